@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Starts the real app in a private X server, checks that its main window opens at
+# 1100x750, saves a screenshot and checks that SIGTERM ends the app cleanly.
+# Usage: window_under_xvfb.sh <path to velq> <screenshot folder>
+set -euo pipefail
+app=$1
+shots=$2
+mkdir -p "$shots"
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=""
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free X display"; exit 1; }
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"; chmod 700 "$XDG_RUNTIME_DIR"
+DISPLAY="$display" QT_QPA_PLATFORM=xcb "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+geometry=""
+for _ in $(seq 200); do
+  if ! kill -0 "$app_pid" 2>/dev/null; then echo "app exited early:"; cat "$work/app.log"; exit 1; fi
+  geometry=$(DISPLAY="$display" xwininfo -name VELQ 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2} END{if(w) print w "x" h}') || true
+  [ -n "$geometry" ] && break
+  sleep 0.1
+done
+echo "window geometry: ${geometry:-none}"
+[ "$geometry" = "1100x750" ] || { echo "expected a 1100x750 window named VELQ"; cat "$work/app.log"; exit 1; }
+
+sleep 0.5 # let the first frame reach the screen
+DISPLAY="$display" import -window root "$shots/app-window-xvfb.png"
+echo "screenshot: $shots/app-window-xvfb.png"
+
+kill -TERM "$app_pid"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+echo "app exit status: $status"
+cat "$work/app.log"
+[ "$status" -eq 0 ] || { echo "app did not quit cleanly"; exit 1; }
+grep -q "VELQApp.exit code=0" "$work/app.log"

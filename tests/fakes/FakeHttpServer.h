@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+/// One request as the fake server received it.
+struct RecordedRequest
+{
+    QByteArray method;
+    QString path;   ///< decoded path, without the query
+    QUrlQuery query;
+    QList<std::pair<QByteArray, QByteArray>> headers; ///< in arrival order, names as sent
+    QByteArray body;
+
+    /// @return the first header named @p name (case-insensitive), or an empty array.
+    [[nodiscard]] QByteArray header(const QByteArray &name) const;
+    [[nodiscard]] QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+/// A scripted answer to one request.
+struct FakeReply
+{
+    enum class Fault {
+        None,
+        Hang, ///< read the request and never answer
+        Drop, ///< close the connection without answering
+    };
+
+    int status = 200;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    int delayMs = 0; ///< wait this long before answering (or before dropping)
+    Fault fault = Fault::None;
+
+    static FakeReply json(const QJsonObject &object, int status = 200);
+    static FakeReply json(const QJsonArray &array, int status = 200);
+    static FakeReply text(const QByteArray &body, int status = 200, const QByteArray &contentType = "text/plain");
+    static FakeReply hang();
+    static FakeReply drop();
+    FakeReply &withDelay(int ms)
+    {
+        delayMs = ms;
+        return *this;
+    }
+    FakeReply &withHeader(const QByteArray &name, const QByteArray &value)
+    {
+        headers.append({name, value});
+        return *this;
+    }
+};
+
+/// @brief A small HTTP/1.1 server on 127.0.0.1 that stands in for a cloud service.
+///
+/// It listens on a free port, records every request and answers from per-route
+/// scripts: a fixed reply, a sequence of replies (the last one repeats), or a handler
+/// that builds the reply from the request. A route is a method and a path; a path
+/// ending in "*" matches every path with that prefix. Requests without a route get 404.
+class FakeHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<FakeReply(const RecordedRequest &)>;
+
+    explicit FakeHttpServer(QObject *parent = nullptr);
+    ~FakeHttpServer() override;
+
+    /// Starts listening on 127.0.0.1 at a free port. @return false when no port could be had.
+    bool listen();
+    [[nodiscard]] quint16 port() const;
+    /// @return "http://127.0.0.1:<port>".
+    [[nodiscard]] QUrl baseUrl() const;
+
+    void route(const QByteArray &method, const QString &path, const FakeReply &reply);
+    void routeSequence(const QByteArray &method, const QString &path, const QList<FakeReply> &replies);
+    void routeHandler(const QByteArray &method, const QString &path, Handler handler);
+    void clearRoutes();
+
+    [[nodiscard]] QList<RecordedRequest> requests() const { return m_requests; }
+    [[nodiscard]] QList<RecordedRequest> requests(const QString &path) const;
+    [[nodiscard]] qsizetype requestCount(const QString &path) const { return requests(path).size(); }
+    void clearRequests() { m_requests.clear(); }
+    /// Number of connections currently open.
+    [[nodiscard]] int openConnections() const;
+
+Q_SIGNALS:
+    void requestReceived(const RecordedRequest &request);
+
+private:
+    struct Route
+    {
+        QByteArray method;
+        QString path;
+        QList<FakeReply> sequence;
+        qsizetype next = 0;
+        Handler handler;
+    };
+    struct Connection
+    {
+        QByteArray buffer;
+    };
+
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    /// Takes one complete request off the front of @p buffer, if there is one.
+    /// @return 1 for a request, 0 for "need more bytes", -1 for a malformed request.
+    static int takeRequest(QByteArray &buffer, RecordedRequest &out);
+    FakeReply replyFor(const RecordedRequest &request);
+    void answer(QPointer<QTcpSocket> socket, const FakeReply &reply, bool closeAfter);
+    static void write(QTcpSocket *socket, const FakeReply &reply, bool closeAfter);
+
+    QTcpServer *m_server = nullptr;
+    QList<Route> m_routes;
+    QList<RecordedRequest> m_requests;
+    QHash<QTcpSocket *, Connection> m_connections;
+};

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+
+namespace TestSupport {
+
+/// Thrown by awaitTask when a task did not finish within its guard time.
+class TaskTimedOut : public std::runtime_error
+{
+public:
+    TaskTimedOut()
+        : std::runtime_error("task did not finish")
+    {
+    }
+};
+
+namespace detail {
+
+template<typename T>
+struct Outcome
+{
+    bool done = false;
+    std::exception_ptr error;
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
+};
+
+template<typename T>
+QCoro::Task<void> runInto(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out)
+{
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await std::move(task);
+        else
+            out->value = co_await std::move(task);
+    } catch (...) {
+        out->error = std::current_exception();
+    }
+    out->done = true;
+}
+
+} // namespace detail
+
+/// @brief Runs the event loop until @p task finishes and returns its value, or rethrows
+/// what it threw. @p guardMs only stops a hung test; it is not a timing assertion.
+template<typename T>
+T awaitTask(QCoro::Task<T> task, int guardMs = 30000)
+{
+    auto out = std::make_shared<detail::Outcome<T>>();
+    auto runner = detail::runInto<T>(std::move(task), out);
+    QDeadlineTimer deadline(guardMs);
+    while (!out->done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (!out->done) {
+        ADD_FAILURE() << "awaitTask: the task did not finish within " << guardMs << " ms";
+        throw TaskTimedOut();
+    }
+    if (out->error)
+        std::rethrow_exception(out->error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*out->value);
+}
+
+/// @brief Runs the event loop until @p condition holds; @return whether it did before @p guardMs.
+template<typename Condition>
+bool waitUntil(Condition condition, int guardMs = 10000)
+{
+    QDeadlineTimer deadline(guardMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+} // namespace TestSupport

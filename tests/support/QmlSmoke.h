@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QQmlApplicationEngine>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
+
+class QQuickWindow;
+
+namespace TestSupport {
+
+/// @brief Loads a QML file offscreen and collects every warning that QML, the engine or
+/// Qt Quick prints while it loads and draws its first frames.
+///
+/// A smoke test loads a file, asserts `warnings()` is empty and may save what the
+/// window shows as a PNG under $VELQ_SCREENSHOT_DIR (or "screenshots" in the working
+/// folder).
+class QmlSmoke
+{
+public:
+    QmlSmoke();
+    ~QmlSmoke();
+
+    /// Loads @p url (a window, or an item that is then put in a window) with
+    /// @p initialProperties and renders a few frames. @return the root object or nullptr.
+    QObject *load(const QUrl &url, const QVariantMap &initialProperties = {});
+
+    [[nodiscard]] QQmlApplicationEngine &engine() { return *m_engine; }
+    [[nodiscard]] QQuickWindow *window() const { return m_window; }
+    [[nodiscard]] QStringList warnings() const;
+
+    /// Renders pending frames of the window.
+    void renderFrames(int count = 3);
+    /// Saves the window as "<name>.png". @return the file path, or empty on failure.
+    QString saveScreenshot(const QString &name);
+
+private:
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+    std::unique_ptr<QQuickWindow> m_ownedWindow;
+};
+
+} // namespace TestSupport
