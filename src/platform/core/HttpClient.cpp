@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: MIT
+#include "platform/core/HttpClient.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QPointer>
+
+#include <memory>
+
+namespace HttpClient {
+
+namespace {
+
+struct Race
+{
+    bool finished = false;
+    bool timedOut = false;
+};
+
+QCoro::Task<void> abortWhenLate(QPointer<QNetworkReply> reply, std::chrono::milliseconds limit, Sleeper *sleeper,
+                                CancelToken stop, std::shared_ptr<Race> race)
+{
+    try {
+        co_await sleeper->sleep(limit, stop);
+    } catch (const CancellationError &) {
+        co_return;
+    }
+    if (!race->finished && reply) {
+        race->timedOut = true;
+        reply->abort();
+    }
+}
+
+} // namespace
+
+QNetworkAccessManager &manager()
+{
+    static QNetworkAccessManager *nam = [] {
+        auto *m = new QNetworkAccessManager();
+        m->setAutoDeleteReplies(false);
+        // Redirects are followed only within the same scheme and never from HTTPS to HTTP.
+        m->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        return m;
+    }();
+    return *nam;
+}
+
+QCoro::Task<HttpResponse> send(QNetworkRequest request, QByteArray method, QByteArray body,
+                               std::chrono::milliseconds timeLimit, Sleeper *sleeper, CancelToken token)
+{
+    token.throwIfCancelled();
+    if (!sleeper)
+        sleeper = &Sleeper::system();
+    std::unique_ptr<QNetworkReply> reply(manager().sendCustomRequest(request, method, body));
+    token.bind(reply.get());
+
+    auto race = std::make_shared<Race>();
+    CancelToken stopTimer;
+    abortWhenLate(QPointer<QNetworkReply>(reply.get()), timeLimit, sleeper, stopTimer, race);
+
+    co_await qCoro(reply.get()).waitForFinished();
+    race->finished = true;
+    stopTimer.cancel();
+    if (token.isCancelled())
+        throw CancellationError();
+
+    HttpResponse response;
+    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.body = reply->readAll();
+    response.headers = reply->rawHeaderPairs();
+    response.timedOut = race->timedOut;
+    if (race->timedOut)
+        response.transportError = QNetworkReply::TimeoutError;
+    else if (response.status == 0)
+        response.transportError = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError
+                                                                           : reply->error();
+    co_return response;
+}
+
+QString describeTransportError(QNetworkReply::NetworkError error, bool timedOut)
+{
+    if (timedOut)
+        return QStringLiteral("The request timed out.");
+    switch (error) {
+    case QNetworkReply::NoError: return QString();
+    case QNetworkReply::TimeoutError: return QStringLiteral("The request timed out.");
+    case QNetworkReply::HostNotFoundError: return QStringLiteral("A server with the specified hostname could not be found.");
+    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("Could not connect to the server.");
+    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("The network connection was lost.");
+    case QNetworkReply::OperationCanceledError: return QStringLiteral("The request was cancelled.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("An SSL error has occurred and a secure connection to the server cannot be made.");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError: return QStringLiteral("The Internet connection appears to be offline.");
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError: return QStringLiteral("The server redirected the request unsafely.");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError: return QStringLiteral("The proxy server could not be reached.");
+    default: return QStringLiteral("A network error occurred.");
+    }
+}
+
+QByteArray formBody(const QList<std::pair<QString, QString>> &fields)
+{
+    QByteArray out;
+    for (const auto &[name, value] : fields) {
+        if (!out.isEmpty())
+            out += '&';
+        out += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return out;
+}
+
+} // namespace HttpClient
+
+QByteArray HttpResponse::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+QString HttpResponse::transportErrorText() const
+{
+    return HttpClient::describeTransportError(transportError, timedOut);
+}

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Utilities/CancelToken.h"
+#include "Utilities/Sleeper.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <chrono>
+
+class QNetworkAccessManager;
+
+/// What came back for one HTTP request.
+struct HttpResponse
+{
+    /// HTTP status, or 0 when no HTTP reply arrived.
+    int status = 0;
+    QByteArray body;
+    QList<QNetworkReply::RawHeaderPair> headers;
+    /// Transport failure (no reply, connection lost, aborted). An HTTP error status is not one.
+    QNetworkReply::NetworkError transportError = QNetworkReply::NoError;
+    /// The request ran out of its time limit and was aborted.
+    bool timedOut = false;
+
+    [[nodiscard]] bool hasHttpStatus() const { return status > 0; }
+    [[nodiscard]] bool isSuccess() const { return status >= 200 && status < 300; }
+    [[nodiscard]] QByteArray header(const QByteArray &name) const;
+    /// A user-facing description of the transport failure. It never contains the URL
+    /// (Qt's own error strings do, and URLs can carry keys).
+    [[nodiscard]] QString transportErrorText() const;
+};
+
+/// @brief The app's one QNetworkAccessManager and an awaited request with a time limit.
+///
+/// The time limit runs on the given Sleeper, so tests can expire it in virtual time. The
+/// HTTP status is always read, whatever Qt reports as the reply's error, so a 429 or 503
+/// reaches the caller as a status and not as a transport failure.
+namespace HttpClient {
+
+/// The manager every request of the main thread goes through.
+[[nodiscard]] QNetworkAccessManager &manager();
+
+/// Sends @p body with @p method and waits for the whole reply, at most @p timeLimit.
+/// @throws CancellationError when @p token is cancelled; the request is aborted.
+QCoro::Task<HttpResponse> send(QNetworkRequest request, QByteArray method, QByteArray body,
+                               std::chrono::milliseconds timeLimit, Sleeper *sleeper = nullptr,
+                               CancelToken token = {});
+
+/// Text of a transport failure in the words a user understands, without any URL.
+[[nodiscard]] QString describeTransportError(QNetworkReply::NetworkError error, bool timedOut = false);
+
+/// Form body (application/x-www-form-urlencoded) of @p fields in order. Every character
+/// outside the unreserved set is percent-encoded, "+" included, so values reach the
+/// server unchanged.
+[[nodiscard]] QByteArray formBody(const QList<std::pair<QString, QString>> &fields);
+
+} // namespace HttpClient
