@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+#include "AwaitTask.h"
+#include "Utilities/KeychainService.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using TestSupport::awaitTask;
+
+namespace {
+
+bool expectNoKeyring()
+{
+    return qEnvironmentVariableIsSet("VELQ_EXPECT_NO_KEYRING");
+}
+
+/// Every file under @p dir that contains @p needle.
+QStringList filesContaining(const QString &dir, const QByteArray &needle)
+{
+    QStringList hits;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(needle))
+            hits.append(f.fileName());
+    }
+    return hits;
+}
+
+QString uniqueService()
+{
+    return QStringLiteral("com.velq.ai.test.%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+}
+
+} // namespace
+
+// These run inside scripts/test's D-Bus session with an unlocked gnome-keyring-daemon.
+TEST(KeychainWithKeyring, RoundTripOverwriteAndRemove)
+{
+    if (expectNoKeyring())
+        GTEST_SKIP() << "run without a keyring";
+    const KeychainService keychain(uniqueService());
+    const KeychainService other(uniqueService());
+    const QString canary = QString::fromUtf8("tok-CANARY-ключ-") + QUuid::createUuid().toString(QUuid::Id128);
+
+    EXPECT_FALSE(awaitTask(keychain.get(QStringLiteral("access_token"))).has_value());
+    awaitTask(keychain.set(canary, QStringLiteral("access_token")));
+    EXPECT_EQ(awaitTask(keychain.get(QStringLiteral("access_token"))), canary);
+    EXPECT_FALSE(awaitTask(other.get(QStringLiteral("access_token"))).has_value()); // services are apart
+    EXPECT_FALSE(awaitTask(keychain.get(QStringLiteral("refresh_token"))).has_value()); // so are accounts
+
+    awaitTask(keychain.set(QStringLiteral("second"), QStringLiteral("access_token")));
+    EXPECT_EQ(awaitTask(keychain.get(QStringLiteral("access_token"))), QStringLiteral("second"));
+
+    awaitTask(keychain.remove(QStringLiteral("access_token")));
+    EXPECT_FALSE(awaitTask(keychain.get(QStringLiteral("access_token"))).has_value());
+    awaitTask(keychain.remove(QStringLiteral("access_token"))); // removing nothing is fine
+    EXPECT_FALSE(KeychainStatus::instance().usingMemoryFallback());
+
+    // The secret never reached a settings or data file in the clear.
+    EXPECT_TRUE(filesContaining(QDir::homePath() + QStringLiteral("/.config"), canary.toUtf8()).isEmpty());
+}
+
+TEST(KeychainWithKeyring, SetOrDeleteOnTheSharedStore)
+{
+    if (expectNoKeyring())
+        GTEST_SKIP() << "run without a keyring";
+    awaitTask(KeychainService::setOrDelete(QStringLiteral("gmail-token"), KeychainKey::gmailAccessToken));
+    EXPECT_EQ(awaitTask(KeychainService::shared().get(QStringLiteral("gmail_access_token"))), QStringLiteral("gmail-token"));
+    awaitTask(KeychainService::setOrDelete(QString(), KeychainKey::gmailAccessToken));
+    EXPECT_FALSE(awaitTask(KeychainService::shared().get(QStringLiteral("gmail_access_token"))).has_value());
+}
+
+// Run by CTest a second time with the session bus pointing nowhere (see tests/CMakeLists.txt).
+TEST(KeychainWithoutKeyring, KeepsSecretsInMemoryAndSaysSo)
+{
+    if (!expectNoKeyring())
+        GTEST_SKIP() << "needs a process without a keyring";
+    const KeychainService keychain(uniqueService());
+    const QByteArray canary = "CANARY-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    EXPECT_FALSE(KeychainStatus::instance().usingMemoryFallback());
+
+    awaitTask(keychain.set(QString::fromLatin1(canary), QStringLiteral("access_token")));
+    EXPECT_TRUE(KeychainStatus::instance().usingMemoryFallback());
+    EXPECT_EQ(awaitTask(keychain.get(QStringLiteral("access_token"))), QString::fromLatin1(canary));
+
+    QSettings().sync();
+    EXPECT_TRUE(filesContaining(QDir::homePath(), canary).isEmpty()) << "a secret was written to disk";
+
+    awaitTask(keychain.remove(QStringLiteral("access_token")));
+    EXPECT_FALSE(awaitTask(keychain.get(QStringLiteral("access_token"))).has_value());
+}
+
+TEST(KeychainService, PurgesPlainTextCopiesLeftInSettings)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("velq.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("velq.keychain-fallback.com.velq.ai.app.auth.v2.access_token"), QStringLiteral("t"));
+    settings.setValue(QStringLiteral("velq.keychain-fallback.com.velq.ai.apikeys.gmail_access_token"), QStringLiteral("g"));
+    settings.setValue(QStringLiteral("AppLanguage"), QStringLiteral("ru"));
+    EXPECT_EQ(KeychainService::purgeInsecureCopies(settings), 2);
+    EXPECT_EQ(settings.allKeys(), QStringList{QStringLiteral("AppLanguage")});
+    QFile file(settings.fileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("keychain-fallback"));
+}
