@@ -106,4 +106,16 @@ QUrl url(CloudService service, const QString &path)
     return base;
 }
 
+QUrl productPage(const QString &path)
+{
+    QUrl page(QStringLiteral("https://velq.ai"));
+    page.setPath(path);
+    return page;
+}
+
+QUrl identityDashboard()
+{
+    return QUrl(QStringLiteral("https://dashboard.workos.com"));
+}
+
 } // namespace ServiceEndpoints

@@ -35,4 +35,9 @@ namespace ServiceEndpoints {
 /// @return whether secrets may be sent to @p url: HTTPS, or plain HTTP to a loopback host.
 [[nodiscard]] bool isSecureTransport(const QUrl &url);
 
+/// @return the product web site's page at @p path ("/privacy", "/terms", "/support").
+[[nodiscard]] QUrl productPage(const QString &path);
+/// @return the identity provider's dashboard, where sign-in is configured.
+[[nodiscard]] QUrl identityDashboard();
+
 } // namespace ServiceEndpoints

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
 #include "platform/core/UnixSignalWatcher.h"
 
@@ -21,6 +22,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationDomain(QStringLiteral("velq.ai"));
     QGuiApplication::setDesktopFileName(QStringLiteral("velq"));
     Logging::installMessageHandler();
+    // The catalogue's language is fixed for the launch; the text picker follows a change of
+    // the interface language at once.
+    Localization::installCatalogue(&app);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     // A terminated session or a script's kill ends the event loop normally, so that

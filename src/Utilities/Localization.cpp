@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: MIT
+#include "Utilities/Localization.h"
+
+#include "Utilities/Constants.h"
+#include "Utilities/Logging.h"
+#include "Utilities/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QTranslator>
+
+namespace {
+
+/// The catalogue's context: every catalogue entry lives under this one name.
+constexpr auto kCatalogueContext = "VELQ";
+
+bool equalsIgnoringCase(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+namespace Constants {
+
+QStringList preferredLanguages()
+{
+    QStringList out;
+    for (const QString &language : QLocale::system().uiLanguages()) {
+        // "C" and "POSIX" name no language; they stand for no preference.
+        if (language != QLatin1String("C") && language != QLatin1String("POSIX"))
+            out.append(language);
+    }
+    return out;
+}
+
+QString languageCodeFromPreferred(const QStringList &preferred)
+{
+    if (preferred.isEmpty())
+        return QStringLiteral("en");
+    const QString &first = preferred.constFirst();
+    const qsizetype dash = first.indexOf(QLatin1Char('-'));
+    return dash < 0 ? first : first.left(dash);
+}
+
+QString appLanguageCode()
+{
+    const QVariant stored = UserDefaults::open()->value(QLatin1String(kAppLanguageKey));
+    if (stored.typeId() == QMetaType::QString)
+        return stored.toString();
+    return languageCodeFromPreferred(preferredLanguages());
+}
+
+QString languageName(const QString &code)
+{
+    static const QHash<QString, QString> table = {
+        {QStringLiteral("ru"), QStringLiteral("Russian")},  {QStringLiteral("fr"), QStringLiteral("French")},
+        {QStringLiteral("de"), QStringLiteral("German")},   {QStringLiteral("es"), QStringLiteral("Spanish")},
+        {QStringLiteral("it"), QStringLiteral("Italian")},  {QStringLiteral("ja"), QStringLiteral("Japanese")},
+        {QStringLiteral("ko"), QStringLiteral("Korean")},   {QStringLiteral("ar"), QStringLiteral("Arabic")},
+        {QStringLiteral("pt"), QStringLiteral("Portuguese")}, {QStringLiteral("zh"), QStringLiteral("Chinese")},
+        {QStringLiteral("en"), QStringLiteral("English")},
+    };
+    if (const auto it = table.constFind(code); it != table.constEnd())
+        return *it;
+    // Qt names languages in English only, which is what prompts need anyway.
+    const QLocale locale(code);
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
+        return QStringLiteral("English");
+    QString name = QLocale::languageToString(locale.language());
+    const bool namesRegion = code.contains(QLatin1Char('-')) || code.contains(QLatin1Char('_'));
+    if (namesRegion && locale.territory() != QLocale::AnyTerritory)
+        name += QStringLiteral(" (") + QLocale::territoryToString(locale.territory()) + QLatin1Char(')');
+    return name;
+}
+
+QString appLanguageName()
+{
+    return languageName(appLanguageCode());
+}
+
+QString translationTargetLanguageName()
+{
+    return languageName(translationTargetLanguageCode());
+}
+
+QString languageInstruction()
+{
+    const QString name = appLanguageName();
+    if (name == QLatin1String("English"))
+        return {};
+    return QStringLiteral("\n\nIMPORTANT: Respond entirely in ") + name
+        + QStringLiteral(". All titles, body text, reasoning, labels, suggestions, strengths, concerns, and "
+                         "recommendations must be written in ")
+        + name + QLatin1Char('.');
+}
+
+} // namespace Constants
+
+QString catalogueText(const QString &english)
+{
+    const QByteArray key = english.toUtf8();
+    return QCoreApplication::translate(kCatalogueContext, key.constData());
+}
+
+QString localizeText(const QString &english, const QString &russian)
+{
+    const QString fromCatalogue = catalogueText(english);
+    if (fromCatalogue != english)
+        return fromCatalogue;
+    if (Constants::appLanguageCode().toLower().startsWith(QLatin1String("ru")))
+        return russian;
+    return fromCatalogue;
+}
+
+bool containsNonLetterScalar(const QString &text)
+{
+    const QList<uint> scalars = text.toUcs4();
+    return std::any_of(scalars.cbegin(), scalars.cend(),
+                       [](uint scalar) { return !QChar::isLetter(scalar) && !QChar::isMark(scalar); });
+}
+
+bool isUnknownPlaceholder(const std::optional<QString> &name)
+{
+    if (!name)
+        return true;
+    const QString trimmed = name->trimmed();
+    if (trimmed.isEmpty())
+        return true;
+    return equalsIgnoringCase(trimmed, QStringLiteral("Unknown"))
+        || equalsIgnoringCase(trimmed, catalogueText(QStringLiteral("Unknown")));
+}
+
+QString displayNameOrUnknown(const std::optional<QString> &name)
+{
+    if (isUnknownPlaceholder(name))
+        return catalogueText(QStringLiteral("Unknown"));
+    return name->trimmed();
+}
+
+QString organizationDisplayName(const std::optional<QString> &name)
+{
+    const QString myTeam = catalogueText(QStringLiteral("My Team"));
+    const QString trimmed = name ? name->trimmed() : QString();
+    if (trimmed.isEmpty() || equalsIgnoringCase(trimmed, QStringLiteral("My Team")) || equalsIgnoringCase(trimmed, myTeam))
+        return myTeam;
+    return trimmed;
+}
+
+namespace Localization {
+
+QString cataloguePath(const QString &languageCode)
+{
+    const QString code = languageCode.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
+    if (code.isEmpty() || code.contains(QLatin1Char('/')) || code.contains(QLatin1Char('.')))
+        return {};
+    const QString path = QStringLiteral(":/i18n/velq_") + code + QStringLiteral(".qm");
+    return QFile::exists(path) ? path : QString();
+}
+
+QTranslator *installCatalogue(QCoreApplication *app)
+{
+    const QVariant chosen = UserDefaults::open()->value(QLatin1String(Constants::kCatalogueLanguagesKey));
+    QStringList languages = chosen.toStringList();
+    if (languages.isEmpty())
+        languages = Constants::preferredLanguages();
+    // Only the first language counts: English, the source language, has no catalogue.
+    const QString language = languages.value(0);
+    const QString path = cataloguePath(language);
+    if (path.isEmpty())
+        return nullptr;
+    auto *translator = new QTranslator(app);
+    if (!translator->load(path) || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    qCInfo(lcApp, "Localization.installCatalogue language=%s", qPrintable(language));
+    return translator;
+}
+
+} // namespace Localization

@@ -1,0 +1,221 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!-- SPDX-License-Identifier: MIT -->
+<!-- Russian catalogue of VELQ. Every entry lives in the context "VELQ" and is keyed by its English text. -->
+<TS version="2.1" language="ru_RU" sourcelanguage="en">
+<context>
+    <name>VELQ</name>
+    <message>
+        <source>Unknown</source>
+        <translation>Неизвестно</translation>
+    </message>
+    <message>
+        <source>My Team</source>
+        <translation>Моя команда</translation>
+    </message>
+    <message>
+        <source>Pending</source>
+        <translation>Ожидает</translation>
+    </message>
+    <message>
+        <source>In Progress</source>
+        <translation>Идёт</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>Завершено</translation>
+    </message>
+    <message>
+        <source>No-Show</source>
+        <translation>Неявка</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Отменено</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Новый</translation>
+    </message>
+    <message>
+        <source>Screening</source>
+        <translation>Скрининг</translation>
+    </message>
+    <message>
+        <source>Interviewed</source>
+        <translation>Прошёл собеседование</translation>
+    </message>
+    <message>
+        <source>Offered</source>
+        <translation>Оффер</translation>
+    </message>
+    <message>
+        <source>Rejected</source>
+        <translation>Отказ</translation>
+    </message>
+    <message>
+        <source>Recruiter</source>
+        <translation>Рекрутер</translation>
+    </message>
+    <message>
+        <source>Interviewer</source>
+        <translation>Интервьюер</translation>
+    </message>
+    <message>
+        <source>Hiring Manager</source>
+        <translation>Нанимающий менеджер</translation>
+    </message>
+    <message>
+        <source>Strong Fit</source>
+        <translation>Отлично подходит</translation>
+    </message>
+    <message>
+        <source>Good Fit</source>
+        <translation>Хорошо подходит</translation>
+    </message>
+    <message>
+        <source>Partial Fit</source>
+        <translation>Частично подходит</translation>
+    </message>
+    <message>
+        <source>Not the right match</source>
+        <translation>Не подходит</translation>
+    </message>
+    <message>
+        <source>Excellent</source>
+        <translation>Отлично</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>Хорошо</translation>
+    </message>
+    <message>
+        <source>Room to grow</source>
+        <translation>Есть куда расти</translation>
+    </message>
+    <message>
+        <source>Needs work</source>
+        <translation>Нужно поработать</translation>
+    </message>
+    <message>
+        <source>Fair</source>
+        <translation>Удовлетворительно</translation>
+    </message>
+    <message>
+        <source>Poor</source>
+        <translation>Плохо</translation>
+    </message>
+    <message>
+        <source>Strong Match</source>
+        <translation>Сильное совпадение</translation>
+    </message>
+    <message>
+        <source>Good Match</source>
+        <translation>Хорошее совпадение</translation>
+    </message>
+    <message>
+        <source>Partial Match</source>
+        <translation>Частичное совпадение</translation>
+    </message>
+    <message>
+        <source>Light match</source>
+        <translation>Слабое совпадение</translation>
+    </message>
+    <message>
+        <source>Technical</source>
+        <translation>Технические</translation>
+    </message>
+    <message>
+        <source>Behavioral</source>
+        <translation>Поведенческие</translation>
+    </message>
+    <message>
+        <source>Deep-dive</source>
+        <translation>Углублённые</translation>
+    </message>
+    <message>
+        <source>Culture &amp; Values</source>
+        <translation>Культура и ценности</translation>
+    </message>
+    <message>
+        <source>Move to %1</source>
+        <translation>Перевести: %1</translation>
+    </message>
+    <message>
+        <source>Send %1</source>
+        <translation>Отправить: %1</translation>
+    </message>
+    <message>
+        <source>Schedule Interview</source>
+        <translation>Назначить собеседование</translation>
+    </message>
+    <message>
+        <source>View Candidate</source>
+        <translation>Открыть кандидата</translation>
+    </message>
+    <message>
+        <source>Interview Invite</source>
+        <translation>Приглашение на собеседование</translation>
+    </message>
+    <message>
+        <source>Offer Letter</source>
+        <translation>Предложение о работе</translation>
+    </message>
+    <message>
+        <source>Application Update</source>
+        <translation>Новости по отклику</translation>
+    </message>
+    <message>
+        <source>Follow-up</source>
+        <translation>Напоминание</translation>
+    </message>
+    <message>
+        <source>Acknowledgment</source>
+        <translation>Подтверждение получения</translation>
+    </message>
+    <message>
+        <source>Reschedule</source>
+        <translation>Перенос</translation>
+    </message>
+    <message>
+        <source>Moved to %1</source>
+        <translation>Перемещён: %1</translation>
+    </message>
+    <message>
+        <source>Interview completed</source>
+        <translation>Собеседование завершено</translation>
+    </message>
+    <message>
+        <source>Reassigned to %1</source>
+        <translation>Переназначен на «%1»</translation>
+    </message>
+    <message>
+        <source>Report generated</source>
+        <translation>Отчёт готов</translation>
+    </message>
+    <message>
+        <source>Prep guide generated</source>
+        <translation>План подготовки готов</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Резюме</translation>
+    </message>
+    <message>
+        <source>Skills</source>
+        <translation>Навыки</translation>
+    </message>
+    <message>
+        <source>Interview</source>
+        <translation>Собеседование</translation>
+    </message>
+    <message>
+        <source>Match Analysis</source>
+        <translation>Анализ соответствия</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Профиль</translation>
+    </message>
+</context>
+</TS>
