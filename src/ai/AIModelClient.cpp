@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: MIT
+#include "ai/AIModelClient.h"
+
+#include "ai/AIModelError.h"
+#include "platform/core/HttpClient.h"
+#include "platform/core/NetworkError.h"
+#include "Utilities/Constants.h"
+#include "Utilities/Json.h"
+#include "Utilities/Logging.h"
+#include "Utilities/ServiceEndpoints.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkRequest>
+
+#include <cmath>
+
+VELQ_LOGGING_CATEGORY(lcAIModel, "ai-model")
+
+namespace AIModelClient {
+
+namespace {
+
+const QString kGeminiPath = QStringLiteral("/v1beta/models/gemini-3-flash-preview:generateContent");
+const QString kOpenAIModel = QStringLiteral("gpt-5.4-mini");
+
+/// A key goes into a header: anything but visible ASCII (a line break, a space, a control
+/// character) could split or forge headers, so such a key forms no request.
+bool isHeaderSafe(const QString &key)
+{
+    return std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; });
+}
+
+std::chrono::milliseconds timeLimit(double seconds)
+{
+    // A missing or nonsensical limit is no reason to wait forever.
+    if (!std::isfinite(seconds) || seconds <= 0)
+        return std::chrono::seconds(60);
+    return std::chrono::milliseconds(std::llround(std::min(seconds, 86400.0) * 1000.0));
+}
+
+QNetworkRequest jsonRequest(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    return request;
+}
+
+/// Parses a 200 reply body: not JSON is the JSON error; JSON that is not an object has no
+/// reply text.
+QJsonObject replyObject(const QByteArray &body)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw Json::JsonError(QStringLiteral("The reply of the AI service is not valid JSON."));
+    if (!doc.isObject())
+        throw AIModelError::parseError();
+    return doc.object();
+}
+
+QJsonObject firstObject(const QJsonValue &value)
+{
+    const QJsonArray array = value.toArray();
+    if (!value.isArray() || array.isEmpty() || !array.first().isObject())
+        throw AIModelError::parseError();
+    return array.first().toObject();
+}
+
+QJsonObject object(const QJsonValue &value)
+{
+    if (!value.isObject())
+        throw AIModelError::parseError();
+    return value.toObject();
+}
+
+QString text(const QJsonValue &value)
+{
+    if (!value.isString())
+        throw AIModelError::parseError();
+    return value.toString();
+}
+
+QCoro::Task<HttpResponse> post(QNetworkRequest request, QByteArray body, double timeoutSeconds, Sleeper *sleeper,
+                               CancelToken token)
+{
+    HttpResponse response =
+        co_await HttpClient::send(request, QByteArrayLiteral("POST"), body, timeLimit(timeoutSeconds), sleeper, token);
+    if (!response.hasHttpStatus())
+        throw NetworkError(response);
+    co_return response;
+}
+
+} // namespace
+
+QCoro::Task<QString> callGemini(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,
+                                Sleeper *sleeper, CancelToken token)
+{
+    const QString key = Constants::geminiAPIKey().value_or(QString());
+    const QUrl url = ServiceEndpoints::url(CloudService::Gemini, kGeminiPath);
+    if (!url.isValid() || !ServiceEndpoints::isSecureTransport(url) || !isHeaderSafe(key))
+        throw AIModelError::invalidURL();
+
+    QNetworkRequest request = jsonRequest(url);
+    request.setRawHeader(QByteArrayLiteral("x-goog-api-key"), key.toLatin1());
+    const QJsonObject body{
+        {QStringLiteral("system_instruction"),
+         QJsonObject{{QStringLiteral("parts"), QJsonArray{QJsonObject{{QStringLiteral("text"), systemInstruction}}}}}},
+        {QStringLiteral("contents"),
+         QJsonArray{QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
+                                {QStringLiteral("parts"), QJsonArray{QJsonObject{{QStringLiteral("text"), userPrompt}}}}}}},
+        {QStringLiteral("generationConfig"),
+         QJsonObject{{QStringLiteral("temperature"), temperature},
+                     {QStringLiteral("responseMimeType"), QStringLiteral("application/json")},
+                     {QStringLiteral("thinkingConfig"), QJsonObject{{QStringLiteral("thinkingBudget"), 0}}}}},
+    };
+
+    const HttpResponse response = co_await post(request, Json::compact(body), timeoutSeconds, sleeper, token);
+    if (response.status != 200) {
+        qCCritical(lcAIModel, "Gemini returned status %d", response.status);
+        throw AIModelError::apiError(QStringLiteral("Gemini API returned status %1.").arg(response.status));
+    }
+    const QJsonObject candidate = firstObject(replyObject(response.body).value(QStringLiteral("candidates")));
+    const QJsonObject part = firstObject(object(candidate.value(QStringLiteral("content"))).value(QStringLiteral("parts")));
+    co_return text(part.value(QStringLiteral("text")));
+}
+
+QCoro::Task<QString> callOpenAI(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,
+                                Sleeper *sleeper, CancelToken token)
+{
+    const QString key = Constants::openAIAPIKey().value_or(QString());
+    const QUrl url = Constants::openAIChatURL();
+    if (!url.isValid() || !ServiceEndpoints::isSecureTransport(url) || !isHeaderSafe(key))
+        throw AIModelError::invalidURL();
+
+    QNetworkRequest request = jsonRequest(url);
+    request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + key.toLatin1());
+    const QJsonObject body{
+        {QStringLiteral("model"), kOpenAIModel},
+        {QStringLiteral("temperature"), temperature},
+        {QStringLiteral("messages"),
+         QJsonArray{QJsonObject{{QStringLiteral("role"), QStringLiteral("system")}, {QStringLiteral("content"), systemInstruction}},
+                    QJsonObject{{QStringLiteral("role"), QStringLiteral("user")}, {QStringLiteral("content"), userPrompt}}}},
+    };
+
+    const HttpResponse response = co_await post(request, Json::compact(body), timeoutSeconds, sleeper, token);
+    if (response.status != 200)
+        throw AIModelError::apiError(QStringLiteral("OpenAI API returned status %1.").arg(response.status));
+    const QJsonObject choice = firstObject(replyObject(response.body).value(QStringLiteral("choices")));
+    co_return text(object(choice.value(QStringLiteral("message"))).value(QStringLiteral("content")));
+}
+
+QCoro::Task<QString> reply(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,
+                           Sleeper *sleeper, CancelToken token)
+{
+    if (Constants::geminiAPIKey()) {
+        std::optional<QString> answer;
+        try {
+            answer = co_await callGemini(systemInstruction, userPrompt, temperature, timeoutSeconds, sleeper, token);
+        } catch (const std::exception &) {
+            // Dropped on purpose: OpenAI answers instead when it can. (Gemini logged its status.)
+        }
+        if (answer)
+            co_return *answer;
+    }
+    if (!Constants::openAIAPIKey())
+        throw AIModelError::noAPIKeyConfigured();
+    co_return co_await callOpenAI(systemInstruction, userPrompt, temperature, timeoutSeconds, sleeper, token);
+}
+
+} // namespace AIModelClient

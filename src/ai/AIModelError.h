@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+/// @brief A failure of a model-provider call. Its description is what the interface shows
+/// (English in every interface language, as the providers' own texts are).
+class AIModelError : public std::runtime_error
+{
+public:
+    enum class Kind {
+        apiError,           ///< the service answered with another status than 200
+        noAPIKeyConfigured, ///< no usable key for any provider
+        invalidURL,         ///< the request could not be formed
+        parseError,         ///< the reply lacks the expected text
+    };
+
+    static AIModelError apiError(const QString &message) { return AIModelError(Kind::apiError, message); }
+    static AIModelError noAPIKeyConfigured() { return AIModelError(Kind::noAPIKeyConfigured); }
+    static AIModelError invalidURL() { return AIModelError(Kind::invalidURL); }
+    static AIModelError parseError() { return AIModelError(Kind::parseError); }
+
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    /// The text shown to the user.
+    [[nodiscard]] QString errorDescription() const;
+
+private:
+    explicit AIModelError(Kind kind, QString message = {});
+    Kind m_kind;
+    QString m_message;
+};

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+/// @brief Returns the first balanced JSON object in a model reply: from the first "{" outside
+/// a string to the brace that closes it. Braces inside double-quoted strings (with their
+/// backslash escapes) never count; a "}" before any "{" is ignored. Code fences are not
+/// handled here: strip them first with withoutCodeFences().
+/// @return nullopt for an empty text or an object that is never closed.
+[[nodiscard]] std::optional<QString> extractFirstJSONObject(const QString &text);
+
+/// @brief Trims a model reply and removes every "```json" and then every remaining "```".
+[[nodiscard]] QString withoutCodeFences(const QString &text);

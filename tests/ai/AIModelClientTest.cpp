@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: MIT
+#include "AwaitTask.h"
+#include "FakeGemini.h"
+#include "FakeOpenAI.h"
+#include "LogCapture.h"
+#include "ScopedConfiguration.h"
+#include "VirtualTime.h"
+#include "ai/AIModelClient.h"
+#include "ai/AIModelError.h"
+#include "platform/core/NetworkError.h"
+#include "Utilities/Json.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using TestSupport::awaitTask;
+
+namespace {
+
+const QString kOpenAIKey = QStringLiteral("sk-canary-openai-0123456789");
+const QString kGeminiKey = QStringLiteral("AIzaCanaryGemini0123456789abcdef");
+
+class ModelClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(openaiServer.listen());
+        ASSERT_TRUE(geminiServer.listen());
+        config.set("VELQ_TEST_OPENAI_BASE_URL", openaiServer.baseUrl().toString());
+        config.set("VELQ_TEST_GEMINI_BASE_URL", geminiServer.baseUrl().toString());
+    }
+    void bothKeys()
+    {
+        config.set("OPENAI_API_KEY", kOpenAIKey);
+        config.set("GEMINI_API_KEY", kGeminiKey);
+    }
+    /// The description of what @p task threw, or "(no error)".
+    template<typename T>
+    static QString errorOf(QCoro::Task<T> task)
+    {
+        try {
+            awaitTask(std::move(task));
+        } catch (const AIModelError &e) {
+            return e.errorDescription();
+        } catch (const NetworkError &e) {
+            return e.errorDescription();
+        } catch (const Json::JsonError &e) {
+            return e.message();
+        }
+        return QStringLiteral("(no error)");
+    }
+    static QCoro::Task<QString> reply()
+    {
+        return AIModelClient::reply(QStringLiteral("sys"), QStringLiteral("user"), 0.2, 30);
+    }
+
+    TestSupport::ScopedConfiguration config;
+    FakeHttpServer openaiServer;
+    FakeHttpServer geminiServer;
+    FakeOpenAI openai{&openaiServer};
+    FakeGemini gemini{&geminiServer};
+};
+
+TEST_F(ModelClientTest, GeminiRequestFieldByFieldAndTheReplyUntouched)
+{
+    bothKeys();
+    const QString answer = QStringLiteral("  ```json\n{\"ok\": true}\n```\n");
+    gemini.replyWith(answer);
+    EXPECT_EQ(awaitTask(AIModelClient::callGemini(QStringLiteral("Be brief."), QStringLiteral("Résumé?"), 0.3, 30)),
+              answer);
+
+    ASSERT_EQ(gemini.generateRequestCount(), 1);
+    const RecordedRequest r = gemini.generateRequests().first();
+    EXPECT_EQ(r.method, QByteArray("POST"));
+    EXPECT_TRUE(r.query.isEmpty()) << "the key never travels in the URL";
+    EXPECT_EQ(r.header("x-goog-api-key"), kGeminiKey.toLatin1());
+    EXPECT_EQ(r.header("content-type"), QByteArray("application/json"));
+    const QJsonObject body = r.json();
+    EXPECT_EQ(body.keys(), (QStringList{QStringLiteral("contents"), QStringLiteral("generationConfig"),
+                                        QStringLiteral("system_instruction")}));
+    EXPECT_EQ(body[QStringLiteral("system_instruction")].toObject(),
+              (QJsonObject{{QStringLiteral("parts"), QJsonArray{QJsonObject{{QStringLiteral("text"), QStringLiteral("Be brief.")}}}}}));
+    EXPECT_EQ(body[QStringLiteral("contents")].toArray(),
+              (QJsonArray{QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
+                                      {QStringLiteral("parts"), QJsonArray{QJsonObject{{QStringLiteral("text"), QStringLiteral("Résumé?")}}}}}}));
+    const QJsonObject config = body[QStringLiteral("generationConfig")].toObject();
+    EXPECT_DOUBLE_EQ(config[QStringLiteral("temperature")].toDouble(), 0.3);
+    EXPECT_EQ(config[QStringLiteral("responseMimeType")].toString(), QStringLiteral("application/json"));
+    EXPECT_EQ(config[QStringLiteral("thinkingConfig")].toObject(), (QJsonObject{{QStringLiteral("thinkingBudget"), 0}}));
+    EXPECT_TRUE(r.body.contains("\"thinkingBudget\":0")) << "an integer, not 0.0";
+}
+
+TEST_F(ModelClientTest, OpenAIRequestFieldByFieldAndTheReplyUntouched)
+{
+    bothKeys();
+    openai.replyWith(QStringLiteral("\n  plain words  \n"));
+    EXPECT_EQ(awaitTask(AIModelClient::callOpenAI(QStringLiteral("sys"), QStringLiteral("user"), 0.7, 30)),
+              QStringLiteral("\n  plain words  \n"));
+
+    ASSERT_EQ(openai.chatRequestCount(), 1);
+    const RecordedRequest r = openai.chatRequests().first();
+    EXPECT_EQ(r.method, QByteArray("POST"));
+    EXPECT_EQ(r.header("authorization"), QByteArray("Bearer ") + kOpenAIKey.toLatin1());
+    EXPECT_EQ(r.header("content-type"), QByteArray("application/json"));
+    const QJsonObject body = r.json();
+    EXPECT_EQ(body.keys(), (QStringList{QStringLiteral("messages"), QStringLiteral("model"), QStringLiteral("temperature")}));
+    EXPECT_EQ(body[QStringLiteral("model")].toString(), QStringLiteral("gpt-5.4-mini"));
+    EXPECT_DOUBLE_EQ(body[QStringLiteral("temperature")].toDouble(), 0.7);
+    EXPECT_EQ(body[QStringLiteral("messages")].toArray(),
+              (QJsonArray{QJsonObject{{QStringLiteral("role"), QStringLiteral("system")}, {QStringLiteral("content"), QStringLiteral("sys")}},
+                          QJsonObject{{QStringLiteral("role"), QStringLiteral("user")}, {QStringLiteral("content"), QStringLiteral("user")}}}));
+}
+
+TEST_F(ModelClientTest, GeminiBusyFallsBackToOpenAIWithOneLogLine)
+{
+    bothKeys();
+    gemini.replyWith(FakeReply::text("quota", 429));
+    openai.replyWith(QStringLiteral("from OpenAI"));
+    TestSupport::LogCapture log;
+    EXPECT_EQ(awaitTask(reply()), QStringLiteral("from OpenAI"));
+    EXPECT_EQ(log.lines(QStringLiteral("ai-model")),
+              QStringList{QStringLiteral("com.velq.ai.ai-model: Gemini returned status 429")});
+    EXPECT_EQ(gemini.generateRequestCount(), 1);
+    EXPECT_EQ(openai.chatRequestCount(), 1);
+}
+
+TEST_F(ModelClientTest, OnlyAnOpenAIKeyNeverContactsGemini)
+{
+    config.set("OPENAI_API_KEY", kOpenAIKey);
+    openai.replyWith(QStringLiteral("answer"));
+    EXPECT_EQ(awaitTask(reply()), QStringLiteral("answer"));
+    EXPECT_EQ(geminiServer.requests().size(), 0);
+}
+
+TEST_F(ModelClientTest, OnlyAGeminiKeyAndGeminiUnreachable)
+{
+    config.set("GEMINI_API_KEY", kGeminiKey);
+    gemini.replyWith(FakeReply::drop());
+    EXPECT_EQ(errorOf(reply()), QStringLiteral("No AI API key configured."));
+    EXPECT_EQ(openaiServer.requests().size(), 0);
+    // Without any key nothing is sent at all.
+    config.unset("GEMINI_API_KEY");
+    const qsizetype sent = geminiServer.requests().size();
+    EXPECT_GE(sent, 1);
+    EXPECT_EQ(errorOf(reply()), QStringLiteral("No AI API key configured."));
+    EXPECT_EQ(geminiServer.requests().size(), sent);
+}
+
+TEST_F(ModelClientTest, EmptyCandidatesIsAParseErrorThenOpenAIAnswers)
+{
+    bothKeys();
+    gemini.replyWith(FakeReply::json(QJsonObject{{QStringLiteral("candidates"), QJsonArray()}}));
+    openai.replyWith(QStringLiteral("fallback"));
+    EXPECT_EQ(errorOf(AIModelClient::callGemini(QStringLiteral("s"), QStringLiteral("u"), 0.2, 30)),
+              QStringLiteral("Failed to parse AI response."));
+    EXPECT_EQ(awaitTask(reply()), QStringLiteral("fallback"));
+}
+
+TEST_F(ModelClientTest, MalformedRepliesAndStatuses)
+{
+    bothKeys();
+    const struct
+    {
+        const char *name;
+        FakeReply reply;
+        const char *expected;
+    } openaiCases[] = {
+        {"null content", FakeOpenAI::chatReply(QJsonValue::Null), "Failed to parse AI response."},
+        {"no choices", FakeReply::json(QJsonObject{{QStringLiteral("choices"), QJsonArray()}}), "Failed to parse AI response."},
+        {"choice not an object", FakeReply::json(QJsonObject{{QStringLiteral("choices"), QJsonArray{1}}}), "Failed to parse AI response."},
+        {"array body", FakeReply::json(QJsonArray{1, 2}), "Failed to parse AI response."},
+        {"not JSON", FakeReply::text("<html>oops</html>"), "The reply of the AI service is not valid JSON."},
+        {"unavailable", FakeReply::text("later", 503), "OpenAI API returned status 503."},
+        {"unauthorised", FakeReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("bad key")}}, 401),
+         "OpenAI API returned status 401."},
+    };
+    for (const auto &c : openaiCases) {
+        openai.replyWith(c.reply);
+        EXPECT_EQ(errorOf(AIModelClient::callOpenAI(QStringLiteral("s"), QStringLiteral("u"), 0.2, 30)),
+                  QString::fromUtf8(c.expected))
+            << c.name;
+    }
+    const QJsonObject noText{{QStringLiteral("candidates"),
+                              QJsonArray{QJsonObject{{QStringLiteral("content"),
+                                                      QJsonObject{{QStringLiteral("parts"), QJsonArray{QJsonObject{{QStringLiteral("text"), 5}}}}}}}}}};
+    const struct
+    {
+        const char *name;
+        FakeReply reply;
+        const char *expected;
+    } geminiCases[] = {
+        {"text not a string", FakeReply::json(noText), "Failed to parse AI response."},
+        {"server error", FakeReply::text("boom", 500), "Gemini API returned status 500."},
+    };
+    for (const auto &c : geminiCases) {
+        gemini.replyWith(c.reply);
+        EXPECT_EQ(errorOf(AIModelClient::callGemini(QStringLiteral("s"), QStringLiteral("u"), 0.2, 30)),
+                  QString::fromUtf8(c.expected))
+            << c.name;
+    }
+}
+
+TEST_F(ModelClientTest, TimeLimitIsTheCallersInVirtualTime)
+{
+    config.set("OPENAI_API_KEY", kOpenAIKey);
+    openai.replyWith(FakeReply::hang());
+    TestSupport::VirtualTime time;
+    auto error = std::make_shared<QString>();
+    auto run = [](TestSupport::VirtualTime *t, std::shared_ptr<QString> out) -> QCoro::Task<void> {
+        try {
+            co_await AIModelClient::callOpenAI(QStringLiteral("s"), QStringLiteral("u"), 0.2, 30, t);
+        } catch (const NetworkError &e) {
+            *out = e.errorDescription();
+        }
+    }(&time, error);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return openai.chatRequestCount() == 1; }));
+    time.advance(29s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(error->isEmpty());
+    time.advance(1s);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !error->isEmpty(); }));
+    EXPECT_EQ(*error, QStringLiteral("The request timed out."));
+}
+
+TEST_F(ModelClientTest, KeysNeverReachALogLineOrAnErrorText)
+{
+    bothKeys();
+    TestSupport::LogCapture log;
+    QStringList errors;
+    const FakeReply faults[] = {FakeReply::text("no", 429), FakeReply::drop(),
+                                FakeReply::text(kOpenAIKey.toUtf8() + " " + kGeminiKey.toUtf8(), 500),
+                                FakeReply::json(QJsonObject{{QStringLiteral("candidates"), QJsonArray()}})};
+    for (const FakeReply &fault : faults) {
+        gemini.replyWith(fault);
+        openai.replyWith(fault);
+        errors << errorOf(reply())
+               << errorOf(AIModelClient::callGemini(QStringLiteral("s"), QStringLiteral("u"), 0.2, 30));
+    }
+    const QStringList everything = errors + log.lines();
+    ASSERT_FALSE(log.lines(QStringLiteral("ai-model")).isEmpty());
+    for (const QString &line : everything) {
+        EXPECT_FALSE(line.contains(QStringLiteral("canary"), Qt::CaseInsensitive)) << qPrintable(line);
+        EXPECT_FALSE(line.contains(QStringLiteral("127.0.0.1"))) << qPrintable(line);
+    }
+}
+
+TEST_F(ModelClientTest, AKeyThatWouldBreakTheHeadersFormsNoRequest)
+{
+    config.set("OPENAI_API_KEY", QStringLiteral("sk-abc\r\nX-Injected: 1"));
+    config.set("GEMINI_API_KEY", QStringLiteral("AIza abc"));
+    EXPECT_EQ(errorOf(AIModelClient::callOpenAI(QStringLiteral("s"), QStringLiteral("u"), 0.2, 30)),
+              QStringLiteral("Invalid API URL."));
+    EXPECT_EQ(errorOf(AIModelClient::callGemini(QStringLiteral("s"), QStringLiteral("u"), 0.2, 30)),
+              QStringLiteral("Invalid API URL."));
+    EXPECT_EQ(openaiServer.requests().size() + geminiServer.requests().size(), 0);
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#include "FakeOpenAI.h"
+
+FakeReply FakeOpenAI::chatReply(const QJsonValue &content)
+{
+    const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")}, {QStringLiteral("content"), content}};
+    return FakeReply::json(QJsonObject{
+        {QStringLiteral("id"), QStringLiteral("chatcmpl-fake")},
+        {QStringLiteral("object"), QStringLiteral("chat.completion")},
+        {QStringLiteral("choices"),
+         QJsonArray{QJsonObject{{QStringLiteral("index"), 0},
+                                {QStringLiteral("message"), message},
+                                {QStringLiteral("finish_reason"), QStringLiteral("stop")}}}},
+    });
+}
+
+QStringList FakeOpenAI::translationTexts(const RecordedRequest &request)
+{
+    const QJsonArray messages = request.json().value(QStringLiteral("messages")).toArray();
+    const QString payload = messages.size() > 1 ? messages.at(1).toObject().value(QStringLiteral("content")).toString() : QString();
+    QStringList texts;
+    for (const QJsonValue &item : QJsonDocument::fromJson(payload.toUtf8()).object().value(QStringLiteral("items")).toArray())
+        texts.append(item.toObject().value(QStringLiteral("text")).toString());
+    return texts;
+}
+
+void FakeOpenAI::translateWith(Translate translate)
+{
+    m_server->routeHandler("POST", kChatPath, [translate](const RecordedRequest &request) {
+        const QStringList texts = translationTexts(request);
+        QJsonArray translations;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            if (const std::optional<QString> t = translate(texts.at(i)))
+                translations.append(QJsonObject{{QStringLiteral("index"), i}, {QStringLiteral("text"), *t}});
+        }
+        const QJsonObject content{{QStringLiteral("translations"), translations}};
+        return chatReply(QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact)));
+    });
+}
