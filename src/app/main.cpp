@@ -1,17 +1,38 @@
 // SPDX-License-Identifier: MIT
 #include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
+#include "platform/core/IncomingUrlQueue.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/UnixSignalWatcher.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QUrl>
+#include <QWindow>
 
 #include <csignal>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // One app per user. A later launch (the desktop opening a velqai:// link) hands its
+    // link to the running app and ends here, before anything opens the store.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QUrl launchUrl = SingleInstance::forwardableUrlFromArguments(arguments);
+    const QString instanceSocket = SingleInstance::defaultSocketPath();
+    switch (SingleInstance::forwardToRunningInstance(instanceSocket, launchUrl)) {
+    case SingleInstance::ForwardResult::forwarded:
+        return 0;
+    case SingleInstance::ForwardResult::failed:
+        std::fputs("velq: VELQ is already running but did not answer; try again.\n", stderr);
+        return 1;
+    case SingleInstance::ForwardResult::noInstance:
+        break;
+    }
+
     // Under Wayland the app runs through XWayland so that the floating panel can keep its place.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -34,6 +55,22 @@ int main(int argc, char *argv[])
         qCInfo(lcApp, "VELQApp.quit signal=%d", signalNumber);
         QCoreApplication::quit();
     });
+
+    // Links reach the app from its own launch and from later launches, in that order.
+    IncomingUrlQueue incomingUrls;
+    SingleInstance instance(instanceSocket);
+    if (!instance.listen())
+        qCWarning(lcApp, "VELQApp.start cannot accept links from later launches");
+    QObject::connect(&instance, &SingleInstance::urlReceived, &incomingUrls, &IncomingUrlQueue::post);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &app, [] {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible()) {
+                window->raise();
+                window->requestActivate();
+            }
+        }
+    });
+    incomingUrls.post(launchUrl);
 
     QQmlApplicationEngine engine;
     const QUrl mainUrl(QStringLiteral("qrc:/VELQ/Main.qml"));
