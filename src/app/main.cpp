@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
+#include "model/ModelContainer.h"
 #include "platform/core/IncomingUrlQueue.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/UnixSignalWatcher.h"
@@ -71,6 +72,11 @@ int main(int argc, char *argv[])
         }
     });
     incomingUrls.post(launchUrl);
+
+    // The one store of the application, open for the life of the process; the instance
+    // check above has already run. A store that cannot be opened ends the process here,
+    // before any window exists.
+    const std::unique_ptr<ModelContainer> modelContainer = makeModelContainer();
 
     QQmlApplicationEngine engine;
     const QUrl mainUrl(QStringLiteral("qrc:/VELQ/Main.qml"));

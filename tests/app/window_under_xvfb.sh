@@ -46,6 +46,12 @@ done
 echo "window geometry: ${geometry:-none}"
 [ "$geometry" = "1100x750" ] || { echo "expected a 1100x750 window named VELQ"; cat "$work/app.log"; exit 1; }
 
+# The store opens at start, private to the user.
+store="$XDG_DATA_HOME/com.velq.ai/VELQ.store"
+[ -f "$store" ] || { echo "no store at $store"; cat "$work/app.log"; exit 1; }
+[ "$(stat -c %a "$store")" = 600 ] && [ "$(stat -c %a "$(dirname "$store")")" = 700 ] \
+  || { echo "store folder or file is not private"; exit 1; }
+
 sleep 0.5 # let the first frame reach the screen
 DISPLAY="$display" import -window root "$shots/app-window-xvfb.png"
 echo "screenshot: $shots/app-window-xvfb.png"

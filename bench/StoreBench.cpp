@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: MIT
+// The store against plain SQLite doing the same rows in the same run. Each benchmark
+// times the store (the reported time) and the plain-SQLite baseline, and reports both
+// and their ratio; the goal is a ratio within 2.
+#include "model/Interview.h"
+#include "model/ModelContainer.h"
+#include "model/SqliteConnection.h"
+#include "model/SqliteStatement.h"
+#include "model/SqliteTransaction.h"
+#include "model/TranscriptSegment.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+template<typename F>
+double timed(F &&f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return Seconds(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Ratio
+{
+    double store = 0;
+    double raw = 0;
+    void report(benchmark::State &state) const
+    {
+        const double n = static_cast<double>(state.iterations());
+        state.counters["store_ms"] = store / n * 1000;
+        state.counters["raw_ms"] = raw / n * 1000;
+        state.counters["ratio"] = raw > 0 ? store / raw : 0;
+    }
+};
+
+Interview::Fields interviewFields(int n)
+{
+    Interview::Fields f;
+    f.syncID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    f.title = QStringLiteral("Interview %1").arg(n);
+    f.candidateName = QStringLiteral("Candidate %1").arg(n);
+    f.status = InterviewStatus::Completed;
+    f.speakerNameSystem = QStringLiteral("Candidate");
+    f.speakerNameMicrophone = QStringLiteral("Interviewer");
+    f.speakerNameUnknown = QStringLiteral("Unknown");
+    f.createdAt = f.updatedAt = QDateTime::currentDateTimeUtc();
+    return f;
+}
+
+TranscriptSegment *addSegment(ModelContext &context, Interview *interview, int n)
+{
+    TranscriptSegment::Fields f;
+    f.interview = interview;
+    f.speakerId = n % 2 ? QStringLiteral("system") : QStringLiteral("microphone");
+    f.text = QStringLiteral("I led the migration of our payment services to Kubernetes over two quarters, number %1.").arg(n);
+    f.startTime = n * 3000.0;
+    f.endTime = n * 3000.0 + 2800.0;
+    f.confidence = 0.93;
+    f.externalId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return context.insert(new TranscriptSegment(f));
+}
+
+ModelContainerOptions quiet()
+{
+    ModelContainerOptions o;
+    o.autosaveDelay = std::chrono::hours(1);
+    return o;
+}
+
+/// Reads every column of every row, as the store does, into Qt values.
+void rawReadAll(SqliteConnection &db, const char *sql, qint64 ownerId = 0)
+{
+    SqliteStatement select(db, sql);
+    if (ownerId)
+        select.bindInt(1, ownerId);
+    QVariantList row;
+    while (select.step()) {
+        row.clear();
+        for (int c = 0; c < select.columnCount(); ++c) {
+            if (select.columnIsNull(c))
+                row.append(QVariant());
+            else
+                row.append(select.columnText(c).isEmpty() ? QVariant(select.columnBlob(c)) : QVariant(select.columnText(c)));
+        }
+        benchmark::DoNotOptimize(row);
+    }
+}
+
+void BM_OpenAndLoad1000InterviewsWith50KBInsights(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("com.velq.ai/VELQ.store"));
+    {
+        auto container = ModelContainer::open(path, quiet());
+        const QByteArray blob(50 * 1024, 'i');
+        for (int n = 0; n < 1000; ++n)
+            container->mainContext().insert(new Interview(interviewFields(n)))->setInsightsData(blob);
+        container->mainContext().save();
+    }
+    Ratio ratio;
+    for (auto _ : state) {
+        const double store = timed([&] {
+            auto container = ModelContainer::open(path, quiet());
+            benchmark::DoNotOptimize(container->mainContext().fetch<Interview>().size());
+        });
+        ratio.raw += timed([&] {
+            SqliteConnection db(path);
+            rawReadAll(db, "SELECT * FROM \"Interview\" ORDER BY \"id\"");
+        });
+        ratio.store += store;
+        state.SetIterationTime(store);
+    }
+    ratio.report(state);
+}
+BENCHMARK(BM_OpenAndLoad1000InterviewsWith50KBInsights)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FaultIn3000Segments(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("com.velq.ai/VELQ.store"));
+    qint64 interviewId = 0;
+    {
+        auto container = ModelContainer::open(path, quiet());
+        auto *interview = container->mainContext().insert(new Interview(interviewFields(1)));
+        for (int n = 0; n < 3000; ++n)
+            addSegment(container->mainContext(), interview, n);
+        container->mainContext().save();
+        interviewId = interview->persistentModelID().rowId;
+    }
+    Ratio ratio;
+    for (auto _ : state) {
+        auto container = ModelContainer::open(path, quiet());
+        Interview *interview = container->mainContext().fetch<Interview>().first();
+        const double store = timed([&] { benchmark::DoNotOptimize(interview->segments().size()); });
+        ratio.raw += timed([&] {
+            rawReadAll(container->connection(), "SELECT * FROM \"TranscriptSegment\" WHERE \"interview\" = ? ORDER BY \"id\"",
+                       interviewId);
+        });
+        ratio.store += store;
+        state.SetIterationTime(store);
+    }
+    ratio.report(state);
+}
+BENCHMARK(BM_FaultIn3000Segments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_Save10SegmentsAndOneInterviewUpdate(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("com.velq.ai/VELQ.store"));
+    auto container = ModelContainer::open(path, quiet());
+    ModelContext &context = container->mainContext();
+    auto *interview = context.insert(new Interview(interviewFields(1)));
+    interview->setInsightsData(QByteArray(50 * 1024, 'i'));
+    context.save();
+    SqliteConnection &db = container->connection();
+    SqliteStatement insert(db, "INSERT INTO \"TranscriptSegment\" (\"interview\",\"speakerId\",\"text\",\"originalText\","
+                               "\"displayText\",\"translationStatusRaw\",\"startTime\",\"endTime\",\"confidence\",\"isEdited\","
+                               "\"externalId\",\"isFinal\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+    SqliteStatement update(db, "UPDATE \"Interview\" SET \"title\" = ?, \"insightsData\" = ?, \"updatedAt\" = ? WHERE \"id\" = ?");
+    const QByteArray insights(50 * 1024, 'j');
+    int n = 0;
+    Ratio ratio;
+    for (auto _ : state) {
+        const double store = timed([&] {
+            for (int i = 0; i < 10; ++i)
+                addSegment(context, interview, ++n);
+            interview->setTitle(QStringLiteral("Interview %1").arg(n));
+            context.save();
+        });
+        ratio.raw += timed([&] {
+            SqliteTransaction transaction(db);
+            for (int i = 0; i < 10; ++i) {
+                const QString text = QStringLiteral("I led the migration, number %1.").arg(++n);
+                insert.bindInt(1, interview->persistentModelID().rowId);
+                insert.bindText(2, QStringLiteral("system"));
+                insert.bindText(3, text);
+                insert.bindText(4, text);
+                insert.bindText(5, text);
+                insert.bindText(6, QStringLiteral("none"));
+                insert.bindDouble(7, n * 3000.0);
+                insert.bindDouble(8, n * 3000.0 + 2800);
+                insert.bindDouble(9, 0.93);
+                insert.bindInt(10, 0);
+                insert.bindText(11, QUuid::createUuid().toString(QUuid::WithoutBraces));
+                insert.bindInt(12, 1);
+                insert.execute();
+            }
+            update.bindText(1, QStringLiteral("Interview %1").arg(n));
+            update.bindBlob(2, insights);
+            update.bindInt(3, QDateTime::currentMSecsSinceEpoch());
+            update.bindInt(4, interview->persistentModelID().rowId);
+            update.execute();
+            transaction.commit();
+        });
+        ratio.store += store;
+        state.SetIterationTime(store);
+    }
+    ratio.report(state);
+}
+BENCHMARK(BM_Save10SegmentsAndOneInterviewUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_DeleteInterviewWith10000Segments(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("com.velq.ai/VELQ.store"));
+    Ratio ratio;
+    for (auto _ : state) {
+        qint64 storeId = 0;
+        qint64 rawId = 0;
+        {
+            auto container = ModelContainer::open(path, quiet());
+            for (qint64 *id : {&storeId, &rawId}) {
+                auto *interview = container->mainContext().insert(new Interview(interviewFields(1)));
+                for (int n = 0; n < 10000; ++n)
+                    addSegment(container->mainContext(), interview, n);
+                *id = interview->persistentModelID().rowId;
+            }
+            container->mainContext().save();
+        }
+        auto container = ModelContainer::open(path, quiet());
+        const double store = timed([&] {
+            container->mainContext().deleteRecord(container->mainContext().model<Interview>(storeId));
+            container->mainContext().save();
+        });
+        ratio.raw += timed([&] {
+            SqliteTransaction transaction(container->connection());
+            SqliteStatement remove(container->connection(), "DELETE FROM \"Interview\" WHERE \"id\" = ?");
+            remove.bindInt(1, rawId);
+            remove.execute();
+            transaction.commit();
+        });
+        ratio.store += store;
+        state.SetIterationTime(store);
+    }
+    ratio.report(state);
+}
+BENCHMARK(BM_DeleteInterviewWith10000Segments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "model/FetchDescriptor.h"
+#include "model/ModelContext.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+
+#include <functional>
+
+/// @brief A list model over a live query: the records of one class that a predicate
+/// keeps, in a sort order. Each change set of the context is applied as row insertions,
+/// moves, removals and changes, never as a reset.
+class LiveQueryModel : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role {
+        RecordRole = Qt::UserRole + 1, ///< the record (QObject*)
+        IdRole,                        ///< the record's persistent identifier as text
+    };
+
+    using Predicate = std::function<bool(const PersistentModel &)>;
+    using LessThan = std::function<bool(const PersistentModel &, const PersistentModel &)>;
+
+    LiveQueryModel(ModelContext &context, const EntityDescription &entity, Predicate predicate, LessThan lessThan,
+                   QObject *parent = nullptr);
+
+    /// @return a model over the records of class @p T that @p descriptor selects (its limit
+    /// is not applied to live queries).
+    template<typename T>
+    static LiveQueryModel *create(ModelContext &context, const FetchDescriptor<T> &descriptor, QObject *parent = nullptr)
+    {
+        Predicate predicate;
+        if (descriptor.predicate)
+            predicate = [p = descriptor.predicate](const PersistentModel &m) { return p(static_cast<const T &>(m)); };
+        LessThan lessThan;
+        if (descriptor.sortBy)
+            lessThan = [s = descriptor.sortBy](const PersistentModel &a, const PersistentModel &b) {
+                return s(static_cast<const T &>(a), static_cast<const T &>(b));
+            };
+        return new LiveQueryModel(context, T::entity(), predicate, lessThan, parent);
+    }
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    [[nodiscard]] int count() const { return static_cast<int>(m_rows.size()); }
+    [[nodiscard]] PersistentModel *recordAt(int row) const { return m_rows.value(row); }
+    [[nodiscard]] const QList<PersistentModel *> &records() const { return m_rows; }
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    void apply(const ChangeSet &changes);
+    [[nodiscard]] bool keeps(const PersistentModel &record) const;
+    [[nodiscard]] bool before(const PersistentModel *a, const PersistentModel *b) const;
+    [[nodiscard]] int insertionRow(const PersistentModel *record) const;
+
+    QPointer<ModelContext> m_context;
+    const EntityDescription *m_entity;
+    Predicate m_predicate;
+    LessThan m_lessThan;
+    QList<PersistentModel *> m_rows;
+};

@@ -1,0 +1,554 @@
+// SPDX-License-Identifier: MIT
+#include "model/ModelContext.h"
+
+#include "Utilities/Clock.h"
+#include "Utilities/Sleeper.h"
+#include "model/Schema.h"
+#include "model/SqliteConnection.h"
+#include "model/SqliteStatement.h"
+#include "model/SqliteTransaction.h"
+#include "model/StoreLog.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace {
+
+QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+} // namespace
+
+/// Per class: the live records by row id, and the statements that read and write them.
+struct ModelContext::Table
+{
+    const EntityDescription *entity = nullptr;
+    QHash<qint64, PersistentModel *> live;
+    /// Rows deleted in memory and not yet saved, including rows never read.
+    QSet<qint64> deletedRows;
+    qint64 nextRowId = 1;
+    bool fullyLoaded = false;
+    QString columns; ///< "id", the attributes, then the to-one references
+    std::unique_ptr<SqliteStatement> insert;
+    std::unique_ptr<SqliteStatement> update;
+    std::unique_ptr<SqliteStatement> remove;
+    QList<std::shared_ptr<SqliteStatement>> selectByOwner; ///< per to-one reference, prepared on demand
+};
+
+ModelContext::ModelContext(SqliteConnection &db, const Schema &schema, Options options, QObject *parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_schema(schema)
+    , m_clock(options.clock ? options.clock : &Clock::system())
+    , m_sleeper(options.sleeper ? options.sleeper : &Sleeper::system())
+    , m_options(options)
+    , m_autosaveRunning(std::make_shared<bool>(true))
+    , m_retryDelay(options.autosaveDelay)
+{
+    for (const EntityDescription *e : schema.entities())
+        prepareTable(*e);
+    loadAtOpen();
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            stopAutosave(true);
+            autosaveNow();
+        });
+    }
+}
+
+ModelContext::~ModelContext()
+{
+    m_autosaveEnabled = false;
+    stopAutosave(true);
+    if (hasChanges()) {
+        try {
+            save();
+        } catch (const StoreError &e) {
+            qCWarning(lcStore, "ModelContext.close unsaved changes lost: %s", qUtf8Printable(e.description()));
+        }
+    }
+    m_tearingDown = true;
+    // The records go with the context's children; none needs to unlink from another.
+    for (QObject *child : children()) {
+        if (auto *record = qobject_cast<PersistentModel *>(child))
+            record->m_inTeardown = true;
+    }
+    // Statements go before the records and the connection.
+    m_tables.clear();
+}
+
+ModelContext::Table &ModelContext::table(const EntityDescription &entity) const
+{
+    return *m_tables.at(static_cast<std::size_t>(entity.index));
+}
+
+void ModelContext::prepareTable(const EntityDescription &entity)
+{
+    auto t = std::make_unique<Table>();
+    t->entity = &entity;
+    QStringList names{QStringLiteral("\"id\"")};
+    for (const AttributeDescription &a : entity.attributes)
+        names.append(quoted(a.name));
+    for (const ToOneDescription &r : entity.toOnes)
+        names.append(quoted(r.name));
+    t->columns = names.join(QLatin1Char(','));
+    const QString table = quoted(entity.className);
+
+    QStringList placeholders;
+    placeholders.fill(QStringLiteral("?"), names.size());
+    t->insert = std::make_unique<SqliteStatement>(
+        m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, t->columns, placeholders.join(QLatin1Char(','))),
+        true);
+    QStringList assignments;
+    for (qsizetype i = 1; i < names.size(); ++i)
+        assignments.append(names.at(i) + QStringLiteral("=?"));
+    t->update = std::make_unique<SqliteStatement>(
+        m_db, QStringLiteral("UPDATE %1 SET %2 WHERE \"id\"=?").arg(table, assignments.join(QLatin1Char(','))), true);
+    t->remove = std::make_unique<SqliteStatement>(m_db, QStringLiteral("DELETE FROM %1 WHERE \"id\"=?").arg(table), true);
+    t->selectByOwner.resize(entity.toOnes.size());
+    t->nextRowId = m_db.queryInt(QStringLiteral("SELECT coalesce(max(\"id\"), 0) FROM %1").arg(table).toUtf8().constData()) + 1;
+    t->fullyLoaded = false;
+    m_tables.push_back(std::move(t));
+}
+
+PersistentModel *ModelContext::materialize(Table &t, SqliteStatement &row, QList<qint64> &foreignIds)
+{
+    const EntityDescription &e = *t.entity;
+    PersistentModel *record = e.materialize();
+    record->m_rowId = row.columnInt(0);
+    for (qsizetype i = 0; i < e.attributes.size(); ++i) {
+        const int column = static_cast<int>(i) + 1;
+        if (row.columnIsNull(column))
+            continue;
+        QVariant &slot = record->m_values[i];
+        switch (e.attributes.at(i).type) {
+        case AttributeType::Text: slot = row.columnText(column); break;
+        case AttributeType::Integer: slot = row.columnInt(column); break;
+        case AttributeType::Double: slot = row.columnDouble(column); break;
+        case AttributeType::Bool: slot = row.columnInt(column) != 0; break;
+        case AttributeType::Date: slot = QDateTime::fromMSecsSinceEpoch(row.columnInt(column), Qt::UTC); break;
+        case AttributeType::Bytes: slot = row.columnBlob(column); break;
+        }
+    }
+    foreignIds.clear();
+    const int firstForeign = static_cast<int>(e.attributes.size()) + 1;
+    for (qsizetype j = 0; j < e.toOnes.size(); ++j) {
+        const int column = firstForeign + static_cast<int>(j);
+        foreignIds.append(row.columnIsNull(column) ? 0 : row.columnInt(column));
+    }
+    record->m_context = this;
+    record->m_persisted = true;
+    record->setParent(this);
+    t.live.insert(record->m_rowId, record);
+    return record;
+}
+
+void ModelContext::attachToOne(PersistentModel *record, int index, qint64 targetId)
+{
+    if (targetId <= 0)
+        return;
+    const EntityDescription *targetEntity = record->m_entity->toOneTargets.at(index);
+    PersistentModel *target = table(*targetEntity).live.value(targetId);
+    if (!target)
+        return;
+    record->m_toOne[index] = target;
+    const int inverse = record->m_entity->toOneInverses.at(index);
+    // A list read from the file already holds every stored member; an unread one collects
+    // the members known in memory until it is read.
+    if (targetEntity->toManys.at(inverse).lazy && target->m_toManyLoaded.at(inverse))
+        return;
+    target->m_toMany[inverse].append(record);
+}
+
+void ModelContext::loadAtOpen()
+{
+    struct Pending
+    {
+        PersistentModel *record;
+        QList<qint64> foreignIds;
+    };
+    std::vector<Pending> pending;
+    for (auto &t : m_tables) {
+        if (!t->entity->loadedAtOpen)
+            continue;
+        SqliteStatement select(m_db, QStringLiteral("SELECT %1 FROM %2 ORDER BY \"id\"").arg(t->columns, quoted(t->entity->className)));
+        QList<qint64> ids;
+        while (select.step()) {
+            PersistentModel *record = materialize(*t, select, ids);
+            if (!ids.isEmpty())
+                pending.push_back({record, ids});
+        }
+        t->fullyLoaded = true;
+    }
+    for (const Pending &p : pending) {
+        for (qsizetype j = 0; j < p.foreignIds.size(); ++j)
+            attachToOne(p.record, static_cast<int>(j), p.foreignIds.at(j));
+    }
+}
+
+void ModelContext::ensureFullyLoaded(Table &t)
+{
+    if (t.fullyLoaded)
+        return;
+    SqliteStatement select(m_db, QStringLiteral("SELECT %1 FROM %2 ORDER BY \"id\"").arg(t.columns, quoted(t.entity->className)));
+    QList<qint64> ids;
+    while (select.step()) {
+        const qint64 id = select.columnInt(0);
+        if (t.live.contains(id) || t.deletedRows.contains(id))
+            continue;
+        PersistentModel *record = materialize(t, select, ids);
+        for (qsizetype j = 0; j < ids.size(); ++j)
+            attachToOne(record, static_cast<int>(j), ids.at(j));
+    }
+    t.fullyLoaded = true;
+}
+
+void ModelContext::loadToMany(PersistentModel *owner, int index)
+{
+    if (owner->m_toManyLoaded.at(index))
+        return;
+    if (!owner->m_persisted) {
+        owner->m_toManyLoaded[index] = true;
+        return;
+    }
+    const EntityDescription &memberEntity = *owner->m_entity->toManyTargets.at(index);
+    const int inverse = owner->m_entity->toManyInverses.at(index);
+    Table &t = table(memberEntity);
+    try {
+        auto &statement = t.selectByOwner[inverse];
+        if (!statement) {
+            statement = std::make_shared<SqliteStatement>(
+                m_db,
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY \"id\"")
+                    .arg(t.columns, quoted(memberEntity.className), quoted(memberEntity.toOnes.at(inverse).name)),
+                true);
+        }
+        statement->bindInt(1, owner->m_rowId);
+        QList<PersistentModel *> merged;
+        QSet<PersistentModel *> seen;
+        QList<qint64> ids;
+        while (statement->step()) {
+            const qint64 id = statement->columnInt(0);
+            if (t.deletedRows.contains(id))
+                continue;
+            PersistentModel *member = t.live.value(id);
+            if (member) {
+                // Moved elsewhere in memory since it was read: memory wins.
+                if (member->m_toOne.at(inverse) != owner)
+                    continue;
+            } else {
+                member = materialize(t, *statement, ids);
+                member->m_toOne[inverse] = owner;
+                for (qsizetype j = 0; j < ids.size(); ++j) {
+                    if (j != inverse)
+                        attachToOne(member, static_cast<int>(j), ids.at(j));
+                }
+            }
+            merged.append(member);
+            seen.insert(member);
+        }
+        statement->reset();
+        for (PersistentModel *added : std::as_const(owner->m_toMany[index])) {
+            if (!seen.contains(added))
+                merged.append(added);
+        }
+        owner->m_toMany[index] = merged;
+        owner->m_toManyLoaded[index] = true;
+    } catch (const StoreError &e) {
+        // Readers are getters and cannot fail; the next access tries again.
+        if (auto &statement = t.selectByOwner[inverse])
+            statement->reset();
+        qCWarning(lcStore, "ModelContext.load %s.%s failed: %s", qPrintable(owner->m_entity->className),
+                  qPrintable(owner->m_entity->toManys.at(index).name), qUtf8Printable(e.description()));
+    }
+}
+
+PersistentModel *ModelContext::model(const PersistentIdentifier &id)
+{
+    if (!id.entity || id.entity->index < 0 || id.entity->index >= static_cast<int>(m_tables.size())
+        || m_tables.at(static_cast<std::size_t>(id.entity->index))->entity != id.entity)
+        return nullptr;
+    Table &t = table(*id.entity);
+    if (PersistentModel *record = t.live.value(id.rowId))
+        return record;
+    if (t.fullyLoaded || t.deletedRows.contains(id.rowId))
+        return nullptr;
+    try {
+        ensureFullyLoaded(t);
+    } catch (const StoreError &e) {
+        qCWarning(lcStore, "ModelContext.fetch %s failed: %s", qPrintable(t.entity->className), qUtf8Printable(e.description()));
+    }
+    return t.live.value(id.rowId);
+}
+
+QList<PersistentModel *> ModelContext::registeredModels(const EntityDescription &entity)
+{
+    Table &t = table(entity);
+    try {
+        ensureFullyLoaded(t);
+    } catch (const StoreError &e) {
+        qCWarning(lcStore, "ModelContext.fetch %s failed: %s", qPrintable(entity.className), qUtf8Printable(e.description()));
+    }
+    QList<PersistentModel *> out = t.live.values();
+    std::sort(out.begin(), out.end(), [](const PersistentModel *a, const PersistentModel *b) { return a->m_rowId < b->m_rowId; });
+    return out;
+}
+
+void ModelContext::insertGraph(PersistentModel *record)
+{
+    if (!record || record->m_context == this)
+        return;
+    if (record->m_context) {
+        qCWarning(lcStore, "ModelContext.insert refused: the record belongs to another store");
+        return;
+    }
+    if (record->m_deleted)
+        return;
+    Table &t = table(record->entity());
+    record->m_context = this;
+    record->m_rowId = t.nextRowId++;
+    record->setParent(this);
+    t.live.insert(record->m_rowId, record);
+    m_pendingInserts.append(record);
+    m_pendingInsertSet.insert(record);
+    m_unannounced.noteInserted(&record->entity(), record->m_rowId);
+    scheduleFlush();
+    for (PersistentModel *partner : std::as_const(record->m_toOne))
+        insertGraph(partner);
+    for (const auto &members : std::as_const(record->m_toMany)) {
+        for (PersistentModel *member : members)
+            insertGraph(member);
+    }
+}
+
+void ModelContext::deleteRecord(PersistentModel *record)
+{
+    if (!record || record->m_deleted || record->m_context != this)
+        return;
+    record->m_deleted = true;
+    const EntityDescription &e = record->entity();
+    Table &t = table(e);
+
+    for (qsizetype i = 0; i < e.toManys.size(); ++i) {
+        const ToManyDescription &rel = e.toManys.at(i);
+        const int inverse = e.toManyInverses.at(i);
+        QList<PersistentModel *> members = record->m_toMany.at(i);
+        if (!record->m_toManyLoaded.at(i) && record->m_persisted) {
+            // Members never read from the file are not read now: their rows go with the
+            // owner's row through the foreign key. Members already in memory are found by id.
+            Table &mt = table(*e.toManyTargets.at(i));
+            try {
+                SqliteStatement ids(m_db, QStringLiteral("SELECT \"id\" FROM %1 WHERE %2=?")
+                                              .arg(quoted(mt.entity->className), quoted(mt.entity->toOnes.at(inverse).name)));
+                ids.bindInt(1, record->m_rowId);
+                while (ids.step()) {
+                    const qint64 id = ids.columnInt(0);
+                    if (PersistentModel *member = mt.live.value(id)) {
+                        if (member->m_toOne.at(inverse) == record && !members.contains(member))
+                            members.append(member);
+                    } else if (rel.deleteRule == DeleteRule::Cascade && !mt.deletedRows.contains(id)) {
+                        mt.deletedRows.insert(id);
+                        m_unannounced.noteDeleted(mt.entity, id);
+                    }
+                }
+            } catch (const StoreError &err) {
+                qCWarning(lcStore, "ModelContext.delete could not list %s.%s: %s", qPrintable(e.className),
+                          qPrintable(rel.name), qUtf8Printable(err.description()));
+            }
+        }
+        for (PersistentModel *member : std::as_const(members)) {
+            if (rel.deleteRule == DeleteRule::Cascade)
+                deleteRecord(member);
+            else
+                member->setToOne(inverse, nullptr);
+        }
+    }
+
+    // Leave the partners' lists; the record keeps its own references for readers.
+    for (qsizetype j = 0; j < e.toOnes.size(); ++j) {
+        if (PersistentModel *partner = record->m_toOne.at(j)) {
+            partner->m_toMany[e.toOneInverses.at(j)].removeOne(record);
+            partner->notifyChanged(false);
+        }
+    }
+
+    t.live.remove(record->m_rowId);
+    t.deletedRows.insert(record->m_rowId);
+    m_dirtyPersisted.remove(record);
+    if (record->m_persisted)
+        m_pendingDeletes.append(record);
+    else
+        m_pendingInsertSet.remove(record);
+    m_unannounced.noteDeleted(&e, record->m_rowId);
+    scheduleFlush();
+    Q_EMIT record->changed();
+}
+
+void ModelContext::recordChanged(PersistentModel *record, bool stored)
+{
+    if (record->m_deleted || m_tearingDown)
+        return;
+    if (stored && record->m_persisted)
+        m_dirtyPersisted.insert(record);
+    m_unannounced.noteUpdated(&record->entity(), record->m_rowId);
+    scheduleFlush();
+}
+
+bool ModelContext::hasChanges() const
+{
+    return !m_pendingInsertSet.isEmpty() || !m_dirtyPersisted.isEmpty() || !m_pendingDeletes.isEmpty();
+}
+
+void ModelContext::bindRow(SqliteStatement &statement, const PersistentModel *record, int firstIndex) const
+{
+    const EntityDescription &e = record->entity();
+    int index = firstIndex;
+    for (qsizetype i = 0; i < e.attributes.size(); ++i, ++index) {
+        const QVariant &v = record->m_values.at(i);
+        if (!v.isValid()) {
+            statement.bindNull(index);
+            continue;
+        }
+        switch (e.attributes.at(i).type) {
+        case AttributeType::Text: statement.bindText(index, v.toString()); break;
+        case AttributeType::Integer: statement.bindInt(index, v.toLongLong()); break;
+        case AttributeType::Double: statement.bindDouble(index, v.toDouble()); break;
+        case AttributeType::Bool: statement.bindInt(index, v.toBool() ? 1 : 0); break;
+        case AttributeType::Date: statement.bindInt(index, v.toDateTime().toMSecsSinceEpoch()); break;
+        case AttributeType::Bytes: statement.bindBlob(index, v.toByteArray()); break;
+        }
+    }
+    for (PersistentModel *target : record->m_toOne) {
+        if (target && !target->m_deleted)
+            statement.bindInt(index, target->m_rowId);
+        else
+            statement.bindNull(index);
+        ++index;
+    }
+}
+
+void ModelContext::save()
+{
+    if (!hasChanges())
+        return;
+    {
+        SqliteTransaction transaction(m_db);
+        try {
+            m_db.exec("PRAGMA defer_foreign_keys = ON");
+            for (PersistentModel *record : std::as_const(m_pendingInserts)) {
+                if (!m_pendingInsertSet.contains(record))
+                    continue;
+                SqliteStatement &insert = *table(record->entity()).insert;
+                insert.bindInt(1, record->m_rowId);
+                bindRow(insert, record, 2);
+                insert.execute();
+            }
+            for (PersistentModel *record : std::as_const(m_dirtyPersisted)) {
+                SqliteStatement &update = *table(record->entity()).update;
+                bindRow(update, record, 1);
+                update.bindInt(1 + static_cast<int>(record->entity().attributes.size() + record->entity().toOnes.size()),
+                               record->m_rowId);
+                update.execute();
+            }
+            for (PersistentModel *record : std::as_const(m_pendingDeletes)) {
+                SqliteStatement &remove = *table(record->entity()).remove;
+                remove.bindInt(1, record->m_rowId);
+                remove.execute();
+            }
+            transaction.commit();
+        } catch (const StoreError &) {
+            for (auto &t : m_tables) {
+                t->insert->reset();
+                t->update->reset();
+                t->remove->reset();
+            }
+            throw;
+        }
+    }
+    for (PersistentModel *record : std::as_const(m_pendingInserts)) {
+        if (m_pendingInsertSet.contains(record)) {
+            record->m_persisted = true;
+            record->m_dirty = false;
+        }
+    }
+    for (PersistentModel *record : std::as_const(m_dirtyPersisted))
+        record->m_dirty = false;
+    m_pendingInserts.clear();
+    m_pendingInsertSet.clear();
+    m_dirtyPersisted.clear();
+    m_pendingDeletes.clear();
+    for (auto &t : m_tables)
+        t->deletedRows.clear();
+    m_retryDelay = m_options.autosaveDelay;
+    Q_EMIT didSave();
+}
+
+void ModelContext::scheduleFlush()
+{
+    if (m_flushQueued || m_tearingDown)
+        return;
+    m_flushQueued = true;
+    QMetaObject::invokeMethod(this, &ModelContext::flushChanges, Qt::QueuedConnection);
+}
+
+void ModelContext::flushChanges()
+{
+    m_flushQueued = false;
+    ChangeSet changes = std::move(m_unannounced);
+    m_unannounced = {};
+    if (hasChanges() && m_autosaveEnabled)
+        restartAutosave(m_options.autosaveDelay);
+    if (!changes.isEmpty())
+        Q_EMIT didChange(changes);
+}
+
+void ModelContext::setAutosaveEnabled(bool enabled)
+{
+    m_autosaveEnabled = enabled;
+    if (!enabled)
+        stopAutosave(false);
+    else if (hasChanges())
+        restartAutosave(m_options.autosaveDelay);
+}
+
+void ModelContext::restartAutosave(std::chrono::milliseconds delay)
+{
+    m_autosaveToken.cancel();
+    m_autosaveToken = CancelToken();
+    autosaveAfter(m_autosaveToken, delay, m_autosaveRunning);
+}
+
+QCoro::Task<void> ModelContext::autosaveAfter(CancelToken token, std::chrono::milliseconds delay,
+                                              std::shared_ptr<bool> running)
+{
+    // Once cancelled, `this` may be gone: touch only the arguments. `running` counts the
+    // sleeps still waiting, so that the context can let them end before it goes.
+    Q_UNUSED(running);
+    try {
+        co_await m_sleeper->sleep(delay, token);
+    } catch (const CancellationError &) {
+        co_return;
+    }
+    autosaveNow();
+}
+
+void ModelContext::autosaveNow()
+{
+    try {
+        save();
+    } catch (const StoreError &e) {
+        m_retryDelay = std::min(m_retryDelay * 2, m_options.longestAutosaveRetry);
+        qCWarning(lcStore, "ModelContext.autosave failed, retry in %lld ms: %s", static_cast<long long>(m_retryDelay.count()),
+                  qUtf8Printable(e.description()));
+        if (m_autosaveEnabled && !m_tearingDown)
+            restartAutosave(m_retryDelay);
+    }
+}
+
+void ModelContext::stopAutosave(bool drain)
+{
+    m_autosaveToken.cancel();
+    // A cancelled sleep ends on a later turn of the event loop; when the context goes,
+    // let it end now so that nothing is left waiting.
+    for (int i = 0; drain && i < 50 && m_autosaveRunning.use_count() > 1 && QCoreApplication::instance(); ++i)
+        QCoreApplication::processEvents();
+}

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Utilities/CancelToken.h"
+#include "model/ChangeSet.h"
+#include "model/FetchDescriptor.h"
+#include "model/PersistentModel.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QSet>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+class Clock;
+class Schema;
+class Sleeper;
+class SqliteConnection;
+class SqliteStatement;
+
+/// @brief The one place where records are inserted, fetched, deleted and saved.
+///
+/// Lives on the main thread. It reads the small tables when it is made and each
+/// lazily loaded relationship (an interview's transcript) on first access, and keeps
+/// one object per row. Deleting applies the delete rules at once in memory; the file's
+/// foreign keys apply them again on save. Changes are announced once per turn of the
+/// event loop and saved on their own after a quiet period and when the application quits.
+class ModelContext : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        const Clock *clock = nullptr;     ///< the system clock when null
+        Sleeper *sleeper = nullptr;       ///< the system sleeper when null
+        std::chrono::milliseconds autosaveDelay{1500};
+        std::chrono::milliseconds longestAutosaveRetry{60000};
+    };
+
+    /// Reads every table that is loaded at open. @throws StoreError.
+    ModelContext(SqliteConnection &db, const Schema &schema, Options options, QObject *parent = nullptr);
+    ~ModelContext() override;
+
+    /// Inserts @p record, and every not yet inserted record related to it, and takes
+    /// ownership. @return the record.
+    template<typename T>
+    T *insert(T *record)
+    {
+        insertGraph(record);
+        return record;
+    }
+
+    /// Deletes @p record, applying the delete rules of its relationships.
+    void deleteRecord(PersistentModel *record);
+
+    /// @return the live records of class @p T that the descriptor selects, in its order.
+    template<typename T>
+    [[nodiscard]] QList<T *> fetch(const FetchDescriptor<T> &descriptor = {})
+    {
+        const QList<PersistentModel *> all = registeredModels(T::entity());
+        QList<T *> out;
+        out.reserve(all.size());
+        for (PersistentModel *m : all) {
+            auto *t = static_cast<T *>(m);
+            if (!descriptor.predicate || descriptor.predicate(*t))
+                out.append(t);
+        }
+        if (descriptor.sortBy) {
+            std::stable_sort(out.begin(), out.end(), [&](const T *a, const T *b) { return descriptor.sortBy(*a, *b); });
+        }
+        if (descriptor.fetchLimit >= 0 && out.size() > descriptor.fetchLimit)
+            out.resize(descriptor.fetchLimit);
+        return out;
+    }
+
+    /// @return the live record with @p id, or nullptr (deleted, unknown, never loaded and
+    /// not in the file).
+    [[nodiscard]] PersistentModel *model(const PersistentIdentifier &id);
+    template<typename T>
+    [[nodiscard]] T *model(qint64 rowId)
+    {
+        return static_cast<T *>(model(PersistentIdentifier{&T::entity(), rowId}));
+    }
+    /// @return the live records of @p entity in row order, reading any not yet loaded.
+    [[nodiscard]] QList<PersistentModel *> registeredModels(const EntityDescription &entity);
+
+    /// Writes every pending change in one transaction. On failure nothing is written and
+    /// every change stays pending. @throws StoreError.
+    void save();
+    [[nodiscard]] bool hasChanges() const;
+
+    [[nodiscard]] bool autosaveEnabled() const { return m_autosaveEnabled; }
+    void setAutosaveEnabled(bool enabled);
+
+    [[nodiscard]] const Clock &clock() const { return *m_clock; }
+    [[nodiscard]] bool isTearingDown() const { return m_tearingDown; }
+
+Q_SIGNALS:
+    /// Once per turn of the event loop in which anything changed.
+    void didChange(const ChangeSet &changes);
+    /// After every successful save that wrote something.
+    void didSave();
+
+private:
+    friend class PersistentModel;
+    struct Table;
+
+    Table &table(const EntityDescription &entity) const;
+    void prepareTable(const EntityDescription &entity);
+    void loadAtOpen();
+    PersistentModel *materialize(Table &t, SqliteStatement &row, QList<qint64> &foreignIds);
+    void attachToOne(PersistentModel *record, int index, qint64 targetId);
+    void ensureFullyLoaded(Table &t);
+    void loadToMany(PersistentModel *owner, int index);
+    void insertGraph(PersistentModel *record);
+    void recordChanged(PersistentModel *record, bool stored);
+    void bindRow(SqliteStatement &statement, const PersistentModel *record, int firstIndex) const;
+    void scheduleFlush();
+    void flushChanges();
+    void restartAutosave(std::chrono::milliseconds delay);
+    QCoro::Task<void> autosaveAfter(CancelToken token, std::chrono::milliseconds delay,
+                                    std::shared_ptr<bool> running);
+    void autosaveNow();
+    void stopAutosave(bool drain);
+
+    SqliteConnection &m_db;
+    const Schema &m_schema;
+    const Clock *m_clock;
+    Sleeper *m_sleeper;
+    Options m_options;
+    std::vector<std::unique_ptr<Table>> m_tables;
+
+    QList<PersistentModel *> m_pendingInserts;
+    QSet<PersistentModel *> m_pendingInsertSet;
+    QSet<PersistentModel *> m_dirtyPersisted;
+    QList<PersistentModel *> m_pendingDeletes;
+
+    ChangeSet m_unannounced;
+    bool m_flushQueued = false;
+    bool m_autosaveEnabled = true;
+    bool m_tearingDown = false;
+    CancelToken m_autosaveToken;
+    std::shared_ptr<bool> m_autosaveRunning;
+    std::chrono::milliseconds m_retryDelay{0};
+};

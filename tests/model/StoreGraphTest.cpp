@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: MIT
+// Relationships, delete rules and saving, checked in memory and in the reopened file.
+#include "StoreFixture.h"
+#include "model/SqliteConnection.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using StoreGraph = StoreFixture;
+
+qint64 rawCount(const QString &path, const char *sql)
+{
+    SqliteConnection db(path);
+    return db.queryInt(sql);
+}
+
+TEST_F(StoreGraph, AssigningEitherEndUpdatesTheOther)
+{
+    Interview *first = newInterview(QStringLiteral("First"));
+    Interview *second = newInterview(QStringLiteral("Second"));
+    TranscriptSegment *s = newSegment(first, 0);
+    EXPECT_EQ(first->segments(), QList<TranscriptSegment *>{s});
+
+    s->setInterview(second);
+    EXPECT_TRUE(first->segments().isEmpty());
+    EXPECT_EQ(second->segments(), QList<TranscriptSegment *>{s});
+
+    s->setInterview(nullptr);
+    EXPECT_TRUE(second->segments().isEmpty());
+    s->setInterview(first);
+
+    reopen();
+    const auto interviews = context().fetch<Interview>({.sortBy = [](const Interview &a, const Interview &b) {
+        return a.candidateName() < b.candidateName();
+    }});
+    ASSERT_EQ(interviews.size(), 2);
+    ASSERT_EQ(interviews.at(0)->segments().size(), 1);
+    EXPECT_EQ(interviews.at(0)->segments().first()->interview(), interviews.at(0));
+    EXPECT_TRUE(interviews.at(1)->segments().isEmpty());
+}
+
+TEST_F(StoreGraph, SegmentsOfAStoredInterviewLoadOnFirstAccessAndMergeWithNewOnes)
+{
+    Interview *interview = newInterview();
+    for (int i = 0; i < 5; ++i)
+        newSegment(interview, i * 1000.0, i * 1000.0 + 900);
+    reopen();
+    Interview *stored = context().fetch<Interview>().first();
+    // A segment appended before the transcript was read joins the stored ones.
+    TranscriptSegment *late = newSegment(stored, 9000);
+    const auto segments = stored->segments();
+    ASSERT_EQ(segments.size(), 6);
+    EXPECT_EQ(segments.last(), late);
+    for (TranscriptSegment *s : segments)
+        EXPECT_EQ(s->interview(), stored);
+    // One object per row: fetching all segments returns the same objects.
+    EXPECT_EQ(context().fetch<TranscriptSegment>().size(), 6);
+    EXPECT_TRUE(context().fetch<TranscriptSegment>().contains(segments.first()));
+}
+
+TEST_F(StoreGraph, DeletingAnInterviewDeletesItsSegmentsInMemoryAndInTheFile)
+{
+    Interview *gone = newInterview(QStringLiteral("Gone"));
+    Interview *kept = newInterview(QStringLiteral("Kept"));
+    for (int i = 0; i < 20; ++i)
+        newSegment(gone, i);
+    TranscriptSegment *keptSegment = newSegment(kept, 0);
+    reopen();
+
+    // Delete without ever reading the transcript: its rows still go, and are announced.
+    Interview *storedGone = context().fetch<Interview>({.predicate = [](const Interview &i) {
+        return i.candidateName() == QStringLiteral("Gone");
+    }}).first();
+    QSignalSpy changes(&context(), &ModelContext::didChange);
+    context().deleteRecord(storedGone);
+    EXPECT_TRUE(storedGone->isDeleted());
+    EXPECT_EQ(storedGone->candidateName(), QStringLiteral("Gone")) << "a deleted record stays readable";
+    storedGone->setCandidateName(QStringLiteral("ignored"));
+    EXPECT_EQ(storedGone->candidateName(), QStringLiteral("Gone")) << "writes to a deleted record are ignored";
+    ASSERT_TRUE(changes.wait(1000));
+    const ChangeSet set = changes.first().first().value<ChangeSet>();
+    EXPECT_EQ(set.deletedIds(&TranscriptSegment::entity()).size(), 20);
+    EXPECT_EQ(set.deletedIds(&Interview::entity()).size(), 1);
+    EXPECT_EQ(context().fetch<TranscriptSegment>().size(), 1);
+
+    reopen();
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"Interview\""), 1);
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"TranscriptSegment\""), 1);
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"TranscriptSegment\" WHERE \"interview\" IS NULL "
+                                    "OR \"interview\" NOT IN (SELECT \"id\" FROM \"Interview\")"),
+              0);
+    Q_UNUSED(keptSegment);
+}
+
+TEST_F(StoreGraph, DeletingALoadedTranscriptAndAMovedSegment)
+{
+    Interview *a = newInterview(QStringLiteral("A"));
+    Interview *b = newInterview(QStringLiteral("B"));
+    TranscriptSegment *moved = newSegment(a, 0);
+    TranscriptSegment *stays = newSegment(a, 1);
+    reopen();
+    auto interviews = context().fetch<Interview>({.sortBy = [](const Interview &x, const Interview &y) {
+        return x.candidateName() < y.candidateName();
+    }});
+    a = interviews.at(0);
+    b = interviews.at(1);
+    moved = a->segments().at(0);
+    stays = a->segments().at(1);
+    // A segment moved to another interview before its old one is deleted survives, even
+    // though the file still links it to the old interview until the save.
+    moved->setInterview(b);
+    context().deleteRecord(a);
+    EXPECT_TRUE(stays->isDeleted());
+    EXPECT_FALSE(moved->isDeleted());
+    reopen();
+    ASSERT_EQ(context().fetch<Interview>().size(), 1);
+    EXPECT_EQ(context().fetch<Interview>().first()->segments().size(), 1);
+}
+
+TEST_F(StoreGraph, DeletingASegmentOnlyLeavesItsInterview)
+{
+    Interview *interview = newInterview();
+    TranscriptSegment *first = newSegment(interview, 0);
+    newSegment(interview, 1);
+    context().deleteRecord(first);
+    EXPECT_EQ(interview->segments().size(), 1);
+    reopen();
+    ASSERT_EQ(context().fetch<Interview>().size(), 1);
+    EXPECT_EQ(context().fetch<Interview>().first()->segments().size(), 1);
+}
+
+TEST_F(StoreGraph, UnsavedInsertThenDeleteWritesNothing)
+{
+    Interview *interview = newInterview();
+    newSegment(interview, 0);
+    context().deleteRecord(interview);
+    EXPECT_FALSE(context().hasChanges());
+    QSignalSpy changes(&context(), &ModelContext::didChange);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(changes.isEmpty()) << "nothing was ever visible, so nothing is announced";
+    close();
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"Interview\""), 0);
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"TranscriptSegment\""), 0);
+}
+
+TEST_F(StoreGraph, FailedSaveKeepsEveryChangePendingAndARetrySucceeds)
+{
+    Interview *interview = newInterview();
+    context().save();
+    SqliteConnection &db = container->connection();
+    const qint64 pages = db.queryInt("PRAGMA page_count");
+    db.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages).toUtf8().constData());
+
+    interview->setResumeText(QString(200000, QLatin1Char('r')));
+    for (int i = 0; i < 50; ++i)
+        newSegment(interview, i, std::nullopt, QString(2000, QLatin1Char('s')));
+    EXPECT_THROW(context().save(), StoreError);
+    EXPECT_TRUE(context().hasChanges());
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"TranscriptSegment\""), 0);
+
+    db.exec("PRAGMA max_page_count = 1073741823");
+    context().save();
+    EXPECT_FALSE(context().hasChanges());
+    reopen();
+    Interview *stored = context().fetch<Interview>().first();
+    EXPECT_EQ(stored->resumeText()->size(), 200000);
+    EXPECT_EQ(stored->segments().size(), 50);
+}
+
+TEST_F(StoreGraph, ChangesAreAnnouncedOncePerTurnAndSavedAfterAQuietPeriod)
+{
+    QSignalSpy changes(&context(), &ModelContext::didChange);
+    QSignalSpy saves(&context(), &ModelContext::didSave);
+    Interview *interview = newInterview();
+    interview->setTitle(QStringLiteral("Renamed"));
+    newSegment(interview, 0);
+    EXPECT_TRUE(changes.isEmpty()) << "announced on the next turn, not inside the change";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changes.size(), 1);
+    const ChangeSet set = changes.first().first().value<ChangeSet>();
+    EXPECT_EQ(set.insertedIds(&Interview::entity()).size(), 1);
+    EXPECT_TRUE(set.updatedIds(&Interview::entity()).isEmpty()) << "inserted and changed counts as inserted";
+    EXPECT_EQ(set.insertedIds(&TranscriptSegment::entity()).size(), 1);
+
+    // Each new change restarts the quiet period.
+    time.advance(std::chrono::milliseconds(1000));
+    interview->setTitle(QStringLiteral("Again"));
+    QCoreApplication::processEvents();
+    time.advance(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(saves.isEmpty());
+    EXPECT_TRUE(context().hasChanges());
+    time.advance(std::chrono::milliseconds(600));
+    EXPECT_EQ(saves.size(), 1);
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"Interview\" WHERE \"title\" = 'Again'"), 1);
+}
+
+TEST_F(StoreGraph, ClosingSavesWhatIsPending)
+{
+    context().setAutosaveEnabled(false);
+    newInterview();
+    close();
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"Interview\""), 1);
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#include "StoreFixture.h"
+
+namespace {
+
+using TranscriptSegmentRecord = StoreFixture;
+
+TEST_F(TranscriptSegmentRecord, NewSegmentCopiesItsTextAndStartsUntranslated)
+{
+    Interview *i = newInterview();
+    TranscriptSegment *s = newSegment(i, 1500, 2500, QStringLiteral("Hello there"));
+    EXPECT_EQ(s->originalText(), QStringLiteral("Hello there"));
+    EXPECT_EQ(s->displayText(), QStringLiteral("Hello there"));
+    EXPECT_EQ(s->translationStatusRaw(), QStringLiteral("none"));
+    EXPECT_FALSE(s->isEdited());
+    EXPECT_FALSE(s->editedAt());
+    EXPECT_TRUE(s->isFinal());
+    EXPECT_EQ(s->resolvedDisplayText(), QStringLiteral("Hello there"));
+    s->setTranslationStatus(TranscriptTranslationStatus::Failed);
+    EXPECT_EQ(s->translationStatusRaw(), QStringLiteral("failed"));
+    s->setTranslationStatus(TranscriptTranslationStatus::Translated);
+    EXPECT_EQ(s->translationStatusRaw(), QStringLiteral("translated"));
+    s->setTranslationStatusRaw(QStringLiteral("Translated"));
+    EXPECT_NE(s->translationStatus(), TranscriptTranslationStatus::Translated);
+}
+
+TEST_F(TranscriptSegmentRecord, ResolvedTexts)
+{
+    struct Case
+    {
+        const char *original;
+        const char *display;
+        const char *resolvedOriginal;
+        const char *resolvedDisplay;
+    };
+    const Case cases[] = {
+        {"orig", "   ", "orig", "orig"},
+        {"", "", "text", "text"},
+        {" \n", "\t", "text", "text"},
+        {"orig", " word ", "orig", " word "},
+    };
+    Interview *i = newInterview();
+    TranscriptSegment *s = newSegment(i, 0, std::nullopt, QStringLiteral("text"));
+    for (const Case &c : cases) {
+        s->setOriginalText(QString::fromUtf8(c.original));
+        s->setDisplayText(QString::fromUtf8(c.display));
+        EXPECT_EQ(s->resolvedOriginalText(), QString::fromUtf8(c.resolvedOriginal)) << c.original;
+        EXPECT_EQ(s->resolvedDisplayText(), QString::fromUtf8(c.resolvedDisplay)) << c.display;
+    }
+}
+
+TEST_F(TranscriptSegmentRecord, OptionalValuesSurviveReopenAsAbsentOrPresent)
+{
+    Interview *i = newInterview();
+    TranscriptSegment *s = newSegment(i, 12.5, 14.25);
+    s->setConfidence(0.0);
+    s->setEditedAt(time.now());
+    s->setExternalId(QStringLiteral("seg-1"));
+    s->setDisplayText(QString());
+    newSegment(i, 20);
+    reopen();
+    const auto segments = context().fetch<Interview>().first()->segments();
+    ASSERT_EQ(segments.size(), 2);
+    EXPECT_DOUBLE_EQ(segments.at(0)->startTime(), 12.5);
+    EXPECT_EQ(segments.at(0)->endTime(), 14.25);
+    EXPECT_EQ(segments.at(0)->confidence(), 0.0) << "zero is a value, not absence";
+    EXPECT_EQ(segments.at(0)->editedAt(), time.now());
+    EXPECT_EQ(segments.at(0)->displayText(), QString());
+    EXPECT_FALSE(segments.at(1)->endTime());
+    EXPECT_FALSE(segments.at(1)->confidence());
+    EXPECT_FALSE(segments.at(1)->externalId());
+}
+
+} // namespace
