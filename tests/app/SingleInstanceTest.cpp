@@ -42,6 +42,10 @@ protected:
         app.setArguments(arguments);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    // A launch that becomes the instance opens the store: never the user's own.
+    env.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
+        // A launch that becomes the instance opens the store: never the user's own.
+        env.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::MergedChannels);
@@ -93,6 +97,8 @@ TEST_F(SingleInstanceTest, FirstLaunchBecomesTheInstanceAndServesTheNext)
     first.setProgram(QStringLiteral(VELQ_APP_BINARY));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    // A launch that becomes the instance opens the store: never the user's own.
+    env.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     first.setProcessEnvironment(env);
     first.setProcessChannelMode(QProcess::MergedChannels);
