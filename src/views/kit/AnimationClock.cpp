@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#include "AnimationClock.h"
+
+#include "Utilities/Clock.h"
+#include "Utilities/Sleeper.h"
+
+namespace {
+AnimationClock *g_override = nullptr;
+const QDateTime kReferenceDate(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+} // namespace
+
+AnimationClock::AnimationClock(Clock &clock, Sleeper &sleeper, QObject *parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_sleeper(sleeper)
+{
+}
+
+AnimationClock::~AnimationClock()
+{
+    m_token.cancel();
+    if (g_override == this)
+        g_override = nullptr;
+}
+
+void AnimationClock::subscribe(const QObject *subscriber)
+{
+    if (!subscriber || m_subscribers.contains(subscriber))
+        return;
+    m_subscribers.insert(subscriber);
+    if (m_subscribers.size() == 1)
+        start();
+}
+
+void AnimationClock::unsubscribe(const QObject *subscriber)
+{
+    if (!m_subscribers.remove(subscriber))
+        return;
+    if (m_subscribers.isEmpty())
+        stop();
+}
+
+QDateTime AnimationClock::now() const
+{
+    return m_clock.now();
+}
+
+double AnimationClock::referenceSeconds() const
+{
+    return double(kReferenceDate.msecsTo(m_clock.now())) / 1000.0;
+}
+
+double AnimationClock::auroraSeconds()
+{
+    const qint64 ms = m_clock.monotonicMs();
+    if (m_auroraOriginMs < 0)
+        m_auroraOriginMs = ms;
+    return double(ms - m_auroraOriginMs) / 1000.0;
+}
+
+AnimationClock &AnimationClock::shared()
+{
+    if (g_override)
+        return *g_override;
+    static AnimationClock real(Clock::system(), Sleeper::system());
+    return real;
+}
+
+void AnimationClock::setShared(AnimationClock *clock)
+{
+    g_override = clock;
+}
+
+void AnimationClock::start()
+{
+    m_token.cancel();
+    m_token = CancelToken();
+    m_running = true;
+    Q_EMIT runningChanged();
+    run(QPointer<AnimationClock>(this), &m_sleeper, m_token);
+}
+
+void AnimationClock::stop()
+{
+    m_token.cancel();
+    m_running = false;
+    Q_EMIT runningChanged();
+}
+
+QCoro::Task<void> AnimationClock::run(QPointer<AnimationClock> self, Sleeper *sleeper, CancelToken token)
+{
+    while (!token.isCancelled()) {
+        try {
+            co_await sleeper->sleep(kInterval, token);
+        } catch (const CancellationError &) {
+            co_return;
+        }
+        if (!self || token.isCancelled())
+            co_return;
+        Q_EMIT self->tick();
+    }
+}

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Utilities/CancelToken.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSet>
+
+#include <chrono>
+
+class Clock;
+class Sleeper;
+
+/// @brief The one clock that paces every animation of the interface.
+///
+/// It ticks about thirty times a second, and only while at least one subscriber is
+/// present: items subscribe while they are on screen and unsubscribe when hidden, so an
+/// idle or hidden window costs nothing. Its clock and sleeper are injectable, so tests
+/// drive every animation in virtual time.
+class AnimationClock : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kInterval{33};
+
+    AnimationClock(Clock &clock, Sleeper &sleeper, QObject *parent = nullptr);
+    ~AnimationClock() override;
+
+    /// Adds @p subscriber (counted once however often it subscribes); starts ticking.
+    void subscribe(const QObject *subscriber);
+    /// Removes @p subscriber; ticking stops with the last one.
+    void unsubscribe(const QObject *subscriber);
+    [[nodiscard]] bool isSubscribed(const QObject *subscriber) const { return m_subscribers.contains(subscriber); }
+    [[nodiscard]] int subscriberCount() const { return int(m_subscribers.size()); }
+    [[nodiscard]] bool isRunning() const { return m_running; }
+
+    /// Current wall-clock time.
+    [[nodiscard]] QDateTime now() const;
+    /// Seconds since 2001-01-01 00:00:00 UTC, the origin of the shimmer sweeps.
+    [[nodiscard]] double referenceSeconds() const;
+    /// Seconds since this clock's aurora origin, taken at the first call.
+    [[nodiscard]] double auroraSeconds();
+
+    /// The clock every item of the interface uses.
+    [[nodiscard]] static AnimationClock &shared();
+    /// Replaces the shared clock (tests); nullptr restores the real one.
+    static void setShared(AnimationClock *clock);
+
+Q_SIGNALS:
+    /// One animation frame.
+    void tick();
+    void runningChanged();
+
+private:
+    void start();
+    void stop();
+    static QCoro::Task<void> run(QPointer<AnimationClock> self, Sleeper *sleeper, CancelToken token);
+
+    Clock &m_clock;
+    Sleeper &m_sleeper;
+    QSet<const QObject *> m_subscribers;
+    CancelToken m_token;
+    bool m_running = false;
+    qint64 m_auroraOriginMs = -1;
+};

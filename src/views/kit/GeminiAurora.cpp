@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: MIT
+#include "GeminiAurora.h"
+
+#include "AnimationClock.h"
+#include "AuroraPainter.h"
+#include "Motion.h"
+#include "TickSubscription.h"
+
+#include <QMutex>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QThreadPool>
+
+/// Hands finished frames back to the item, unless the item is gone.
+struct GeminiAurora::Mailbox
+{
+    QMutex mutex;
+    GeminiAurora *target = nullptr;
+};
+
+namespace {
+
+QThreadPool &renderPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+GeminiAurora::GeminiAurora(QQuickItem *parent)
+    : QQuickItem(parent)
+    , m_mailbox(std::make_shared<Mailbox>())
+{
+    setFlag(ItemHasContents);
+    m_mailbox->target = this;
+    m_ticks = new TickSubscription(
+        this, [] { return !Motion::instance().reduceMotion(); }, [this] { onTick(); });
+    connect(&Motion::instance(), &Motion::reduceMotionChanged, this, &GeminiAurora::refresh);
+    connect(this, &QQuickItem::visibleChanged, this, &GeminiAurora::refresh);
+}
+
+GeminiAurora::~GeminiAurora()
+{
+    const QMutexLocker lock(&m_mailbox->mutex);
+    m_mailbox->target = nullptr;
+}
+
+void GeminiAurora::componentComplete()
+{
+    QQuickItem::componentComplete();
+    refresh();
+}
+
+void GeminiAurora::itemChange(ItemChange change, const ItemChangeData &data)
+{
+    QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange && data.window)
+        QMetaObject::invokeMethod(this, &GeminiAurora::refresh, Qt::QueuedConnection);
+}
+
+void GeminiAurora::setLevel(float level)
+{
+    if (level == m_input)
+        return;
+    m_input = level;
+    Q_EMIT levelChanged();
+    // The value the item is created with is not a change.
+    if (!isComponentComplete())
+        return;
+    m_level.change(level, Motion::instance().reduceMotion());
+    Q_EMIT displayLevelChanged();
+    if (Motion::instance().reduceMotion())
+        requestFrame();
+}
+
+void GeminiAurora::setHueRotation(double degrees)
+{
+    if (m_hueRotation == degrees)
+        return;
+    m_hueRotation = degrees;
+    Q_EMIT lookChanged();
+    requestFrame();
+}
+
+void GeminiAurora::setExtraBlur(double points)
+{
+    if (m_extraBlur == points)
+        return;
+    m_extraBlur = points;
+    Q_EMIT lookChanged();
+    requestFrame();
+}
+
+void GeminiAurora::setRenderScale(double scale)
+{
+    if (!(scale > 0) || m_renderScale == scale)
+        return;
+    m_renderScale = scale;
+    Q_EMIT lookChanged();
+    requestFrame();
+}
+
+bool GeminiAurora::animating() const
+{
+    return m_ticks->isSubscribed();
+}
+
+void GeminiAurora::refresh()
+{
+    m_ticks->refresh();
+    const bool now = animating();
+    if (now != m_wasAnimating) {
+        m_wasAnimating = now;
+        Q_EMIT animatingChanged();
+    }
+    requestFrame();
+}
+
+void GeminiAurora::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        requestFrame();
+}
+
+void GeminiAurora::onTick()
+{
+    m_level.step();
+    Q_EMIT displayLevelChanged();
+    requestFrame();
+}
+
+void GeminiAurora::requestFrame()
+{
+    if (!isComponentComplete() || !Motion::isOnScreen(this) || width() <= 0 || height() <= 0)
+        return;
+    if (m_busy) {
+        m_pending = true;
+        return;
+    }
+    AuroraPainter::Frame frame;
+    frame.size = size();
+    frame.level = m_level.display();
+    frame.time = Motion::instance().reduceMotion() ? 0.0f : static_cast<float>(m_ticks->clock().auroraSeconds()) * 0.75f;
+    frame.scale = m_renderScale;
+    frame.hueRotation = m_hueRotation;
+    frame.extraBlur = m_extraBlur;
+    m_busy = true;
+    Q_EMIT framesChanged();
+    renderPool().start([frame, mailbox = m_mailbox] {
+        QImage image = AuroraPainter::render(AuroraPainter::Fields::shared(), frame);
+        const QMutexLocker lock(&mailbox->mutex);
+        if (mailbox->target) {
+            QMetaObject::invokeMethod(
+                mailbox->target, [target = mailbox->target, image] { target->frameReady(image); }, Qt::QueuedConnection);
+        }
+    });
+}
+
+void GeminiAurora::frameReady(const QImage &frame)
+{
+    m_frame = frame;
+    m_newFrame = true;
+    m_busy = false;
+    ++m_framesDrawn;
+    Q_EMIT framesChanged();
+    update();
+    if (m_pending) {
+        m_pending = false;
+        requestFrame();
+    }
+}
+
+QSGNode *GeminiAurora::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<QSGImageNode *>(old);
+    if (m_frame.isNull()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Linear);
+        m_newFrame = true;
+    }
+    if (m_newFrame) {
+        node->setTexture(window()->createTextureFromImage(m_frame));
+        m_newFrame = false;
+    }
+    node->setRect(boundingRect());
+    return node;
+}

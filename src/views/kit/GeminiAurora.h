@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "AuroraLevel.h"
+
+#include <QImage>
+#include <QQuickItem>
+
+#include <memory>
+
+class TickSubscription;
+
+/// @brief The animated aurora background: soft curtains of colour rising from the bottom
+/// edge, drifting with time and swelling with an audio level.
+///
+/// Frames are drawn on a worker thread at a reduced resolution (`renderScale` pixels per
+/// point) and shown as a texture. While a frame is being drawn further requests are
+/// collapsed into one, and nothing is drawn while the item is not on screen. The level
+/// the item is created with is never applied: only later changes move the drawn level.
+class GeminiAurora : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(float level READ level WRITE setLevel NOTIFY levelChanged)
+    Q_PROPERTY(double displayLevel READ displayLevel NOTIFY displayLevelChanged)
+    Q_PROPERTY(double targetLevel READ targetLevel NOTIFY displayLevelChanged)
+    Q_PROPERTY(double hueRotation READ hueRotation WRITE setHueRotation NOTIFY lookChanged)
+    Q_PROPERTY(double extraBlur READ extraBlur WRITE setExtraBlur NOTIFY lookChanged)
+    Q_PROPERTY(double renderScale READ renderScale WRITE setRenderScale NOTIFY lookChanged)
+    Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY framesChanged)
+    Q_PROPERTY(int framesDrawn READ framesDrawn NOTIFY framesChanged)
+public:
+    explicit GeminiAurora(QQuickItem *parent = nullptr);
+    ~GeminiAurora() override;
+
+    [[nodiscard]] float level() const { return m_input; }
+    void setLevel(float level);
+    [[nodiscard]] double displayLevel() const { return m_level.display(); }
+    [[nodiscard]] double targetLevel() const { return m_level.target(); }
+    [[nodiscard]] double hueRotation() const { return m_hueRotation; }
+    void setHueRotation(double degrees);
+    [[nodiscard]] double extraBlur() const { return m_extraBlur; }
+    void setExtraBlur(double points);
+    [[nodiscard]] double renderScale() const { return m_renderScale; }
+    void setRenderScale(double scale);
+    [[nodiscard]] bool animating() const;
+    [[nodiscard]] bool busy() const { return m_busy; }
+    [[nodiscard]] int framesDrawn() const { return m_framesDrawn; }
+    /// The last frame drawn.
+    [[nodiscard]] QImage lastFrame() const { return m_frame; }
+
+Q_SIGNALS:
+    void levelChanged();
+    void displayLevelChanged();
+    void lookChanged();
+    void animatingChanged();
+    void framesChanged();
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData &data) override;
+
+private:
+    struct Mailbox;
+    void onTick();
+    void refresh();
+    void requestFrame();
+    void frameReady(const QImage &frame);
+
+    TickSubscription *m_ticks;
+    std::shared_ptr<Mailbox> m_mailbox;
+    AuroraLevel m_level;
+    float m_input = 0.0f;
+    double m_hueRotation = 0;
+    double m_extraBlur = 0;
+    double m_renderScale = 0.5;
+    bool m_busy = false;
+    bool m_pending = false;
+    bool m_newFrame = false;
+    bool m_wasAnimating = false;
+    int m_framesDrawn = 0;
+    QImage m_frame;
+};

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#include "Motion.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+
+namespace {
+const QString kReduceMotion = QStringLiteral("reduceMotion");
+const QString kReduceTransparency = QStringLiteral("reduceTransparency");
+} // namespace
+
+Motion::Motion()
+{
+    const QSettings settings;
+    m_reduceMotion = settings.value(kReduceMotion, false).toBool();
+    m_reduceTransparency = settings.value(kReduceTransparency, false).toBool();
+}
+
+Motion &Motion::instance()
+{
+    static Motion motion;
+    return motion;
+}
+
+Motion *Motion::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+void Motion::setReduceMotion(bool on)
+{
+    if (m_reduceMotion == on)
+        return;
+    m_reduceMotion = on;
+    QSettings().setValue(kReduceMotion, on);
+    Q_EMIT reduceMotionChanged();
+}
+
+void Motion::setReduceTransparency(bool on)
+{
+    if (m_reduceTransparency == on)
+        return;
+    m_reduceTransparency = on;
+    QSettings().setValue(kReduceTransparency, on);
+    Q_EMIT reduceTransparencyChanged();
+}
+
+bool Motion::isOnScreen(const QQuickItem *item)
+{
+    if (!item || !item->isVisible() || item->opacity() <= 0.0)
+        return false;
+    const QQuickWindow *window = item->window();
+    if (!window || !window->isVisible())
+        return false;
+    const auto v = window->visibility();
+    return v != QWindow::Hidden && v != QWindow::Minimized;
+}

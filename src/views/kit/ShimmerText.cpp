@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+#include "ShimmerText.h"
+
+#include "AnimationClock.h"
+#include "Motion.h"
+#include "ShimmerPhase.h"
+#include "TickSubscription.h"
+
+#include <QQuickWindow>
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+
+ShimmerText::ShimmerText(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    m_ticks = new TickSubscription(
+        this, [] { return !Motion::instance().reduceMotion(); }, [this] { advance(); });
+    connect(this, &QQuickItem::visibleChanged, this, &ShimmerText::refresh);
+    connect(this, &QQuickItem::windowChanged, this, &ShimmerText::refresh);
+    connect(&Motion::instance(), &Motion::reduceMotionChanged, this, &ShimmerText::refresh);
+    updateImplicitSize();
+}
+
+void ShimmerText::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    refresh();
+}
+
+void ShimmerText::refresh()
+{
+    m_ticks->refresh();
+    const bool now = animating();
+    if (now != m_wasAnimating) {
+        m_wasAnimating = now;
+        Q_EMIT animatingChanged();
+    }
+    advance();
+    update();
+}
+
+bool ShimmerText::animating() const
+{
+    return m_ticks->isSubscribed();
+}
+
+void ShimmerText::setText(const QString &text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    updateImplicitSize();
+    Q_EMIT textChanged();
+    update();
+}
+
+void ShimmerText::setDuration(double seconds)
+{
+    if (m_duration == seconds)
+        return;
+    m_duration = seconds;
+    Q_EMIT durationChanged();
+    advance();
+}
+
+void ShimmerText::setFont(const QFont &font)
+{
+    if (m_font == font)
+        return;
+    m_font = font;
+    updateImplicitSize();
+    Q_EMIT fontChanged();
+    update();
+}
+
+void ShimmerText::setColor(const QColor &color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    Q_EMIT colorChanged();
+    update();
+}
+
+void ShimmerText::updateImplicitSize()
+{
+    const QFontMetricsF metrics(m_font);
+    setImplicitSize(std::ceil(metrics.horizontalAdvance(m_text)), std::ceil(metrics.height()));
+}
+
+void ShimmerText::advance()
+{
+    const double phase = ShimmerPhase::text(m_ticks->clock().referenceSeconds(), m_duration);
+    if (phase == m_phase)
+        return;
+    m_phase = phase;
+    Q_EMIT phaseChanged();
+    if (animating())
+        update();
+}
+
+void ShimmerText::paint(QPainter *painter)
+{
+    const QRectF box(0, 0, width(), height());
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    painter->setFont(m_font);
+    painter->setPen(m_color);
+    painter->drawText(box, flags, m_text);
+    if (!animating())
+        return;
+    // The highlight only shows inside the glyphs: the same text again, drawn with a pen
+    // whose brush is the moving gradient.
+    const auto stops = ShimmerPhase::stops(m_phase);
+    QLinearGradient light(box.topLeft(), box.topRight());
+    light.setColorAt(stops[0], QColor(255, 255, 255, 0));
+    light.setColorAt(stops[1], QColor(255, 255, 255, 217));
+    light.setColorAt(stops[2], QColor(255, 255, 255, 0));
+    painter->setPen(QPen(QBrush(light), 1));
+    painter->drawText(box, flags, m_text);
+}

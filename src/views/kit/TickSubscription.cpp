@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#include "TickSubscription.h"
+
+#include "AnimationClock.h"
+#include "Motion.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+TickSubscription::TickSubscription(QQuickItem *item, std::function<bool()> wants, std::function<void()> onTick)
+    : QObject(item)
+    , m_item(item)
+    , m_wants(std::move(wants))
+    , m_onTick(std::move(onTick))
+    , m_clock(&AnimationClock::shared())
+{
+    connect(item, &QQuickItem::visibleChanged, this, &TickSubscription::refresh);
+    connect(item, &QQuickItem::opacityChanged, this, &TickSubscription::refresh);
+    connect(item, &QQuickItem::windowChanged, this, [this](QQuickWindow *w) {
+        watchWindow(w);
+        refresh();
+    });
+    connect(&Motion::instance(), &Motion::reduceMotionChanged, this, &TickSubscription::refresh);
+    watchWindow(item->window());
+}
+
+TickSubscription::~TickSubscription()
+{
+    if (m_clock)
+        m_clock->unsubscribe(this);
+}
+
+AnimationClock &TickSubscription::clock() const
+{
+    return m_clock ? *m_clock : AnimationClock::shared();
+}
+
+bool TickSubscription::isSubscribed() const
+{
+    return m_clock && m_clock->isSubscribed(this);
+}
+
+void TickSubscription::watchWindow(QQuickWindow *window)
+{
+    disconnect(m_windowVisibility);
+    disconnect(m_windowVisible);
+    if (!window)
+        return;
+    m_windowVisibility = connect(window, &QWindow::visibilityChanged, this, &TickSubscription::refresh);
+    m_windowVisible = connect(window, &QWindow::visibleChanged, this, &TickSubscription::refresh);
+}
+
+void TickSubscription::refresh()
+{
+    if (!m_clock)
+        return;
+    const bool want = Motion::isOnScreen(m_item) && m_wants();
+    if (want && !m_clock->isSubscribed(this)) {
+        m_tickConnection = connect(m_clock, &AnimationClock::tick, this, [this] { m_onTick(); });
+        m_clock->subscribe(this);
+    } else if (!want && m_clock->isSubscribed(this)) {
+        disconnect(m_tickConnection);
+        m_clock->unsubscribe(this);
+    }
+}

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class AnimationClock;
+class QQuickItem;
+class QQuickWindow;
+
+/// @brief Keeps an item subscribed to the shared animation clock exactly while it is on
+/// screen and wants frames, and calls it on every tick.
+///
+/// The item calls `refresh()` whenever something its wish depends on changes; the
+/// subscription itself follows the item's visibility, its window and the window's state.
+class TickSubscription : public QObject
+{
+    Q_OBJECT
+public:
+    /// @param wants whether the item wants frames right now (besides being on screen).
+    TickSubscription(QQuickItem *item, std::function<bool()> wants, std::function<void()> onTick);
+    ~TickSubscription() override;
+
+    /// Subscribes or unsubscribes as the item's state now requires.
+    void refresh();
+    [[nodiscard]] bool isSubscribed() const;
+    /// The clock in use (the shared one when the subscription was made).
+    [[nodiscard]] AnimationClock &clock() const;
+
+private:
+    void watchWindow(QQuickWindow *window);
+
+    QQuickItem *m_item;
+    std::function<bool()> m_wants;
+    std::function<void()> m_onTick;
+    QPointer<AnimationClock> m_clock;
+    QMetaObject::Connection m_tickConnection;
+    QMetaObject::Connection m_windowVisibility;
+    QMetaObject::Connection m_windowVisible;
+};
