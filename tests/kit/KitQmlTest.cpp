@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+#include "AwaitTask.h"
+#include "QmlSmoke.h"
+#include "TextPicker.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString sourceRoot()
+{
+    return QDir(QStringLiteral(VELQ_TEST_DATA_DIR "/../../src")).canonicalPath();
+}
+
+QStringList kitQmlFiles()
+{
+    QStringList names;
+    const QDir dir(sourceRoot() + QStringLiteral("/views/kit"));
+    for (const QString &name : dir.entryList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name))
+        names.append(name);
+    return names;
+}
+
+QString galleryPath()
+{
+    return QStringLiteral(VELQ_TEST_DATA_DIR "/../kit/KitGallery.qml");
+}
+
+} // namespace
+
+TEST(KitQml, EveryFileLoadsWithoutWarnings)
+{
+    const QStringList files = kitQmlFiles();
+    ASSERT_GE(files.size(), 8);
+    for (const QString &file : files) {
+        TestSupport::QmlSmoke smoke;
+        smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+        const QString source = QStringLiteral("import QtQuick\nimport VELQ\nItem { width: 400; height: 300; %1 { } }\n")
+                                   .arg(file.chopped(4));
+        // Singletons are not instantiated as items; every other file is.
+        if (file == QLatin1String("Texts.qml")) {
+            QQmlComponent component(&smoke.engine());
+            component.setData("import QtQuick\nimport VELQ\nItem { property string t: Texts.pick(\"A\", \"Б\") }", QUrl());
+            std::unique_ptr<QObject> object(component.create());
+            ASSERT_TRUE(object) << qPrintable(component.errorString());
+        } else {
+            QQmlComponent component(&smoke.engine());
+            component.setData(source.toUtf8(), QUrl(QStringLiteral("file:///kit/") + file));
+            std::unique_ptr<QObject> object(component.create());
+            ASSERT_TRUE(object) << qPrintable(file) << qPrintable(component.errorString());
+        }
+        EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(file) << ": " << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    }
+}
+
+TEST(KitQml, GalleryRendersInEnglishAndRussianWithPlainTextOnly)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ru")}) {
+        TextPicker::instance().setLanguage(language);
+        TestSupport::QmlSmoke smoke;
+        smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+        QObject *root = smoke.load(QUrl::fromLocalFile(galleryPath()));
+        ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+        auto *aurora = root->findChild<QQuickItem *>(QStringLiteral("aurora"));
+        ASSERT_NE(aurora, nullptr);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return aurora->property("framesDrawn").toInt() > 0; }));
+        smoke.renderFrames();
+        EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+
+        // Every text item shows plain text only.
+        const auto items = root->findChildren<QQuickItem *>();
+        int texts = 0;
+        for (QQuickItem *item : items) {
+            if (QByteArray(item->metaObject()->className()).startsWith("QQuickText")) {
+                ++texts;
+                EXPECT_EQ(item->property("textFormat").toInt(), 0) << qPrintable(item->property("text").toString());
+            }
+        }
+        EXPECT_GT(texts, 5);
+        const QString formatted = root->findChild<QObject *>(QStringLiteral("formatted"))->property("text").toString();
+        if (language == QLatin1String("ru"))
+            EXPECT_TRUE(formatted.contains(QString::fromUtf8("5 минут назад"))) << qPrintable(formatted);
+        else
+            EXPECT_TRUE(formatted.contains(QStringLiteral("5 minutes ago"))) << qPrintable(formatted);
+        EXPECT_FALSE(smoke.saveScreenshot(QStringLiteral("kit-gallery-") + language).isEmpty());
+    }
+    TextPicker::instance().setLanguage(QStringLiteral("en"));
+}

@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: MIT
+#include "AnimationClock.h"
+#include "AuroraLevel.h"
+#include "AwaitTask.h"
+#include "GeminiAurora.h"
+#include "Motion.h"
+#include "QmlSmoke.h"
+#include "ShimmerClock.h"
+#include "ShimmerPhase.h"
+#include "ShimmerText.h"
+#include "VirtualTime.h"
+
+#include <QQmlComponent>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using TestSupport::VirtualTime;
+
+namespace {
+
+/// Puts every animated item created in the test on a clock in virtual time.
+class VirtualClockFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Motion::instance().setReduceMotion(false);
+        AnimationClock::setShared(&clock);
+    }
+    void TearDown() override
+    {
+        AnimationClock::setShared(nullptr);
+        Motion::instance().setReduceMotion(false);
+    }
+
+    /// Creates @p qml in a shown offscreen window.
+    QQuickItem *show(const QByteArray &qml)
+    {
+        smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+        component = std::make_unique<QQmlComponent>(&smoke.engine());
+        component->setData("import QtQuick\nimport VELQ\n" + qml, QUrl());
+        object.reset(component->create());
+        EXPECT_TRUE(object) << qPrintable(component->errorString());
+        auto *item = qobject_cast<QQuickItem *>(object.get());
+        if (!item)
+            return nullptr;
+        window.resize(400, 300);
+        item->setParentItem(window.contentItem());
+        window.show();
+        QCoreApplication::processEvents();
+        return item;
+    }
+
+    VirtualTime time{QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC)};
+    AnimationClock clock{time, time};
+    TestSupport::QmlSmoke smoke;
+    QQuickWindow window;
+    std::unique_ptr<QQmlComponent> component;
+    std::unique_ptr<QObject> object;
+};
+
+} // namespace
+
+TEST(AuroraLevel, EasesUpQuicklyAndDownSlowly)
+{
+    AuroraLevel level;
+    level.change(1.0f, false);
+    EXPECT_DOUBLE_EQ(level.display(), 0.08);
+    for (int k = 0; k < 10; ++k)
+        level.step();
+    EXPECT_GE(level.display(), 0.92);
+    EXPECT_LT(level.display(), 0.93);
+
+    AuroraLevel falling;
+    falling.change(1.0f, true);
+    EXPECT_DOUBLE_EQ(falling.display(), 1.0);
+    falling.change(0.04f, false);
+    int steps = 0;
+    while (falling.display() - 0.04 >= 0.05 && steps < 1000) {
+        falling.step();
+        ++steps;
+    }
+    EXPECT_GE(steps, 55);
+    EXPECT_LE(steps, 62);
+}
+
+TEST(AuroraLevel, FloorsLowAndUnusableLevels)
+{
+    AuroraLevel level;
+    level.change(0.01f, false);
+    EXPECT_DOUBLE_EQ(level.target(), double(0.04f));
+    level.change(0.5f, false);
+    EXPECT_DOUBLE_EQ(level.target(), double(0.5f));
+    level.change(std::numeric_limits<float>::quiet_NaN(), false);
+    EXPECT_DOUBLE_EQ(level.target(), double(0.04f));
+    level.change(1.7f, true);
+    EXPECT_DOUBLE_EQ(level.display(), double(1.7f));
+}
+
+TEST(ShimmerPhase, SweepEndsAndDelays)
+{
+    // A text sweep starts with the light at the left edge…
+    const double start = ShimmerPhase::text(2.5 * 1000, 2.5);
+    EXPECT_NEAR(start, -0.15, 1e-9);
+    const auto first = ShimmerPhase::stops(start);
+    EXPECT_DOUBLE_EQ(first[0], 0.0);
+    EXPECT_DOUBLE_EQ(first[1], 0.0);
+    EXPECT_NEAR(first[2], 0.1, 1e-9);
+    // …and ends with it at the right edge.
+    const auto last = ShimmerPhase::stops(ShimmerPhase::text(2.5 * 1000 - 1e-6, 2.5));
+    EXPECT_NEAR(last[0], 0.9, 1e-5);
+    EXPECT_DOUBLE_EQ(last[1], 1.0);
+    EXPECT_DOUBLE_EQ(last[2], 1.0);
+    // Placeholders: delays 0 and 0.12 s of a 1.8 s sweep are 0.093 apart.
+    const double t = 1000.5;
+    EXPECT_NEAR(ShimmerPhase::placeholder(t, 1.8, 0) - ShimmerPhase::placeholder(t, 1.8, 0.12), 0.12 / 1.8 * 1.4, 1e-9);
+    EXPECT_NEAR(ShimmerPhase::placeholder(200.0, 2.0, 0), -0.2, 1e-9);
+    EXPECT_NEAR(ShimmerPhase::placeholder(201.999999, 2.0, 0), 1.2, 1e-5);
+    // A duration that is not positive stands still instead of dividing by zero.
+    EXPECT_DOUBLE_EQ(ShimmerPhase::text(10, 0), -0.15);
+}
+
+TEST(ShimmerPhase, BlockLineWidths)
+{
+    EXPECT_DOUBLE_EQ(ShimmerPhase::blockLineFraction(0, 1), 0.45);
+    const double three[] = {1.0, 0.95, 0.45};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(ShimmerPhase::blockLineFraction(i, 3), three[i]);
+    EXPECT_DOUBLE_EQ(ShimmerPhase::blockLineFraction(8, 10), 1.0);
+    EXPECT_DOUBLE_EQ(ShimmerPhase::blockLineFraction(9, 10), 0.45);
+    EXPECT_DOUBLE_EQ(ShimmerPhase::blockLineFraction(7, 10), 0.78);
+}
+
+TEST_F(VirtualClockFixture, ClockTicksOnlyWhileSubscribed)
+{
+    int ticks = 0;
+    QObject::connect(&clock, &AnimationClock::tick, [&] { ++ticks; });
+    QObject a, b;
+    EXPECT_FALSE(clock.isRunning());
+    time.advance(1000ms);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(time.pendingSleeps(), 0);
+
+    clock.subscribe(&a);
+    clock.subscribe(&b);
+    clock.subscribe(&a);
+    EXPECT_EQ(clock.subscriberCount(), 2);
+    EXPECT_TRUE(clock.isRunning());
+    time.advance(330ms);
+    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(time.pendingSleeps(), 1);
+
+    clock.unsubscribe(&a);
+    time.advance(33ms);
+    EXPECT_EQ(ticks, 11);
+    clock.unsubscribe(&b);
+    EXPECT_FALSE(clock.isRunning());
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return time.pendingSleeps() == 0; }));
+    time.advance(1000ms);
+    EXPECT_EQ(ticks, 11);
+}
+
+TEST_F(VirtualClockFixture, AuroraSmoothsOnlyLaterLevelChangesWhileOnScreen)
+{
+    QQuickItem *item = show("GeminiAurora { width: 200; height: 120; level: 0.03 }");
+    ASSERT_NE(item, nullptr);
+    auto *aurora = qobject_cast<GeminiAurora *>(item);
+    ASSERT_NE(aurora, nullptr);
+    EXPECT_TRUE(aurora->animating());
+    // The level it was created with is never applied.
+    time.advance(330ms);
+    EXPECT_DOUBLE_EQ(aurora->displayLevel(), 0.08);
+    EXPECT_DOUBLE_EQ(aurora->targetLevel(), 0.08);
+
+    aurora->setLevel(1.0f);
+    time.advance(330ms);
+    EXPECT_GE(aurora->displayLevel(), 0.92);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return aurora->framesDrawn() > 0 && !aurora->busy(); }));
+    EXPECT_FALSE(aurora->lastFrame().isNull());
+    EXPECT_EQ(aurora->lastFrame().size(), QSize(100, 60));
+
+    // Hidden: no subscription, no steps, no frames.
+    window.hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(aurora->animating());
+    EXPECT_EQ(clock.subscriberCount(), 0);
+    const double frozen = aurora->displayLevel();
+    aurora->setLevel(0.04f);
+    time.advance(1000ms);
+    EXPECT_DOUBLE_EQ(aurora->displayLevel(), frozen);
+
+    // Shown again: resumes from the level it had.
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(aurora->animating());
+    time.advance(33ms);
+    EXPECT_LT(aurora->displayLevel(), frozen);
+    EXPECT_GT(aurora->displayLevel(), 0.5);
+    item->setVisible(false);
+    EXPECT_FALSE(aurora->animating());
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST_F(VirtualClockFixture, ReduceMotionStopsTimeAndAppliesLevelsAtOnce)
+{
+    Motion::instance().setReduceMotion(true);
+    QQuickItem *item = show("GeminiAurora { width: 120; height: 80; renderScale: 1 }");
+    auto *aurora = qobject_cast<GeminiAurora *>(item);
+    ASSERT_NE(aurora, nullptr);
+    EXPECT_FALSE(aurora->animating());
+    EXPECT_EQ(clock.subscriberCount(), 0);
+    aurora->setLevel(0.6f);
+    EXPECT_DOUBLE_EQ(aurora->displayLevel(), double(0.6f));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return aurora->framesDrawn() > 0 && !aurora->busy(); }));
+    const QImage first = aurora->lastFrame();
+    const int drawn = aurora->framesDrawn();
+    time.advance(5000ms);
+    aurora->setRenderScale(0.999);
+    aurora->setRenderScale(1.0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return aurora->framesDrawn() > drawn && !aurora->busy(); }));
+    EXPECT_EQ(aurora->lastFrame(), first);
+}
+
+TEST_F(VirtualClockFixture, ShimmersMoveInStepAndStandStillUnderReduceMotion)
+{
+    QQuickItem *root = show(R"(
+        Column {
+            ShimmerText { objectName: "a"; text: "Loading…"; duration: 2.0 }
+            ShimmerText { objectName: "b"; text: "Загрузка…"; duration: 2.0 }
+            ShimmerLine { objectName: "line"; lineWidth: 100; lineHeight: 8 }
+            ShimmerBlock { objectName: "block"; width: 300; lines: 4 }
+        })");
+    ASSERT_NE(root, nullptr);
+    auto *a = root->findChild<ShimmerText *>(QStringLiteral("a"));
+    auto *b = root->findChild<ShimmerText *>(QStringLiteral("b"));
+    auto *line = root->findChild<QQuickItem *>(QStringLiteral("line"));
+    auto *block = root->findChild<QQuickItem *>(QStringLiteral("block"));
+    ASSERT_TRUE(a && b && line && block);
+    EXPECT_TRUE(a->animating());
+    const double before = a->phase();
+    time.advance(500ms);
+    EXPECT_NEAR(a->phase() - before, 0.5 / 2.0 * 1.3, 0.03);
+    EXPECT_DOUBLE_EQ(a->phase(), b->phase());
+    EXPECT_DOUBLE_EQ(line->property("radius").toDouble(), 4.0);
+    EXPECT_DOUBLE_EQ(block->height(), 88.0);
+    const double linePhase = line->property("phase").toDouble();
+    time.advance(99ms);
+    EXPECT_NE(line->property("phase").toDouble(), linePhase);
+
+    Motion::instance().setReduceMotion(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(a->animating());
+    EXPECT_EQ(clock.subscriberCount(), 0);
+    EXPECT_DOUBLE_EQ(line->opacity(), 0.6);
+    const double still = line->property("phase").toDouble();
+    time.advance(700ms);
+    EXPECT_DOUBLE_EQ(line->property("phase").toDouble(), still);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
