@@ -110,15 +110,12 @@ Rectangle {
 
         Row {
             spacing: 14
-            Repeater {
-                model: ["checkmark.seal.fill", "mic.fill", "waveform", "person.badge.plus", "calendar.badge.clock", "sparkles"]
-                SymbolImage {
-                    required property string modelData
-                    symbol: modelData
-                    pointSize: 17
-                    color: Theme.appTeal
-                }
-            }
+            SymbolImage { symbol: "checkmark.seal.fill"; pointSize: 17; color: Theme.appTeal }
+            SymbolImage { symbol: "mic.fill"; pointSize: 17; color: Theme.appTeal }
+            SymbolImage { symbol: "waveform"; pointSize: 17; color: Theme.appTeal }
+            SymbolImage { symbol: "person.badge.plus"; pointSize: 17; color: Theme.appTeal }
+            SymbolImage { symbol: "calendar.badge.clock"; pointSize: 17; color: Theme.appTeal }
+            SymbolImage { symbol: "sparkles"; pointSize: 17; color: Theme.appTeal }
         }
 
         Text {

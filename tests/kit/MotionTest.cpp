@@ -245,6 +245,12 @@ TEST_F(VirtualClockFixture, ShimmersMoveInStepAndStandStillUnderReduceMotion)
     EXPECT_DOUBLE_EQ(a->phase(), b->phase());
     EXPECT_DOUBLE_EQ(line->property("radius").toDouble(), 4.0);
     EXPECT_DOUBLE_EQ(block->height(), 88.0);
+    QList<double> widths;
+    for (QQuickItem *bar : block->childItems().at(0)->childItems()) {
+        if (bar->property("lineHeight").isValid())
+            widths.append(bar->width());
+    }
+    EXPECT_EQ(widths, (QList<double>{300, 285, 300, 135}));
     const double linePhase = line->property("phase").toDouble();
     time.advance(99ms);
     EXPECT_NE(line->property("phase").toDouble(), linePhase);

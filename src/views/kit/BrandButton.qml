@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import QtQuick.Controls
 import VELQ
 
 // The primary call-to-action: a capsule with a translucent tinted fill and a hairline
 // border, an optional leading symbol, and a shimmering title while its work runs.
-Control {
+Item {
     id: root
 
     property string title
@@ -17,34 +16,40 @@ Control {
 
     readonly property bool interactive: !root.isLoading && !root.isDisabled
 
+    implicitWidth: content.implicitWidth + 36
+    implicitHeight: content.implicitHeight + 18
     enabled: root.interactive
     opacity: root.interactive || root.isLoading ? 1 : 0.45
-    focusPolicy: Qt.StrongFocus
-    hoverEnabled: true
-    horizontalPadding: 18
-    verticalPadding: 9
+    activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: root.title
 
-    background: Rectangle {
+    Rectangle {
+        anchors.fill: parent
         radius: height / 2
         color: Motion.reduceTransparency ? Theme.windowBackground : Theme.glassFill
-        border.width: 1
-        border.color: Theme.glassBorder
+        border.width: root.activeFocus ? 2 : 1
+        border.color: root.activeFocus ? Theme.appTeal : Theme.glassBorder
+
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
             color: Theme.appTeal
-            opacity: tap.pressed ? 0.22 : root.hovered ? 0.14 : 0.08
+            opacity: tap.pressed ? 0.22 : hover.hovered ? 0.14 : 0.08
         }
     }
 
-    contentItem: Item {
+    Item {
+        id: content
+        anchors.centerIn: parent
         implicitWidth: root.isLoading ? shimmer.implicitWidth : label.implicitWidth
         implicitHeight: Math.max(shimmer.implicitHeight, label.implicitHeight)
+        width: implicitWidth
+        height: implicitHeight
 
         ShimmerText {
             id: shimmer
+            objectName: "shimmerTitle"
             anchors.centerIn: parent
             visible: root.isLoading
             text: root.title
@@ -55,6 +60,7 @@ Control {
 
         Row {
             id: label
+            objectName: "label"
             anchors.centerIn: parent
             visible: !root.isLoading
             spacing: 6
@@ -75,11 +81,13 @@ Control {
         }
     }
 
+    HoverHandler {
+        id: hover
+    }
     TapHandler {
         id: tap
-        enabled: root.interactive
         onTapped: root.activated()
     }
-    Keys.onSpacePressed: if (root.interactive) root.activated()
-    Keys.onReturnPressed: if (root.interactive) root.activated()
+    Keys.onSpacePressed: root.activated()
+    Keys.onReturnPressed: root.activated()
 }

@@ -17,13 +17,15 @@ Item {
         spacing: 10
 
         Repeater {
-            model: Math.max(0, root.lines)
+            model: ShimmerGeometry.blockFractions(root.lines)
 
             ShimmerLine {
+                id: line
                 required property int index
-                width: ShimmerGeometry.blockLineFraction(index, root.lines) * root.width
+                required property real modelData
+                width: line.modelData * (line.parent ? line.parent.width : 0)
                 lineHeight: 12
-                delay: index * 0.12
+                delay: line.index * 0.12
             }
         }
     }

@@ -7,3 +7,11 @@ double ShimmerGeometry::blockLineFraction(int index, int lines) const
 {
     return ShimmerPhase::blockLineFraction(index, lines);
 }
+
+QList<double> ShimmerGeometry::blockFractions(int lines) const
+{
+    QList<double> out;
+    for (int i = 0; i < lines; ++i)
+        out.append(ShimmerPhase::blockLineFraction(i, lines));
+    return out;
+}
