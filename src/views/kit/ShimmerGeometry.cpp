@@ -8,9 +8,9 @@ double ShimmerGeometry::blockLineFraction(int index, int lines) const
     return ShimmerPhase::blockLineFraction(index, lines);
 }
 
-QList<double> ShimmerGeometry::blockFractions(int lines) const
+QVariantList ShimmerGeometry::blockFractions(int lines) const
 {
-    QList<double> out;
+    QVariantList out;
     for (int i = 0; i < lines; ++i)
         out.append(ShimmerPhase::blockLineFraction(i, lines));
     return out;

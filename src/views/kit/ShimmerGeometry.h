@@ -15,5 +15,5 @@ public:
     /// Width fraction of line @p index of a block of @p lines lines.
     Q_INVOKABLE double blockLineFraction(int index, int lines) const;
     /// Width fractions of every line of a block of @p lines lines, top to bottom.
-    Q_INVOKABLE QList<double> blockFractions(int lines) const;
+    Q_INVOKABLE QVariantList blockFractions(int lines) const;
 };
