@@ -93,3 +93,36 @@ TEST(KitQml, GalleryRendersInEnglishAndRussianWithPlainTextOnly)
     }
     TextPicker::instance().setLanguage(QStringLiteral("en"));
 }
+
+TEST(KitQml, TextsFollowTheInterfaceLanguageWithoutReloading)
+{
+    TextPicker::instance().setLanguage(QStringLiteral("en"));
+    TestSupport::QmlSmoke smoke;
+    smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&smoke.engine());
+    component.setData(R"(
+        import QtQuick
+        import VELQ
+        Item {
+            property string picked: Texts.pick("Loading…", "Загрузка…")
+            property string spoken: Texts.duration(3725)
+            property string size: Texts.byteCount(1500000)
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object) << qPrintable(component.errorString());
+    EXPECT_EQ(object->property("picked").toString(), QStringLiteral("Loading…"));
+    EXPECT_EQ(object->property("spoken").toString(), QStringLiteral("1h 2m 5s"));
+
+    TextPicker::instance().setLanguage(QStringLiteral("ru"));
+    EXPECT_EQ(object->property("picked").toString(), QString::fromUtf8("Загрузка…"));
+    EXPECT_EQ(object->property("spoken").toString(), QString::fromUtf8("1 ч 2 мин 5 с"));
+    EXPECT_EQ(object->property("size").toString(), QString::fromUtf8("1,5 МБ"));
+
+    // A blank code is refused and changes nothing.
+    TextPicker::instance().setLanguage(QStringLiteral("  "));
+    EXPECT_EQ(TextPicker::instance().language(), QStringLiteral("ru"));
+    TextPicker::instance().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(object->property("picked").toString(), QStringLiteral("Loading…"));
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}

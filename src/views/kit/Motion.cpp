@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "Motion.h"
 
+#include "Utilities/UserDefaults.h"
+
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSettings>
 
 namespace {
 const QString kReduceMotion = QStringLiteral("reduceMotion");
@@ -13,9 +14,9 @@ const QString kReduceTransparency = QStringLiteral("reduceTransparency");
 
 Motion::Motion()
 {
-    const QSettings settings;
-    m_reduceMotion = settings.value(kReduceMotion, false).toBool();
-    m_reduceTransparency = settings.value(kReduceTransparency, false).toBool();
+    const auto defaults = UserDefaults::open();
+    m_reduceMotion = defaults->value(kReduceMotion, false).toBool();
+    m_reduceTransparency = defaults->value(kReduceTransparency, false).toBool();
 }
 
 Motion &Motion::instance()
@@ -35,7 +36,7 @@ void Motion::setReduceMotion(bool on)
     if (m_reduceMotion == on)
         return;
     m_reduceMotion = on;
-    QSettings().setValue(kReduceMotion, on);
+    UserDefaults::open()->setValue(kReduceMotion, on);
     Q_EMIT reduceMotionChanged();
 }
 
@@ -44,7 +45,7 @@ void Motion::setReduceTransparency(bool on)
     if (m_reduceTransparency == on)
         return;
     m_reduceTransparency = on;
-    QSettings().setValue(kReduceTransparency, on);
+    UserDefaults::open()->setValue(kReduceTransparency, on);
     Q_EMIT reduceTransparencyChanged();
 }
 

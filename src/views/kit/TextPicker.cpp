@@ -4,38 +4,25 @@
 #include "AnimationClock.h"
 #include "Formatters.h"
 
-#include <QCoreApplication>
-#include <QLocale>
+#include "Utilities/InterfaceLanguage.h"
+#include "Utilities/Localization.h"
+
 #include <QQmlEngine>
-#include <QSettings>
 
 #include <cmath>
 
 namespace {
 
-const QString kLanguageKey = QStringLiteral("AppLanguage");
-
-QString storedLanguage()
+qint64 whole(double value)
 {
-    const QVariant stored = QSettings().value(kLanguageKey);
-    if (stored.isValid() && stored.canConvert<QString>() && !stored.toString().isEmpty())
-        return stored.toString();
-    const QStringList preferred = QLocale::system().uiLanguages();
-    if (preferred.isEmpty())
-        return QStringLiteral("en");
-    return preferred.constFirst().section(QLatin1Char('-'), 0, 0);
-}
-
-qint64 wholeSeconds(double seconds)
-{
-    return std::isfinite(seconds) ? qint64(std::floor(seconds)) : 0;
+    return std::isfinite(value) ? qint64(std::floor(value)) : 0;
 }
 
 } // namespace
 
 TextPicker::TextPicker()
-    : m_language(storedLanguage())
 {
+    connect(&InterfaceLanguage::instance(), &InterfaceLanguage::codeChanged, this, &TextPicker::languageChanged);
 }
 
 TextPicker &TextPicker::instance()
@@ -50,35 +37,24 @@ TextPicker *TextPicker::create(QQmlEngine *, QJSEngine *)
     return &instance();
 }
 
+QString TextPicker::language() const
+{
+    return InterfaceLanguage::instance().code();
+}
+
 void TextPicker::setLanguage(const QString &code)
 {
-    QSettings().setValue(kLanguageKey, code);
-    if (m_language == code)
-        return;
-    m_language = code;
-    Q_EMIT languageChanged();
+    InterfaceLanguage::instance().setCode(code);
 }
 
-void TextPicker::reload()
+QString TextPicker::pickFor(const QString &, const QString &en, const QString &ru) const
 {
-    const QString code = storedLanguage();
-    if (code == m_language)
-        return;
-    m_language = code;
-    Q_EMIT languageChanged();
-}
-
-QString TextPicker::pickFor(const QString &language, const QString &en, const QString &ru) const
-{
-    const QString catalogue = catalogueFor(language, en);
-    if (catalogue != en)
-        return catalogue;
-    return language.toLower().startsWith(QLatin1String("ru")) ? ru : en;
+    return localizeText(en, ru);
 }
 
 QString TextPicker::catalogueFor(const QString &, const QString &key) const
 {
-    return QCoreApplication::translate("VELQ", key.toUtf8().constData());
+    return catalogueText(key);
 }
 
 QString TextPicker::relativeDateFor(const QString &language, const QDateTime &date) const
@@ -88,17 +64,17 @@ QString TextPicker::relativeDateFor(const QString &language, const QDateTime &da
 
 QString TextPicker::durationFor(const QString &language, double seconds) const
 {
-    return Formatters::abbreviatedDuration(wholeSeconds(seconds), language);
+    return Formatters::abbreviatedDuration(whole(seconds), language);
 }
 
 QString TextPicker::elapsed(double seconds) const
 {
-    return Formatters::elapsed(wholeSeconds(seconds));
+    return Formatters::elapsed(whole(seconds));
 }
 
 QString TextPicker::byteCountFor(const QString &language, double bytes) const
 {
-    return Formatters::byteCount(wholeSeconds(bytes), language);
+    return Formatters::byteCount(whole(bytes), language);
 }
 
 QString TextPicker::mediumDateFor(const QString &language, const QDateTime &date) const

@@ -8,11 +8,14 @@
 class QQmlEngine;
 class QJSEngine;
 
-/// @brief The text picker, the catalogue and the formatters as QML sees them.
+/// @brief The text picker, the catalogue and the formatters as QML sees them, over the
+/// process-wide interface language.
 ///
 /// QML reaches these through the `Texts` singleton, whose functions read `language`
 /// so that every binding that shows a text is evaluated again when the interface
-/// language changes.
+/// language changes. The language argument of the functions below only carries that
+/// dependency and chooses the formatters' language; the picker itself reads the stored
+/// interface language, as every other caller does.
 class TextPicker : public QObject
 {
     Q_OBJECT
@@ -24,11 +27,9 @@ public:
     static TextPicker *create(QQmlEngine *, QJSEngine *);
 
     /// The interface language code.
-    [[nodiscard]] QString language() const { return m_language; }
-    /// Makes @p code the interface language and stores it ("AppLanguage").
+    [[nodiscard]] QString language() const;
+    /// Makes @p code the interface language (stored; a blank code is refused).
     void setLanguage(const QString &code);
-    /// Reads the interface language again from the settings.
-    Q_INVOKABLE void reload();
 
     /// English @p en or Russian @p ru for @p language (the catalogue wins when it has a
     /// translation of @p en).
@@ -47,5 +48,4 @@ Q_SIGNALS:
 
 private:
     TextPicker();
-    QString m_language;
 };
