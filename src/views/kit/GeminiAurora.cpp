@@ -6,6 +6,7 @@
 #include "Motion.h"
 #include "TickSubscription.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -22,12 +23,18 @@ namespace {
 
 QThreadPool &renderPool()
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(2);
-        return p;
+    // The shared tables are made before the pool, so they outlive it; the pool finishes
+    // its frames before the application (and then the process) goes away.
+    (void)AuroraPainter::Fields::shared();
+    (void)AuroraPainter::grainTexture();
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(2);
+        qAddPostRoutine([] { pool.waitForDone(); });
+        return true;
     }();
-    return *pool;
+    Q_UNUSED(once);
+    return pool;
 }
 
 } // namespace
