@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/AIInsight.h"
+#include "model/InterviewAnalysis.h"
+#include "model/InterviewerAnalysis.h"
 #include "Utilities/CancelToken.h"
 #include "Utilities/Sleeper.h"
 
@@ -54,6 +57,29 @@ public:
     QCoro::Task<TextTranslation> translateText(QString text, QString target) const;
     /// @return the first entry of translateBatch() of the one text.
     QCoro::Task<QString> translateSingle(QString text, QString target) const;
+
+    // --- typed translators: one request for all the texts of a value, written back by
+    // position; values already in the target (or an empty or "en" target) cost nothing.
+
+    /// @brief Translates an insight's texts (title, body, reasoning, quote, references, every
+    /// step's label, detail and reasoning, every citation's quote and detail). Keeps the
+    /// first source texts in the original fields, gives rebuilt steps and citations fresh
+    /// identifiers, sets the language codes and the status ("none" or "translated"), and
+    /// shows known step labels in Russian for a Russian interface.
+    QCoro::Task<AIInsight> translateInsight(AIInsight insight, QString target) const;
+    /// Summary, recommendation, strengths, concerns; the fit stays.
+    QCoro::Task<InterviewAnalysis> translateInterviewAnalysis(InterviewAnalysis analysis, QString target) const;
+    /// Summary, strengths, improvements, tips; the rating stays.
+    QCoro::Task<InterviewerAnalysis> translateInterviewerAnalysis(InterviewerAnalysis analysis, QString target) const;
+
+    /// @return @p steps with every label found in statusPhraseTable() replaced by its
+    /// Russian form (on a new step with a fresh identifier) when the interface language is
+    /// Russian; otherwise @p steps unchanged.
+    [[nodiscard]] static QList<AgentStep> localizeStepLabels(const QList<AgentStep> &steps);
+    /// @return @p step rebuilt from @p translations starting at @p position (advanced past
+    /// the texts it takes), with fresh identifiers for it and its citations.
+    [[nodiscard]] static AgentStep rebuildAgentStep(const AgentStep &step, const QStringList &translations,
+                                                    qsizetype &position);
 
     /// @return the display label of a source term ("resume", "skills", "interview", "match
     /// analysis", "profile" in any case) from the catalogue; any other term unchanged.

@@ -12,8 +12,17 @@ std::optional<QString> Cld2LanguageDetector::dominantLanguage(const QString &tex
     const QByteArray utf8 = text.toUtf8();
     if (utf8.isEmpty())
         return std::nullopt;
+    // The summary form, unlike CLD2's simple form, says "unknown" when the text holds too
+    // little evidence instead of guessing English (which would send short Russian lines
+    // to translation into Russian).
+    CLD2::Language top3[3];
+    int percent3[3];
+    double score3[3];
+    int textBytes = 0;
     bool reliable = false;
-    const CLD2::Language language = CLD2::DetectLanguage(utf8.constData(), static_cast<int>(utf8.size()), true, &reliable);
+    const CLD2::Language language =
+        CLD2::ExtDetectLanguageSummary(utf8.constData(), static_cast<int>(utf8.size()), true, nullptr, 0, top3,
+                                       percent3, score3, nullptr, &textBytes, &reliable);
     if (language == CLD2::UNKNOWN_LANGUAGE || language == CLD2::TG_UNKNOWN_LANGUAGE)
         return std::nullopt;
     const char *code = CLD2::LanguageCode(language);

@@ -5,8 +5,8 @@
 
 /// @brief Language recognition by CLD2 (Compact Language Detector 2) over plain text.
 ///
-/// Gives CLD2's best guess even when it is unsure, as a recogniser asked for the dominant
-/// language does; gives nothing when CLD2 finds no language at all.
+/// Gives CLD2's summary language, or nothing when CLD2 finds too little evidence to name one
+/// (short greetings, names, numbers).
 class Cld2LanguageDetector final : public LanguageDetector
 {
 public:

@@ -173,6 +173,8 @@ TEST_F(TranslationTest, DetectionAndTheDecision)
     EXPECT_EQ(service.detectLanguage(QStringLiteral("  ") + kRussian + QStringLiteral("\n")), QStringLiteral("ru"));
     EXPECT_EQ(service.detectLanguage(QStringLiteral("Der Kandidat hat fünf Jahre lang ein Team von zwölf Ingenieuren geleitet.")),
               QStringLiteral("de"));
+    // Too little evidence is no language, never a guess of English.
+    EXPECT_NE(service.detectLanguage(QStringLiteral("Привет всем!")), QStringLiteral("en"));
     // Fewer than six characters (grapheme clusters, not bytes) are never detected.
     EXPECT_FALSE(service.detectLanguage(QStringLiteral("  Hello ")));
     EXPECT_FALSE(service.detectLanguage(QStringLiteral(" Пока! ")));
