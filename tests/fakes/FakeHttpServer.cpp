@@ -203,7 +203,9 @@ int FakeHttpServer::takeRequest(QByteArray &buffer, RecordedRequest &out)
 
     RecordedRequest request;
     request.method = requestLine.at(0);
-    const QUrl target(QString::fromUtf8(requestLine.at(1)));
+    // An origin-form target ("/a//b?q") is a path, also when it begins with "//".
+    const QByteArray rawTarget = requestLine.at(1);
+    const QUrl target(QString::fromUtf8(rawTarget.startsWith('/') ? "http://fake" + rawTarget : rawTarget));
     request.path = target.path(QUrl::FullyDecoded);
     request.query = QUrlQuery(target);
 
