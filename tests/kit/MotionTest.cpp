@@ -179,7 +179,7 @@ TEST_F(VirtualClockFixture, AuroraSmoothsOnlyLaterLevelChangesWhileOnScreen)
     EXPECT_GE(aurora->displayLevel(), 0.92);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return aurora->framesDrawn() > 0 && !aurora->busy(); }));
     EXPECT_FALSE(aurora->lastFrame().isNull());
-    EXPECT_EQ(aurora->lastFrame().size(), QSize(100, 60));
+    EXPECT_EQ(aurora->lastFrame().size(), QSize(67, 40)); // a third of the item's size, rounded up
 
     // Hidden: no subscription, no steps, no frames.
     window.hide();

@@ -119,13 +119,6 @@ double smooth(double v)
     return v * v * (3.0 - 2.0 * v);
 }
 
-QImage blankLike(const QImage &frame)
-{
-    QImage layer(frame.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    return layer;
-}
-
 QBrush shading(const Shade &shade, double hue, double level, double w, double h)
 {
     const double p = 0.25 + 0.45 * level;
@@ -171,27 +164,102 @@ std::array<int, 3> boxRadii(double sigma)
 void boxLine(const quint32 *in, int inStride, quint32 *out, int outStride, int count, int r)
 {
     const int width = 2 * r + 1;
-    int sum[4] = {0, 0, 0, 0};
-    auto add = [&](quint32 px, int sign) {
-        sum[0] += sign * int(px & 0xff);
-        sum[1] += sign * int((px >> 8) & 0xff);
-        sum[2] += sign * int((px >> 16) & 0xff);
-        sum[3] += sign * int(px >> 24);
+    // Multiplying by a 16-bit reciprocal instead of dividing keeps the inner loop cheap.
+    const quint32 inverse = (1u << 16) / quint32(width);
+    quint32 sum[4] = {0, 0, 0, 0};
+    auto add = [&](quint32 px) {
+        sum[0] += px & 0xff;
+        sum[1] += (px >> 8) & 0xff;
+        sum[2] += (px >> 16) & 0xff;
+        sum[3] += px >> 24;
+    };
+    auto remove = [&](quint32 px) {
+        sum[0] -= px & 0xff;
+        sum[1] -= (px >> 8) & 0xff;
+        sum[2] -= (px >> 16) & 0xff;
+        sum[3] -= px >> 24;
     };
     for (int k = 0; k <= std::min(r, count - 1); ++k)
-        add(in[k * inStride], 1);
+        add(in[k * inStride]);
     for (int x = 0; x < count; ++x) {
         quint32 v = 0;
         for (int c = 0; c < 4; ++c)
-            v |= quint32((sum[c] + width / 2) / width) << (8 * c);
+            v |= std::min<quint32>(255u, (sum[c] * inverse + 0x8000u) >> 16) << (8 * c);
         out[x * outStride] = v;
         const int enter = x + r + 1;
         const int leave = x - r;
         if (enter < count)
-            add(in[enter * inStride], 1);
+            add(in[enter * inStride]);
         if (leave >= 0)
-            add(in[leave * inStride], -1);
+            remove(in[leave * inStride]);
     }
+}
+
+// One box pass down every column at once, row by row, so that memory is read in order.
+void boxColumns(const quint32 *in, int inStride, quint32 *out, int outStride, int w, int h, int r,
+                std::vector<quint32> &sums)
+{
+    const quint32 inverse = (1u << 16) / quint32(2 * r + 1);
+    std::fill(sums.begin(), sums.end(), 0u);
+    auto addRow = [&](const quint32 *row, bool add) {
+        quint32 *s = sums.data();
+        for (int x = 0; x < w; ++x, s += 4) {
+            const quint32 px = row[x];
+            if (add) {
+                s[0] += px & 0xff;
+                s[1] += (px >> 8) & 0xff;
+                s[2] += (px >> 16) & 0xff;
+                s[3] += px >> 24;
+            } else {
+                s[0] -= px & 0xff;
+                s[1] -= (px >> 8) & 0xff;
+                s[2] -= (px >> 16) & 0xff;
+                s[3] -= px >> 24;
+            }
+        }
+    };
+    for (int k = 0; k <= std::min(r, h - 1); ++k)
+        addRow(in + std::size_t(k) * inStride, true);
+    for (int y = 0; y < h; ++y) {
+        quint32 *row = out + std::size_t(y) * outStride;
+        const quint32 *s = sums.data();
+        for (int x = 0; x < w; ++x, s += 4) {
+            quint32 v = 0;
+            for (int c = 0; c < 4; ++c)
+                v |= std::min<quint32>(255u, (s[c] * inverse + 0x8000u) >> 16) << (8 * c);
+            row[x] = v;
+        }
+        if (y + r + 1 < h)
+            addRow(in + std::size_t(y + r + 1) * inStride, true);
+        if (y - r >= 0)
+            addRow(in + std::size_t(y - r) * inStride, false);
+    }
+}
+
+// Blurred layers are drawn at a resolution where their blur is about this many pixels:
+// finer detail would be blurred away anyway.
+constexpr double kBlurPixels = 1.5;
+
+double layerScale(double frameScale, double sigmaPoints)
+{
+    return sigmaPoints > 0 ? std::min(frameScale, kBlurPixels / sigmaPoints) : frameScale;
+}
+
+QImage blankLayer(QSizeF size, double scale)
+{
+    QImage layer(std::max(1, int(std::ceil(size.width() * scale))), std::max(1, int(std::ceil(size.height() * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    return layer;
+}
+
+// Draws a layer drawn at `scale` pixels per point over the frame (drawn at frameScale).
+void composite(QPainter &frame, const QImage &layer, double scale, double frameScale, double opacity)
+{
+    const double factor = frameScale / scale;
+    frame.setOpacity(std::clamp(opacity, 0.0, 1.0));
+    frame.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    frame.drawImage(QRectF(0, 0, layer.width() * factor, layer.height() * factor), layer);
 }
 
 } // namespace
@@ -318,13 +386,13 @@ void gaussianBlur(QImage &image, double sigma)
     std::vector<quint32> scratch(std::size_t(w) * std::size_t(h));
     auto *pixels = reinterpret_cast<quint32 *>(image.bits());
     const int stride = int(image.bytesPerLine() / 4);
+    std::vector<quint32> sums(std::size_t(w) * 4);
     for (const int r : boxRadii(sigma)) {
         if (r <= 0)
             continue;
         for (int y = 0; y < h; ++y)
             boxLine(pixels + y * stride, 1, scratch.data() + std::size_t(y) * w, 1, w, r);
-        for (int x = 0; x < w; ++x)
-            boxLine(scratch.data() + x, w, pixels + x, stride, h, r);
+        boxColumns(scratch.data(), w, pixels, stride, w, h, r, sums);
     }
 }
 
@@ -395,19 +463,20 @@ QImage render(const Fields &fields, const Frame &frame)
 
     QPainter frameP(&image);
     for (const Layer &layer : layers()) {
-        QImage content = blankLike(image);
+        const double sigma = layer.blur * 0.5;
+        const double scale = layerScale(frame.scale, sigma);
+        QImage content = blankLayer(frame.size, scale);
         {
             QPainter p(&content);
             p.setRenderHint(QPainter::Antialiasing);
-            p.scale(frame.scale, frame.scale);
+            p.scale(scale, scale);
             p.setCompositionMode(QPainter::CompositionMode_Screen);
             p.setPen(Qt::NoPen);
             for (const Shade &shade : layer.shades)
                 p.fillPath(paths[shade.band - 1], shading(shade, hues[shade.band - 1], level, w, h));
         }
-        gaussianBlur(content, layer.blur * 0.5 * frame.scale);
-        frameP.setOpacity(layer.core ? std::clamp(coreOpacity(level), 0.0, 1.0) : 1.0);
-        frameP.drawImage(0, 0, content);
+        gaussianBlur(content, sigma * scale);
+        composite(frameP, content, scale, frame.scale, layer.core ? coreOpacity(level) : 1.0);
     }
 
     // The glow.
@@ -417,11 +486,13 @@ QImage render(const Fields &fields, const Frame &frame)
         const double cy = 0.78 * h - (0.78 * h + (-0.55 * h)) * level;
         const double rx = 0.15 * w;
         const double ry = 0.14 * h;
-        QImage glow = blankLike(image);
+        const double sigma = 16 * 0.5;
+        const double scale = layerScale(frame.scale, sigma);
+        QImage glow = blankLayer(frame.size, scale);
         {
             QPainter p(&glow);
             p.setRenderHint(QPainter::Antialiasing);
-            p.scale(frame.scale, frame.scale);
+            p.scale(scale, scale);
             QRadialGradient g(QPointF(cx, cy), std::max(rx, ry));
             g.setColorAt(0.0, QColor::fromRgbF(1, 1, 1, 0.7f));
             g.setColorAt(0.5, QColor::fromRgbF(0.5f, 0.9f, 1.0f, 0.35f));
@@ -430,13 +501,12 @@ QImage render(const Fields &fields, const Frame &frame)
             p.setBrush(g);
             p.drawEllipse(QRectF(cx - rx, cy - ry, 2 * rx, 2 * ry));
         }
-        gaussianBlur(glow, 16 * 0.5 * frame.scale);
-        const double opacity = (0.22 * level + 0.1) + double(std::sin(1.5f * t)) * 0.04;
-        frameP.setOpacity(std::clamp(opacity, 0.0, 1.0));
-        frameP.drawImage(0, 0, glow);
+        gaussianBlur(glow, sigma * scale);
+        composite(frameP, glow, scale, frame.scale, (0.22 * level + 0.1) + double(std::sin(1.5f * t)) * 0.04);
     }
 
     frameP.setOpacity(1.0);
+    frameP.setRenderHint(QPainter::SmoothPixmapTransform, false);
     frameP.scale(frame.scale, frame.scale);
     drawGrain(frameP, frame.size);
     frameP.end();

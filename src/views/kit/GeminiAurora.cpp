@@ -66,8 +66,15 @@ void GeminiAurora::componentComplete()
 void GeminiAurora::itemChange(ItemChange change, const ItemChangeData &data)
 {
     QQuickItem::itemChange(change, data);
-    if (change == ItemSceneChange && data.window)
+    if (change == ItemSceneChange && data.window) {
+        // A window is exposed some time after it is shown: the first frame it renders
+        // without a picture of ours asks for one.
+        connect(data.window, &QQuickWindow::afterAnimating, this, [this] {
+            if (m_frame.isNull() && !m_busy)
+                requestFrame();
+        });
         QMetaObject::invokeMethod(this, &GeminiAurora::refresh, Qt::QueuedConnection);
+    }
 }
 
 void GeminiAurora::setLevel(float level)
@@ -144,7 +151,7 @@ void GeminiAurora::onTick()
 
 void GeminiAurora::requestFrame()
 {
-    if (!isComponentComplete() || !Motion::isOnScreen(this) || width() <= 0 || height() <= 0)
+    if (!isComponentComplete() || !Motion::isOnScreen(this) || !window()->isExposed() || width() <= 0 || height() <= 0)
         return;
     if (m_busy) {
         m_pending = true;

@@ -76,7 +76,7 @@ private:
     float m_input = 0.0f;
     double m_hueRotation = 0;
     double m_extraBlur = 0;
-    double m_renderScale = 0.5;
+    double m_renderScale = 1.0 / 3.0;
     bool m_busy = false;
     bool m_pending = false;
     bool m_newFrame = false;

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+// The aurora background is on screen behind most of the interface: its noise, one frame,
+// and the processor time a shown or hidden aurora window costs.
+#include "AuroraPainter.h"
+#include "SimplexNoise.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace {
+
+void BM_NoiseSample(benchmark::State &state)
+{
+    const SimplexNoise noise(42);
+    float x = 0.1f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(noise.noise(x, x * 0.37f + 5.0f));
+        x += 0.013f;
+    }
+}
+BENCHMARK(BM_NoiseSample);
+
+// One frame at the main window's default size, at the resolution the view draws at.
+void BM_AuroraFrame(benchmark::State &state)
+{
+    AuroraPainter::Frame frame;
+    frame.size = QSizeF(1100, 750);
+    frame.scale = double(state.range(0)) / 100.0;
+    frame.level = 0.3;
+    for (auto _ : state) {
+        frame.time += 0.025f;
+        benchmark::DoNotOptimize(AuroraPainter::render(AuroraPainter::Fields::shared(), frame));
+    }
+}
+BENCHMARK(BM_AuroraFrame)->Arg(33)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+double processSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Runs the event loop for @p ms milliseconds, sleeping while there is nothing to do.
+void runEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Processor time of a 1100 × 750 window showing an animated aurora, as a share of one
+// core, while the window is shown (range 1) or hidden (range 0).
+void BM_AuroraWindowCpu(benchmark::State &state)
+{
+    const bool shown = state.range(0) != 0;
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport VELQ\nGeminiAurora { level: 0.2 }", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    auto *aurora = qobject_cast<QQuickItem *>(object.get());
+    if (!aurora) {
+        state.SkipWithError("the aurora did not load");
+        return;
+    }
+    QQuickWindow window;
+    window.resize(1100, 750);
+    aurora->setParentItem(window.contentItem());
+    aurora->setSize(QSizeF(1100, 750));
+    window.show();
+    if (!shown)
+        window.hide();
+    runEventLoop(300);
+
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        const double cpu0 = processSeconds();
+        QElapsedTimer timer;
+        timer.start();
+        runEventLoop(1000);
+        cpu += processSeconds() - cpu0;
+        wall += double(timer.nsecsElapsed()) / 1e9;
+    }
+    state.counters["cpu_percent_of_one_core"] = wall > 0 ? 100.0 * cpu / wall : 0.0;
+    state.counters["frames"] = aurora->property("framesDrawn").toDouble();
+}
+BENCHMARK(BM_AuroraWindowCpu)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
