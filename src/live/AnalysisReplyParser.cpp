@@ -48,7 +48,7 @@ std::optional<E> normalized(const QJsonValue &value, std::initializer_list<std::
 
 void traceParseFailure(const char *operation, const QJsonObject &json)
 {
-    PipelineTrace::write([&] {
+    PipelineTrace::write([&]() -> QString {
         return QStringLiteral("LiveInsightPipeline.") + QString::fromLatin1(operation)
             + QStringLiteral(" parseFailed keys=") + InsightReplyParser::sortedKeysText(json);
     });

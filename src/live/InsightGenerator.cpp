@@ -124,7 +124,7 @@ std::optional<QJsonObject> readReply(Provider provider, const QString &operation
     const QString prefix = QString::fromLatin1(names.counterPrefix);
     const QString trace = QStringLiteral("LiveInsightPipeline.") + QString::fromLatin1(names.tracePrefix);
     const auto shapeInvalid = [&](const char *reason, bool withPayload) {
-        traceLine([&] {
+        traceLine([&]() -> QString {
             QString line = trace + QStringLiteral("ShapeInvalid operation=") + operation + QStringLiteral(" reason=")
                 + QString::fromLatin1(reason);
             if (withPayload)
@@ -193,7 +193,7 @@ std::optional<QJsonObject> readReply(Provider provider, const QString &operation
     const QString cleaned = InsightReplyParser::cleanReplyText(text);
     std::optional<QJsonObject> object = InsightReplyParser::parseModelJSONObject(cleaned);
     if (!object) {
-        traceLine([&] {
+        traceLine([&]() -> QString {
             return trace + QStringLiteral("ParseFailed operation=") + operation + QStringLiteral(" sample=")
                 + firstChars(cleaned, 220);
         });
@@ -207,21 +207,21 @@ std::optional<QJsonObject> readReply(Provider provider, const QString &operation
 QCoro::Task<std::optional<QJsonObject>> InsightGenerator::modelCall(ModelPrompt prompt, CancelToken token)
 {
     const QString op = prompt.operation;
-    traceLine([&] {
+    traceLine([&]() -> QString {
         return QStringLiteral("LiveInsightPipeline.modelCall start operation=") + op + QStringLiteral(" providers=")
             + (hasGeminiKey() ? QStringLiteral("gemini+") : QString())
             + (hasOpenAIKey() ? QStringLiteral("openai") : QString());
     });
     ModelCallCounters::record(QStringLiteral("attempt"));
     const auto cancelledAt = [&](const char *stage) {
-        traceLine([&] {
+        traceLine([&]() -> QString {
             return QStringLiteral("LiveInsightPipeline.modelCall cancelled operation=") + op + QStringLiteral(" stage=")
                 + QString::fromLatin1(stage);
         });
         ModelCallCounters::record(QStringLiteral("cancelled"));
     };
     const auto succeeded = [&](const char *provider) {
-        traceLine([&] {
+        traceLine([&]() -> QString {
             return QStringLiteral("LiveInsightPipeline.modelCall success operation=") + op + QStringLiteral(" provider=")
                 + QString::fromLatin1(provider);
         });
@@ -254,7 +254,7 @@ QCoro::Task<std::optional<QJsonObject>> InsightGenerator::modelCall(ModelPrompt 
         cancelledAt("after_openai");
         co_return std::nullopt;
     }
-    traceLine([&] { return QStringLiteral("LiveInsightPipeline.modelCall failed operation=") + op; });
+    traceLine([&]() -> QString { return QStringLiteral("LiveInsightPipeline.modelCall failed operation=") + op; });
     ModelCallCounters::record(QStringLiteral("failed"));
     co_return std::nullopt;
 }
@@ -289,7 +289,7 @@ QCoro::Task<std::optional<QJsonObject>> exchange(Provider provider, QString oper
     if (response.transportError != QNetworkReply::NoError && !response.hasHttpStatus()) {
         const QString description = response.transportErrorText();
         qCCritical(lcLiveInsightPipeline, names.failedLog, qPrintable(description));
-        traceLine([&] {
+        traceLine([&]() -> QString {
             return trace + QStringLiteral("Failed operation=") + operation + QStringLiteral(" error=") + description;
         });
         ModelCallCounters::record(prefix + QStringLiteral("_error"));
@@ -297,7 +297,7 @@ QCoro::Task<std::optional<QJsonObject>> exchange(Provider provider, QString oper
     }
     if (response.status != 200) {
         qCCritical(lcLiveInsightPipeline, names.statusLog, static_cast<long>(response.status));
-        traceLine([&] {
+        traceLine([&]() -> QString {
             return trace + QStringLiteral("Status operation=") + operation + QStringLiteral(" status=")
                 + QString::number(response.status) + QStringLiteral(" payload=")
                 + firstChars(bodyText(response.body), 280);
@@ -310,7 +310,7 @@ QCoro::Task<std::optional<QJsonObject>> exchange(Provider provider, QString oper
     if (parseError.error != QJsonParseError::NoError) {
         const QString description = QStringLiteral("The reply is not valid JSON.");
         qCCritical(lcLiveInsightPipeline, names.failedLog, qPrintable(description));
-        traceLine([&] {
+        traceLine([&]() -> QString {
             return trace + QStringLiteral("Failed operation=") + operation + QStringLiteral(" error=") + description;
         });
         ModelCallCounters::record(prefix + QStringLiteral("_error"));

@@ -100,7 +100,7 @@ std::optional<AIInsight> parseInsightJSON(const QJsonObject &json, InsightType d
     const auto title = readTrimmedString(json.value(QLatin1String("title")));
     const auto body = readTrimmedString(json.value(QLatin1String("body")));
     if (!title || !body) {
-        PipelineTrace::write([&] {
+        PipelineTrace::write([&]() -> QString {
             return QStringLiteral("LiveInsightPipeline.parseInsightJSON missingCoreFields keys=") + sortedKeysText(json);
         });
         return std::nullopt;
@@ -226,12 +226,12 @@ std::optional<ClaimClassification> parseClaimClassification(const std::optional<
                             .value_or(readTrimmedString(json->value(QLatin1String("normalized")))
                                           .value_or(statement.trimmed()));
     if (c.normalizedClaim.isEmpty()) {
-        PipelineTrace::write([&] {
+        PipelineTrace::write([&]() -> QString {
             return QStringLiteral("LiveInsightPipeline.classifyClaim parseFailed keys=") + sortedKeysText(*json);
         });
         return std::nullopt;
     }
-    PipelineTrace::write([&] {
+    PipelineTrace::write([&]() -> QString {
         return QStringLiteral("LiveInsightPipeline.classifyClaim parsed isVerifiable=")
             + (c.isVerifiable ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" claimType=")
             + c.claimType + QStringLiteral(" normalizedLen=") + QString::number(Graphemes::count(c.normalizedClaim));

@@ -100,7 +100,7 @@ void LiveInsightPipeline::start(const SessionContext &context, AudioMode audioMo
     const char *mode = audioMode == AudioMode::Microphone ? "microphone" : "system";
     qCInfo(lcLiveInsightPipeline, "LiveInsightPipeline started. Mode: %s, Resume: %d, Job: %d", mode,
            int(context.hasResume), int(context.hasJobPosting));
-    trace([&] {
+    trace([&]() -> QString {
         return QStringLiteral("LiveInsightPipeline.start mode=") + QString::fromLatin1(mode)
             + QStringLiteral(" insightsProviderAvailable=") + boolText(providerAvailable);
     });
@@ -129,7 +129,7 @@ void LiveInsightPipeline::stop()
     for (const CancelToken &token : tasks)
         token.cancel();
     qCInfo(lcLiveInsightPipeline, "LiveInsightPipeline stopped");
-    trace([&] { return QStringLiteral("LiveInsightPipeline.summary ") + text; });
+    trace([&]() -> QString { return QStringLiteral("LiveInsightPipeline.summary ") + text; });
 }
 
 QString LiveInsightPipeline::summary() const
@@ -146,7 +146,7 @@ void LiveInsightPipeline::processSegment(const QString &speakerId, const QString
 {
     if (!m_isRunning || !m_monitor || !m_state)
         return;
-    trace([&] {
+    trace([&]() -> QString {
         QString sample = Graphemes::prefix(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')), 120);
         return QStringLiteral("LiveInsightPipeline.processSegment received speaker=") + speakerId
             + QStringLiteral(" textLen=") + QString::number(Graphemes::count(text)) + QStringLiteral(" sample=") + sample;
@@ -155,7 +155,7 @@ void LiveInsightPipeline::processSegment(const QString &speakerId, const QString
     ++m_processedSegmentCount;
 
     QList<AnalysisTrigger> triggers = m_monitor->detectTriggers(speakerId, text, startTimeMs);
-    trace([&] {
+    trace([&]() -> QString {
         QStringList names;
         for (const AnalysisTrigger &t : triggers)
             names << t.type.name();
@@ -163,7 +163,7 @@ void LiveInsightPipeline::processSegment(const QString &speakerId, const QString
             + QString::number(triggers.size()) + QStringLiteral(" types=") + names.join(QLatin1Char(','));
     });
     if (triggers.isEmpty() && shouldInjectFallbackFollowUp(speakerId, text)) {
-        trace([&] {
+        trace([&]() -> QString {
             return QStringLiteral("LiveInsightPipeline.processSegment injectedFallbackFollowUp reason=") + m_fallbackReason;
         });
         triggers.append({TriggerType::candidateTurnEnd(text), text, speakerId, startTimeMs});
@@ -205,7 +205,7 @@ void LiveInsightPipeline::enqueue(const AnalysisTrigger &trigger)
         m_pendingTriggers.append(trigger);
         if (m_pendingTriggers.size() > kMaxPendingTriggers)
             m_pendingTriggers.removeFirst();
-        trace([&] {
+        trace([&]() -> QString {
             return QStringLiteral("LiveInsightPipeline.enqueue queued trigger=") + trigger.type.name()
                 + QStringLiteral(" pending=") + QString::number(m_pendingTriggers.size());
         });
@@ -254,7 +254,7 @@ QCoro::Task<void> LiveInsightPipeline::runTask(QPointer<LiveInsightPipeline> sel
 
 QCoro::Task<void> LiveInsightPipeline::processTrigger(QPointer<LiveInsightPipeline> self, TaskInput input)
 {
-    trace([&] {
+    trace([&]() -> QString {
         return QStringLiteral("LiveInsightPipeline.processTrigger type=") + input.trigger.type.name()
             + QStringLiteral(" speaker=") + input.trigger.speakerId;
     });
@@ -276,7 +276,7 @@ QCoro::Task<void> LiveInsightPipeline::processTrigger(QPointer<LiveInsightPipeli
 void LiveInsightPipeline::recordSkip(const QString &reason)
 {
     ++m_skipReasonCounts[reason];
-    trace([&] { return QStringLiteral("LiveInsightPipeline.skip reason=") + reason; });
+    trace([&]() -> QString { return QStringLiteral("LiveInsightPipeline.skip reason=") + reason; });
 }
 
 void LiveInsightPipeline::recordEmitted(InsightType type)
@@ -381,7 +381,7 @@ QCoro::Task<void> LiveInsightPipeline::generateClaimInsight(QPointer<LiveInsight
     if (!classification)
         classification = TranscriptMonitor::heuristicClassification(input.trigger);
     const ClaimClassification c = *classification;
-    trace([&] {
+    trace([&]() -> QString {
         return QStringLiteral("LiveInsightPipeline.classification source=")
             + (fromModel ? QStringLiteral("model") : QStringLiteral("heuristic")) + QStringLiteral(" normalized=")
             + Graphemes::prefix(c.normalizedClaim, 100) + QStringLiteral(" verifiable=") + boolText(c.isVerifiable)
@@ -391,7 +391,7 @@ QCoro::Task<void> LiveInsightPipeline::generateClaimInsight(QPointer<LiveInsight
         co_return;
     if (!c.isVerifiable) {
         self->recordSkip(QStringLiteral("classification_not_verifiable"));
-        trace([&] {
+        trace([&]() -> QString {
             return QStringLiteral("LiveInsightPipeline.classification rejected normalized=")
                 + Graphemes::prefix(c.normalizedClaim, 100);
         });
@@ -399,7 +399,7 @@ QCoro::Task<void> LiveInsightPipeline::generateClaimInsight(QPointer<LiveInsight
     }
     if (!input.state->takeClaimForVerification(c.normalizedClaim.toLower())) {
         self->recordSkip(QStringLiteral("claim_dedup"));
-        trace([&] {
+        trace([&]() -> QString {
             return QStringLiteral("LiveInsightPipeline.skip reason=claim_dedup normalized=")
                 + Graphemes::prefix(c.normalizedClaim, 80);
         });
@@ -483,7 +483,7 @@ QCoro::Task<void> LiveInsightPipeline::emitInsight(QPointer<LiveInsightPipeline>
     self->recordEmitted(insight.type);
 
     const AIInsight translated = co_await input.translate(std::move(insight), Constants::translationTargetLanguageCode());
-    trace([&] {
+    trace([&]() -> QString {
         return QStringLiteral("LiveInsightPipeline.insightEmitted type=") + rawValue(translated.type)
             + QStringLiteral(" title=") + translated.title;
     });

@@ -4,6 +4,11 @@
 #include "Utilities/Localization.h"
 #include "Utilities/UserDefaults.h"
 #include "live/PipelineTrace.h"
+#include "FakeGemini.h"
+#include "FakeOpenAI.h"
+#include "ScopedConfiguration.h"
+
+#include <gtest/gtest.h>
 
 #include <QStringList>
 
@@ -43,6 +48,37 @@ public:
     }
 
     QStringList lines;
+};
+
+inline const QString kOpenAIKey = QStringLiteral("sk-canary-openai-live-0123456789");
+inline const QString kGeminiKey = QStringLiteral("AIzaCanaryGeminiLive0123456789abcd");
+
+/// Loopback Gemini and OpenAI with the app pointed at them, known configuration and an
+/// English interface.
+class ModelServices
+{
+public:
+    ModelServices()
+    {
+        EXPECT_TRUE(openaiServer.listen());
+        EXPECT_TRUE(geminiServer.listen());
+        config.set("VELQ_TEST_OPENAI_BASE_URL", openaiServer.baseUrl().toString());
+        config.set("VELQ_TEST_GEMINI_BASE_URL", geminiServer.baseUrl().toString());
+    }
+    void bothKeys()
+    {
+        config.set("OPENAI_API_KEY", kOpenAIKey);
+        config.set("GEMINI_API_KEY", kGeminiKey);
+    }
+    void openAIKeyOnly() { config.set("OPENAI_API_KEY", kOpenAIKey); }
+    void geminiKeyOnly() { config.set("GEMINI_API_KEY", kGeminiKey); }
+
+    TestSupport::ScopedConfiguration config;
+    ScopedLanguage language{QStringLiteral("en")};
+    FakeHttpServer openaiServer;
+    FakeHttpServer geminiServer;
+    FakeOpenAI openai{&openaiServer};
+    FakeGemini gemini{&geminiServer};
 };
 
 } // namespace LiveTest
