@@ -120,6 +120,11 @@ void LiveInsightPipeline::start(const SessionContext &context, AudioMode audioMo
     }
 }
 
+void LiveInsightPipeline::start(const Interview &interview, AudioMode audioMode)
+{
+    start(makeSessionContext(sessionContextSource(interview)), audioMode);
+}
+
 void LiveInsightPipeline::stop()
 {
     m_isRunning = false;

@@ -24,6 +24,7 @@
 
 class Clock;
 class InsightGenerator;
+class Interview;
 class SessionState;
 class Sleeper;
 
@@ -65,6 +66,8 @@ public:
     /// Starts a session. A second start replaces the session and resets the counters but
     /// leaves running tasks and waiting triggers in place.
     void start(const SessionContext &context, AudioMode audioMode);
+    /// Starts a session with the context built from @p interview as it is now.
+    void start(const Interview &interview, AudioMode audioMode);
     /// Stops the session: cancels running tasks, drops waiting triggers. The context, the
     /// session memory and the model layer stay for the analyses.
     void stop();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "live/SessionContext.h"
 
+#include "model/Interview.h"
 #include "Utilities/Graphemes.h"
 #include "Utilities/Localization.h"
 
@@ -88,4 +89,12 @@ SessionContext makeSessionContext(const SessionContextSource &source)
         context.focusAreas = guide->focusAreas;
     }
     return context;
+}
+
+SessionContextSource sessionContextSource(const Interview &interview)
+{
+    SessionContextSource source;
+    source.interviewCandidateName = interview.candidateName();
+    source.interviewResumeText = interview.resumeText();
+    return source;
 }

@@ -68,6 +68,12 @@ struct SessionContextSource
     std::optional<JobPosting> jobPosting;
 };
 
+class Interview;
+
+/// @brief Gathers what @p interview holds for the session context: its own candidate name
+/// and résumé text.
+[[nodiscard]] SessionContextSource sessionContextSource(const Interview &interview);
+
 /// @brief Builds the session context: the interview's own name and résumé win over the
 /// candidate's; a missing candidate, posting, match or guide leaves its fields empty.
 [[nodiscard]] SessionContext makeSessionContext(const SessionContextSource &source);
