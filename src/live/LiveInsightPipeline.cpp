@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "live/LiveInsightPipeline.h"
 
+#include "ai/AITranslationService.h"
 #include "live/InsightGenerator.h"
 #include "live/ModelCallCounters.h"
 #include "live/PipelineTrace.h"
@@ -27,21 +28,6 @@ struct LiveInsightPipeline::TaskInput
 
 namespace {
 
-QCoro::Task<AIInsight> keepInsight(AIInsight insight, QString)
-{
-    co_return insight;
-}
-
-QCoro::Task<InterviewAnalysis> keepAnalysis(InterviewAnalysis analysis, QString)
-{
-    co_return analysis;
-}
-
-QCoro::Task<InterviewerAnalysis> keepInterviewerAnalysis(InterviewerAnalysis analysis, QString)
-{
-    co_return analysis;
-}
-
 void trace(const std::function<QString()> &compose)
 {
     PipelineTrace::write(compose);
@@ -58,10 +44,19 @@ LiveInsightPipeline::LiveInsightPipeline(const Clock &clock, Sleeper &sleeper, Q
     : QObject(parent)
     , m_clock(clock)
     , m_sleeper(sleeper)
-    , m_translateInsight(keepInsight)
-    , m_translateAnalysis(keepAnalysis)
-    , m_translateInterviewerAnalysis(keepInterviewerAnalysis)
 {
+    // Translation into the interface language; the service must outlive every task that
+    // uses it, so each translator holds it.
+    const auto service = std::make_shared<const AITranslationService>(&m_sleeper);
+    m_translateInsight = [service](AIInsight insight, QString target) {
+        return service->translateInsight(std::move(insight), std::move(target));
+    };
+    m_translateAnalysis = [service](InterviewAnalysis analysis, QString target) {
+        return service->translateInterviewAnalysis(std::move(analysis), std::move(target));
+    };
+    m_translateInterviewerAnalysis = [service](InterviewerAnalysis analysis, QString target) {
+        return service->translateInterviewerAnalysis(std::move(analysis), std::move(target));
+    };
 }
 
 LiveInsightPipeline::~LiveInsightPipeline()
