@@ -20,6 +20,10 @@ public:
     {
         QObject::connect(m_socket.get(), &QTcpSocket::readyRead, [this] { m_reply += m_socket->readAll(); });
         QObject::connect(m_socket.get(), &QTcpSocket::disconnected, [this] { m_closed = true; });
+        QObject::connect(m_socket.get(), &QTcpSocket::errorOccurred, [this] {
+            if (m_socket->state() != QAbstractSocket::ConnectedState)
+                m_closed = true; // refused, or gone
+        });
         m_socket->connectToHost(host, port);
     }
 
