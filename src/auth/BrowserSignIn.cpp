@@ -2,10 +2,16 @@
 #include "auth/BrowserSignIn.h"
 
 #include "auth/AuthError.h"
+#include "auth/Pkce.h"
+#include "platform/core/UrlOpener.h"
+#include "Utilities/Constants.h"
+#include "Utilities/RedirectSettings.h"
 #include "Utilities/ServiceEndpoints.h"
 
 #include <QUrlQuery>
 #include <QUuid>
+
+using namespace std::chrono_literals;
 
 namespace BrowserSignIn {
 
@@ -107,6 +113,85 @@ bool isRetryableLoginError(const std::exception_ptr &error)
     } catch (...) {
     }
     return false;
+}
+
+void openInBrowser(UrlOpener &opener, const QUrl &url)
+{
+    if (opener.openUrl(url) || opener.openUrl(url))
+        return;
+    throw AuthError::unableToOpenBrowser();
+}
+
+AttemptSettings AttemptSettings::fromSettings()
+{
+    AttemptSettings s;
+    s.clientID = Constants::workOSClientID();
+    s.redirectConfigured = Constants::hasConfiguredWorkOSRedirect();
+    s.primaryRedirectURI = Constants::workOSPrimaryRedirectURI();
+    s.listeners = CallbackListenerConfig::fromSettings();
+    return s;
+}
+
+bool AttemptSettings::usesLoopback() const
+{
+    return redirectConfigured && QUrl(primaryRedirectURI).scheme().toLower() != QLatin1String("velqai");
+}
+
+QCoro::Task<AuthorizedCallback> authorize(AttemptSettings settings, QString provider, UrlOpener *opener,
+                                          Sleeper *sleeper, UrlSchemeCallbackWait *urlSchemeWait,
+                                          CancelToken cancel, AttemptHooks hooks)
+{
+    AuthorizedCallback out;
+    out.codeVerifier = pkceCodeVerifier(64);
+    const QString challenge = pkceCodeChallenge(out.codeVerifier);
+    out.state = makeState();
+    const std::chrono::seconds timeLimit(kCallbackTimeoutSeconds);
+
+    if (!settings.usesLoopback()) {
+        // A configured "velqai" redirect is used as written; otherwise the default one.
+        const QString redirect = settings.redirectConfigured ? settings.primaryRedirectURI : customSchemeRedirectURI();
+        hooks.redirectChosen(redirect);
+        hooks.contextChosen(PendingAuthorizationContext{out.state, challenge, redirect});
+        const QUrl url = buildAuthorizationURL(settings.clientID, redirect, out.state, challenge, provider);
+        hooks.authorizationURLBuilt(url);
+        openInBrowser(*opener, url);
+        out.result = co_await urlSchemeWait->wait(timeLimit, out.state, redirect);
+        co_return out;
+    }
+
+    out.bindings = CallbackListenerSet::start(settings.listeners, *sleeper, out.state);
+    try {
+        QStringList uris;
+        for (const CallbackBinding &binding : out.bindings)
+            uris.append(binding.redirectURI);
+        hooks.redirectChosen(uris.join(QStringLiteral(" | ")));
+        const QString redirect = out.bindings.empty() ? settings.primaryRedirectURI : out.bindings.front().redirectURI;
+        hooks.contextChosen(PendingAuthorizationContext{out.state, challenge, redirect});
+        const QUrl url = buildAuthorizationURL(settings.clientID, redirect, out.state, challenge, provider);
+        hooks.authorizationURLBuilt(url);
+        openInBrowser(*opener, url);
+    } catch (...) {
+        CallbackListenerSet::stopAll(out.bindings);
+        throw;
+    }
+    // The race stops every listener itself when it fails.
+    out.result = co_await CallbackRace::waitForAuthorizationCallback(out.bindings, timeLimit, sleeper, cancel);
+    co_return out;
+}
+
+void validateCallback(const CallbackResult &result, const QString &expectedState)
+{
+    if (QUrl(result.redirectURI).path().toLower() == QLatin1String(LoopbackRequest::kBackendCallbackPath))
+        throw AuthError::providerDeniedAuthorization(CallbackRace::backendCallbackMessage());
+    const LoopbackCallbackPayload &p = result.payload;
+    if (p.error)
+        throw AuthError::providerDeniedAuthorization(p.errorDescription ? *p.errorDescription : *p.error);
+    if (!p.state || p.state->isEmpty())
+        throw AuthError::missingAuthorizationState();
+    if (*p.state != expectedState)
+        throw AuthError::invalidAuthorizationState();
+    if (!p.code || p.code->isEmpty())
+        throw AuthError::missingAuthorizationCode();
 }
 
 } // namespace BrowserSignIn

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "auth/LoopbackCallbackPayload.h"
 
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QUrl>
@@ -71,6 +72,27 @@ LoopbackCallbackPayload LoopbackCallbackPayload::fromParameters(const QHash<QStr
     p.errorDescription = valueOf(parameters, QStringLiteral("error_description"));
     if (!p.errorDescription)
         p.errorDescription = valueOf(parameters, QStringLiteral("errorDescription"));
+    return p;
+}
+
+LoopbackCallbackPayload LoopbackCallbackPayload::fromCallbackURL(const QUrl &url)
+{
+    QHash<QString, QString> first;
+    QSet<QString> seen;
+    for (const QString &item : url.query(QUrl::FullyEncoded).split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        const QString name = QUrl::fromPercentEncoding(item.left(eq < 0 ? item.size() : eq).toUtf8());
+        if (seen.contains(name))
+            continue;
+        seen.insert(name);
+        if (eq >= 0)
+            first.insert(name, QUrl::fromPercentEncoding(item.mid(eq + 1).toUtf8()));
+    }
+    LoopbackCallbackPayload p;
+    p.code = valueOf(first, QStringLiteral("code"));
+    p.state = valueOf(first, QStringLiteral("state"));
+    p.error = valueOf(first, QStringLiteral("error"));
+    p.errorDescription = valueOf(first, QStringLiteral("error_description"));
     return p;
 }
 

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -25,6 +26,9 @@ struct LoopbackCallbackPayload
 
     /// The payload of a parameter map; empty when none of the four keys is present.
     [[nodiscard]] static LoopbackCallbackPayload fromParameters(const QHash<QString, QString> &parameters);
+    /// The payload of a custom-scheme callback URL: for each key the first query item of
+    /// exactly that name; an item without "=" counts as absent; the fragment is not read.
+    [[nodiscard]] static LoopbackCallbackPayload fromCallbackURL(const QUrl &url);
 };
 
 /// @brief Reading the browser's request on the loopback listener. Pure functions over

@@ -97,3 +97,15 @@ TEST(LoopbackRequest, BackendCallbackWithoutOAuth)
     EXPECT_FALSE(LoopbackRequest::isBackendCallbackWithoutOAuth(
         QStringLiteral("POST /api/v1/auth/callback HTTP/1.1\r\nContent-Length: 3\r\n\r\nx=1")));
 }
+
+TEST(LoopbackCallbackPayload, CustomSchemeCallbackUrl)
+{
+    const auto p = LoopbackCallbackPayload::fromCallbackURL(
+        QUrl(QStringLiteral("VELQAI://CALLBACK?code=first&code=second&state=a%2Bb+c&error&error_description=x#state=frag")));
+    EXPECT_EQ(p.code, QStringLiteral("first"));
+    EXPECT_EQ(p.state, QStringLiteral("a+b+c")); // "+" stays as it is in a URL query
+    EXPECT_EQ(p.error, std::nullopt);           // no "=": absent
+    EXPECT_EQ(p.errorDescription, QStringLiteral("x"));
+    // Values only in the fragment are not seen.
+    EXPECT_TRUE(LoopbackCallbackPayload::fromCallbackURL(QUrl(QStringLiteral("velqai://callback#code=1&state=2"))).isEmpty());
+}

@@ -35,6 +35,8 @@ public:
                          QObject *parent = nullptr);
 
     void setAccount(const Account &account) { m_account = account; }
+    /// Adds @p redirectURI to the allowed redirects (for listeners on ports chosen at run time).
+    void allowRedirect(const QString &redirectURI) { m_allowedRedirects.append(redirectURI); }
     /// Seconds each access token lives, counted from now().
     void setAccessTokenLifetime(int seconds) { m_lifetimeSeconds = seconds; }
     /// The provider's clock (defaults to the wall clock); tests in virtual time replace it.
