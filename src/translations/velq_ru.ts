@@ -1,7 +1,9 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <!-- SPDX-License-Identifier: MIT -->
-<!-- Russian catalogue of VELQ. Every entry lives in the context "VELQ" and is keyed by its English text. -->
+<!-- Russian catalogue of VELQ, keyed by the English text. Texts looked up with catalogueText() live in the context
+     "VELQ"; enumerations and error texts translated with QT_TRANSLATE_NOOP / QCoreApplication::translate live in
+     the context their code names. Every such text needs an entry here (a test checks it). -->
 <TS version="2.1" language="ru_RU" sourcelanguage="en">
 <context>
     <name>VELQ</name>
@@ -216,6 +218,82 @@
     <message>
         <source>Profile</source>
         <translation>Профиль</translation>
+    </message>
+</context>
+<context>
+    <name>InterviewStatus</name>
+    <message>
+        <source>Pending</source>
+        <translation>Ожидает</translation>
+    </message>
+    <message>
+        <source>In Progress</source>
+        <translation>Идёт</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>Завершено</translation>
+    </message>
+    <message>
+        <source>No-Show</source>
+        <translation>Неявка</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Отменено</translation>
+    </message>
+</context>
+<context>
+    <name>FitLevel</name>
+    <message>
+        <source>Strong Fit</source>
+        <translation>Отлично подходит</translation>
+    </message>
+    <message>
+        <source>Good Fit</source>
+        <translation>Хорошо подходит</translation>
+    </message>
+    <message>
+        <source>Partial Fit</source>
+        <translation>Частично подходит</translation>
+    </message>
+    <message>
+        <source>Not the right match</source>
+        <translation>Не подходит</translation>
+    </message>
+</context>
+<context>
+    <name>InterviewerRating</name>
+    <message>
+        <source>Excellent</source>
+        <translation>Отлично</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>Хорошо</translation>
+    </message>
+    <message>
+        <source>Room to grow</source>
+        <translation>Есть куда расти</translation>
+    </message>
+    <message>
+        <source>Needs work</source>
+        <translation>Нужно поработать</translation>
+    </message>
+</context>
+<context>
+    <name>LoopbackCallbackServer</name>
+    <message>
+        <source>Failed to start callback server</source>
+        <translation>Не удалось запустить сервер обратного вызова</translation>
+    </message>
+    <message>
+        <source>No authorization code received</source>
+        <translation>Код авторизации не получен</translation>
+    </message>
+    <message>
+        <source>Login was cancelled</source>
+        <translation>Вход отменён</translation>
     </message>
 </context>
 </TS>

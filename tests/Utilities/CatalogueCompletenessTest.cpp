@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+// Every text the code sends through the translation catalogue has a Russian entry.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CatalogueUse
+{
+    QString context;
+    QString text;
+    QString where;
+};
+
+QString unescaped(QString s)
+{
+    s.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+    s.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+    return s;
+}
+
+/// The catalogue lookups written with literal texts anywhere under src/.
+QList<CatalogueUse> catalogueUses(const QString &sourceRoot)
+{
+    const QString literal = QString::fromLatin1(R"re("((?:[^"\\]|\\.)*)")re");
+    const auto opts = QRegularExpression::UseUnicodePropertiesOption;
+    // Pattern, and the context when the pattern names none.
+    const QList<std::pair<QRegularExpression, QString>> patterns = {
+        {QRegularExpression(QString::fromLatin1(R"re(QT_TRANSLATE_NOOP\(\s*"([^"]+)"\s*,\s*)re") + literal, opts), QString()},
+        {QRegularExpression(QString::fromLatin1(R"re(QCoreApplication::translate\(\s*"([^"]+)"\s*,\s*)re") + literal, opts), QString()},
+        {QRegularExpression(QString::fromLatin1(R"re(catalogueText\(\s*(?:QStringLiteral\(\s*)?)re") + literal, opts), QStringLiteral("VELQ")},
+        {QRegularExpression(QString::fromLatin1(R"re(catalogueFor\([^,()]*,\s*)re") + literal, opts), QStringLiteral("VELQ")},
+    };
+    QList<CatalogueUse> uses;
+    QDirIterator it(sourceRoot, {QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("*.qml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString source = QString::fromUtf8(file.readAll());
+        for (const auto &[pattern, fixedContext] : patterns) {
+            for (auto m = pattern.globalMatch(source); m.hasNext();) {
+                const auto match = m.next();
+                const bool named = fixedContext.isEmpty();
+                uses.append({named ? match.captured(1) : fixedContext, unescaped(match.captured(named ? 2 : 1)),
+                             QDir(sourceRoot).relativeFilePath(path)});
+            }
+        }
+    }
+    return uses;
+}
+
+} // namespace
+
+TEST(Catalogue, EveryLookedUpTextHasARussianEntry)
+{
+    QTranslator russian;
+    ASSERT_TRUE(russian.load(QStringLiteral(":/i18n/velq_ru.qm")));
+    const QString sourceRoot = QStringLiteral(VELQ_TEST_DATA_DIR "/../../src");
+    const QList<CatalogueUse> uses = catalogueUses(sourceRoot);
+    ASSERT_GE(uses.size(), 10) << "the scan found the catalogue lookups";
+    for (const CatalogueUse &use : uses) {
+        const QByteArray context = use.context.toUtf8();
+        const QByteArray text = use.text.toUtf8();
+        EXPECT_FALSE(russian.translate(context.constData(), text.constData()).isEmpty())
+            << "add a Russian entry to src/translations/velq_ru.ts: context \"" << context.constData() << "\", text \""
+            << text.constData() << "\" (used in " << qPrintable(use.where) << ")";
+    }
+}
