@@ -354,9 +354,18 @@ const QImage &grainTexture()
     return texture;
 }
 
+namespace {
+// The grain in the painter's own pixel format, converted once rather than at every tile.
+const QImage &drawableGrain()
+{
+    static const QImage drawable = grainTexture().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return drawable;
+}
+} // namespace
+
 int drawGrain(QPainter &painter, QSizeF size)
 {
-    const QImage &texture = grainTexture();
+    const QImage &texture = drawableGrain();
     if (texture.isNull() || !(size.width() > 0) || !(size.height() > 0))
         return 0;
     const double tileW = texture.width() / 2.0;
@@ -461,22 +470,35 @@ QImage render(const Fields &fields, const Frame &frame)
         path.setFillRule(Qt::WindingFill);
     }
 
+    // The three wide-blurred layers are drawn and blurred at a low resolution, stacked
+    // there, and scaled up onto the frame once; the core layer keeps its finer detail.
     QPainter frameP(&image);
-    for (const Layer &layer : layers()) {
-        const double sigma = layer.blur * 0.5;
-        const double scale = layerScale(frame.scale, sigma);
-        QImage content = blankLayer(frame.size, scale);
-        {
-            QPainter p(&content);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.scale(scale, scale);
-            p.setCompositionMode(QPainter::CompositionMode_Screen);
-            p.setPen(Qt::NoPen);
-            for (const Shade &shade : layer.shades)
-                p.fillPath(paths[shade.band - 1], shading(shade, hues[shade.band - 1], level, w, h));
+    const double softScale = layerScale(frame.scale, layers()[2].blur * 0.5);
+    QImage soft = blankLayer(frame.size, softScale);
+    {
+        QPainter softP(&soft);
+        for (const Layer &layer : layers()) {
+            const double sigma = layer.blur * 0.5;
+            const double scale = layer.core ? layerScale(frame.scale, sigma) : softScale;
+            QImage content = blankLayer(frame.size, scale);
+            {
+                QPainter p(&content);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.scale(scale, scale);
+                p.setCompositionMode(QPainter::CompositionMode_Screen);
+                p.setPen(Qt::NoPen);
+                for (const Shade &shade : layer.shades)
+                    p.fillPath(paths[shade.band - 1], shading(shade, hues[shade.band - 1], level, w, h));
+            }
+            gaussianBlur(content, sigma * scale);
+            if (layer.core) {
+                softP.end();
+                composite(frameP, soft, softScale, frame.scale, 1.0);
+                composite(frameP, content, scale, frame.scale, coreOpacity(level));
+            } else {
+                softP.drawImage(0, 0, content);
+            }
         }
-        gaussianBlur(content, sigma * scale);
-        composite(frameP, content, scale, frame.scale, layer.core ? coreOpacity(level) : 1.0);
     }
 
     // The glow.
