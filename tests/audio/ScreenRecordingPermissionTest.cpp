@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: MIT
+#include "AwaitTask.h"
+#include "audio/CaptureError.h"
+#include "audio/ScreenRecordingPermission.h"
+
+#include <gtest/gtest.h>
+
+using TestSupport::awaitTask;
+using Status = ScreenRecordingAccessStatus;
+using Outcome = ScreenRecordingRequestOutcome;
+
+namespace {
+
+QCoro::Task<SystemAudioAccess> answerAccess(SystemAudioAccess access)
+{
+    co_return access;
+}
+
+QCoro::Task<bool> answerRequest(bool given)
+{
+    co_return given;
+}
+
+/// Installs scripted access checks that count their calls.
+class ScreenRecordingPermissionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ScreenRecordingPermission::resetForTesting();
+        ScreenRecordingPermission::setAccessChecks({
+            [this] {
+                ++preflights;
+                return answerAccess(access);
+            },
+            [this] {
+                ++requests;
+                return answerRequest(requestGives);
+            },
+        });
+    }
+    void TearDown() override { ScreenRecordingPermission::resetForTesting(); }
+
+    static Status check() { return awaitTask(ScreenRecordingPermission::checkStatus()); }
+    static Outcome refresh() { return awaitTask(ScreenRecordingPermission::refreshStatus()); }
+
+    SystemAudioAccess access = SystemAudioAccess::refused;
+    bool requestGives = false;
+    int preflights = 0;
+    int requests = 0;
+};
+
+TEST_F(ScreenRecordingPermissionTest, ARefusedCheckAtStartLeavesTheStatusUnknown)
+{
+    EXPECT_EQ(check(), Status::unknown);
+    access = SystemAudioAccess::unreachable;
+    EXPECT_EQ(check(), Status::unknown);
+    EXPECT_EQ(requests, 0);
+    access = SystemAudioAccess::granted;
+    EXPECT_EQ(check(), Status::granted);
+}
+
+TEST_F(ScreenRecordingPermissionTest, AGivenRequestThatStillFailsThePreflightPinsTheRelaunch)
+{
+    requestGives = true;
+    EXPECT_EQ(refresh(), Outcome::requiresRelaunch);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(ScreenRecordingPermission::currentStatus(), Status::requiresRelaunch);
+    // Pinned: later refusals keep it, and nobody is asked again.
+    EXPECT_EQ(check(), Status::requiresRelaunch);
+    EXPECT_EQ(refresh(), Outcome::requiresRelaunch);
+    EXPECT_EQ(refresh(), Outcome::requiresRelaunch);
+    EXPECT_EQ(requests, 1);
+    // Only a granted check leaves it.
+    access = SystemAudioAccess::granted;
+    EXPECT_EQ(refresh(), Outcome::granted);
+    EXPECT_EQ(ScreenRecordingPermission::currentStatus(), Status::granted);
+}
+
+TEST_F(ScreenRecordingPermissionTest, ARefusedRequestIsDeniedAndNotAskedAgain)
+{
+    EXPECT_EQ(refresh(), Outcome::denied);
+    EXPECT_EQ(refresh(), Outcome::denied);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(ScreenRecordingPermission::currentStatus(), Status::denied);
+    // Each refresh checks first and again at its end (after the request, or without one).
+    EXPECT_EQ(preflights, 4);
+}
+
+TEST_F(ScreenRecordingPermissionTest, LinuxAsksNobodyAndReadsAMissingMonitorAsDenied)
+{
+    ScreenRecordingPermission::setAccessChecks({[] { return answerAccess(SystemAudioAccess::refused); }, {}});
+    EXPECT_EQ(refresh(), Outcome::denied);
+    EXPECT_EQ(ScreenRecordingPermission::currentStatus(), Status::denied);
+}
+
+TEST_F(ScreenRecordingPermissionTest, ARefreshWhoseCheckGrantsReturnsGrantedWithoutAsking)
+{
+    access = SystemAudioAccess::granted;
+    EXPECT_EQ(refresh(), Outcome::granted);
+    EXPECT_EQ(refresh(), Outcome::granted);
+    EXPECT_EQ(requests, 0);
+}
+
+TEST_F(ScreenRecordingPermissionTest, ACaptureRefusalHoldsUntilACheckGrants)
+{
+    ScreenRecordingPermission::noteCaptureDenied();
+    EXPECT_EQ(check(), Status::denied);
+    access = SystemAudioAccess::granted;
+    EXPECT_EQ(check(), Status::granted);
+    // The refusal counted as a request: nobody is asked later.
+    access = SystemAudioAccess::refused;
+    EXPECT_EQ(refresh(), Outcome::denied);
+    EXPECT_EQ(requests, 0);
+}
+
+TEST_F(ScreenRecordingPermissionTest, ADeniedStatusStaysDeniedEvenWithoutARequest)
+{
+    ScreenRecordingPermission::setStatus(Status::denied);
+    EXPECT_EQ(check(), Status::denied);
+    ScreenRecordingPermission::setStatus(Status::granted);
+    EXPECT_EQ(check(), Status::unknown);
+}
+
+TEST(ScreenRecordingMessages, ClassifiersMatchTheirPhrasesInAnyCase)
+{
+    struct Case
+    {
+        std::optional<QString> text;
+        bool screen, microphone, relaunch;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, false, false},
+        {QString(), false, false, false},
+        {QStringLiteral("Screen Recording is off"), true, false, false},
+        {QStringLiteral("Please RELAUNCH VELQ"), true, false, true},
+        {QStringLiteral("before capture can start"), true, false, true},
+        {QStringLiteral("Open Privacy_Microphone"), false, true, false},
+        {QStringLiteral("use system+mic"), false, true, false},
+        {QStringLiteral("Нет доступа к МИКРОФОНУ"), false, true, false},
+        {QStringLiteral("macOS requires relaunching"), false, false, true},
+        {QStringLiteral("Закройте и откройте приложение снова"), false, false, true},
+        {QStringLiteral("Нужна запись экрана"), true, false, false},
+        {QStringLiteral("Network unreachable"), false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.value_or(QStringLiteral("<none>")).toStdString());
+        EXPECT_EQ(ScreenRecordingPermission::isScreenRecordingMessage(c.text), c.screen);
+        EXPECT_EQ(ScreenRecordingPermission::isMicrophoneMessage(c.text), c.microphone);
+        EXPECT_EQ(ScreenRecordingPermission::isRelaunchRequiredMessage(c.text), c.relaunch);
+    }
+}
+
+TEST(ScreenRecordingMessages, BothGuidanceTextsInBothLanguagesAskForARelaunch)
+{
+    const QStringList texts = ScreenRecordingPermission::allGuidanceTexts();
+    ASSERT_EQ(texts.size(), 4);
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(ScreenRecordingPermission::isScreenRecordingMessage(text));
+        EXPECT_TRUE(ScreenRecordingPermission::isRelaunchRequiredMessage(text));
+        EXPECT_FALSE(ScreenRecordingPermission::isMicrophoneMessage(text));
+    }
+    EXPECT_TRUE(texts.contains(ScreenRecordingPermission::accessRequiredMessage()));
+    EXPECT_TRUE(texts.contains(ScreenRecordingPermission::relaunchRequiredMessage()));
+    EXPECT_TRUE(ScreenRecordingPermission::isMicrophoneMessage(CaptureError::microphonePermissionDenied().description()));
+}
+
+TEST(ScreenRecordingMessages, CaptureErrorsBecomeTheTextsTheInterfaceShows)
+{
+    const auto show = [](const std::exception &e) { return ScreenRecordingPermission::userFacingCaptureError(e); };
+    EXPECT_EQ(show(CaptureError::captureStartupFailed(QStringLiteral("no stream"))),
+              QStringLiteral("Could not start remote capture. no stream"));
+    EXPECT_EQ(show(CaptureError::captureUnavailable(QStringLiteral("x"))),
+              QStringLiteral("Remote capture is unavailable right now. x"));
+    EXPECT_EQ(show(CaptureError::permissionDenied()), ScreenRecordingPermission::accessRequiredMessage());
+    EXPECT_EQ(show(CaptureError::noPermission()), ScreenRecordingPermission::accessRequiredMessage());
+    EXPECT_EQ(show(CaptureError::restartRequired()), ScreenRecordingPermission::relaunchRequiredMessage());
+    EXPECT_EQ(show(CaptureError::noDisplay()), CaptureError::noDisplay().description());
+    EXPECT_EQ(show(CaptureError::microphonePermissionDenied()),
+              CaptureError::microphonePermissionDenied().description());
+    // Other errors: a permission phrase in any case means missing access; else the text stands.
+    EXPECT_EQ(show(std::runtime_error("Permission denied")), ScreenRecordingPermission::accessRequiredMessage());
+    EXPECT_EQ(show(std::runtime_error("no CAPTURE ACCESS")), ScreenRecordingPermission::accessRequiredMessage());
+    EXPECT_EQ(show(std::runtime_error("Device Busy")), QStringLiteral("Device Busy"));
+    // The sound server's errors speak for themselves.
+    const SoundServerError unreachable(SoundServerError::Kind::unreachable, 0, QString());
+    EXPECT_EQ(show(unreachable), unreachable.englishDescription());
+}
+
+TEST(CaptureErrors, DescriptionsCarryTheirDetail)
+{
+    EXPECT_EQ(CaptureError::captureStartupFailed(QStringLiteral("engine gone")).description(),
+              QStringLiteral("Could not start audio capture. engine gone"));
+    EXPECT_EQ(CaptureError::captureUnavailable(QStringLiteral("busy")).description(),
+              QStringLiteral("Audio capture is unavailable right now. busy"));
+    EXPECT_STREQ(CaptureError::captureUnavailable(QStringLiteral("busy")).what(),
+                 "Audio capture is unavailable right now. busy");
+    EXPECT_EQ(CaptureError::permissionDenied().description(), ScreenRecordingPermission::accessRequiredMessage());
+    EXPECT_EQ(CaptureError::restartRequired().description(), ScreenRecordingPermission::relaunchRequiredMessage());
+}
+
+} // namespace
