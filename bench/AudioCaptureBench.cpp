@@ -45,7 +45,7 @@ void BM_ConvertSystemBuffer(benchmark::State &state)
     qsizetype bytes = 0;
     service.setOnAudioFrame([&bytes](const CapturedAudioFrame &f) { bytes += f.data.size(); });
     for (auto _ : state) {
-        service.handleSystemSampleBuffer(buffer, AudioSource::system);
+        service.handleSystemSampleBuffer(buffer, AudioSource::System);
         if (state.iterations() % 256 == 0)
             QCoreApplication::removePostedEvents(&service); // the queued level updates
     }
@@ -66,7 +66,7 @@ void BM_ConvertMicrophoneBuffer(benchmark::State &state)
     qsizetype bytes = 0;
     service.setOnAudioFrame([&bytes](const CapturedAudioFrame &f) { bytes += f.data.size(); });
     for (auto _ : state) {
-        service.handleMicrophoneBuffer(buffer, AudioSource::microphone);
+        service.handleMicrophoneBuffer(buffer, AudioSource::Microphone);
         if (state.iterations() % 256 == 0)
             QCoreApplication::removePostedEvents(&service);
     }

@@ -56,7 +56,7 @@ QString descriptionOf(std::exception_ptr error)
 CaptureError stoppedDuringStart()
 {
     return CaptureError::captureUnavailable(
-        SoundServerError(SoundServerError::Kind::stopped, 0, QString()).englishDescription());
+        SoundServerError(SoundServerError::Kind::Stopped, 0, QString()).englishDescription());
 }
 
 } // namespace
@@ -116,15 +116,15 @@ QCoro::Task<void> AudioCaptureService::startRemoteCapture()
         }
     }
     setCurrentSource(std::nullopt);
-    setSourceActive(AudioSource::system, true);
-    setSourceActive(AudioSource::microphone, true);
+    setSourceActive(AudioSource::System, true);
+    setSourceActive(AudioSource::Microphone, true);
     setCapturing(true);
 }
 
 QCoro::Task<void> AudioCaptureService::startSystemCapture()
 {
     if (m_systemRecorder) {
-        setSourceActive(AudioSource::system, true);
+        setSourceActive(AudioSource::System, true);
         setCapturing(m_systemActive || m_microphoneActive);
         co_return;
     }
@@ -133,7 +133,7 @@ QCoro::Task<void> AudioCaptureService::startSystemCapture()
     const SystemAudioAccess access = co_await ScreenRecordingPermission::preflight();
     {
         const auto held = ScreenRecordingPermission::lock();
-        ScreenRecordingPermission::noteRequestResult(access == SystemAudioAccess::granted, held);
+        ScreenRecordingPermission::noteRequestResult(access == SystemAudioAccess::Granted, held);
     }
     const ScreenRecordingAccessStatus status = ScreenRecordingPermission::currentStatus();
     if (DebugTrace::enabled())
@@ -142,15 +142,15 @@ QCoro::Task<void> AudioCaptureService::startSystemCapture()
     if (!self)
         throw stoppedDuringStart();
     // A sound server that does not answer at all is an outage, not missing access.
-    if (access == SystemAudioAccess::unreachable)
-        throw SoundServerError(SoundServerError::Kind::unreachable, 0, QString());
-    if (status == ScreenRecordingAccessStatus::requiresRelaunch)
+    if (access == SystemAudioAccess::Unreachable)
+        throw SoundServerError(SoundServerError::Kind::Unreachable, 0, QString());
+    if (status == ScreenRecordingAccessStatus::RequiresRelaunch)
         throw CaptureError::restartRequired();
-    if (status != ScreenRecordingAccessStatus::granted)
+    if (status != ScreenRecordingAccessStatus::Granted)
         throw CaptureError::permissionDenied();
     if (m_systemRecorder) {
         // Another start got there while this one checked access.
-        setSourceActive(AudioSource::system, true);
+        setSourceActive(AudioSource::System, true);
         setCapturing(true);
         co_return;
     }
@@ -162,7 +162,7 @@ QCoro::Task<void> AudioCaptureService::startSystemCapture()
     m_hasLoggedFirstSystemConverted = false;
 
     PulseRecorder::Options options;
-    options.source = PulseRecorder::Source::defaultSinkMonitor;
+    options.source = PulseRecorder::Source::DefaultSinkMonitor;
     options.sampleRate = 48000;
     options.channels = 2;
     options.framesPerBuffer = m_settings.systemBufferFrames;
@@ -170,7 +170,7 @@ QCoro::Task<void> AudioCaptureService::startSystemCapture()
     std::exception_ptr error;
     try {
         co_await recorder->start(
-            options, [this](const SoundBuffer &buffer) { handleSystemSampleBuffer(buffer, AudioSource::system); },
+            options, [this](const SoundBuffer &buffer) { handleSystemSampleBuffer(buffer, AudioSource::System); },
             m_settings.sleeper);
     } catch (...) {
         error = std::current_exception();
@@ -202,9 +202,9 @@ QCoro::Task<void> AudioCaptureService::startSystemCapture()
         const SystemAudioAccess again = co_await ScreenRecordingPermission::preflight();
         {
             const auto held = ScreenRecordingPermission::lock();
-            ScreenRecordingPermission::noteRequestResult(again == SystemAudioAccess::granted, held);
+            ScreenRecordingPermission::noteRequestResult(again == SystemAudioAccess::Granted, held);
         }
-        if (again == SystemAudioAccess::granted || again == SystemAudioAccess::unreachable)
+        if (again == SystemAudioAccess::Granted || again == SystemAudioAccess::Unreachable)
             std::rethrow_exception(mapStartError(error));
         ScreenRecordingPermission::noteCaptureDenied();
         throw CaptureError::permissionDenied();
@@ -212,15 +212,15 @@ QCoro::Task<void> AudioCaptureService::startSystemCapture()
     if (m_systemRecorder.get() != recorder)
         throw stoppedDuringStart();
 
-    setCurrentSource(AudioSource::system);
-    setSourceActive(AudioSource::system, true);
+    setCurrentSource(AudioSource::System);
+    setSourceActive(AudioSource::System, true);
     setCapturing(m_systemActive || m_microphoneActive);
 }
 
 QCoro::Task<void> AudioCaptureService::startMicrophoneCapture()
 {
     if (m_microphoneRecorder) {
-        setSourceActive(AudioSource::microphone, true);
+        setSourceActive(AudioSource::Microphone, true);
         setCapturing(m_systemActive || m_microphoneActive);
         co_return;
     }
@@ -232,7 +232,7 @@ QCoro::Task<void> AudioCaptureService::startMicrophoneCapture()
     m_hasLoggedFirstMicConverted = false;
 
     PulseRecorder::Options options;
-    options.source = PulseRecorder::Source::defaultSource;
+    options.source = PulseRecorder::Source::DefaultSource;
     options.planar = true;
     // Buffers whose length converts to whole 24 kHz frames: converting them one by one then
     // never drops a fraction of a frame at the seams, which would shift and jitter the audio.
@@ -243,7 +243,7 @@ QCoro::Task<void> AudioCaptureService::startMicrophoneCapture()
     std::exception_ptr error;
     try {
         co_await recorder->start(
-            options, [this](const SoundBuffer &buffer) { handleMicrophoneBuffer(buffer, AudioSource::microphone); },
+            options, [this](const SoundBuffer &buffer) { handleMicrophoneBuffer(buffer, AudioSource::Microphone); },
             m_settings.sleeper);
     } catch (...) {
         error = std::current_exception();
@@ -258,8 +258,8 @@ QCoro::Task<void> AudioCaptureService::startMicrophoneCapture()
     if (m_microphoneRecorder.get() != recorder)
         throw stoppedDuringStart();
 
-    setCurrentSource(AudioSource::microphone);
-    setSourceActive(AudioSource::microphone, true);
+    setCurrentSource(AudioSource::Microphone);
+    setSourceActive(AudioSource::Microphone, true);
     setCapturing(m_systemActive || m_microphoneActive);
     if (DebugTrace::enabled()) {
         const SoundFormat format = recorder->format();
@@ -290,7 +290,7 @@ void AudioCaptureService::stopSystemCapture()
         m_systemRecorder->stop();
         m_systemRecorder.reset();
     }
-    setSourceActive(AudioSource::system, false);
+    setSourceActive(AudioSource::System, false);
 }
 
 void AudioCaptureService::stopMicrophoneCapture()
@@ -299,7 +299,7 @@ void AudioCaptureService::stopMicrophoneCapture()
         m_microphoneRecorder->stop();
         m_microphoneRecorder.reset();
     }
-    setSourceActive(AudioSource::microphone, false);
+    setSourceActive(AudioSource::Microphone, false);
 }
 
 bool AudioCaptureService::isUserDeclinedError(const std::exception &error)
@@ -328,22 +328,22 @@ QString AudioCaptureService::currentSourceRawValue() const
 
 bool AudioCaptureService::isSourceActive(AudioSource source) const
 {
-    return source == AudioSource::system ? m_systemActive : m_microphoneActive;
+    return source == AudioSource::System ? m_systemActive : m_microphoneActive;
 }
 
 QStringList AudioCaptureService::activeSourceRawValues() const
 {
     QStringList out;
     if (m_systemActive)
-        out.append(audioSourceRawValue(AudioSource::system));
+        out.append(audioSourceRawValue(AudioSource::System));
     if (m_microphoneActive)
-        out.append(audioSourceRawValue(AudioSource::microphone));
+        out.append(audioSourceRawValue(AudioSource::Microphone));
     return out;
 }
 
 std::optional<SoundFormat> AudioCaptureService::captureFormat(AudioSource source) const
 {
-    const auto &recorder = source == AudioSource::system ? m_systemRecorder : m_microphoneRecorder;
+    const auto &recorder = source == AudioSource::System ? m_systemRecorder : m_microphoneRecorder;
     if (!recorder || !isSourceActive(source))
         return std::nullopt;
     return recorder->format();
@@ -351,7 +351,7 @@ std::optional<SoundFormat> AudioCaptureService::captureFormat(AudioSource source
 
 qint64 AudioCaptureService::framesCaptured(AudioSource source) const
 {
-    const auto &recorder = source == AudioSource::system ? m_systemRecorder : m_microphoneRecorder;
+    const auto &recorder = source == AudioSource::System ? m_systemRecorder : m_microphoneRecorder;
     return recorder ? recorder->framesDelivered() : 0;
 }
 
@@ -393,7 +393,7 @@ void AudioCaptureService::setAudioLevel(float level)
 
 void AudioCaptureService::setSourceActive(AudioSource source, bool active)
 {
-    bool &flag = source == AudioSource::system ? m_systemActive : m_microphoneActive;
+    bool &flag = source == AudioSource::System ? m_systemActive : m_microphoneActive;
     if (flag == active)
         return;
     flag = active;

@@ -3,14 +3,14 @@
 
 QString audioSourceRawValue(AudioSource source)
 {
-    return source == AudioSource::system ? QStringLiteral("system") : QStringLiteral("microphone");
+    return source == AudioSource::System ? QStringLiteral("system") : QStringLiteral("microphone");
 }
 
 std::optional<AudioSource> audioSourceFromRawValue(const QString &raw)
 {
     if (raw == QLatin1String("system"))
-        return AudioSource::system;
+        return AudioSource::System;
     if (raw == QLatin1String("microphone"))
-        return AudioSource::microphone;
+        return AudioSource::Microphone;
     return std::nullopt;
 }

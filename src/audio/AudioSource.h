@@ -8,8 +8,8 @@
 
 /// @brief Where captured audio came from.
 enum class AudioSource {
-    system,     ///< the computer's system audio: the remote side of a call
-    microphone, ///< the local microphone
+    System,     ///< the computer's system audio: the remote side of a call
+    Microphone, ///< the local microphone
 };
 
 /// @return "system" or "microphone".
@@ -21,7 +21,7 @@ enum class AudioSource {
 struct CapturedAudioFrame
 {
     QByteArray data;    ///< 16-bit little-endian mono samples at 24,000 Hz
-    AudioSource source = AudioSource::system;
+    AudioSource source = AudioSource::System;
     /// "candidate" for system audio, "interviewer" for the microphone.
     std::optional<QString> roleHint;
 };

@@ -26,18 +26,18 @@ QString englishText(CaptureError::Kind kind, const QString &detail)
 {
     using Kind = CaptureError::Kind;
     switch (kind) {
-    case Kind::captureStartupFailed:
+    case Kind::CaptureStartupFailed:
         return QStringLiteral("Could not start audio capture. ") + detail;
-    case Kind::captureUnavailable:
+    case Kind::CaptureUnavailable:
         return QStringLiteral("Audio capture is unavailable right now. ") + detail;
-    case Kind::noDisplay:
+    case Kind::NoDisplay:
         return QString::fromLatin1(kNoDisplayText);
-    case Kind::noPermission:
-    case Kind::permissionDenied:
+    case Kind::NoPermission:
+    case Kind::PermissionDenied:
         return ScreenRecordingPermission::accessRequiredMessage();
-    case Kind::microphonePermissionDenied:
+    case Kind::MicrophonePermissionDenied:
         return microphoneEnglish();
-    case Kind::restartRequired:
+    case Kind::RestartRequired:
         return ScreenRecordingPermission::relaunchRequiredMessage();
     }
     return detail;
@@ -54,57 +54,57 @@ CaptureError::CaptureError(Kind kind, const QString &detail)
 
 CaptureError CaptureError::captureStartupFailed(const QString &detail)
 {
-    return CaptureError(Kind::captureStartupFailed, detail);
+    return CaptureError(Kind::CaptureStartupFailed, detail);
 }
 
 CaptureError CaptureError::captureUnavailable(const QString &detail)
 {
-    return CaptureError(Kind::captureUnavailable, detail);
+    return CaptureError(Kind::CaptureUnavailable, detail);
 }
 
 CaptureError CaptureError::noDisplay()
 {
-    return CaptureError(Kind::noDisplay, QString());
+    return CaptureError(Kind::NoDisplay, QString());
 }
 
 CaptureError CaptureError::noPermission()
 {
-    return CaptureError(Kind::noPermission, QString());
+    return CaptureError(Kind::NoPermission, QString());
 }
 
 CaptureError CaptureError::permissionDenied()
 {
-    return CaptureError(Kind::permissionDenied, QString());
+    return CaptureError(Kind::PermissionDenied, QString());
 }
 
 CaptureError CaptureError::microphonePermissionDenied()
 {
-    return CaptureError(Kind::microphonePermissionDenied, QString());
+    return CaptureError(Kind::MicrophonePermissionDenied, QString());
 }
 
 CaptureError CaptureError::restartRequired()
 {
-    return CaptureError(Kind::restartRequired, QString());
+    return CaptureError(Kind::RestartRequired, QString());
 }
 
 QString CaptureError::description() const
 {
     switch (m_kind) {
-    case Kind::captureStartupFailed:
+    case Kind::CaptureStartupFailed:
         return localizeText(QStringLiteral("Could not start audio capture. ") + m_detail,
                             QStringLiteral("Не удалось запустить захват аудио. ") + m_detail);
-    case Kind::captureUnavailable:
+    case Kind::CaptureUnavailable:
         return localizeText(QStringLiteral("Audio capture is unavailable right now. ") + m_detail,
                             QStringLiteral("Захват аудио сейчас недоступен. ") + m_detail);
-    case Kind::noDisplay:
+    case Kind::NoDisplay:
         // Only the catalogue translates this one; without an entry it stays English.
         return catalogueText(QString::fromLatin1(kNoDisplayText));
-    case Kind::noPermission:
-    case Kind::permissionDenied:
+    case Kind::NoPermission:
+    case Kind::PermissionDenied:
         return ScreenRecordingPermission::accessRequiredMessage();
-    case Kind::microphonePermissionDenied:
+    case Kind::MicrophonePermissionDenied:
         return localizeText(microphoneEnglish(), microphoneRussian());
-    case Kind::restartRequired:
+    case Kind::RestartRequired:
         return ScreenRecordingPermission::relaunchRequiredMessage();
     }
     return m_detail;

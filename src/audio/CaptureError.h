@@ -13,13 +13,13 @@ class CaptureError : public std::exception
 {
 public:
     enum class Kind {
-        captureStartupFailed,       ///< "Could not start audio capture. " + detail
-        captureUnavailable,         ///< "Audio capture is unavailable right now. " + detail
-        noDisplay,                  ///< the sound server offers no output to record
-        noPermission,               ///< system audio may not be recorded
-        permissionDenied,           ///< system audio may not be recorded
-        microphonePermissionDenied, ///< the microphone may not be recorded
-        restartRequired,            ///< access was given but needs a relaunch
+        CaptureStartupFailed,       ///< "Could not start audio capture. " + detail
+        CaptureUnavailable,         ///< "Audio capture is unavailable right now. " + detail
+        NoDisplay,                  ///< the sound server offers no output to record
+        NoPermission,               ///< system audio may not be recorded
+        PermissionDenied,           ///< system audio may not be recorded
+        MicrophonePermissionDenied, ///< the microphone may not be recorded
+        RestartRequired,            ///< access was given but needs a relaunch
     };
 
     [[nodiscard]] static CaptureError captureStartupFailed(const QString &detail);

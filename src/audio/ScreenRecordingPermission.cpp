@@ -14,7 +14,7 @@ namespace {
 
 struct State
 {
-    ScreenRecordingAccessStatus status = ScreenRecordingAccessStatus::unknown;
+    ScreenRecordingAccessStatus status = ScreenRecordingAccessStatus::Unknown;
     bool outcomePinned = false;
     bool relaunchPending = false;
     bool accessRequested = false;
@@ -72,13 +72,13 @@ bool containsAny(const std::optional<QString> &message, std::initializer_list<co
 QString screenRecordingAccessStatusText(ScreenRecordingAccessStatus status)
 {
     switch (status) {
-    case ScreenRecordingAccessStatus::unknown:
+    case ScreenRecordingAccessStatus::Unknown:
         return QStringLiteral("unknown");
-    case ScreenRecordingAccessStatus::granted:
+    case ScreenRecordingAccessStatus::Granted:
         return QStringLiteral("granted");
-    case ScreenRecordingAccessStatus::denied:
+    case ScreenRecordingAccessStatus::Denied:
         return QStringLiteral("denied");
-    case ScreenRecordingAccessStatus::requiresRelaunch:
+    case ScreenRecordingAccessStatus::RequiresRelaunch:
         return QStringLiteral("requiresRelaunch");
     }
     return QStringLiteral("unknown");
@@ -106,19 +106,19 @@ bool ScreenRecordingPermission::noteRequestResult(bool granted, const Lock &held
     Q_ASSERT(held.owns_lock() && held.mutex() == &stateMutex());
     State &s = state();
     if (granted) {
-        s.status = ScreenRecordingAccessStatus::granted;
+        s.status = ScreenRecordingAccessStatus::Granted;
         s.outcomePinned = false;
         s.relaunchPending = false;
         return true;
     }
     if (s.outcomePinned)
-        s.status = s.relaunchPending ? ScreenRecordingAccessStatus::requiresRelaunch : ScreenRecordingAccessStatus::denied;
+        s.status = s.relaunchPending ? ScreenRecordingAccessStatus::RequiresRelaunch : ScreenRecordingAccessStatus::Denied;
     else if (s.relaunchPending)
-        s.status = ScreenRecordingAccessStatus::requiresRelaunch;
+        s.status = ScreenRecordingAccessStatus::RequiresRelaunch;
     else if (s.accessRequested)
-        s.status = ScreenRecordingAccessStatus::denied;
-    else if (s.status != ScreenRecordingAccessStatus::denied)
-        s.status = ScreenRecordingAccessStatus::unknown;
+        s.status = ScreenRecordingAccessStatus::Denied;
+    else if (s.status != ScreenRecordingAccessStatus::Denied)
+        s.status = ScreenRecordingAccessStatus::Unknown;
     return false;
 }
 
@@ -135,7 +135,7 @@ void ScreenRecordingPermission::noteCaptureDenied()
     s.accessRequested = true;
     s.relaunchPending = false;
     s.outcomePinned = true;
-    s.status = ScreenRecordingAccessStatus::denied;
+    s.status = ScreenRecordingAccessStatus::Denied;
 }
 
 void ScreenRecordingPermission::setStatus(ScreenRecordingAccessStatus status)
@@ -143,7 +143,7 @@ void ScreenRecordingPermission::setStatus(ScreenRecordingAccessStatus status)
     std::lock_guard guard(stateMutex());
     State &s = state();
     s.status = status;
-    const bool relaunch = status == ScreenRecordingAccessStatus::requiresRelaunch;
+    const bool relaunch = status == ScreenRecordingAccessStatus::RequiresRelaunch;
     s.outcomePinned = relaunch;
     s.relaunchPending = relaunch;
 }
@@ -159,7 +159,7 @@ QCoro::Task<ScreenRecordingAccessStatus> ScreenRecordingPermission::checkStatus(
     const SystemAudioAccess access = co_await preflight();
     {
         const Lock held = lock();
-        noteRequestResult(access == SystemAudioAccess::granted, held);
+        noteRequestResult(access == SystemAudioAccess::Granted, held);
     }
     co_return currentStatus();
 }
@@ -169,11 +169,11 @@ QCoro::Task<ScreenRecordingRequestOutcome> ScreenRecordingPermission::refreshSta
     const auto checks = currentChecks();
     auto applyPreflight = [](SystemAudioAccess access) {
         const Lock held = lock();
-        return noteRequestResult(access == SystemAudioAccess::granted, held);
+        return noteRequestResult(access == SystemAudioAccess::Granted, held);
     };
 
     if (applyPreflight(co_await checks.preflight()))
-        co_return ScreenRecordingRequestOutcome::granted;
+        co_return ScreenRecordingRequestOutcome::Granted;
 
     bool askNow = false;
     {
@@ -187,20 +187,20 @@ QCoro::Task<ScreenRecordingRequestOutcome> ScreenRecordingPermission::refreshSta
     if (askNow) {
         const bool given = co_await checks.request();
         if (applyPreflight(co_await checks.preflight()))
-            co_return ScreenRecordingRequestOutcome::granted;
+            co_return ScreenRecordingRequestOutcome::Granted;
         if (given) {
-            setStatus(ScreenRecordingAccessStatus::requiresRelaunch);
-            co_return ScreenRecordingRequestOutcome::requiresRelaunch;
+            setStatus(ScreenRecordingAccessStatus::RequiresRelaunch);
+            co_return ScreenRecordingRequestOutcome::RequiresRelaunch;
         }
-        setStatus(ScreenRecordingAccessStatus::denied);
-        co_return ScreenRecordingRequestOutcome::denied;
+        setStatus(ScreenRecordingAccessStatus::Denied);
+        co_return ScreenRecordingRequestOutcome::Denied;
     }
 
     if (applyPreflight(co_await checks.preflight()))
-        co_return ScreenRecordingRequestOutcome::granted;
-    co_return currentStatus() == ScreenRecordingAccessStatus::requiresRelaunch
-        ? ScreenRecordingRequestOutcome::requiresRelaunch
-        : ScreenRecordingRequestOutcome::denied;
+        co_return ScreenRecordingRequestOutcome::Granted;
+    co_return currentStatus() == ScreenRecordingAccessStatus::RequiresRelaunch
+        ? ScreenRecordingRequestOutcome::RequiresRelaunch
+        : ScreenRecordingRequestOutcome::Denied;
 }
 
 bool ScreenRecordingPermission::isScreenRecordingMessage(const std::optional<QString> &message)
@@ -241,19 +241,19 @@ QString ScreenRecordingPermission::userFacingCaptureError(const std::exception &
 {
     if (const auto *capture = dynamic_cast<const CaptureError *>(&error)) {
         switch (capture->kind()) {
-        case CaptureError::Kind::captureStartupFailed:
+        case CaptureError::Kind::CaptureStartupFailed:
             return localizeText(QStringLiteral("Could not start remote capture. ") + capture->detail(),
                                 QStringLiteral("Не удалось запустить удалённый захват. ") + capture->detail());
-        case CaptureError::Kind::captureUnavailable:
+        case CaptureError::Kind::CaptureUnavailable:
             return localizeText(QStringLiteral("Remote capture is unavailable right now. ") + capture->detail(),
                                 QStringLiteral("Удалённый захват сейчас недоступен. ") + capture->detail());
-        case CaptureError::Kind::noPermission:
-        case CaptureError::Kind::permissionDenied:
+        case CaptureError::Kind::NoPermission:
+        case CaptureError::Kind::PermissionDenied:
             return accessRequiredMessage();
-        case CaptureError::Kind::restartRequired:
+        case CaptureError::Kind::RestartRequired:
             return relaunchRequiredMessage();
-        case CaptureError::Kind::noDisplay:
-        case CaptureError::Kind::microphonePermissionDenied:
+        case CaptureError::Kind::NoDisplay:
+        case CaptureError::Kind::MicrophonePermissionDenied:
             return capture->description();
         }
     }

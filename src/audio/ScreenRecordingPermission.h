@@ -14,10 +14,10 @@
 
 /// @brief What the process believes about its access to the call's system audio.
 enum class ScreenRecordingAccessStatus {
-    unknown = 0,
-    granted = 1,
-    denied = 2,
-    requiresRelaunch = 3,
+    Unknown = 0,
+    Granted = 1,
+    Denied = 2,
+    RequiresRelaunch = 3,
 };
 
 /// @return "unknown", "granted", "denied" or "requiresRelaunch".
@@ -25,9 +25,9 @@ enum class ScreenRecordingAccessStatus {
 
 /// @brief The result of ScreenRecordingPermission::refreshStatus().
 enum class ScreenRecordingRequestOutcome {
-    granted = 0,
-    requiresRelaunch = 1,
-    denied = 2,
+    Granted = 0,
+    RequiresRelaunch = 1,
+    Denied = 2,
 };
 
 /// @brief The process-wide state of system-audio access.

@@ -45,7 +45,7 @@ double confidenceFor(SpeakerSemanticRole role, int diff)
 {
     switch (std::abs(diff)) {
     case 0:
-        return role == SpeakerSemanticRole::unknown ? 0.45 : 0.55;
+        return role == SpeakerSemanticRole::Unknown ? 0.45 : 0.55;
     case 1:
         return 0.63;
     case 2:
@@ -62,11 +62,11 @@ double confidenceFor(SpeakerSemanticRole role, int diff)
 QString speakerSemanticRoleRawValue(SpeakerSemanticRole role)
 {
     switch (role) {
-    case SpeakerSemanticRole::interviewer:
+    case SpeakerSemanticRole::Interviewer:
         return kInterviewer;
-    case SpeakerSemanticRole::candidate:
+    case SpeakerSemanticRole::Candidate:
         return kCandidate;
-    case SpeakerSemanticRole::unknown:
+    case SpeakerSemanticRole::Unknown:
         break;
     }
     return QStringLiteral("unknown");
@@ -75,11 +75,11 @@ QString speakerSemanticRoleRawValue(SpeakerSemanticRole role)
 std::optional<SpeakerSemanticRole> speakerSemanticRoleFromRawValue(const QString &raw)
 {
     if (raw == kInterviewer)
-        return SpeakerSemanticRole::interviewer;
+        return SpeakerSemanticRole::Interviewer;
     if (raw == kCandidate)
-        return SpeakerSemanticRole::candidate;
+        return SpeakerSemanticRole::Candidate;
     if (raw == QLatin1String("unknown"))
-        return SpeakerSemanticRole::unknown;
+        return SpeakerSemanticRole::Unknown;
     return std::nullopt;
 }
 
@@ -112,7 +112,7 @@ void SpeakerRoleResolver::configure(const std::optional<QString> &interviewerNam
     m_candidateNameNormalized = normalizedName(candidateName);
     m_namesCollision = m_interviewerNameNormalized && m_candidateNameNormalized
         && *m_interviewerNameNormalized == *m_candidateNameNormalized;
-    m_lastResolvedRole = SpeakerSemanticRole::unknown;
+    m_lastResolvedRole = SpeakerSemanticRole::Unknown;
 }
 
 bool SpeakerRoleResolver::textMentionsName(const QString &name, const QString &text)
@@ -131,15 +131,15 @@ int SpeakerRoleResolver::countCues(const QString &text, std::span<const QString>
 SpeakerRoleResolution SpeakerRoleResolver::resolve(const QString &speakerId, const QString &text, AudioMode mode)
 {
     if (speakerId == kInterviewer)
-        return {SpeakerSemanticRole::interviewer, kInterviewer, 1.0, QStringLiteral("already_interviewer")};
+        return {SpeakerSemanticRole::Interviewer, kInterviewer, 1.0, QStringLiteral("already_interviewer")};
     if (speakerId == kCandidate)
-        return {SpeakerSemanticRole::candidate, kCandidate, 1.0, QStringLiteral("already_candidate")};
+        return {SpeakerSemanticRole::Candidate, kCandidate, 1.0, QStringLiteral("already_candidate")};
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return {SpeakerSemanticRole::unknown, speakerId, 0.1, QStringLiteral("empty_text")};
-    if (mode == AudioMode::system && speakerId == QLatin1String("microphone")) {
-        m_lastResolvedRole = SpeakerSemanticRole::interviewer;
-        return {SpeakerSemanticRole::interviewer, kInterviewer, 0.98, QStringLiteral("system_mode_microphone_source")};
+        return {SpeakerSemanticRole::Unknown, speakerId, 0.1, QStringLiteral("empty_text")};
+    if (mode == AudioMode::System && speakerId == QLatin1String("microphone")) {
+        m_lastResolvedRole = SpeakerSemanticRole::Interviewer;
+        return {SpeakerSemanticRole::Interviewer, kInterviewer, 0.98, QStringLiteral("system_mode_microphone_source")};
     }
 
     int interviewerScore = 0;
@@ -147,7 +147,7 @@ SpeakerRoleResolution SpeakerRoleResolver::resolve(const QString &speakerId, con
     QStringList tags;
     const QString normalized = normalize(text);
 
-    if (mode == AudioMode::system && speakerId == QLatin1String("system")) {
+    if (mode == AudioMode::System && speakerId == QLatin1String("system")) {
         candidateScore = 1;
         tags.append(QStringLiteral("system_source_prior_candidate"));
     }
@@ -180,30 +180,30 @@ SpeakerRoleResolution SpeakerRoleResolver::resolve(const QString &speakerId, con
     }
 
     const int diff = candidateScore - interviewerScore;
-    SpeakerSemanticRole role = SpeakerSemanticRole::unknown;
+    SpeakerSemanticRole role = SpeakerSemanticRole::Unknown;
     if (diff >= 2) {
-        role = SpeakerSemanticRole::candidate;
+        role = SpeakerSemanticRole::Candidate;
     } else if (diff <= -2) {
-        role = SpeakerSemanticRole::interviewer;
+        role = SpeakerSemanticRole::Interviewer;
     } else if (interviewerScore > 0 && candidateScore == 0) {
-        role = SpeakerSemanticRole::interviewer;
+        role = SpeakerSemanticRole::Interviewer;
     } else if (candidateScore > 0 && interviewerScore == 0) {
-        role = SpeakerSemanticRole::candidate;
-    } else if (m_lastResolvedRole == SpeakerSemanticRole::interviewer) {
-        role = SpeakerSemanticRole::candidate;
+        role = SpeakerSemanticRole::Candidate;
+    } else if (m_lastResolvedRole == SpeakerSemanticRole::Interviewer) {
+        role = SpeakerSemanticRole::Candidate;
         tags.append(QStringLiteral("turn_alternation_tiebreak"));
-    } else if (m_lastResolvedRole == SpeakerSemanticRole::candidate) {
-        role = SpeakerSemanticRole::interviewer;
+    } else if (m_lastResolvedRole == SpeakerSemanticRole::Candidate) {
+        role = SpeakerSemanticRole::Interviewer;
         tags.append(QStringLiteral("turn_alternation_tiebreak"));
-    } else if (mode == AudioMode::system && speakerId == QLatin1String("system")) {
-        role = SpeakerSemanticRole::candidate;
+    } else if (mode == AudioMode::System && speakerId == QLatin1String("system")) {
+        role = SpeakerSemanticRole::Candidate;
     }
-    if (role != SpeakerSemanticRole::unknown)
+    if (role != SpeakerSemanticRole::Unknown)
         m_lastResolvedRole = role;
 
     SpeakerRoleResolution out;
     out.role = role;
-    out.speakerId = role == SpeakerSemanticRole::unknown ? speakerId : speakerSemanticRoleRawValue(role);
+    out.speakerId = role == SpeakerSemanticRole::Unknown ? speakerId : speakerSemanticRoleRawValue(role);
     out.confidence = confidenceFor(role, diff);
     out.reason = tags.isEmpty() ? QStringLiteral("heuristic_default") : tags.join(QLatin1Char(','));
     return out;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "audio/AudioMode.h"
+#include "model/AudioMode.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,9 +11,9 @@
 
 /// @brief Who spoke a transcript segment.
 enum class SpeakerSemanticRole {
-    interviewer,
-    candidate,
-    unknown,
+    Interviewer,
+    Candidate,
+    Unknown,
 };
 
 /// @return "interviewer", "candidate" or "unknown".
@@ -24,7 +24,7 @@ enum class SpeakerSemanticRole {
 /// @brief The decision about one segment's speaker.
 struct SpeakerRoleResolution
 {
-    SpeakerSemanticRole role = SpeakerSemanticRole::unknown;
+    SpeakerSemanticRole role = SpeakerSemanticRole::Unknown;
     /// "interviewer" or "candidate" for those roles, otherwise the speaker id given.
     QString speakerId;
     double confidence = 0;
@@ -68,5 +68,5 @@ private:
     std::optional<QString> m_interviewerNameNormalized;
     std::optional<QString> m_candidateNameNormalized;
     bool m_namesCollision = false;
-    SpeakerSemanticRole m_lastResolvedRole = SpeakerSemanticRole::unknown;
+    SpeakerSemanticRole m_lastResolvedRole = SpeakerSemanticRole::Unknown;
 };

@@ -60,7 +60,7 @@ private:
         QByteArray bytes;
         QSet<QString> hints;
     };
-    Track &track(AudioSource s) { return s == AudioSource::system ? m_system : m_microphone; }
+    Track &track(AudioSource s) { return s == AudioSource::System ? m_system : m_microphone; }
     QMutex m_mutex;
     Track m_system;
     Track m_microphone;
@@ -252,19 +252,19 @@ TEST_F(AudioCaptureServiceTest, CapturesTheCallAndTheMicrophoneAsTheyWereSpoken)
     EXPECT_FALSE(service.currentSource());
     EXPECT_EQ(service.activeSourceRawValues(), (QStringList{QStringLiteral("system"), QStringLiteral("microphone")}));
     // Both streams delivered before the start returned.
-    EXPECT_GT(service.framesCaptured(AudioSource::system), 0);
-    EXPECT_GT(service.framesCaptured(AudioSource::microphone), 0);
-    const std::optional<SoundFormat> micFormat = service.captureFormat(AudioSource::microphone);
+    EXPECT_GT(service.framesCaptured(AudioSource::System), 0);
+    EXPECT_GT(service.framesCaptured(AudioSource::Microphone), 0);
+    const std::optional<SoundFormat> micFormat = service.captureFormat(AudioSource::Microphone);
     ASSERT_TRUE(micFormat);
 
     // A second start while both run opens nothing new.
-    const qint64 before = service.framesCaptured(AudioSource::system);
+    const qint64 before = service.framesCaptured(AudioSource::System);
     awaitTask(service.startRemoteCapture());
-    EXPECT_GE(service.framesCaptured(AudioSource::system), before);
+    EXPECT_GE(service.framesCaptured(AudioSource::System), before);
     EXPECT_FALSE(service.currentSource());
 
-    const qint64 systemAtPlay = service.framesCaptured(AudioSource::system);
-    const qint64 micAtPlay = service.framesCaptured(AudioSource::microphone);
+    const qint64 systemAtPlay = service.framesCaptured(AudioSource::System);
+    const qint64 micAtPlay = service.framesCaptured(AudioSource::Microphone);
     QProcess callPlayer, micPlayer;
     callPlayer.start(QStringLiteral("paplay"), {QStringLiteral("-d"), QStringLiteral("call_sink"), callPlayed});
     micPlayer.start(QStringLiteral("paplay"), {QStringLiteral("-d"), QStringLiteral("mic_sink"), micPlayed});
@@ -275,21 +275,21 @@ TEST_F(AudioCaptureServiceTest, CapturesTheCallAndTheMicrophoneAsTheyWereSpoken)
     const double clipSeconds = double(std::max(callClip.front().size(), micClip.front().size())) / 24000.0;
     ASSERT_TRUE(waitUntil(
         [&] {
-            return service.framesCaptured(AudioSource::system) >= systemAtPlay + qint64((clipSeconds + 3.5) * 48000)
-                && service.framesCaptured(AudioSource::microphone)
+            return service.framesCaptured(AudioSource::System) >= systemAtPlay + qint64((clipSeconds + 3.5) * 48000)
+                && service.framesCaptured(AudioSource::Microphone)
                 >= micAtPlay + qint64((clipSeconds + 3.5) * micFormat->sampleRate);
         },
         60000));
 
-    const double systemSeconds = double(service.framesCaptured(AudioSource::system)) / 48000.0;
-    const double micSeconds = double(service.framesCaptured(AudioSource::microphone)) / micFormat->sampleRate;
-    const QByteArray systemBytes = collected.bytes(AudioSource::system);
-    const QByteArray micBytes = collected.bytes(AudioSource::microphone);
+    const double systemSeconds = double(service.framesCaptured(AudioSource::System)) / 48000.0;
+    const double micSeconds = double(service.framesCaptured(AudioSource::Microphone)) / micFormat->sampleRate;
+    const QByteArray systemBytes = collected.bytes(AudioSource::System);
+    const QByteArray micBytes = collected.bytes(AudioSource::Microphone);
     service.stopCapture();
     expectIdle(service);
 
-    EXPECT_EQ(collected.hints(AudioSource::system), QSet<QString>{QStringLiteral("candidate")});
-    EXPECT_EQ(collected.hints(AudioSource::microphone), QSet<QString>{QStringLiteral("interviewer")});
+    EXPECT_EQ(collected.hints(AudioSource::System), QSet<QString>{QStringLiteral("candidate")});
+    EXPECT_EQ(collected.hints(AudioSource::Microphone), QSet<QString>{QStringLiteral("interviewer")});
     // 24 kHz of 16-bit samples: about 48,000 bytes per second of recorded audio.
     EXPECT_NEAR(double(systemBytes.size()) / systemSeconds, 48000.0, 480.0);
     EXPECT_NEAR(double(micBytes.size()) / micSeconds, 48000.0, 480.0);
@@ -311,11 +311,11 @@ TEST_F(AudioCaptureServiceTest, MicrophoneModeRecordsTheDefaultInputAlone)
     service.setOnAudioFrame([&collected](const CapturedAudioFrame &f) { collected.add(f); });
     awaitTask(service.startMicrophoneCapture());
     EXPECT_TRUE(service.isCapturing());
-    EXPECT_EQ(service.currentSource(), AudioSource::microphone);
+    EXPECT_EQ(service.currentSource(), AudioSource::Microphone);
     EXPECT_EQ(service.activeSourceRawValues(), QStringList{QStringLiteral("microphone")});
     EXPECT_TRUE(trace().contains(QStringLiteral("AudioCapture.startMicrophoneCapture success sampleRate=44100 channels=1")));
-    EXPECT_FALSE(collected.bytes(AudioSource::microphone).isEmpty());
-    EXPECT_TRUE(collected.bytes(AudioSource::system).isEmpty());
+    EXPECT_FALSE(collected.bytes(AudioSource::Microphone).isEmpty());
+    EXPECT_TRUE(collected.bytes(AudioSource::System).isEmpty());
     service.stopCapture();
     expectIdle(service);
 }
@@ -326,7 +326,7 @@ TEST_F(AudioCaptureServiceTest, NoSoundServerMeansCaptureIsUnavailable)
     qputenv("PULSE_SERVER", ("unix:" + dir.filePath(QStringLiteral("none.sock"))).toUtf8());
     AudioCaptureService service(settings());
     const CaptureError error = captureErrorOf([&] { return service.startRemoteCapture(); });
-    EXPECT_EQ(error.kind(), CaptureError::Kind::captureUnavailable);
+    EXPECT_EQ(error.kind(), CaptureError::Kind::CaptureUnavailable);
     EXPECT_TRUE(error.description().startsWith(QStringLiteral("Audio capture is unavailable right now. The sound server")))
         << error.description().toStdString();
     expectIdle(service);
@@ -344,16 +344,16 @@ TEST_F(AudioCaptureServiceTest, MissingAccessStopsTheStartBeforeAnyStream)
     ASSERT_TRUE(server.start());
     server.exportAddress();
     AudioCaptureService service(settings());
-    EXPECT_EQ(captureErrorOf([&] { return service.startRemoteCapture(); }).kind(), CaptureError::Kind::permissionDenied);
-    EXPECT_EQ(ScreenRecordingPermission::currentStatus(), ScreenRecordingAccessStatus::unknown);
+    EXPECT_EQ(captureErrorOf([&] { return service.startRemoteCapture(); }).kind(), CaptureError::Kind::PermissionDenied);
+    EXPECT_EQ(ScreenRecordingPermission::currentStatus(), ScreenRecordingAccessStatus::Unknown);
     EXPECT_EQ(trace().value(0), QStringLiteral("AudioCapture.startSystemCapture preflight state=unknown"));
     EXPECT_TRUE(trace().last().startsWith(QStringLiteral("AudioCapture.startRemoteCapture failed reason=")));
     expectIdle(service);
 
     // An access that needs a relaunch is reported as such.
-    ScreenRecordingPermission::setStatus(ScreenRecordingAccessStatus::requiresRelaunch);
+    ScreenRecordingPermission::setStatus(ScreenRecordingAccessStatus::RequiresRelaunch);
     const CaptureError relaunch = captureErrorOf([&] { return service.startRemoteCapture(); });
-    EXPECT_EQ(relaunch.kind(), CaptureError::Kind::restartRequired);
+    EXPECT_EQ(relaunch.kind(), CaptureError::Kind::RestartRequired);
     EXPECT_EQ(relaunch.description(), ScreenRecordingPermission::relaunchRequiredMessage());
     expectIdle(service);
 }
@@ -367,13 +367,13 @@ TEST_F(AudioCaptureServiceTest, AFailingMicrophoneStopsTheSystemStreamAgain)
     server.exportAddress();
     AudioCaptureService service(settings());
     const CaptureError error = captureErrorOf([&] { return service.startRemoteCapture(); });
-    EXPECT_EQ(error.kind(), CaptureError::Kind::captureStartupFailed);
+    EXPECT_EQ(error.kind(), CaptureError::Kind::CaptureStartupFailed);
     EXPECT_TRUE(error.description().startsWith(QStringLiteral("Could not start audio capture. The sound server has no")))
         << error.description().toStdString();
     // The system half ran and was stopped again; the coordinator's stop cleans up the rest.
-    EXPECT_FALSE(service.isSourceActive(AudioSource::system));
-    EXPECT_EQ(service.framesCaptured(AudioSource::system), 0);
-    EXPECT_EQ(service.currentSource(), AudioSource::system);
+    EXPECT_FALSE(service.isSourceActive(AudioSource::System));
+    EXPECT_EQ(service.framesCaptured(AudioSource::System), 0);
+    EXPECT_EQ(service.currentSource(), AudioSource::System);
     EXPECT_TRUE(service.isCapturing());
     service.stopCapture();
     expectIdle(service);
@@ -385,7 +385,7 @@ TEST_F(AudioCaptureServiceTest, AStreamThatNeverStartsFailsAtTheTimeLimit)
     QLocalServer silent;
     ASSERT_TRUE(silent.listen(dir.filePath(QStringLiteral("silent.sock"))));
     qputenv("PULSE_SERVER", ("unix:" + silent.fullServerName()).toUtf8());
-    answerPreflightWith(SystemAudioAccess::granted);
+    answerPreflightWith(SystemAudioAccess::Granted);
 
     static QStringList logged;
     logged.clear();
@@ -399,13 +399,13 @@ TEST_F(AudioCaptureServiceTest, AStreamThatNeverStartsFailsAtTheTimeLimit)
     const CaptureError error = captureErrorOf([&] { return std::move(start); });
     qInstallMessageHandler(previous);
 
-    EXPECT_EQ(error.kind(), CaptureError::Kind::captureUnavailable);
+    EXPECT_EQ(error.kind(), CaptureError::Kind::CaptureUnavailable);
     EXPECT_EQ(error.detail(), QStringLiteral("The sound server did not deliver audio in time."));
     ASSERT_EQ(logged.size(), 1);
     EXPECT_EQ(logged.first(), QStringLiteral("System capture start failed domain=PulseAudio code=0 desc=The sound "
                                              "server did not deliver audio in time."));
     // The access check that follows still grants: the state is not marked as refused.
-    EXPECT_EQ(ScreenRecordingPermission::currentStatus(), ScreenRecordingAccessStatus::granted);
+    EXPECT_EQ(ScreenRecordingPermission::currentStatus(), ScreenRecordingAccessStatus::Granted);
     expectIdle(service);
 }
 

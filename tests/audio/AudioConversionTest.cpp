@@ -225,10 +225,10 @@ TEST_F(BufferHandling, SystemStereoFloatAt48kKeepsEveryOtherFrameMean)
         right[std::size_t(i)] = float(i % 7) * 0.05f - 0.1f;
     }
     service.handleSystemSampleBuffer(buffer(48000, 2, 32, true, true, {floatBytes(left), floatBytes(right)}),
-                                     AudioSource::system);
+                                     AudioSource::System);
     ASSERT_EQ(frames.size(), 1);
     const CapturedAudioFrame &f = frames.first();
-    EXPECT_EQ(f.source, AudioSource::system);
+    EXPECT_EQ(f.source, AudioSource::System);
     EXPECT_EQ(f.roleHint, QStringLiteral("candidate"));
     ASSERT_EQ(f.data.size(), 960);
     const auto out = samplesOf(f.data);
@@ -237,14 +237,14 @@ TEST_F(BufferHandling, SystemStereoFloatAt48kKeepsEveryOtherFrameMean)
         ASSERT_EQ(out[i], samplesOf(AudioConversion::pcm16Data(std::vector<float>{mean}))[0]) << i;
     }
     // onAudioData hears every chunk too, before onAudioFrame.
-    EXPECT_EQ(dataSources, QList<AudioSource>{AudioSource::system});
+    EXPECT_EQ(dataSources, QList<AudioSource>{AudioSource::System});
     EXPECT_GT(settledLevel(), 0.0f);
 }
 
 TEST_F(BufferHandling, SystemInterleavedInt16IsAveragedThenHalved)
 {
     service.handleSystemSampleBuffer(buffer(48000, 2, 16, false, false, {int16Bytes({100, 201, -100, -201})}),
-                                     AudioSource::system);
+                                     AudioSource::System);
     ASSERT_EQ(frames.size(), 1);
     EXPECT_EQ(samplesOf(frames.first().data), (std::vector<qint16>{150}));
 }
@@ -252,9 +252,9 @@ TEST_F(BufferHandling, SystemInterleavedInt16IsAveragedThenHalved)
 TEST_F(BufferHandling, MicrophoneBufferOf4800FramesAt48kGives2400Samples)
 {
     const std::vector<float> tone(4800, 0.25f);
-    service.handleMicrophoneBuffer(buffer(48000, 1, 32, true, true, {floatBytes(tone)}), AudioSource::microphone);
+    service.handleMicrophoneBuffer(buffer(48000, 1, 32, true, true, {floatBytes(tone)}), AudioSource::Microphone);
     ASSERT_EQ(frames.size(), 1);
-    EXPECT_EQ(frames.first().source, AudioSource::microphone);
+    EXPECT_EQ(frames.first().source, AudioSource::Microphone);
     EXPECT_EQ(frames.first().roleHint, QStringLiteral("interviewer"));
     EXPECT_EQ(frames.first().data.size(), 4800);
     EXPECT_EQ(samplesOf(frames.first().data).front(), 8191);
@@ -266,7 +266,7 @@ TEST_F(BufferHandling, MicrophoneLevelIsMeasuredBeforeClamping)
     // Two channels of 2.0 and 0.0: the mean 1.0 clamps to full scale, the level sees 1.0.
     service.handleMicrophoneBuffer(
         buffer(24000, 2, 32, true, true, {floatBytes(std::vector<float>(10, 2.0f)), floatBytes(std::vector<float>(10, 0.0f))}),
-        AudioSource::microphone);
+        AudioSource::Microphone);
     ASSERT_EQ(frames.size(), 1);
     EXPECT_EQ(samplesOf(frames.first().data), std::vector<qint16>(10, 32767));
     EXPECT_EQ(settledLevel(), 1.0f);
@@ -275,17 +275,17 @@ TEST_F(BufferHandling, MicrophoneLevelIsMeasuredBeforeClamping)
 TEST_F(BufferHandling, OneFrameBuffersAreEmittedAtTheirRateOrDropped)
 {
     // System audio too short to resample leaves unresampled (2 bytes).
-    service.handleSystemSampleBuffer(buffer(48000, 1, 16, false, false, {int16Bytes({1234})}), AudioSource::system);
+    service.handleSystemSampleBuffer(buffer(48000, 1, 16, false, false, {int16Bytes({1234})}), AudioSource::System);
     ASSERT_EQ(frames.size(), 1);
     EXPECT_EQ(samplesOf(frames.first().data), (std::vector<qint16>{1234}));
 
     // A one-frame microphone buffer only updates the level.
-    service.handleMicrophoneBuffer(buffer(48000, 1, 32, true, true, {floatBytes({0.2f})}), AudioSource::microphone);
+    service.handleMicrophoneBuffer(buffer(48000, 1, 32, true, true, {floatBytes({0.2f})}), AudioSource::Microphone);
     EXPECT_EQ(frames.size(), 1);
     EXPECT_NEAR(settledLevel(), 0.6f, 1e-6f);
 
     // An empty microphone buffer changes nothing, not even the level.
-    service.handleMicrophoneBuffer(buffer(48000, 1, 32, true, true, {QByteArray()}), AudioSource::microphone);
+    service.handleMicrophoneBuffer(buffer(48000, 1, 32, true, true, {QByteArray()}), AudioSource::Microphone);
     EXPECT_EQ(frames.size(), 1);
     EXPECT_NEAR(settledLevel(), 0.6f, 1e-6f);
 }
@@ -316,7 +316,7 @@ TEST_F(BufferHandling, UnusableSystemBuffersAreDroppedSilently)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        service.handleSystemSampleBuffer(c.buffer, AudioSource::system);
+        service.handleSystemSampleBuffer(c.buffer, AudioSource::System);
         EXPECT_TRUE(frames.isEmpty());
         EXPECT_EQ(settledLevel(), 0.0f);
     }
@@ -331,7 +331,7 @@ TEST_F(BufferHandling, FirstBufferLinesAreComposedOncePerStart)
     // Microphone input already at 24 kHz leaves as it is and never composes the converted line.
     for (int i = 0; i < 2; ++i)
         service.handleMicrophoneBuffer(buffer(24000, 1, 32, true, true, {floatBytes({0.1f, 0.2f})}),
-                                       AudioSource::microphone);
+                                       AudioSource::Microphone);
     ASSERT_EQ(frames.size(), 2);
     EXPECT_EQ(frames.first().data.size(), 4);
     EXPECT_EQ(traceCount(QStringLiteral("AudioCapture.firstMicSample frames=2 inputRate=24000")), 1);
@@ -340,13 +340,13 @@ TEST_F(BufferHandling, FirstBufferLinesAreComposedOncePerStart)
     // System input at 24 kHz composes its converted line once.
     for (int i = 0; i < 2; ++i)
         service.handleSystemSampleBuffer(buffer(24000, 1, 16, false, false, {int16Bytes({1, 2, 3})}),
-                                         AudioSource::system);
+                                         AudioSource::System);
     EXPECT_EQ(traceCount(QStringLiteral("AudioCapture.firstSystemSampleConverted bytes=6")), 1);
 
     // A stop clears the flags: the next buffers compose their lines again.
     service.stopCapture();
     service.handleMicrophoneBuffer(buffer(48000, 1, 32, true, true, {floatBytes(std::vector<float>(4, 0.1f))}),
-                                   AudioSource::microphone);
+                                   AudioSource::Microphone);
     EXPECT_EQ(traceCount(QStringLiteral("AudioCapture.firstMicSample ")), 2);
     EXPECT_EQ(traceCount(QStringLiteral("AudioCapture.firstMicSampleConverted bytes=4")), 1);
 }
@@ -354,7 +354,7 @@ TEST_F(BufferHandling, FirstBufferLinesAreComposedOncePerStart)
 TEST_F(BufferHandling, LevelsMeasuredBeforeAStopDoNotOutliveIt)
 {
     service.handleMicrophoneBuffer(buffer(48000, 1, 32, true, true, {floatBytes(std::vector<float>(4, 0.3f))}),
-                                   AudioSource::microphone);
+                                   AudioSource::Microphone);
     service.stopCapture();
     EXPECT_EQ(settledLevel(), 0.0f);
 }

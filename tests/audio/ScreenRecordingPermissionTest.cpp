@@ -44,7 +44,7 @@ protected:
     static Status check() { return awaitTask(ScreenRecordingPermission::checkStatus()); }
     static Outcome refresh() { return awaitTask(ScreenRecordingPermission::refreshStatus()); }
 
-    SystemAudioAccess access = SystemAudioAccess::refused;
+    SystemAudioAccess access = SystemAudioAccess::Refused;
     bool requestGives = false;
     int preflights = 0;
     int requests = 0;
@@ -52,74 +52,74 @@ protected:
 
 TEST_F(ScreenRecordingPermissionTest, ARefusedCheckAtStartLeavesTheStatusUnknown)
 {
-    EXPECT_EQ(check(), Status::unknown);
-    access = SystemAudioAccess::unreachable;
-    EXPECT_EQ(check(), Status::unknown);
+    EXPECT_EQ(check(), Status::Unknown);
+    access = SystemAudioAccess::Unreachable;
+    EXPECT_EQ(check(), Status::Unknown);
     EXPECT_EQ(requests, 0);
-    access = SystemAudioAccess::granted;
-    EXPECT_EQ(check(), Status::granted);
+    access = SystemAudioAccess::Granted;
+    EXPECT_EQ(check(), Status::Granted);
 }
 
 TEST_F(ScreenRecordingPermissionTest, AGivenRequestThatStillFailsThePreflightPinsTheRelaunch)
 {
     requestGives = true;
-    EXPECT_EQ(refresh(), Outcome::requiresRelaunch);
+    EXPECT_EQ(refresh(), Outcome::RequiresRelaunch);
     EXPECT_EQ(requests, 1);
-    EXPECT_EQ(ScreenRecordingPermission::currentStatus(), Status::requiresRelaunch);
+    EXPECT_EQ(ScreenRecordingPermission::currentStatus(), Status::RequiresRelaunch);
     // Pinned: later refusals keep it, and nobody is asked again.
-    EXPECT_EQ(check(), Status::requiresRelaunch);
-    EXPECT_EQ(refresh(), Outcome::requiresRelaunch);
-    EXPECT_EQ(refresh(), Outcome::requiresRelaunch);
+    EXPECT_EQ(check(), Status::RequiresRelaunch);
+    EXPECT_EQ(refresh(), Outcome::RequiresRelaunch);
+    EXPECT_EQ(refresh(), Outcome::RequiresRelaunch);
     EXPECT_EQ(requests, 1);
     // Only a granted check leaves it.
-    access = SystemAudioAccess::granted;
-    EXPECT_EQ(refresh(), Outcome::granted);
-    EXPECT_EQ(ScreenRecordingPermission::currentStatus(), Status::granted);
+    access = SystemAudioAccess::Granted;
+    EXPECT_EQ(refresh(), Outcome::Granted);
+    EXPECT_EQ(ScreenRecordingPermission::currentStatus(), Status::Granted);
 }
 
 TEST_F(ScreenRecordingPermissionTest, ARefusedRequestIsDeniedAndNotAskedAgain)
 {
-    EXPECT_EQ(refresh(), Outcome::denied);
-    EXPECT_EQ(refresh(), Outcome::denied);
+    EXPECT_EQ(refresh(), Outcome::Denied);
+    EXPECT_EQ(refresh(), Outcome::Denied);
     EXPECT_EQ(requests, 1);
-    EXPECT_EQ(ScreenRecordingPermission::currentStatus(), Status::denied);
+    EXPECT_EQ(ScreenRecordingPermission::currentStatus(), Status::Denied);
     // Each refresh checks first and again at its end (after the request, or without one).
     EXPECT_EQ(preflights, 4);
 }
 
 TEST_F(ScreenRecordingPermissionTest, LinuxAsksNobodyAndReadsAMissingMonitorAsDenied)
 {
-    ScreenRecordingPermission::setAccessChecks({[] { return answerAccess(SystemAudioAccess::refused); }, {}});
-    EXPECT_EQ(refresh(), Outcome::denied);
-    EXPECT_EQ(ScreenRecordingPermission::currentStatus(), Status::denied);
+    ScreenRecordingPermission::setAccessChecks({[] { return answerAccess(SystemAudioAccess::Refused); }, {}});
+    EXPECT_EQ(refresh(), Outcome::Denied);
+    EXPECT_EQ(ScreenRecordingPermission::currentStatus(), Status::Denied);
 }
 
 TEST_F(ScreenRecordingPermissionTest, ARefreshWhoseCheckGrantsReturnsGrantedWithoutAsking)
 {
-    access = SystemAudioAccess::granted;
-    EXPECT_EQ(refresh(), Outcome::granted);
-    EXPECT_EQ(refresh(), Outcome::granted);
+    access = SystemAudioAccess::Granted;
+    EXPECT_EQ(refresh(), Outcome::Granted);
+    EXPECT_EQ(refresh(), Outcome::Granted);
     EXPECT_EQ(requests, 0);
 }
 
 TEST_F(ScreenRecordingPermissionTest, ACaptureRefusalHoldsUntilACheckGrants)
 {
     ScreenRecordingPermission::noteCaptureDenied();
-    EXPECT_EQ(check(), Status::denied);
-    access = SystemAudioAccess::granted;
-    EXPECT_EQ(check(), Status::granted);
+    EXPECT_EQ(check(), Status::Denied);
+    access = SystemAudioAccess::Granted;
+    EXPECT_EQ(check(), Status::Granted);
     // The refusal counted as a request: nobody is asked later.
-    access = SystemAudioAccess::refused;
-    EXPECT_EQ(refresh(), Outcome::denied);
+    access = SystemAudioAccess::Refused;
+    EXPECT_EQ(refresh(), Outcome::Denied);
     EXPECT_EQ(requests, 0);
 }
 
 TEST_F(ScreenRecordingPermissionTest, ADeniedStatusStaysDeniedEvenWithoutARequest)
 {
-    ScreenRecordingPermission::setStatus(Status::denied);
-    EXPECT_EQ(check(), Status::denied);
-    ScreenRecordingPermission::setStatus(Status::granted);
-    EXPECT_EQ(check(), Status::unknown);
+    ScreenRecordingPermission::setStatus(Status::Denied);
+    EXPECT_EQ(check(), Status::Denied);
+    ScreenRecordingPermission::setStatus(Status::Granted);
+    EXPECT_EQ(check(), Status::Unknown);
 }
 
 TEST(ScreenRecordingMessages, ClassifiersMatchTheirPhrasesInAnyCase)
@@ -184,7 +184,7 @@ TEST(ScreenRecordingMessages, CaptureErrorsBecomeTheTextsTheInterfaceShows)
     EXPECT_EQ(show(std::runtime_error("no CAPTURE ACCESS")), ScreenRecordingPermission::accessRequiredMessage());
     EXPECT_EQ(show(std::runtime_error("Device Busy")), QStringLiteral("Device Busy"));
     // The sound server's errors speak for themselves.
-    const SoundServerError unreachable(SoundServerError::Kind::unreachable, 0, QString());
+    const SoundServerError unreachable(SoundServerError::Kind::Unreachable, 0, QString());
     EXPECT_EQ(show(unreachable), unreachable.englishDescription());
 }
 

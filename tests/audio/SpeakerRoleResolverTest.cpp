@@ -41,19 +41,19 @@ TEST(SpeakerRoleResolver, FixedRulesComeFirstAndKeepTheTurnHistory)
     SpeakerRoleResolver resolver;
     resolver.configure(QStringLiteral("Interviewer"), QStringLiteral("Candidate"));
     expectSteps(resolver, {
-        {kMic, QStringLiteral("Tell me about your last project?"), AudioMode::microphone, Role::interviewer,
+        {kMic, QStringLiteral("Tell me about your last project?"), AudioMode::Microphone, Role::Interviewer,
          kInterviewer, 0.92, QStringLiteral("question_marks,interviewer_cues=1")},
         // Already known ids, empty text: the history is untouched.
-        {kInterviewer, QString(), AudioMode::microphone, Role::interviewer, kInterviewer, 1.0,
+        {kInterviewer, QString(), AudioMode::Microphone, Role::Interviewer, kInterviewer, 1.0,
          QStringLiteral("already_interviewer")},
-        {kCandidate, QStringLiteral("anything"), AudioMode::system, Role::candidate, kCandidate, 1.0,
+        {kCandidate, QStringLiteral("anything"), AudioMode::System, Role::Candidate, kCandidate, 1.0,
          QStringLiteral("already_candidate")},
-        {kSystem, QStringLiteral(" \n\t "), AudioMode::system, Role::unknown, kSystem, 0.1,
+        {kSystem, QStringLiteral(" \n\t "), AudioMode::System, Role::Unknown, kSystem, 0.1,
          QStringLiteral("empty_text")},
         // So the tie still alternates against the question.
-        {kMic, QStringLiteral("Sure."), AudioMode::microphone, Role::candidate, kCandidate, 0.55,
+        {kMic, QStringLiteral("Sure."), AudioMode::Microphone, Role::Candidate, kCandidate, 0.55,
          QStringLiteral("turn_alternation_tiebreak")},
-        {kMic, QStringLiteral("Okay."), AudioMode::microphone, Role::interviewer, kInterviewer, 0.55,
+        {kMic, QStringLiteral("Okay."), AudioMode::Microphone, Role::Interviewer, kInterviewer, 0.55,
          QStringLiteral("turn_alternation_tiebreak")},
     });
 }
@@ -63,17 +63,17 @@ TEST(SpeakerRoleResolver, SourceRulesAndDefaults)
     SpeakerRoleResolver resolver;
     expectSteps(resolver, {
         // No signal and no history in microphone mode: unknown, the id unchanged.
-        {QStringLiteral("speaker_2"), QStringLiteral("Right."), AudioMode::microphone, Role::unknown,
+        {QStringLiteral("speaker_2"), QStringLiteral("Right."), AudioMode::Microphone, Role::Unknown,
          QStringLiteral("speaker_2"), 0.45, QStringLiteral("heuristic_default")},
-        {kSystem, QStringLiteral("Right."), AudioMode::system, Role::candidate, kCandidate, 0.63,
+        {kSystem, QStringLiteral("Right."), AudioMode::System, Role::Candidate, kCandidate, 0.63,
          QStringLiteral("system_source_prior_candidate")},
-        {kMic, QStringLiteral("ok"), AudioMode::system, Role::interviewer, kInterviewer, 0.98,
+        {kMic, QStringLiteral("ok"), AudioMode::System, Role::Interviewer, kInterviewer, 0.98,
          QStringLiteral("system_mode_microphone_source")},
     });
-    EXPECT_EQ(resolver.lastResolvedRole(), Role::interviewer);
+    EXPECT_EQ(resolver.lastResolvedRole(), Role::Interviewer);
     // configure starts a fresh history.
     resolver.configure(std::nullopt, std::nullopt);
-    EXPECT_EQ(resolver.lastResolvedRole(), Role::unknown);
+    EXPECT_EQ(resolver.lastResolvedRole(), Role::Unknown);
 }
 
 TEST(SpeakerRoleResolver, CuesCountOncePerPhraseAndRespectTheirBlanks)
@@ -90,9 +90,9 @@ TEST(SpeakerRoleResolver, CuesCountOncePerPhraseAndRespectTheirBlanks)
 
     SpeakerRoleResolver resolver;
     expectSteps(resolver, {
-        {kMic, QStringLiteral("Yes, I worked at a bank"), AudioMode::microphone, Role::candidate, kCandidate, 0.92,
+        {kMic, QStringLiteral("Yes, I worked at a bank"), AudioMode::Microphone, Role::Candidate, kCandidate, 0.92,
          QStringLiteral("candidate_cues=2")},
-        {kMic, QStringLiteral("Я работала"), AudioMode::microphone, Role::candidate, kCandidate, 0.92,
+        {kMic, QStringLiteral("Я работала"), AudioMode::Microphone, Role::Candidate, kCandidate, 0.92,
          QStringLiteral("candidate_cues=3")},
     });
 }
@@ -103,7 +103,7 @@ TEST(SpeakerRoleResolver, NamesCountWhenAddressedAndNeverWhenTheyCollide)
     labels.configure(QStringLiteral("Interviewer"), QStringLiteral("Candidate"));
     // The labels as names: "candidate" followed by a colon is a mention of the candidate.
     expectSteps(labels, {
-        {QStringLiteral("s1"), QStringLiteral("Next candidate: welcome"), AudioMode::microphone, Role::interviewer,
+        {QStringLiteral("s1"), QStringLiteral("Next candidate: welcome"), AudioMode::Microphone, Role::Interviewer,
          kInterviewer, 0.84, QStringLiteral("mentions_candidate_name")},
     });
 
@@ -111,9 +111,9 @@ TEST(SpeakerRoleResolver, NamesCountWhenAddressedAndNeverWhenTheyCollide)
     named.configure(QStringLiteral("  Пётр "), QStringLiteral("Anna"));
     expectSteps(named, {
         // Yo and ie match alike; the interviewer's name gives the candidate two points.
-        {QStringLiteral("s1"), QStringLiteral("Thanks петр, that helps"), AudioMode::microphone, Role::candidate,
+        {QStringLiteral("s1"), QStringLiteral("Thanks петр, that helps"), AudioMode::Microphone, Role::Candidate,
          kCandidate, 0.76, QStringLiteral("mentions_interviewer_name")},
-        {QStringLiteral("s1"), QStringLiteral("anna"), AudioMode::microphone, Role::interviewer, kInterviewer, 0.84,
+        {QStringLiteral("s1"), QStringLiteral("anna"), AudioMode::Microphone, Role::Interviewer, kInterviewer, 0.84,
          QStringLiteral("mentions_candidate_name")},
     });
 
@@ -121,7 +121,7 @@ TEST(SpeakerRoleResolver, NamesCountWhenAddressedAndNeverWhenTheyCollide)
     collision.configure(QStringLiteral("Alex"), QStringLiteral("alex"));
     EXPECT_TRUE(collision.namesCollision());
     expectSteps(collision, {
-        {QStringLiteral("s1"), QStringLiteral("alex, hello"), AudioMode::microphone, Role::unknown,
+        {QStringLiteral("s1"), QStringLiteral("alex, hello"), AudioMode::Microphone, Role::Unknown,
          QStringLiteral("s1"), 0.45, QStringLiteral("heuristic_default")},
     });
 
@@ -135,11 +135,11 @@ TEST(SpeakerRoleResolver, LongStatementsLeanToTheCandidateFromTheEightyFirstChar
     const QString eighty = QString(80, QLatin1Char('x'));
     SpeakerRoleResolver resolver;
     expectSteps(resolver, {
-        {kMic, eighty, AudioMode::microphone, Role::unknown, kMic, 0.45, QStringLiteral("heuristic_default")},
-        {kMic, eighty + QLatin1Char('x'), AudioMode::microphone, Role::candidate, kCandidate, 0.63,
+        {kMic, eighty, AudioMode::Microphone, Role::Unknown, kMic, 0.45, QStringLiteral("heuristic_default")},
+        {kMic, eighty + QLatin1Char('x'), AudioMode::Microphone, Role::Candidate, kCandidate, 0.63,
          QStringLiteral("long_statement_no_question")},
         // A question mark takes the long statement's point away: 2 to 0.
-        {kMic, eighty + QLatin1Char('?'), AudioMode::microphone, Role::interviewer, kInterviewer, 0.76,
+        {kMic, eighty + QLatin1Char('?'), AudioMode::Microphone, Role::Interviewer, kInterviewer, 0.76,
          QStringLiteral("question_marks")},
     });
 }
@@ -150,16 +150,16 @@ TEST(SpeakerRoleResolver, QuestionMarksAndCuesAreCapped)
     expectSteps(resolver, {
         // 3 for many question marks + 4 for two or more cues.
         {QStringLiteral("s"), QStringLiteral("Can you tell me??? Could you walk me through it???"),
-         AudioMode::microphone, Role::interviewer, kInterviewer, 0.92, QStringLiteral("question_marks,interviewer_cues=4")},
+         AudioMode::Microphone, Role::Interviewer, kInterviewer, 0.92, QStringLiteral("question_marks,interviewer_cues=4")},
         // Both sides score: 2 against 2 goes to the tie rule, which alternates.
-        {QStringLiteral("s"), QStringLiteral("So we shipped it?"), AudioMode::microphone, Role::candidate, kCandidate,
+        {QStringLiteral("s"), QStringLiteral("So we shipped it?"), AudioMode::Microphone, Role::Candidate, kCandidate,
          0.55, QStringLiteral("question_marks,candidate_cues=1,turn_alternation_tiebreak")},
     });
 }
 
 TEST(SpeakerRoleResolver, RolesHaveRawValues)
 {
-    for (const Role role : {Role::interviewer, Role::candidate, Role::unknown})
+    for (const Role role : {Role::Interviewer, Role::Candidate, Role::Unknown})
         EXPECT_EQ(speakerSemanticRoleFromRawValue(speakerSemanticRoleRawValue(role)), role);
     EXPECT_FALSE(speakerSemanticRoleFromRawValue(QStringLiteral("Candidate")));
 }

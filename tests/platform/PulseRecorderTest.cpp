@@ -62,7 +62,7 @@ TEST_F(PulseRecorderTest, RecordsTheDefaultOutputsMonitorInBuffersOfTheRequested
     Received received;
     PulseRecorder recorder;
     PulseRecorder::Options options;
-    options.source = PulseRecorder::Source::defaultSinkMonitor;
+    options.source = PulseRecorder::Source::DefaultSinkMonitor;
     options.sampleRate = 48000;
     options.channels = 2;
     options.framesPerBuffer = 1024;
@@ -96,7 +96,7 @@ TEST_F(PulseRecorderTest, RecordsTheDefaultInputAtItsOwnRateOnePlanePerChannel)
     Received received;
     PulseRecorder recorder;
     PulseRecorder::Options options;
-    options.source = PulseRecorder::Source::defaultSource;
+    options.source = PulseRecorder::Source::DefaultSource;
     options.planar = true;
     options.framesPerBuffer = 4800;
     awaitTask(recorder.start(options, received.handler(), &m_time));
@@ -148,7 +148,7 @@ TEST_F(PulseRecorderTest, NoServerAtTheAddressFailsAsUnreachable)
         awaitTask(recorder.start({}, {}, &m_time));
         FAIL() << "the start succeeded";
     } catch (const SoundServerError &e) {
-        EXPECT_EQ(e.kind(), SoundServerError::Kind::unreachable);
+        EXPECT_EQ(e.kind(), SoundServerError::Kind::Unreachable);
         EXPECT_FALSE(e.englishDescription().isEmpty());
     }
     EXPECT_FALSE(recorder.isActive());
@@ -173,7 +173,7 @@ TEST_F(PulseRecorderTest, ServerThatNeverAnswersFailsAtTheTimeLimitOrWhenStopped
             awaitTask(std::move(start));
             FAIL() << "the start succeeded";
         } catch (const SoundServerError &e) {
-            EXPECT_EQ(e.kind(), SoundServerError::Kind::timedOut);
+            EXPECT_EQ(e.kind(), SoundServerError::Kind::TimedOut);
         }
         EXPECT_FALSE(recorder.isActive());
     }
@@ -185,7 +185,7 @@ TEST_F(PulseRecorderTest, ServerThatNeverAnswersFailsAtTheTimeLimitOrWhenStopped
             awaitTask(std::move(start));
             FAIL() << "the start succeeded";
         } catch (const SoundServerError &e) {
-            EXPECT_EQ(e.kind(), SoundServerError::Kind::stopped);
+            EXPECT_EQ(e.kind(), SoundServerError::Kind::Stopped);
         }
     }
     EXPECT_EQ(m_time.pendingSleeps(), 0);
@@ -204,11 +204,11 @@ TEST_F(PulseRecorderTest, RefusesTheDefaultOutputsMonitorAsTheInput)
         awaitTask(recorder.start({}, {}, &m_time));
         FAIL() << "the start succeeded";
     } catch (const SoundServerError &e) {
-        EXPECT_EQ(e.kind(), SoundServerError::Kind::noDevice);
+        EXPECT_EQ(e.kind(), SoundServerError::Kind::NoDevice);
         EXPECT_TRUE(e.detail().contains(QStringLiteral("monitor")));
     }
     // The monitor itself is still what system audio records.
-    EXPECT_EQ(awaitTask(PulseRecorder::probeSystemAudio(&m_time, 5s)), SystemAudioAccess::granted);
+    EXPECT_EQ(awaitTask(PulseRecorder::probeSystemAudio(&m_time, 5s)), SystemAudioAccess::Granted);
 }
 
 TEST_F(PulseRecorderTest, ProbeTellsGrantedRefusedAndUnreachableApart)
@@ -221,9 +221,9 @@ TEST_F(PulseRecorderTest, ProbeTellsGrantedRefusedAndUnreachableApart)
     };
     const Case cases[] = {
         {"an output with its monitor", {QStringLiteral("module-null-sink sink_name=out")},
-         SystemAudioAccess::granted},
+         SystemAudioAccess::Granted},
         {"inputs only, no output", {QStringLiteral("module-null-source source_name=mic")},
-         SystemAudioAccess::refused},
+         SystemAudioAccess::Refused},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,7 +234,7 @@ TEST_F(PulseRecorderTest, ProbeTellsGrantedRefusedAndUnreachableApart)
     }
     QTemporaryDir dir;
     qputenv("PULSE_SERVER", ("unix:" + dir.filePath(QStringLiteral("none.sock"))).toUtf8());
-    EXPECT_EQ(awaitTask(PulseRecorder::probeSystemAudio(&m_time, 5s)), SystemAudioAccess::unreachable);
+    EXPECT_EQ(awaitTask(PulseRecorder::probeSystemAudio(&m_time, 5s)), SystemAudioAccess::Unreachable);
 }
 
 } // namespace

@@ -67,7 +67,7 @@ QCoro::Task<void> watchdog(std::shared_ptr<StartWaiter> waiter, Sleeper *sleeper
     } catch (const CancellationError &) {
         co_return;
     }
-    waiter->finish(SoundServerError(SoundServerError::Kind::timedOut, 0, QString()));
+    waiter->finish(SoundServerError(SoundServerError::Kind::TimedOut, 0, QString()));
 }
 
 } // namespace
@@ -108,11 +108,11 @@ QCoro::Task<void> PulseRecorder::start(Options options, BufferHandler handler, S
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         const int code = pa_context_errno(m_context);
         stop();
-        throw SoundServerError(SoundServerError::Kind::unreachable, code, serverWords(code));
+        throw SoundServerError(SoundServerError::Kind::Unreachable, code, serverWords(code));
     }
     if (pa_threaded_mainloop_start(m_mainloop) < 0) {
         stop();
-        throw SoundServerError(SoundServerError::Kind::unreachable, 0, QStringLiteral("no main loop thread"));
+        throw SoundServerError(SoundServerError::Kind::Unreachable, 0, QStringLiteral("no main loop thread"));
     }
 
     CancelToken watchdogToken;
@@ -122,7 +122,7 @@ QCoro::Task<void> PulseRecorder::start(Options options, BufferHandler handler, S
     watchdogToken.cancel();
 
     if (waiter->abandoned)
-        throw waiter->error.value_or(SoundServerError(SoundServerError::Kind::stopped, 0, QString()));
+        throw waiter->error.value_or(SoundServerError(SoundServerError::Kind::Stopped, 0, QString()));
     pa_threaded_mainloop_lock(m_mainloop);
     m_waiter.reset();
     pa_threaded_mainloop_unlock(m_mainloop);
@@ -164,7 +164,7 @@ void PulseRecorder::stop()
     m_pending.clear();
     if (waiter) {
         waiter->abandoned = true;
-        postFinish(waiter, SoundServerError(SoundServerError::Kind::stopped, 0, QString()));
+        postFinish(waiter, SoundServerError(SoundServerError::Kind::Stopped, 0, QString()));
     }
 }
 
@@ -172,17 +172,17 @@ QCoro::Task<SystemAudioAccess> PulseRecorder::probeSystemAudio(Sleeper *sleeper,
 {
     auto recorder = std::make_unique<PulseRecorder>();
     Options options;
-    options.source = Source::defaultSinkMonitor;
+    options.source = Source::DefaultSinkMonitor;
     options.record = false;
     options.startTimeout = timeout;
     try {
         co_await recorder->start(options, {}, sleeper);
     } catch (const SoundServerError &error) {
-        const bool answered = error.kind() == SoundServerError::Kind::noDevice || error.isAccessDenied();
-        co_return answered ? SystemAudioAccess::refused : SystemAudioAccess::unreachable;
+        const bool answered = error.kind() == SoundServerError::Kind::NoDevice || error.isAccessDenied();
+        co_return answered ? SystemAudioAccess::Refused : SystemAudioAccess::Unreachable;
     }
     recorder->stop();
-    co_return SystemAudioAccess::granted;
+    co_return SystemAudioAccess::Granted;
 }
 
 // --- the recorder's thread ------------------------------------------------------------------
@@ -214,7 +214,7 @@ void PulseRecorder::onContextState(pa_context *context, void *self)
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED: {
         const int code = pa_context_errno(context);
-        r->reportFailure(SoundServerError::Kind::unreachable, code, serverWords(code));
+        r->reportFailure(SoundServerError::Kind::Unreachable, code, serverWords(code));
         break;
     }
     default:
@@ -227,21 +227,21 @@ void PulseRecorder::onServerInfo(pa_context *context, const pa_server_info *info
     auto *r = static_cast<PulseRecorder *>(self);
     if (!info) {
         const int code = pa_context_errno(context);
-        r->reportFailure(SoundServerError::Kind::unreachable, code, serverWords(code));
+        r->reportFailure(SoundServerError::Kind::Unreachable, code, serverWords(code));
         return;
     }
     r->m_defaultSinkName = QString::fromUtf8(info->default_sink_name ? info->default_sink_name : "");
     const char *sourceName = info->default_source_name ? info->default_source_name : "";
     pa_operation *op = nullptr;
-    if (r->m_options.source == Source::defaultSinkMonitor) {
+    if (r->m_options.source == Source::DefaultSinkMonitor) {
         if (r->m_defaultSinkName.isEmpty()) {
-            r->reportFailure(SoundServerError::Kind::noDevice, 0, QStringLiteral("no default output"));
+            r->reportFailure(SoundServerError::Kind::NoDevice, 0, QStringLiteral("no default output"));
             return;
         }
         op = pa_context_get_sink_info_by_name(context, info->default_sink_name, &PulseRecorder::onSinkInfo, r);
     } else {
         if (!*sourceName) {
-            r->reportFailure(SoundServerError::Kind::noDevice, 0, QStringLiteral("no default input"));
+            r->reportFailure(SoundServerError::Kind::NoDevice, 0, QStringLiteral("no default input"));
             return;
         }
         op = pa_context_get_source_info_by_name(context, sourceName, &PulseRecorder::onSourceInfo, r);
@@ -249,7 +249,7 @@ void PulseRecorder::onServerInfo(pa_context *context, const pa_server_info *info
     if (op)
         pa_operation_unref(op);
     else
-        r->reportFailure(SoundServerError::Kind::streamFailed, pa_context_errno(context), QString());
+        r->reportFailure(SoundServerError::Kind::StreamFailed, pa_context_errno(context), QString());
 }
 
 void PulseRecorder::onSinkInfo(pa_context *context, const pa_sink_info *info, int eol, void *self)
@@ -257,7 +257,7 @@ void PulseRecorder::onSinkInfo(pa_context *context, const pa_sink_info *info, in
     auto *r = static_cast<PulseRecorder *>(self);
     if (eol < 0) {
         const int code = pa_context_errno(context);
-        r->reportFailure(SoundServerError::Kind::noDevice, code, serverWords(code));
+        r->reportFailure(SoundServerError::Kind::NoDevice, code, serverWords(code));
         return;
     }
     if (info) {
@@ -267,7 +267,7 @@ void PulseRecorder::onSinkInfo(pa_context *context, const pa_sink_info *info, in
         return;
     }
     if (r->m_sourceName.isEmpty())
-        r->reportFailure(SoundServerError::Kind::noDevice, 0, QStringLiteral("the default output has no monitor"));
+        r->reportFailure(SoundServerError::Kind::NoDevice, 0, QStringLiteral("the default output has no monitor"));
     else
         r->sourceFound();
 }
@@ -277,7 +277,7 @@ void PulseRecorder::onSourceInfo(pa_context *context, const pa_source_info *info
     auto *r = static_cast<PulseRecorder *>(self);
     if (eol < 0) {
         const int code = pa_context_errno(context);
-        r->reportFailure(SoundServerError::Kind::noDevice, code, serverWords(code));
+        r->reportFailure(SoundServerError::Kind::NoDevice, code, serverWords(code));
         return;
     }
     if (info) {
@@ -291,9 +291,9 @@ void PulseRecorder::onSourceInfo(pa_context *context, const pa_source_info *info
         return;
     }
     if (r->m_sourceName.isEmpty())
-        r->reportFailure(SoundServerError::Kind::noDevice, 0, QStringLiteral("no default input"));
+        r->reportFailure(SoundServerError::Kind::NoDevice, 0, QStringLiteral("no default input"));
     else if (r->m_sourceIsDefaultMonitor)
-        r->reportFailure(SoundServerError::Kind::noDevice, 0,
+        r->reportFailure(SoundServerError::Kind::NoDevice, 0,
                        QStringLiteral("the default input is the monitor of the default output"));
     else
         r->sourceFound();
@@ -317,7 +317,7 @@ void PulseRecorder::openStream()
     spec.rate = static_cast<uint32_t>(rate);
     spec.channels = static_cast<uint8_t>(channels);
     if (rate <= 0 || channels <= 0 || channels > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&spec)) {
-        reportFailure(SoundServerError::Kind::streamFailed, 0, QStringLiteral("unusable sample format"));
+        reportFailure(SoundServerError::Kind::StreamFailed, 0, QStringLiteral("unusable sample format"));
         return;
     }
     if (m_options.framesPerBufferForRate)
@@ -326,7 +326,7 @@ void PulseRecorder::openStream()
     m_stream = pa_stream_new(m_context, "VELQ capture", &spec, nullptr);
     if (!m_stream) {
         const int code = pa_context_errno(m_context);
-        reportFailure(SoundServerError::Kind::streamFailed, code, serverWords(code));
+        reportFailure(SoundServerError::Kind::StreamFailed, code, serverWords(code));
         return;
     }
     pa_stream_set_state_callback(m_stream, &PulseRecorder::onStreamState, this);
@@ -337,7 +337,7 @@ void PulseRecorder::openStream()
     const QByteArray source = m_sourceName.toUtf8();
     if (pa_stream_connect_record(m_stream, source.constData(), &attr, PA_STREAM_ADJUST_LATENCY) < 0) {
         const int code = pa_context_errno(m_context);
-        reportFailure(SoundServerError::Kind::streamFailed, code, serverWords(code));
+        reportFailure(SoundServerError::Kind::StreamFailed, code, serverWords(code));
     }
 }
 
@@ -346,7 +346,7 @@ void PulseRecorder::onStreamState(pa_stream *stream, void *self)
     auto *r = static_cast<PulseRecorder *>(self);
     if (pa_stream_get_state(stream) == PA_STREAM_FAILED) {
         const int code = pa_context_errno(r->m_context);
-        r->reportFailure(SoundServerError::Kind::streamFailed, code, serverWords(code));
+        r->reportFailure(SoundServerError::Kind::StreamFailed, code, serverWords(code));
     }
 }
 

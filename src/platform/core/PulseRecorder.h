@@ -23,9 +23,9 @@ struct pa_source_info;
 
 /// What the sound server lets the app record as the system audio of a call.
 enum class SystemAudioAccess {
-    granted,     ///< the server answered and its default output has a monitor to record
-    refused,     ///< the server answered but offers no output monitor, or refused this client
-    unreachable, ///< no server answered
+    Granted,     ///< the server answered and its default output has a monitor to record
+    Refused,     ///< the server answered but offers no output monitor, or refused this client
+    Unreachable, ///< no server answered
 };
 
 namespace detail {
@@ -44,11 +44,11 @@ class StartWaiter;
 class PulseRecorder
 {
 public:
-    enum class Source { defaultSinkMonitor, defaultSource };
+    enum class Source { DefaultSinkMonitor, DefaultSource };
 
     struct Options
     {
-        Source source = Source::defaultSource;
+        Source source = Source::DefaultSource;
         /// false: only connect and find the source (a probe); no stream is opened.
         bool record = true;
         int framesPerBuffer = 4800;
@@ -57,7 +57,7 @@ public:
         int sampleRate = 0; ///< 0: the source's own rate
         int channels = 0;   ///< 0: the source's own channel count
         bool planar = false; ///< deliver one plane per channel instead of interleaved frames
-        /// A start that has not finished by then fails with SoundServerError::Kind::timedOut.
+        /// A start that has not finished by then fails with SoundServerError::Kind::TimedOut.
         std::chrono::milliseconds startTimeout{5000};
     };
     using BufferHandler = std::function<void(const SoundBuffer &)>;
@@ -73,7 +73,7 @@ public:
     /// @throws SoundServerError; the recorder is stopped again before it throws.
     QCoro::Task<void> start(Options options, BufferHandler handler, Sleeper *sleeper);
     /// Ends the recording; no buffer is delivered once it returns. A start in progress
-    /// fails with SoundServerError::Kind::stopped. Never call it from the buffer handler.
+    /// fails with SoundServerError::Kind::Stopped. Never call it from the buffer handler.
     void stop();
 
     [[nodiscard]] bool isActive() const { return m_mainloop != nullptr; }

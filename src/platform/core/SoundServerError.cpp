@@ -33,15 +33,15 @@ QString SoundServerError::domain()
 QString SoundServerError::englishDescription() const
 {
     switch (m_kind) {
-    case Kind::unreachable:
+    case Kind::Unreachable:
         return withDetail(QStringLiteral("The sound server (PulseAudio or PipeWire) could not be reached."), m_detail);
-    case Kind::noDevice:
+    case Kind::NoDevice:
         return withDetail(QStringLiteral("The sound server has no device to record from."), m_detail);
-    case Kind::streamFailed:
+    case Kind::StreamFailed:
         return withDetail(QStringLiteral("The sound server refused the recording."), m_detail);
-    case Kind::timedOut:
+    case Kind::TimedOut:
         return withDetail(QStringLiteral("The sound server did not deliver audio in time."), m_detail);
-    case Kind::stopped:
+    case Kind::Stopped:
         return withDetail(QStringLiteral("The recording was stopped before it started."), m_detail);
     }
     return m_detail;
@@ -50,15 +50,15 @@ QString SoundServerError::englishDescription() const
 QString SoundServerError::russianDescription() const
 {
     switch (m_kind) {
-    case Kind::unreachable:
+    case Kind::Unreachable:
         return withDetail(QStringLiteral("Не удалось подключиться к звуковому серверу (PulseAudio или PipeWire)."), m_detail);
-    case Kind::noDevice:
+    case Kind::NoDevice:
         return withDetail(QStringLiteral("У звукового сервера нет устройства для записи."), m_detail);
-    case Kind::streamFailed:
+    case Kind::StreamFailed:
         return withDetail(QStringLiteral("Звуковой сервер отказал в записи."), m_detail);
-    case Kind::timedOut:
+    case Kind::TimedOut:
         return withDetail(QStringLiteral("Звуковой сервер не передал звук вовремя."), m_detail);
-    case Kind::stopped:
+    case Kind::Stopped:
         return withDetail(QStringLiteral("Запись остановлена до начала."), m_detail);
     }
     return m_detail;

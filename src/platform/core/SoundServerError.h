@@ -10,11 +10,11 @@ class SoundServerError : public std::runtime_error
 {
 public:
     enum class Kind {
-        unreachable,  ///< no sound server answered at the configured address
-        noDevice,     ///< the server has no device to record from
-        streamFailed, ///< the server refused or ended the recording stream
-        timedOut,     ///< the server did not deliver audio within the start time limit
-        stopped,      ///< the recording was stopped before it had started
+        Unreachable,  ///< no sound server answered at the configured address
+        NoDevice,     ///< the server has no device to record from
+        StreamFailed, ///< the server refused or ended the recording stream
+        TimedOut,     ///< the server did not deliver audio within the start time limit
+        Stopped,      ///< the recording was stopped before it had started
     };
 
     /// @param code the sound server's error number (0 when it gave none)
