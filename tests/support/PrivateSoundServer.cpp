@@ -46,6 +46,8 @@ bool PrivateSoundServer::start()
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
     env.insert(QStringLiteral("HOME"), m_dir.path());
     env.remove(QStringLiteral("PULSE_SERVER"));
+    // On a session bus only one daemon may own the server's bus name; the rest would exit.
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setStandardOutputFile(QProcess::nullDevice());
