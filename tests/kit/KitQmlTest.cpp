@@ -126,3 +126,40 @@ TEST(KitQml, TextsFollowTheInterfaceLanguageWithoutReloading)
     EXPECT_EQ(object->property("picked").toString(), QStringLiteral("Loading…"));
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
+
+TEST(KitQml, EveryTextElementOfTheKitIsPlainText)
+{
+    // Each `Text {` block must say `textFormat: Text.PlainText`, so that names, mail and
+    // model output bound to it can never be read as markup.
+    const QRegularExpression opening(QStringLiteral(R"((^|[\s{;])Text\s*\{)"));
+    int blocks = 0;
+    QStringList offenders;
+    QStringList paths;
+    for (const QString &name : kitQmlFiles())
+        paths.append(sourceRoot() + QStringLiteral("/views/kit/") + name);
+    paths.append(galleryPath());
+    for (const QString &path : paths) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(path);
+        const QString text = QString::fromUtf8(file.readAll());
+        auto matches = opening.globalMatch(text);
+        while (matches.hasNext()) {
+            const auto match = matches.next();
+            // The block runs to its matching closing brace.
+            int depth = 0;
+            qsizetype end = match.capturedEnd() - 1;
+            for (; end < text.size(); ++end) {
+                if (text[end] == QLatin1Char('{'))
+                    ++depth;
+                else if (text[end] == QLatin1Char('}') && --depth == 0)
+                    break;
+            }
+            const QString block = text.mid(match.capturedStart(), end - match.capturedStart());
+            ++blocks;
+            if (!block.contains(QLatin1String("textFormat: Text.PlainText")))
+                offenders.append(QFileInfo(path).fileName() + QStringLiteral(": ") + block.left(60).simplified());
+        }
+    }
+    EXPECT_GE(blocks, 4);
+    EXPECT_TRUE(offenders.isEmpty()) << qPrintable(offenders.join(QLatin1Char('\n')));
+}
