@@ -23,18 +23,20 @@ namespace {
 
 QThreadPool &renderPool()
 {
-    // The shared tables are made before the pool, so they outlive it; the pool finishes
-    // its frames before the application (and then the process) goes away.
+    // The shared tables are made before any frame, so they outlive the frames being
+    // drawn; the pool finishes its frames before the application goes away.
     (void)AuroraPainter::Fields::shared();
     (void)AuroraPainter::grainTexture();
-    static QThreadPool pool;
+    // Frames are drawn on the global pool: Qt's painter does not split its own work
+    // across that pool again when it already runs on it, which would cost more in
+    // thread hand-offs than it gains on images this small.
+    QThreadPool *pool = QThreadPool::globalInstance();
     static const bool once = [] {
-        pool.setMaxThreadCount(2);
-        qAddPostRoutine([] { pool.waitForDone(); });
+        qAddPostRoutine([] { QThreadPool::globalInstance()->waitForDone(); });
         return true;
     }();
     Q_UNUSED(once);
-    return pool;
+    return *pool;
 }
 
 } // namespace
