@@ -46,7 +46,10 @@ QString languageCodeFromPreferred(const QStringList &preferred)
 
 QString appLanguageCode()
 {
-    const QVariant stored = UserDefaults::open()->value(QLatin1String(kAppLanguageKey));
+    // Read at every call, through one settings object per thread: opening one costs far more
+    // than the read, and instances of one process share what is written at once.
+    thread_local const std::unique_ptr<QSettings> defaults = UserDefaults::open();
+    const QVariant stored = defaults->value(QLatin1String(kAppLanguageKey));
     if (stored.typeId() == QMetaType::QString)
         return stored.toString();
     return languageCodeFromPreferred(preferredLanguages());
