@@ -60,7 +60,7 @@ void runEventLoop(int ms)
 }
 
 // Processor time of a 1100 × 750 window showing an animated aurora, as a share of one
-// core, while the window is shown (range 1) or hidden (range 0).
+// core, while the window is shown or hidden.
 void BM_AuroraWindowCpu(benchmark::State &state)
 {
     const bool shown = state.range(0) != 0;
@@ -77,6 +77,8 @@ void BM_AuroraWindowCpu(benchmark::State &state)
     window.resize(1100, 750);
     aurora->setParentItem(window.contentItem());
     aurora->setSize(QSizeF(1100, 750));
+    if (state.range(1) > 0)
+        aurora->setProperty("renderScale", double(state.range(1)) / 100.0);
     window.show();
     if (!shown)
         window.hide();
@@ -94,6 +96,7 @@ void BM_AuroraWindowCpu(benchmark::State &state)
     state.counters["cpu_percent_of_one_core"] = wall > 0 ? 100.0 * cpu / wall : 0.0;
     state.counters["frames"] = aurora->property("framesDrawn").toDouble();
 }
-BENCHMARK(BM_AuroraWindowCpu)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
+// Arguments: shown (1) or hidden (0); pixels per point in percent (0: the view's default).
+BENCHMARK(BM_AuroraWindowCpu)->Args({1, 0})->Args({1, 25})->Args({0, 0})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

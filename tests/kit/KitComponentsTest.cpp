@@ -175,6 +175,10 @@ TEST(BrandButton, LoadingAndDisabledButtonsIgnoreClicks)
     EXPECT_TRUE(shimmer->isVisible());
     EXPECT_EQ(shimmer->property("text").toString(), QStringLiteral("Setting up"));
     EXPECT_FALSE(loading->findChild<QQuickItem *>(QStringLiteral("label"))->isVisible());
+    EXPECT_FALSE(loading->isEnabled());
+    EXPECT_LT(loading->opacity(), 1.0);
+    EXPECT_LT(shown.child("disabled")->opacity(), 1.0);
+    EXPECT_DOUBLE_EQ(shown.child("plain")->opacity(), 1.0);
 
     // Not loading: the symbol comes first, 6 points before the title.
     QQuickItem *plain = shown.child("plain");

@@ -19,7 +19,8 @@ Item {
     implicitWidth: content.implicitWidth + 36
     implicitHeight: content.implicitHeight + 18
     enabled: root.interactive
-    opacity: root.interactive || root.isLoading ? 1 : 0.45
+    // Loading and disabled buttons both draw as disabled.
+    opacity: root.interactive ? 1 : 0.5
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: root.title

@@ -93,7 +93,12 @@ void ShimmerText::updateImplicitSize()
 
 void ShimmerText::advance()
 {
-    const double phase = ShimmerPhase::text(m_ticks->clock().referenceSeconds(), m_duration);
+    const double now = m_ticks->clock().referenceSeconds();
+    // A shimmering text is redrawn at most every 0.05 s.
+    if (animating() && now >= m_lastAdvance && now - m_lastAdvance < 0.05)
+        return;
+    m_lastAdvance = now;
+    const double phase = ShimmerPhase::text(now, m_duration);
     if (phase == m_phase)
         return;
     m_phase = phase;

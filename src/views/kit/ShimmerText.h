@@ -59,5 +59,6 @@ private:
     QFont m_font;
     QColor m_color = QColor(128, 128, 128);
     double m_phase = -0.15;
+    double m_lastAdvance = -1.0;
     bool m_wasAnimating = false;
 };
