@@ -9,10 +9,20 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Tests of this program change the interface language and the motion settings. They get
+// a settings folder of their own, before anything reads a setting, so that test programs
+// running beside them never see those changes.
+const QTemporaryDir g_settingsFolder;
+const bool g_settingsIsolated = [] {
+    qputenv("XDG_CONFIG_HOME", g_settingsFolder.path().toUtf8());
+    return true;
+}();
 
 QString sourceRoot()
 {
@@ -37,6 +47,7 @@ QString galleryPath()
 
 TEST(KitQml, EveryFileLoadsWithoutWarnings)
 {
+    ASSERT_TRUE(g_settingsIsolated && g_settingsFolder.isValid());
     const QStringList files = kitQmlFiles();
     ASSERT_GE(files.size(), 8);
     for (const QString &file : files) {
