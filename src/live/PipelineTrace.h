@@ -10,21 +10,13 @@
 /// users' logs go here; they never carry a key, a URL, transcript text or a model payload.
 Q_DECLARE_LOGGING_CATEGORY(lcLiveInsightPipeline)
 
-/// @brief The live pipeline's debug trace: "Type.step key=value" lines that follow every
-/// step of a session.
-///
-/// Off unless a developer turns it on with the environment variable VELQ_LIVE_TRACE=1 (read
-/// once), or a test installs a sink. When on, lines go to the category
-/// "com.velq.ai.LiveInsightPipeline.trace" at debug level, scrubbed of anything that looks
-/// like a key or token. Lines are composed only when the trace is on.
+/// @brief The live pipeline's "LiveInsightPipeline.step key=value" lines on the developer
+/// trace (DebugTrace), which goes nowhere unless a debugging session or a test installs a
+/// sink. Lines are composed only then, and are scrubbed of anything that looks like a key
+/// or token.
 namespace PipelineTrace {
 
-/// @return whether trace lines are wanted at all.
-[[nodiscard]] bool isEnabled();
 /// Writes one line when the trace is on; @p compose is called only then.
 void write(const std::function<QString()> &compose);
-/// Sends every line to @p sink (a test's recorder) instead of the log; an empty function
-/// restores the default.
-void setSinkForTesting(std::function<void(const QString &)> sink);
 
 } // namespace PipelineTrace

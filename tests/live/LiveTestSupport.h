@@ -3,7 +3,7 @@
 
 #include "Utilities/Localization.h"
 #include "Utilities/UserDefaults.h"
-#include "live/PipelineTrace.h"
+#include "Utilities/DebugTrace.h"
 #include "FakeGemini.h"
 #include "FakeOpenAI.h"
 #include "ScopedConfiguration.h"
@@ -25,15 +25,15 @@ public:
     static void set(const QString &code) { UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), code); }
 };
 
-/// Records the pipeline's debug trace for one test.
+/// Records the developer trace for one test.
 class TraceRecorder
 {
 public:
     TraceRecorder()
     {
-        PipelineTrace::setSinkForTesting([this](const QString &line) { lines << line; });
+        DebugTrace::setSink([this](const QString &line) { lines << line; });
     }
-    ~TraceRecorder() { PipelineTrace::setSinkForTesting({}); }
+    ~TraceRecorder() { DebugTrace::setSink({}); }
     TraceRecorder(const TraceRecorder &) = delete;
     TraceRecorder &operator=(const TraceRecorder &) = delete;
 
