@@ -4,6 +4,8 @@
 #include "Theme.h"
 
 #include <QDirIterator>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -119,6 +121,21 @@ TEST(Theme, SharedTealFollowsTheAppearance)
     theme.setDark(!was);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(theme.appTeal(), Theme::appTeal(!was));
+    theme.setDark(was);
+
+    // A new application palette (the desktop switching appearance) is followed.
+    const QPalette original = QGuiApplication::palette();
+    QPalette night = original;
+    night.setColor(QPalette::Window, QColor(30, 30, 30));
+    QGuiApplication::setPalette(night);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(theme.dark());
+    QPalette day = original;
+    day.setColor(QPalette::Window, QColor(236, 236, 236));
+    QGuiApplication::setPalette(day);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(theme.dark());
+    QGuiApplication::setPalette(original);
     theme.setDark(was);
     EXPECT_EQ(Theme::font(Theme::Style::Title3).pixelSize(), 15);
     EXPECT_EQ(Theme::font(Theme::Style::Title2).pixelSize(), 17);

@@ -71,7 +71,8 @@ void GeminiAurora::itemChange(ItemChange change, const ItemChangeData &data)
     if (change == ItemSceneChange && data.window) {
         // A window is exposed some time after it is shown: the first frame it renders
         // without a picture of ours asks for one.
-        connect(data.window, &QQuickWindow::afterAnimating, this, [this] {
+        disconnect(m_exposure);
+        m_exposure = connect(data.window, &QQuickWindow::afterAnimating, this, [this] {
             if (m_frame.isNull() && !m_busy)
                 requestFrame();
         });

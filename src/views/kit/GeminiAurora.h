@@ -71,6 +71,7 @@ private:
     void frameReady(const QImage &frame);
 
     TickSubscription *m_ticks;
+    QMetaObject::Connection m_exposure;
     std::shared_ptr<Mailbox> m_mailbox;
     AuroraLevel m_level;
     float m_input = 0.0f;

@@ -7,8 +7,19 @@
 
 Theme::Theme()
 {
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        m_dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    m_dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    // The desktop's light or dark appearance reaches the application as a new palette.
+    app->installEventFilter(this);
+}
+
+bool Theme::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance())
+        setDark(QGuiApplication::palette().color(QPalette::Window).lightness() < 128);
+    return QObject::eventFilter(watched, event);
 }
 
 Theme &Theme::instance()
