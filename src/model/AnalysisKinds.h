@@ -12,23 +12,21 @@ enum class InterviewerRating { Excellent, Good, NeedsImprovement, Poor };
 template<>
 struct EnumTraits<FitLevel>
 {
-    static constexpr const char *context = "FitLevel";
     static constexpr std::array<EnumCase<FitLevel>, 4> cases{{
-        {FitLevel::StrongFit, "strongFit", QT_TRANSLATE_NOOP("FitLevel", "Strong Fit")},
-        {FitLevel::GoodFit, "goodFit", QT_TRANSLATE_NOOP("FitLevel", "Good Fit")},
-        {FitLevel::PartialFit, "partialFit", QT_TRANSLATE_NOOP("FitLevel", "Partial Fit")},
-        {FitLevel::NotAFit, "notAFit", QT_TRANSLATE_NOOP("FitLevel", "Not the right match")},
+        {FitLevel::StrongFit, "strongFit", QT_TRANSLATE_NOOP("VELQ", "Strong Fit")},
+        {FitLevel::GoodFit, "goodFit", QT_TRANSLATE_NOOP("VELQ", "Good Fit")},
+        {FitLevel::PartialFit, "partialFit", QT_TRANSLATE_NOOP("VELQ", "Partial Fit")},
+        {FitLevel::NotAFit, "notAFit", QT_TRANSLATE_NOOP("VELQ", "Not the right match")},
     }};
 };
 
 template<>
 struct EnumTraits<InterviewerRating>
 {
-    static constexpr const char *context = "InterviewerRating";
     static constexpr std::array<EnumCase<InterviewerRating>, 4> cases{{
-        {InterviewerRating::Excellent, "excellent", QT_TRANSLATE_NOOP("InterviewerRating", "Excellent")},
-        {InterviewerRating::Good, "good", QT_TRANSLATE_NOOP("InterviewerRating", "Good")},
-        {InterviewerRating::NeedsImprovement, "needsImprovement", QT_TRANSLATE_NOOP("InterviewerRating", "Room to grow")},
-        {InterviewerRating::Poor, "poor", QT_TRANSLATE_NOOP("InterviewerRating", "Needs work")},
+        {InterviewerRating::Excellent, "excellent", QT_TRANSLATE_NOOP("VELQ", "Excellent")},
+        {InterviewerRating::Good, "good", QT_TRANSLATE_NOOP("VELQ", "Good")},
+        {InterviewerRating::NeedsImprovement, "needsImprovement", QT_TRANSLATE_NOOP("VELQ", "Room to grow")},
+        {InterviewerRating::Poor, "poor", QT_TRANSLATE_NOOP("VELQ", "Needs work")},
     }};
 };

@@ -21,7 +21,6 @@ enum class AgentStepKind { Listening, Detected, CrossRef, Analyzing, Verdict, Su
 template<>
 struct EnumTraits<InsightType>
 {
-    static constexpr const char *context = "InsightType";
     static constexpr std::array<EnumCase<InsightType>, 4> cases{{
         {InsightType::FollowUp, "followUp"},
         {InsightType::Contradiction, "contradiction"},
@@ -33,7 +32,6 @@ struct EnumTraits<InsightType>
 template<>
 struct EnumTraits<InsightVerdict>
 {
-    static constexpr const char *context = "InsightVerdict";
     static constexpr std::array<EnumCase<InsightVerdict>, 3> cases{{
         {InsightVerdict::Confirmed, "confirmed"},
         {InsightVerdict::Mismatch, "mismatch"},
@@ -44,7 +42,6 @@ struct EnumTraits<InsightVerdict>
 template<>
 struct EnumTraits<AgentStepKind>
 {
-    static constexpr const char *context = "AgentStepKind";
     static constexpr std::array<EnumCase<AgentStepKind>, 6> cases{{
         {AgentStepKind::Listening, "listening"},
         {AgentStepKind::Detected, "detected"},

@@ -3,8 +3,14 @@
 
 #include "Utilities/Clock.h"
 #include "Utilities/Json.h"
+#include "model/Candidate.h"
+#include "model/InterviewFolder.h"
+#include "model/JsonColumn.h"
+#include "model/JobPosting.h"
+#include "model/Organization.h"
 #include "model/Schema.h"
 #include "model/TranscriptSegment.h"
+#include "model/User.h"
 
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -27,24 +33,6 @@ bool lacksAnId(const QJsonArray &array)
         }
     }
     return false;
-}
-
-template<typename T>
-std::optional<T> decodeOptional(const std::optional<QByteArray> &bytes)
-{
-    if (!bytes || bytes->trimmed() == "null")
-        return std::nullopt;
-    try {
-        return T::fromJson(Json::parseObject(*bytes));
-    } catch (const Json::JsonError &) {
-        return std::nullopt;
-    }
-}
-
-template<typename T>
-QByteArray encodeOptional(const std::optional<T> &value)
-{
-    return value ? Json::compact(value->toJson()) : QByteArrayLiteral("null");
 }
 
 } // namespace
@@ -76,6 +64,13 @@ EntityDescription Interview::describeEntity()
         {QStringLiteral("interviewerAnalysisData"), T::Bytes, true},
         {QStringLiteral("roundNumber"), T::Integer, true},
     };
+    e.toOnes = {
+        {QStringLiteral("user"), QStringLiteral("User"), QStringLiteral("interviews")},
+        {QStringLiteral("organization"), QStringLiteral("Organization"), QStringLiteral("interviews")},
+        {QStringLiteral("candidate"), QStringLiteral("Candidate"), QStringLiteral("interviews")},
+        {QStringLiteral("jobPosting"), QStringLiteral("JobPosting"), QStringLiteral("interviews")},
+        {QStringLiteral("folder"), QStringLiteral("InterviewFolder"), QStringLiteral("interviews")},
+    };
     e.toManys = {
         {QStringLiteral("segments"), QStringLiteral("TranscriptSegment"), QStringLiteral("interview"), DeleteRule::Cascade, true},
     };
@@ -98,6 +93,7 @@ Interview::Interview(const Fields &f)
     : PersistentModel(entity(), Origin::Designated)
 {
     setSyncID(f.syncID);
+    setUser(f.user);
     setTitle(f.title);
     setCandidateName(f.candidateName);
     setStatus(f.status);
@@ -109,6 +105,17 @@ Interview::Interview(const Fields &f)
     setCreatedAt(f.createdAt);
     setUpdatedAt(f.updatedAt);
 }
+
+User *Interview::user() const { return static_cast<User *>(toOne(UserRef)); }
+void Interview::setUser(User *user) { setToOne(UserRef, user); }
+Organization *Interview::organization() const { return static_cast<Organization *>(toOne(OrganizationRef)); }
+void Interview::setOrganization(Organization *organization) { setToOne(OrganizationRef, organization); }
+Candidate *Interview::candidate() const { return static_cast<Candidate *>(toOne(CandidateRef)); }
+void Interview::setCandidate(Candidate *candidate) { setToOne(CandidateRef, candidate); }
+JobPosting *Interview::jobPosting() const { return static_cast<JobPosting *>(toOne(JobPostingRef)); }
+void Interview::setJobPosting(JobPosting *jobPosting) { setToOne(JobPostingRef, jobPosting); }
+InterviewFolder *Interview::folder() const { return static_cast<InterviewFolder *>(toOne(FolderRef)); }
+void Interview::setFolder(InterviewFolder *folder) { setToOne(FolderRef, folder); }
 
 void Interview::setPreferredAudioMode(AudioMode mode)
 {
@@ -167,22 +174,22 @@ void Interview::overwriteInsights(const QList<AIInsight> &insights)
 
 std::optional<InterviewAnalysis> Interview::analysis() const
 {
-    return decodeOptional<InterviewAnalysis>(analysisData());
+    return JsonColumn::decodeOptional<InterviewAnalysis>(analysisData());
 }
 
 void Interview::setAnalysis(const std::optional<InterviewAnalysis> &analysis)
 {
-    setAnalysisData(encodeOptional(analysis));
+    setAnalysisData(JsonColumn::encodeOptional(analysis));
 }
 
 std::optional<InterviewerAnalysis> Interview::interviewerAnalysis() const
 {
-    return decodeOptional<InterviewerAnalysis>(interviewerAnalysisData());
+    return JsonColumn::decodeOptional<InterviewerAnalysis>(interviewerAnalysisData());
 }
 
 void Interview::setInterviewerAnalysis(const std::optional<InterviewerAnalysis> &analysis)
 {
-    setInterviewerAnalysisData(encodeOptional(analysis));
+    setInterviewerAnalysisData(JsonColumn::encodeOptional(analysis));
 }
 
 QList<TranscriptSegment *> Interview::segments() const

@@ -15,7 +15,12 @@
 
 #include <optional>
 
+class Candidate;
+class InterviewFolder;
+class JobPosting;
+class Organization;
 class TranscriptSegment;
+class User;
 
 /// @brief The stored record of one interview session: its people, status and schedule,
 /// how audio was captured, its transcript, live insights and post-interview analyses.
@@ -29,12 +34,14 @@ public:
         SpeakerNameMicrophone, SpeakerNameUnknown, IsArchived, ArchivedAt, CreatedAt, UpdatedAt, ScheduledAt,
         CalendarEventIdentifier, CalendarSyncedAt, InsightsData, AnalysisData, InterviewerAnalysisData, RoundNumber,
     };
+    enum ToOne { UserRef, OrganizationRef, CandidateRef, JobPostingRef, FolderRef };
     enum ToMany { Segments };
 
     /// The arguments of a new interview; every other property starts at its initial value.
     struct Fields
     {
         std::optional<QString> syncID;
+        User *user = nullptr;
         std::optional<QString> title;
         std::optional<QString> candidateName;
         InterviewStatus status = InterviewStatus::Pending;
@@ -53,6 +60,17 @@ public:
 
     [[nodiscard]] std::optional<QString> syncID() const { return optionalText(SyncID); }
     void setSyncID(const std::optional<QString> &v) { setValue(SyncID, optionalVariant(v)); }
+    [[nodiscard]] User *user() const;
+    void setUser(User *user);
+    [[nodiscard]] Organization *organization() const;
+    void setOrganization(Organization *organization);
+    [[nodiscard]] Candidate *candidate() const;
+    void setCandidate(Candidate *candidate);
+    [[nodiscard]] JobPosting *jobPosting() const;
+    void setJobPosting(JobPosting *jobPosting);
+    [[nodiscard]] InterviewFolder *folder() const;
+    void setFolder(InterviewFolder *folder);
+
     [[nodiscard]] std::optional<QString> title() const { return optionalText(Title); }
     void setTitle(const std::optional<QString> &v) { setValue(Title, optionalVariant(v)); }
     [[nodiscard]] std::optional<QString> candidateName() const { return optionalText(CandidateName); }

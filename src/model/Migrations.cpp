@@ -60,9 +60,136 @@ const Migration kVersion1{{
     R"(CREATE INDEX "TranscriptSegment_interview" ON "TranscriptSegment"("interview"))",
 }};
 
+// Version 2: the workspace (accounts, organizations, team, folders, roles, candidates
+// with their timelines, consent) and the interview's links to it.
+const Migration kVersion2{{
+    R"(CREATE TABLE "User" (
+        "id" INTEGER PRIMARY KEY,
+        "tokenIdentifier" TEXT NOT NULL,
+        "email" TEXT NOT NULL,
+        "name" TEXT,
+        "companyName" TEXT,
+        "role" TEXT,
+        "interviewFrequency" TEXT,
+        "timezone" TEXT,
+        "teamSize" TEXT,
+        "primaryUseCase" TEXT,
+        "setupCompleted" INTEGER NOT NULL,
+        "onboardingCompleted" INTEGER NOT NULL,
+        "createdAt" INTEGER NOT NULL,
+        "updatedAt" INTEGER))",
+    R"(CREATE TABLE "Organization" (
+        "id" INTEGER PRIMARY KEY,
+        "syncID" TEXT,
+        "user" INTEGER REFERENCES "User"("id") ON DELETE CASCADE,
+        "name" TEXT NOT NULL,
+        "iconName" TEXT NOT NULL,
+        "colorHue" REAL NOT NULL,
+        "sortOrder" INTEGER NOT NULL,
+        "createdAt" INTEGER NOT NULL))",
+    R"(CREATE TABLE "ConsentLog" (
+        "id" INTEGER PRIMARY KEY,
+        "user" INTEGER REFERENCES "User"("id") ON DELETE CASCADE,
+        "consentType" TEXT NOT NULL,
+        "acknowledged" INTEGER NOT NULL,
+        "timestamp" INTEGER NOT NULL))",
+    R"(CREATE TABLE "JobPosting" (
+        "id" INTEGER PRIMARY KEY,
+        "syncID" TEXT,
+        "user" INTEGER REFERENCES "User"("id") ON DELETE CASCADE,
+        "organization" INTEGER REFERENCES "Organization"("id") ON DELETE CASCADE,
+        "title" TEXT NOT NULL,
+        "department" TEXT,
+        "roleDescription" TEXT NOT NULL,
+        "mustHaveSkillsData" BLOB,
+        "niceToHaveSkillsData" BLOB,
+        "calibrationData" BLOB,
+        "isActive" INTEGER NOT NULL,
+        "createdAt" INTEGER NOT NULL,
+        "updatedAt" INTEGER NOT NULL))",
+    R"(CREATE TABLE "TeamMember" (
+        "id" INTEGER PRIMARY KEY,
+        "syncID" TEXT,
+        "organization" INTEGER REFERENCES "Organization"("id") ON DELETE CASCADE,
+        "name" TEXT NOT NULL,
+        "email" TEXT NOT NULL,
+        "roleRaw" TEXT NOT NULL,
+        "avatarInitials" TEXT NOT NULL,
+        "colorHue" REAL NOT NULL,
+        "createdAt" INTEGER NOT NULL))",
+    R"(CREATE TABLE "Candidate" (
+        "id" INTEGER PRIMARY KEY,
+        "syncID" TEXT,
+        "jobPosting" INTEGER REFERENCES "JobPosting"("id") ON DELETE CASCADE,
+        "name" TEXT NOT NULL,
+        "email" TEXT,
+        "phone" TEXT,
+        "linkedInURL" TEXT,
+        "portfolioURL" TEXT,
+        "source" TEXT,
+        "timezone" TEXT,
+        "resumeText" TEXT,
+        "resumeFileName" TEXT,
+        "resumeURL" TEXT,
+        "extractedRole" TEXT,
+        "extractedExperience" TEXT,
+        "extractedSummary" TEXT,
+        "extractedSkillsData" BLOB,
+        "matchScore" INTEGER,
+        "matchDetailsData" BLOB,
+        "status" TEXT NOT NULL,
+        "notes" TEXT,
+        "smartReportText" TEXT,
+        "smartReportGeneratedAt" INTEGER,
+        "prepGuideData" BLOB,
+        "prepGuideGeneratedAt" INTEGER,
+        "assignedTo" INTEGER REFERENCES "TeamMember"("id") ON DELETE SET NULL,
+        "addedAt" INTEGER NOT NULL,
+        "updatedAt" INTEGER NOT NULL))",
+    R"(CREATE TABLE "InterviewFolder" (
+        "id" INTEGER PRIMARY KEY,
+        "syncID" TEXT,
+        "user" INTEGER REFERENCES "User"("id") ON DELETE CASCADE,
+        "organization" INTEGER REFERENCES "Organization"("id") ON DELETE CASCADE,
+        "name" TEXT NOT NULL,
+        "iconName" TEXT NOT NULL,
+        "colorHue" REAL NOT NULL,
+        "sortOrder" INTEGER NOT NULL,
+        "createdAt" INTEGER NOT NULL,
+        "updatedAt" INTEGER))",
+    R"(CREATE TABLE "CandidateTimelineEvent" (
+        "id" INTEGER PRIMARY KEY,
+        "candidate" INTEGER REFERENCES "Candidate"("id") ON DELETE CASCADE,
+        "kindRaw" TEXT NOT NULL,
+        "title" TEXT NOT NULL,
+        "aiSummary" TEXT,
+        "metadata" TEXT,
+        "occurredAt" INTEGER NOT NULL))",
+    R"(ALTER TABLE "Interview" ADD COLUMN "user" INTEGER REFERENCES "User"("id") ON DELETE CASCADE)",
+    R"(ALTER TABLE "Interview" ADD COLUMN "organization" INTEGER REFERENCES "Organization"("id") ON DELETE CASCADE)",
+    R"(ALTER TABLE "Interview" ADD COLUMN "candidate" INTEGER REFERENCES "Candidate"("id") ON DELETE SET NULL)",
+    R"(ALTER TABLE "Interview" ADD COLUMN "jobPosting" INTEGER REFERENCES "JobPosting"("id") ON DELETE SET NULL)",
+    R"(ALTER TABLE "Interview" ADD COLUMN "folder" INTEGER REFERENCES "InterviewFolder"("id") ON DELETE SET NULL)",
+    R"(CREATE INDEX "Interview_user" ON "Interview"("user"))",
+    R"(CREATE INDEX "Interview_organization" ON "Interview"("organization"))",
+    R"(CREATE INDEX "Interview_candidate" ON "Interview"("candidate"))",
+    R"(CREATE INDEX "Interview_jobPosting" ON "Interview"("jobPosting"))",
+    R"(CREATE INDEX "Interview_folder" ON "Interview"("folder"))",
+    R"(CREATE INDEX "Organization_user" ON "Organization"("user"))",
+    R"(CREATE INDEX "ConsentLog_user" ON "ConsentLog"("user"))",
+    R"(CREATE INDEX "JobPosting_user" ON "JobPosting"("user"))",
+    R"(CREATE INDEX "JobPosting_organization" ON "JobPosting"("organization"))",
+    R"(CREATE INDEX "TeamMember_organization" ON "TeamMember"("organization"))",
+    R"(CREATE INDEX "Candidate_jobPosting" ON "Candidate"("jobPosting"))",
+    R"(CREATE INDEX "Candidate_assignedTo" ON "Candidate"("assignedTo"))",
+    R"(CREATE INDEX "InterviewFolder_user" ON "InterviewFolder"("user"))",
+    R"(CREATE INDEX "InterviewFolder_organization" ON "InterviewFolder"("organization"))",
+    R"(CREATE INDEX "CandidateTimelineEvent_candidate" ON "CandidateTimelineEvent"("candidate"))",
+}};
+
 const std::vector<const Migration *> &steps()
 {
-    static const std::vector<const Migration *> all{&kVersion1};
+    static const std::vector<const Migration *> all{&kVersion1, &kVersion2};
     return all;
 }
 
@@ -88,20 +215,26 @@ void check(SqliteConnection &db)
         throw StoreError(StoreError::Kind::Unusable, QStringLiteral("the file holds another application's database"));
 }
 
-void run(SqliteConnection &db, int targetVersion)
+void run(SqliteConnection &db, int targetVersion, const std::function<void()> &verify)
 {
     if (targetVersion < 0)
         targetVersion = latestVersion();
     check(db);
     const qint64 current = db.queryInt("PRAGMA user_version");
+    if (current >= targetVersion)
+        return;
+    // All pending steps and the check of the result land together or not at all, so a
+    // file that turns out not to be ours is left as it was.
+    SqliteTransaction transaction(db);
     for (int version = static_cast<int>(current) + 1; version <= targetVersion; ++version) {
-        SqliteTransaction transaction(db);
         for (const char *sql : steps().at(static_cast<std::size_t>(version - 1))->statements)
             db.exec(sql);
-        // The version is fixed in code, never data.
-        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version).toUtf8().constData());
-        transaction.commit();
     }
+    // The version is fixed in code, never data.
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(targetVersion).toUtf8().constData());
+    if (verify)
+        verify();
+    transaction.commit();
 }
 
 } // namespace Migrations

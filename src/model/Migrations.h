@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
+
 class SqliteConnection;
 
 /// @brief The file layout's version history. Each step brings a file from the previous
@@ -15,8 +17,9 @@ namespace Migrations {
 /// file is newer than this build or holds another application's tables.
 void check(SqliteConnection &db);
 
-/// Brings the file up to @p targetVersion (the latest by default).
+/// Brings the file up to @p targetVersion (the latest by default) in one transaction;
+/// @p verify runs before it commits and may throw to leave the file untouched.
 /// @throws StoreError: Unusable when the file is newer than this build or foreign.
-void run(SqliteConnection &db, int targetVersion = -1);
+void run(SqliteConnection &db, int targetVersion = -1, const std::function<void()> &verify = {});
 
 } // namespace Migrations

@@ -52,14 +52,12 @@ std::unique_ptr<ModelContainer> ModelContainer::open(const QString &path, const 
     const bool current = db.queryInt("PRAGMA user_version") == Migrations::latestVersion();
     if (current)
         verifyTables(db, schema);
+    else
+        Migrations::run(db, -1, [&] { verifyTables(db, schema); });
     if (db.queryText("PRAGMA journal_mode = WAL").compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
         throw StoreError(StoreError::Kind::Busy, QStringLiteral("the store could not be switched to write-ahead logging"));
     db.exec("PRAGMA foreign_keys = ON");
     db.exec("PRAGMA synchronous = NORMAL");
-    if (!current) {
-        Migrations::run(db);
-        verifyTables(db, schema);
-    }
 
     ModelContext::Options contextOptions;
     contextOptions.clock = options.clock;

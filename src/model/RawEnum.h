@@ -2,8 +2,8 @@
 #pragma once
 
 #include "Utilities/Json.h"
+#include "Utilities/Localization.h"
 
-#include <QCoreApplication>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -21,8 +21,7 @@ struct EnumCase
     const char *display = nullptr;
 };
 
-/// Specialise with `static constexpr const char *context` (the catalogue context) and
-/// `static constexpr std::array<EnumCase<E>, N> cases` in declaration order.
+/// Specialise with `static constexpr std::array<EnumCase<E>, N> cases` in declaration order.
 template<typename E>
 struct EnumTraits;
 
@@ -65,7 +64,7 @@ template<typename E>
 {
     for (const auto &c : EnumTraits<E>::cases) {
         if (c.value == value && c.display)
-            return QCoreApplication::translate(EnumTraits<E>::context, c.display);
+            return catalogueText(QString::fromUtf8(c.display));
     }
     return {};
 }

@@ -1,8 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "model/Schema.h"
 
+#include "model/Candidate.h"
+#include "model/CandidateTimelineEvent.h"
+#include "model/ConsentLog.h"
 #include "model/Interview.h"
+#include "model/InterviewFolder.h"
+#include "model/JobPosting.h"
+#include "model/Organization.h"
+#include "model/TeamMember.h"
 #include "model/TranscriptSegment.h"
+#include "model/User.h"
 
 #include <QtGlobal>
 
@@ -15,7 +23,10 @@ const Schema &Schema::shared()
 Schema::Schema()
 {
     // The order of the classes is part of the schema.
-    for (auto describe : {&Interview::describeEntity, &TranscriptSegment::describeEntity})
+    for (auto describe : {&User::describeEntity, &Interview::describeEntity, &TranscriptSegment::describeEntity,
+                          &ConsentLog::describeEntity, &JobPosting::describeEntity, &Candidate::describeEntity,
+                          &InterviewFolder::describeEntity, &Organization::describeEntity,
+                          &CandidateTimelineEvent::describeEntity, &TeamMember::describeEntity})
         m_entities.push_back(std::make_unique<EntityDescription>(describe()));
     for (std::size_t i = 0; i < m_entities.size(); ++i) {
         m_entities[i]->index = static_cast<int>(i);

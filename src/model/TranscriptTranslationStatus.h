@@ -9,7 +9,6 @@ enum class TranscriptTranslationStatus { None, Pending, Translated, Failed };
 template<>
 struct EnumTraits<TranscriptTranslationStatus>
 {
-    static constexpr const char *context = "TranscriptTranslationStatus";
     static constexpr std::array<EnumCase<TranscriptTranslationStatus>, 4> cases{{
         {TranscriptTranslationStatus::None, "none"},
         {TranscriptTranslationStatus::Pending, "pending"},

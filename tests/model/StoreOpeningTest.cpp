@@ -232,8 +232,19 @@ TEST_F(StoreOpening, MigratesAFileOfEveryEarlierVersion)
             SqliteConnection db(storePath());
             Migrations::run(db, version);
             EXPECT_EQ(db.queryInt("PRAGMA user_version"), version);
+            // Every version since the first has interviews; what they hold must survive.
+            if (version >= 1)
+                db.exec("INSERT INTO \"Interview\" (\"status\", \"speakerNameSystem\", \"speakerNameMicrophone\", "
+                        "\"speakerNameUnknown\", \"createdAt\", \"updatedAt\", \"title\") "
+                        "VALUES ('completed', 'A', 'B', 'C', 0, 0, 'kept')");
         }
         open();
+        if (version >= 1) {
+            const auto kept = context().fetch<Interview>();
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_EQ(kept.first()->title(), QStringLiteral("kept"));
+            EXPECT_EQ(kept.first()->status(), InterviewStatus::Completed);
+        }
         newInterview();
         context().save();
         close();
