@@ -2,7 +2,11 @@
 // The store against plain SQLite doing the same rows in the same run. Each benchmark
 // times the store (the reported time) and the plain-SQLite baseline, and reports both
 // and their ratio; the goal is a ratio within 2.
+#include "model/Candidate.h"
 #include "model/Interview.h"
+#include "model/JobPosting.h"
+#include "model/Organization.h"
+#include "model/User.h"
 #include "model/ModelContainer.h"
 #include "model/SqliteConnection.h"
 #include "model/SqliteStatement.h"
@@ -13,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <chrono>
 
@@ -85,10 +90,13 @@ void rawReadAll(SqliteConnection &db, const char *sql, qint64 ownerId = 0)
     while (select.step()) {
         row.clear();
         for (int c = 0; c < select.columnCount(); ++c) {
-            if (select.columnIsNull(c))
-                row.append(QVariant());
-            else
-                row.append(select.columnText(c).isEmpty() ? QVariant(select.columnBlob(c)) : QVariant(select.columnText(c)));
+            switch (select.columnType(c)) {
+            case SQLITE_INTEGER: row.append(select.columnInt(c)); break;
+            case SQLITE_FLOAT: row.append(select.columnDouble(c)); break;
+            case SQLITE_TEXT: row.append(select.columnText(c)); break;
+            case SQLITE_BLOB: row.append(select.columnBlob(c)); break;
+            default: row.append(QVariant()); break;
+            }
         }
         benchmark::DoNotOptimize(row);
     }
@@ -243,5 +251,68 @@ void BM_DeleteInterviewWith10000Segments(benchmark::State &state)
     ratio.report(state);
 }
 BENCHMARK(BM_DeleteInterviewWith10000Segments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenAndLoadWorkspace(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("com.velq.ai/VELQ.store"));
+    {
+        auto container = ModelContainer::open(path, quiet());
+        ModelContext &context = container->mainContext();
+        auto *user = context.insert(new User({.tokenIdentifier = QStringLiteral("user_01"), .email = QStringLiteral("a@b.c"),
+                                              .createdAt = QDateTime::currentDateTimeUtc()}));
+        MatchResult match;
+        match.overallScore = 77;
+        match.summary = QStringLiteral("Strong backend experience with some gaps in infrastructure work.");
+        for (int s = 0; s < 8; ++s)
+            match.skillMatches.append({QStringLiteral("Skill %1").arg(s), s % 2 == 0, 0.8, QStringLiteral("Used it for years at a payments company.")});
+        match.skillGaps = {QStringLiteral("Terraform"), QStringLiteral("Kafka")};
+        QList<JobPosting *> postings;
+        QList<Organization *> organizations;
+        for (int o = 0; o < 20; ++o)
+            organizations.append(context.insert(new Organization({.user = user, .name = QStringLiteral("Org %1").arg(o),
+                                                                  .iconName = QStringLiteral("building.2.fill"), .colorHue = 0.5,
+                                                                  .sortOrder = o, .createdAt = QDateTime::currentDateTimeUtc()})));
+        for (int p = 0; p < 100; ++p) {
+            auto *posting = context.insert(new JobPosting({.user = user, .title = QStringLiteral("Role %1").arg(p),
+                                                           .roleDescription = QString(600, QLatin1Char('d')),
+                                                           .mustHaveSkills = {QStringLiteral("Go"), QStringLiteral("SQL")},
+                                                           .createdAt = QDateTime::currentDateTimeUtc()}));
+            posting->setOrganization(organizations.at(p % 20));
+            postings.append(posting);
+        }
+        for (int c = 0; c < 2000; ++c) {
+            auto *candidate = context.insert(new Candidate({.jobPosting = postings.at(c % 100), .name = QStringLiteral("Candidate %1").arg(c),
+                                                            .email = QStringLiteral("c%1@example.com").arg(c),
+                                                            .addedAt = QDateTime::currentDateTimeUtc()}));
+            candidate->setMatchScore(77);
+            candidate->setMatchDetails(match);
+            candidate->setResumeText(QString(3000, QLatin1Char('r')));
+        }
+        for (int i = 0; i < 1000; ++i) {
+            auto *interview = context.insert(new Interview(interviewFields(i)));
+            interview->setOrganization(organizations.at(i % 20));
+            interview->setJobPosting(postings.at(i % 100));
+        }
+        context.save();
+    }
+    Ratio ratio;
+    for (auto _ : state) {
+        const double store = timed([&] {
+            auto container = ModelContainer::open(path, quiet());
+            benchmark::DoNotOptimize(container->mainContext().fetch<Candidate>().size());
+        });
+        ratio.raw += timed([&] {
+            SqliteConnection db(path);
+            for (const char *sql : {"SELECT * FROM \"User\"", "SELECT * FROM \"Organization\"", "SELECT * FROM \"JobPosting\"",
+                                    "SELECT * FROM \"Candidate\"", "SELECT * FROM \"Interview\""})
+                rawReadAll(db, sql);
+        });
+        ratio.store += store;
+        state.SetIterationTime(store);
+    }
+    ratio.report(state);
+}
+BENCHMARK(BM_OpenAndLoadWorkspace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

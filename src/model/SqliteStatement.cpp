@@ -80,6 +80,7 @@ void SqliteStatement::reset()
 
 int SqliteStatement::columnCount() const { return sqlite3_column_count(m_statement); }
 bool SqliteStatement::columnIsNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+int SqliteStatement::columnType(int column) const { return sqlite3_column_type(m_statement, column); }
 qint64 SqliteStatement::columnInt(int column) const { return sqlite3_column_int64(m_statement, column); }
 double SqliteStatement::columnDouble(int column) const { return sqlite3_column_double(m_statement, column); }
 

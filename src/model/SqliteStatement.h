@@ -36,6 +36,8 @@ public:
 
     [[nodiscard]] int columnCount() const;
     [[nodiscard]] bool columnIsNull(int column) const;
+    /// @return SQLite's storage class of the column's value (SQLITE_INTEGER … SQLITE_NULL).
+    [[nodiscard]] int columnType(int column) const;
     [[nodiscard]] qint64 columnInt(int column) const;
     [[nodiscard]] double columnDouble(int column) const;
     [[nodiscard]] QString columnText(int column) const;
