@@ -80,15 +80,15 @@ ModelContainerOptions quiet()
     return o;
 }
 
-/// Reads every column of every row, as the store does, into Qt values.
-void rawReadAll(SqliteConnection &db, const char *sql, qint64 ownerId = 0)
+/// Reads every column of every row into Qt values and keeps them, as loading does.
+QList<QVariantList> rawReadAll(SqliteConnection &db, const char *sql, qint64 ownerId = 0)
 {
     SqliteStatement select(db, sql);
     if (ownerId)
         select.bindInt(1, ownerId);
-    QVariantList row;
+    QList<QVariantList> rows;
     while (select.step()) {
-        row.clear();
+        QVariantList row;
         for (int c = 0; c < select.columnCount(); ++c) {
             switch (select.columnType(c)) {
             case SQLITE_INTEGER: row.append(select.columnInt(c)); break;
@@ -98,8 +98,9 @@ void rawReadAll(SqliteConnection &db, const char *sql, qint64 ownerId = 0)
             default: row.append(QVariant()); break;
             }
         }
-        benchmark::DoNotOptimize(row);
+        rows.append(std::move(row));
     }
+    return rows;
 }
 
 void BM_OpenAndLoad1000InterviewsWith50KBInsights(benchmark::State &state)
@@ -121,7 +122,7 @@ void BM_OpenAndLoad1000InterviewsWith50KBInsights(benchmark::State &state)
         });
         ratio.raw += timed([&] {
             SqliteConnection db(path);
-            rawReadAll(db, "SELECT * FROM \"Interview\" ORDER BY \"id\"");
+            benchmark::DoNotOptimize(rawReadAll(db, "SELECT * FROM \"Interview\" ORDER BY \"id\"").size());
         });
         ratio.store += store;
         state.SetIterationTime(store);
@@ -149,8 +150,10 @@ void BM_FaultIn3000Segments(benchmark::State &state)
         Interview *interview = container->mainContext().fetch<Interview>().first();
         const double store = timed([&] { benchmark::DoNotOptimize(interview->segments().size()); });
         ratio.raw += timed([&] {
-            rawReadAll(container->connection(), "SELECT * FROM \"TranscriptSegment\" WHERE \"interview\" = ? ORDER BY \"id\"",
-                       interviewId);
+            benchmark::DoNotOptimize(rawReadAll(container->connection(),
+                                                "SELECT * FROM \"TranscriptSegment\" WHERE \"interview\" = ? ORDER BY \"id\"",
+                                                interviewId)
+                                         .size());
         });
         ratio.store += store;
         state.SetIterationTime(store);
@@ -168,7 +171,12 @@ void BM_Save10SegmentsAndOneInterviewUpdate(benchmark::State &state)
     auto *interview = context.insert(new Interview(interviewFields(1)));
     interview->setInsightsData(QByteArray(50 * 1024, 'i'));
     context.save();
-    SqliteConnection &db = container->connection();
+    // The baseline writes the same rows into a store of its own, so that the two never
+    // share row ids.
+    auto rawContainer = ModelContainer::open(dir.filePath(QStringLiteral("raw/VELQ.store")), quiet());
+    auto *rawInterview = rawContainer->mainContext().insert(new Interview(interviewFields(1)));
+    rawContainer->mainContext().save();
+    SqliteConnection &db = rawContainer->connection();
     SqliteStatement insert(db, "INSERT INTO \"TranscriptSegment\" (\"interview\",\"speakerId\",\"text\",\"originalText\","
                                "\"displayText\",\"translationStatusRaw\",\"startTime\",\"endTime\",\"confidence\",\"isEdited\","
                                "\"externalId\",\"isFinal\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
@@ -187,7 +195,7 @@ void BM_Save10SegmentsAndOneInterviewUpdate(benchmark::State &state)
             SqliteTransaction transaction(db);
             for (int i = 0; i < 10; ++i) {
                 const QString text = QStringLiteral("I led the migration, number %1.").arg(++n);
-                insert.bindInt(1, interview->persistentModelID().rowId);
+                insert.bindInt(1, rawInterview->persistentModelID().rowId);
                 insert.bindText(2, QStringLiteral("system"));
                 insert.bindText(3, text);
                 insert.bindText(4, text);
@@ -204,7 +212,7 @@ void BM_Save10SegmentsAndOneInterviewUpdate(benchmark::State &state)
             update.bindText(1, QStringLiteral("Interview %1").arg(n));
             update.bindBlob(2, insights);
             update.bindInt(3, QDateTime::currentMSecsSinceEpoch());
-            update.bindInt(4, interview->persistentModelID().rowId);
+            update.bindInt(4, rawInterview->persistentModelID().rowId);
             update.execute();
             transaction.commit();
         });
@@ -304,9 +312,11 @@ void BM_OpenAndLoadWorkspace(benchmark::State &state)
         });
         ratio.raw += timed([&] {
             SqliteConnection db(path);
+            QList<QList<QVariantList>> tables;
             for (const char *sql : {"SELECT * FROM \"User\"", "SELECT * FROM \"Organization\"", "SELECT * FROM \"JobPosting\"",
                                     "SELECT * FROM \"Candidate\"", "SELECT * FROM \"Interview\""})
-                rawReadAll(db, sql);
+                tables.append(rawReadAll(db, sql));
+            benchmark::DoNotOptimize(tables.size());
         });
         ratio.store += store;
         state.SetIterationTime(store);

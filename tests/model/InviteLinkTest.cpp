@@ -8,7 +8,7 @@ namespace {
 OrganizationInvitePayload sample()
 {
     OrganizationInvitePayload p;
-    p.organizationName = QString::fromUtf8("R&D = #1 100% Über+Team");
+    p.organizationName = QString::fromUtf8("R&D = #1 100% Über+Team für Köln");
     p.organizationIconName = QStringLiteral("person.3.fill");
     p.organizationHue = 0.52;
     p.role = TeamMemberRole::HiringManager;
