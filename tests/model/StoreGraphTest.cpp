@@ -196,6 +196,17 @@ TEST_F(StoreGraph, ChangesAreAnnouncedOncePerTurnAndSavedAfterAQuietPeriod)
     EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"Interview\" WHERE \"title\" = 'Again'"), 1);
 }
 
+TEST_F(StoreGraph, QuittingSavesWhatIsPending)
+{
+    context().setAutosaveEnabled(false);
+    newInterview();
+    // The event loop ends as it does when the user quits.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"Interview\""), 1);
+}
+
 TEST_F(StoreGraph, ClosingSavesWhatIsPending)
 {
     context().setAutosaveEnabled(false);

@@ -211,6 +211,19 @@ TEST_F(StoreOpening, FolderThatIsALinkOrAnotherUsersIsRefused)
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << "nothing may be written through the link";
 }
 
+TEST_F(StoreOpening, AppEndsWithTheFatalMessageWhenNoStoreCanBeOpened)
+{
+    // The store's folder is a link to elsewhere: refused on both attempts.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder()));
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path()));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH((void)makeModelContainer(options()), "Could not create ModelContainer after reset: ");
+    qputenv("XDG_DATA_HOME", previous);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+}
+
 TEST_F(StoreOpening, StoreFileThatIsALinkIsRefused)
 {
     QDir().mkpath(folder());
