@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "live/SessionContext.h"
 
+#include "model/Candidate.h"
 #include "model/Interview.h"
+#include "model/JobPosting.h"
 #include "Utilities/Graphemes.h"
 #include "Utilities/Localization.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -96,5 +100,30 @@ SessionContextSource sessionContextSource(const Interview &interview)
     SessionContextSource source;
     source.interviewCandidateName = interview.candidateName();
     source.interviewResumeText = interview.resumeText();
+    if (const Candidate *candidate = interview.candidate()) {
+        std::optional<int> score;
+        if (const auto stored = candidate->matchScore())
+            score = static_cast<int>(std::clamp<qint64>(*stored, 0, 100));
+        source.candidate = SessionContextSource::Candidate{candidate->name(), candidate->resumeText(),
+                                                           candidate->extractedSkills(),
+                                                           candidate->extractedExperience(), score};
+        if (const auto match = candidate->matchDetails()) {
+            source.matchDetails = SessionContextSource::MatchDetails{
+                static_cast<int>(std::clamp<qint64>(match->overallScore, 0, 100)), match->skillGaps,
+                match->standoutFactors};
+        }
+        if (const auto guide = candidate->prepGuide()) {
+            SessionContextSource::PrepGuide prep;
+            for (const auto &flag : guide->redFlags)
+                prep.redFlags << flag.description;
+            for (const auto &area : guide->focusAreas)
+                prep.focusAreas << area.skill;
+            source.prepGuide = prep;
+        }
+    }
+    if (const JobPosting *posting = interview.jobPosting()) {
+        source.jobPosting = SessionContextSource::JobPosting{posting->title(), posting->roleDescription(),
+                                                             posting->mustHaveSkills(), posting->niceToHaveSkills()};
+    }
     return source;
 }

@@ -70,8 +70,8 @@ struct SessionContextSource
 
 class Interview;
 
-/// @brief Gathers what @p interview holds for the session context: its own candidate name
-/// and résumé text.
+/// @brief Gathers what @p interview and its linked candidate and job posting hold for the
+/// session context.
 [[nodiscard]] SessionContextSource sessionContextSource(const Interview &interview);
 
 /// @brief Builds the session context: the interview's own name and résumé win over the
