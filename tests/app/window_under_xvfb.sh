@@ -40,7 +40,8 @@ geometry=""
 for _ in $(seq 200); do
   if ! kill -0 "$app_pid" 2>/dev/null; then echo "app exited early:"; cat "$work/app.log"; exit 1; fi
   geometry=$(DISPLAY="$display" xwininfo -name VELQ 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2} END{if(w) print w "x" h}') || true
-  [ -n "$geometry" ] && break
+  # The window may be listed before it is mapped at its size; wait for the final geometry.
+  [ "$geometry" = "1100x750" ] && break
   sleep 0.1
 done
 echo "window geometry: ${geometry:-none}"

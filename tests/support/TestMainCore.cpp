@@ -2,11 +2,21 @@
 // Entry point of the test programs that need no GUI.
 #include <QCoreApplication>
 
+#include "IsolatedUserFolders.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char *argv[])
 {
+    const auto userFolders = TestSupport::isolateUserFolders();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Let work that was woken on the way out (a cancelled sleep, a deferred delete) finish,
+    // so that what is left at exit is a real leak.
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return status;
 }

@@ -3,14 +3,24 @@
 #include <QGuiApplication>
 #include <QQuickStyle>
 
+#include "IsolatedUserFolders.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto userFolders = TestSupport::isolateUserFolders();
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Let work that was woken on the way out (a cancelled sleep, a deferred delete) finish,
+    // so that what is left at exit is a real leak.
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return status;
 }
