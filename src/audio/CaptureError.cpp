@@ -7,7 +7,6 @@
 
 namespace {
 
-const char *const kNoDisplayText = "No output device found to capture system audio from";
 
 QString microphoneEnglish()
 {
@@ -31,7 +30,7 @@ QString englishText(CaptureError::Kind kind, const QString &detail)
     case Kind::CaptureUnavailable:
         return QStringLiteral("Audio capture is unavailable right now. ") + detail;
     case Kind::NoDisplay:
-        return QString::fromLatin1(kNoDisplayText);
+        return QStringLiteral("No output device found to capture system audio from");
     case Kind::NoPermission:
     case Kind::PermissionDenied:
         return ScreenRecordingPermission::accessRequiredMessage();
@@ -98,7 +97,7 @@ QString CaptureError::description() const
                             QStringLiteral("Захват аудио сейчас недоступен. ") + m_detail);
     case Kind::NoDisplay:
         // Only the catalogue translates this one; without an entry it stays English.
-        return catalogueText(QString::fromLatin1(kNoDisplayText));
+        return catalogueText(QStringLiteral("No output device found to capture system audio from"));
     case Kind::NoPermission:
     case Kind::PermissionDenied:
         return ScreenRecordingPermission::accessRequiredMessage();

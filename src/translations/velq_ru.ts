@@ -219,6 +219,14 @@
         <source>Profile</source>
         <translation>Профиль</translation>
     </message>
+    <message>
+        <source>No output device found to capture system audio from</source>
+        <translation>Не найдено устройство вывода, с которого можно записать системный звук</translation>
+    </message>
+    <message>
+        <source>AI service is currently unavailable. Please contact your workspace administrator.</source>
+        <translation>Сервис ИИ сейчас недоступен. Обратитесь к администратору рабочего пространства.</translation>
+    </message>
 </context>
 <context>
     <name>InterviewStatus</name>
