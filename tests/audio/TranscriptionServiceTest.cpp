@@ -76,7 +76,8 @@ protected:
     FakeHttpServer server;
     FakeTranscription fake{&server};
     VirtualTime time;
-    TranscriptionService service{{&time, &time, [] { return 7; }, 60s}};
+    // Virtual time runs ahead of the loopback requests; their time limit must not expire.
+    TranscriptionService service{{&time, &time, [] { return 7; }, 24h}};
     QList<LiveSegment> segments;
 };
 
@@ -503,8 +504,10 @@ TEST_F(TranscriptionServiceTest, TwoCaptureThreadsAtOnceLoseAndRepeatNothing)
     }
     std::thread system(feed, 0), microphone(feed, 1);
     // The flush loop runs on this thread meanwhile.
-    while (finished < 2)
+    while (finished < 2) {
         time.advance(900ms);
+        waitUntil([&] { return finished == 2; }, 5);
+    }
     system.join();
     microphone.join();
     service.disconnect();
