@@ -522,3 +522,28 @@ TEST_F(TranscriptionServiceTest, TwoCaptureThreadsAtOnceLoseAndRepeatNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TranscriptionServiceTest, AnUnansweredRequestFailsAfterSixtySeconds)
+{
+    fake.replyWithSequence({FakeReply::hang(), FakeTranscription::textReply(QStringLiteral("Answered the second time"))});
+    TranscriptionService patient({&time, &time, [] { return 0; }, 60s});
+    QList<LiveSegment> delivered;
+    patient.setOnSegment([&](const LiveSegment &s) { delivered.append(s); });
+    patient.connect();
+    patient.sendAudio(audio(4000), AudioSource::System, QStringLiteral("candidate"));
+    ASSERT_TRUE(waitUntil([&] { return fake.requestCount() == 1; }));
+    time.advance(59999ms);
+    EXPECT_FALSE(logged(QStringLiteral("attempt=1/5")));
+    time.advance(1ms);
+    ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("attempt=1/5: The request timed out.")); }));
+    time.advance(100ms);
+    ASSERT_TRUE(waitUntil([&] { return delivered.size() == 1; }));
+    EXPECT_EQ(delivered[0].text, QStringLiteral("Answered the second time"));
+    patient.disconnect();
+    ASSERT_TRUE(waitUntil([&] { return patient.backlog().chunksWaiting == 0 && fake.inFlight() == 0; }));
+    EXPECT_EQ(fake.maxInFlight(), 1);
+}
+
+} // namespace

@@ -56,13 +56,16 @@ FakeTranscription::FakeTranscription(FakeHttpServer *server)
                 ++state->next;
         }
         // Counted as waiting until its answer is written; this timer is made before the
-        // server's own delivery timer and so fires first.
-        state->maxInFlight = std::max(state->maxInFlight, ++state->inFlight);
-        if (reply.fault != FakeReply::Fault::Hang)
+        // server's own delivery timer and so fires first. A request that is never answered
+        // counts only at its arrival.
+        state->maxInFlight = std::max(state->maxInFlight, state->inFlight + 1);
+        if (reply.fault != FakeReply::Fault::Hang) {
+            ++state->inFlight;
             QTimer::singleShot(reply.delayMs, server, [weak] {
                 if (const auto s = weak.lock())
                     --s->inFlight;
             });
+        }
         return reply;
     });
 }
