@@ -142,6 +142,11 @@ QString LiveInsightPipeline::summary() const
         + formatCounters(ModelCallCounters::snapshot());
 }
 
+void LiveInsightPipeline::processSegment(const LiveSegment &segment)
+{
+    processSegment(segment.speakerId, segment.text, segment.startTime);
+}
+
 void LiveInsightPipeline::processSegment(const QString &speakerId, const QString &text, double startTimeMs)
 {
     if (!m_isRunning || !m_monitor || !m_state)

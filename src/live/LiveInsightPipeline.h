@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "audio/LiveSegment.h"
 #include "live/AnalysisTrigger.h"
 #include "live/SessionContext.h"
 #include "live/TranscriptMonitor.h"
@@ -71,7 +72,8 @@ public:
     /// Stops the session: cancels running tasks, drops waiting triggers. The context, the
     /// session memory and the model layer stay for the analyses.
     void stop();
-    /// Takes one final segment; ignored unless running.
+    /// Takes one final segment (its speaker, text and start time); ignored unless running.
+    void processSegment(const LiveSegment &segment);
     void processSegment(const QString &speakerId, const QString &text, double startTimeMs);
 
     /// The model's assessment of the candidate, translated; nothing when there was no

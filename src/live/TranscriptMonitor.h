@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "audio/LiveSegment.h"
 #include "live/AnalysisTrigger.h"
 #include "live/SessionContext.h"
 #include "model/AudioMode.h"
@@ -15,7 +16,11 @@ class TranscriptMonitor
 public:
     TranscriptMonitor(SessionContext context, AudioMode audioMode);
 
-    /// @return zero, one or two triggers, the claim trigger first.
+    /// @return zero, one or two triggers for @p segment, the claim trigger first.
+    [[nodiscard]] QList<AnalysisTrigger> detectTriggers(const LiveSegment &segment) const
+    {
+        return detectTriggers(segment.speakerId, segment.text, segment.startTime);
+    }
     [[nodiscard]] QList<AnalysisTrigger> detectTriggers(const QString &speakerId, const QString &text,
                                                         double startTimeMs) const;
 

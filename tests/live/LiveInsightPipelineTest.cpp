@@ -161,7 +161,13 @@ TEST_F(PipelineTest, StopCancelsRunningTasksAndDropsWaitingTriggers)
 TEST_F(PipelineTest, SegmentCountsAndTriggerNames)
 {
     start(AudioMode::Microphone);
-    say("microphone", QStringLiteral("I led 5 engineers"));
+    LiveSegment segment;
+    segment.id = QStringLiteral("7D0C5B1E-0000-4000-8000-000000000001");
+    segment.speakerId = QStringLiteral("microphone");
+    segment.text = QStringLiteral("I led 5 engineers");
+    segment.startTime = 61000;
+    pipeline.processSegment(segment);
+    EXPECT_EQ(pipeline.sessionState()->fullTranscript(), QStringLiteral("[microphone @ 1:01]: I led 5 engineers"));
     EXPECT_EQ(pipeline.processedSegmentCount(), 1);
     EXPECT_EQ(pipeline.processedTriggerCount(), 2);
     EXPECT_EQ(pipeline.triggerCounts(),
