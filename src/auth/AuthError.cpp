@@ -19,9 +19,11 @@ AuthError AuthError::providerDeniedAuthorization(const QString &message)
     return AuthError(Kind::providerDeniedAuthorization, message);
 }
 
-AuthError AuthError::tokenExchangeFailed(const QString &message)
+AuthError AuthError::tokenExchangeFailed(const QString &message, int httpStatus)
 {
-    return AuthError(Kind::tokenExchangeFailed, message);
+    AuthError e(Kind::tokenExchangeFailed, message);
+    e.m_httpStatus = httpStatus;
+    return e;
 }
 
 AuthError AuthError::invalidTokenResponse(const QString &message)

@@ -27,7 +27,8 @@ public:
 
     static AuthError callbackPortInUse(quint16 port, const QString &redirectURI);
     static AuthError providerDeniedAuthorization(const QString &message);
-    static AuthError tokenExchangeFailed(const QString &message);
+    /// @param httpStatus the provider's HTTP status when it answered, 0 when it could not be reached.
+    static AuthError tokenExchangeFailed(const QString &message, int httpStatus = 0);
     static AuthError invalidTokenResponse(const QString &message);
     static AuthError missingClientID() { return AuthError(Kind::missingClientID); }
     static AuthError invalidAuthorizationURL() { return AuthError(Kind::invalidAuthorizationURL); }
@@ -42,6 +43,13 @@ public:
     [[nodiscard]] Kind kind() const { return m_kind; }
     /// The message a failed exchange or a refused authorization carried, if any.
     [[nodiscard]] QString message() const { return m_message; }
+    /// For a failed exchange: the provider's HTTP status, or 0 when no answer came.
+    [[nodiscard]] int httpStatus() const { return m_httpStatus; }
+    /// The provider refused the grant (a 4xx answer): the tokens sent are no good.
+    [[nodiscard]] bool isRejectionByProvider() const
+    {
+        return m_kind == Kind::tokenExchangeFailed && m_httpStatus >= 400 && m_httpStatus < 500;
+    }
     /// The text shown to the user (English only, as the provider's own texts are).
     [[nodiscard]] QString errorDescription() const;
 
@@ -50,4 +58,5 @@ private:
     Kind m_kind;
     QString m_message;
     quint16 m_port = 0;
+    int m_httpStatus = 0;
 };

@@ -102,13 +102,13 @@ QCoro::Task<WorkOSAuthenticateResponse> exchange(TokenGrant grant, QString clien
             const QJsonObject o = Json::parseObject(response.body);
             const QString error = Json::readString(o, QStringLiteral("error"));
             const auto description = Json::readOptionalString(o, QStringLiteral("error_description"));
-            throw AuthError::tokenExchangeFailed(description ? *description : error);
+            throw AuthError::tokenExchangeFailed(description ? *description : error, response.status);
         } catch (const Json::JsonError &) {
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             QString text = utf8.decode(response.body);
             if (utf8.hasError())
                 text = QStringLiteral("Unknown error");
-            throw AuthError::tokenExchangeFailed(QStringLiteral("HTTP %1: %2").arg(response.status).arg(text));
+            throw AuthError::tokenExchangeFailed(QStringLiteral("HTTP %1: %2").arg(response.status).arg(text), response.status);
         }
     }
 

@@ -131,7 +131,8 @@ TEST_F(TokenExchangeTest, StalledReplyTimesOutInVirtualTime)
     auto text = std::make_shared<QString>();
     auto run = [](TestSupport::VirtualTime *t, std::shared_ptr<QString> out) -> QCoro::Task<void> {
         try {
-            co_await WorkOSTokenExchange::exchange(RefreshTokenGrant{QStringLiteral("r")}, QStringLiteral("c"), t);
+            TokenGrant grant = RefreshTokenGrant{QStringLiteral("r")};
+            co_await WorkOSTokenExchange::exchange(std::move(grant), QStringLiteral("c"), t);
         } catch (const AuthError &e) {
             *out = e.errorDescription();
         }

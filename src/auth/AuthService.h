@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "auth/WorkOSTokenExchange.h"
+#include "model/Organization.h"
+#include "model/OrganizationInvitePayload.h"
+#include "model/User.h"
+#include "Utilities/Clock.h"
+#include "Utilities/KeychainService.h"
+#include "Utilities/Sleeper.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class ModelContext;
+
+/// @brief Why a stored session could not be restored.
+class SessionRestoreError : public std::runtime_error
+{
+public:
+    enum class Kind { noStoredSession, missingIdentity };
+    explicit SessionRestoreError(Kind kind)
+        : std::runtime_error(kind == Kind::noStoredSession ? "no stored session" : "missing identity")
+        , m_kind(kind)
+    {
+    }
+    [[nodiscard]] Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+/// @brief The sign-in service: the session, its identity, the signed-in user's record and
+/// the active organization. One per process, on the main thread; the views observe it.
+///
+/// The session lives in the keyring (service "com.velq.ai.app.auth.v2"; items
+/// "access_token", "refresh_token", "user_id", "profile_email", "profile_name"), or in
+/// memory for this run when no keyring can be written. Tokens are never logged.
+class AuthService : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(AuthState authState READ authState NOTIFY authStateChanged)
+    Q_PROPERTY(bool isLoggingIn READ isLoggingIn NOTIFY isLoggingInChanged)
+    /// The message the sign-in screen shows; empty for none.
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    Q_PROPERTY(QUrl pendingAuthorizationURL READ pendingAuthorizationURL NOTIFY pendingAuthorizationURLChanged)
+    Q_PROPERTY(QString pendingRedirectURI READ pendingRedirectURI NOTIFY pendingRedirectURIChanged)
+    /// A message about an invite for the user; empty for none.
+    Q_PROPERTY(QString inviteStatusMessage READ inviteStatusMessage NOTIFY inviteStatusMessageChanged)
+    /// The session was kept although the identity provider could not be reached; cloud sync waits.
+    Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged)
+    Q_PROPERTY(User *currentUser READ currentUser NOTIFY currentUserChanged)
+    Q_PROPERTY(Organization *activeOrganization READ activeOrganization NOTIFY activeOrganizationChanged)
+    /// An invite link was received and waits for the user's confirmation.
+    Q_PROPERTY(bool hasPendingInvite READ hasPendingInvite NOTIFY pendingOrganizationInviteChanged)
+
+public:
+    enum class AuthState { unknown, unauthenticated, authenticated };
+    Q_ENUM(AuthState)
+
+    static constexpr auto kKeychainService = "com.velq.ai.app.auth.v2";
+    static constexpr auto kSelectedOrganizationKey = "velq.selected_organization_name";
+
+    explicit AuthService(QObject *parent = nullptr);
+    /// @param keychainService the keyring service of the session items (tests use their own).
+    AuthService(Clock &clock, Sleeper &sleeper, const QString &keychainService = QString::fromLatin1(kKeychainService),
+                QObject *parent = nullptr);
+    ~AuthService() override;
+
+    [[nodiscard]] AuthState authState() const { return m_authState; }
+    [[nodiscard]] bool isLoggingIn() const { return m_isLoggingIn; }
+    [[nodiscard]] QString error() const { return m_error.value_or(QString()); }
+    [[nodiscard]] QUrl pendingAuthorizationURL() const { return m_pendingAuthorizationURL; }
+    [[nodiscard]] QString pendingRedirectURI() const { return m_pendingRedirectURI; }
+    [[nodiscard]] QString inviteStatusMessage() const { return m_inviteStatusMessage.value_or(QString()); }
+    [[nodiscard]] bool isOffline() const { return m_isOffline; }
+    [[nodiscard]] std::optional<QString> tokenIdentifier() const { return m_tokenIdentifier; }
+    [[nodiscard]] const KeychainService &keychain() const { return m_keychain; }
+
+    // --- session lifecycle ----------------------------------------------------------------
+    /// Establishes authState from the stored session; never throws.
+    QCoro::Task<void> restoreSession(ModelContext *context);
+    /// Ends the session: stored items, identity, user and organization, pending login state.
+    QCoro::Task<void> signOut();
+    /// Refreshes the stored session when its access token is about to expire.
+    /// @throws SessionRestoreError, AuthError
+    QCoro::Task<void> refreshSessionIfNeeded();
+    /// Stores an authenticate reply. @throws AuthError::missingIdentity
+    QCoro::Task<void> storeSession(WorkOSAuthenticateResponse reply);
+    /// Takes the identity, e-mail and name from a reply or the token's claims.
+    QCoro::Task<void> resolveIdentity(std::optional<WorkOSAuthenticateResponse> reply, QString accessToken);
+    /// The current access token for a backend call, refreshed first when it is about to
+    /// expire. Concurrent callers share one refresh (refresh tokens are single-use).
+    /// @return nullopt when no session is stored or the provider refused the refresh (the
+    /// session is then ended).
+    QCoro::Task<std::optional<QString>> validAccessToken();
+
+    // --- identity provider ----------------------------------------------------------------
+    /// @throws AuthError
+    QCoro::Task<WorkOSAuthenticateResponse> exchangeToken(TokenGrant grant);
+    [[nodiscard]] static std::optional<AccessTokenClaims> decodeAccessTokenClaims(const QString &accessToken);
+    [[nodiscard]] bool isAccessTokenExpiring(const QString &accessToken) const;
+    /// Deletes the five session items and the remembered organization; clears the identity caches.
+    QCoro::Task<void> clearStoredSession();
+
+    // --- account and organizations (loaded after sign-in) ---------------------------------
+    [[nodiscard]] User *currentUser() const;
+    [[nodiscard]] Organization *activeOrganization() const;
+    /// Makes sure the signed-in identity has its user record, an organization, memberships
+    /// and an active organization. Idempotent; failures land in error().
+    QCoro::Task<void> createOrLoadUser(ModelContext *context);
+    /// Makes @p organization active and remembers its name (nullptr forgets it).
+    void selectOrganization(Organization *organization);
+    /// Picks the active organization among the user's: the remembered name, else the first
+    /// by sort order.
+    void restoreActiveOrganization(User *user);
+
+    // --- organization invites ---------------------------------------------------------------
+    [[nodiscard]] bool hasPendingInvite() const { return m_pendingOrganizationInvite.has_value(); }
+    [[nodiscard]] std::optional<OrganizationInvitePayload> pendingOrganizationInvite() const
+    {
+        return m_pendingOrganizationInvite;
+    }
+    /// Holds a received invite until the user confirms it. Never applies it by itself.
+    void receiveInvite(const OrganizationInvitePayload &invite);
+    /// The user confirmed the pending invite: join its organization (or say why not).
+    /// The caller saves the context.
+    void acceptPendingInvite(ModelContext *context);
+    /// The user declined the pending invite.
+    void dismissPendingInvite();
+
+Q_SIGNALS:
+    void authStateChanged();
+    void isLoggingInChanged();
+    void errorChanged();
+    void pendingAuthorizationURLChanged();
+    void pendingRedirectURIChanged();
+    void inviteStatusMessageChanged();
+    void isOfflineChanged();
+    void currentUserChanged();
+    void activeOrganizationChanged();
+    void pendingOrganizationInviteChanged();
+
+protected:
+    // Writers notify only when the value changes.
+    void setAuthState(AuthState state);
+    void setIsLoggingIn(bool on);
+    void setError(std::optional<QString> message);
+    void setPendingAuthorizationURL(const QUrl &url);
+    void setPendingRedirectURI(const QString &uri);
+    void setInviteStatusMessage(std::optional<QString> message);
+    void setIsOffline(bool on);
+    void setCurrentUser(User *user);
+    void setActiveOrganization(Organization *organization);
+
+private:
+    struct RefreshFlight;
+    /// Runs the refresh-token exchange once for every caller waiting at the same time.
+    QCoro::Task<WorkOSAuthenticateResponse> sharedRefresh(QString refreshToken);
+    QCoro::Task<std::optional<QString>> resolveTokenIdentifier();
+    QCoro::Task<std::optional<QString>> resolveProfileEmail(QString fallback);
+    QCoro::Task<std::optional<QString>> resolveProfileName();
+    void ensureDefaultOrganization(User *user, ModelContext *context);
+    void localizeDefaultOrganizationNames(User *user);
+    void ensureMemberships(User *user, ModelContext *context);
+    void applyPendingInvite(User *user, ModelContext *context);
+    void setPendingOrganizationInvite(std::optional<OrganizationInvitePayload> invite);
+
+    Clock &m_clock;
+    Sleeper &m_sleeper;
+    KeychainService m_keychain;
+
+    AuthState m_authState = AuthState::unknown;
+    bool m_isLoggingIn = false;
+    std::optional<QString> m_error;
+    QUrl m_pendingAuthorizationURL;
+    QString m_pendingRedirectURI;
+    std::optional<QString> m_inviteStatusMessage;
+    bool m_isOffline = false;
+    QPointer<User> m_currentUser;
+    QPointer<Organization> m_activeOrganization;
+
+    std::optional<OrganizationInvitePayload> m_pendingOrganizationInvite;
+    std::optional<QString> m_tokenIdentifier;
+    std::optional<QString> m_profileEmail;
+    std::optional<QString> m_profileName;
+    bool m_hasBootstrappedCloudSync = false;
+    bool m_isUsingBypassSession = false;
+    std::shared_ptr<RefreshFlight> m_refreshFlight;
+    /// Cancelled by sign-out; the running login attempt watches it.
+    CancelToken m_loginCancel;
+};
