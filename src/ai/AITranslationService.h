@@ -2,8 +2,10 @@
 #pragma once
 
 #include "model/AIInsight.h"
+#include "model/DebriefResponse.h"
 #include "model/InterviewAnalysis.h"
 #include "model/InterviewerAnalysis.h"
+#include "model/MatchResult.h"
 #include "Utilities/CancelToken.h"
 #include "Utilities/Sleeper.h"
 
@@ -71,6 +73,13 @@ public:
     QCoro::Task<InterviewAnalysis> translateInterviewAnalysis(InterviewAnalysis analysis, QString target) const;
     /// Summary, strengths, improvements, tips; the rating stays.
     QCoro::Task<InterviewerAnalysis> translateInterviewerAnalysis(InterviewerAnalysis analysis, QString target) const;
+
+    /// Summary, standout factors, skill gaps, then each skill match's skill and evidence;
+    /// score, recommendation, found and confidence stay. Sent whenever the target is another
+    /// language than English (no detection step).
+    QCoro::Task<MatchResult> translateMatchResult(MatchResult result, QString target) const;
+    /// The answer and each citation's relevance; quotes, speakers and times stay.
+    QCoro::Task<DebriefResponse> translateDebriefAnswer(DebriefResponse answer, QString target) const;
 
     /// @return @p steps with every label found in statusPhraseTable() replaced by its
     /// Russian form (on a new step with a fresh identifier) when the interface language is

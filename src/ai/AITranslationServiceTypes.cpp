@@ -191,3 +191,56 @@ QCoro::Task<InterviewerAnalysis> AITranslationService::translateInterviewerAnaly
     analysis.tips = takeRun(t, position, analysis.tips.size());
     co_return analysis;
 }
+
+QCoro::Task<MatchResult> AITranslationService::translateMatchResult(MatchResult result, QString target) const
+{
+    // No detection step: a match result is sent whenever the target is another language.
+    if (isNoTranslationTarget(target))
+        co_return result;
+    QStringList flat{result.summary};
+    flat.append(result.standoutFactors);
+    flat.append(result.skillGaps);
+    for (const SkillMatch &match : std::as_const(result.skillMatches)) {
+        flat.append(match.skill);
+        if (match.evidence)
+            flat.append(*match.evidence);
+    }
+    QStringList t = co_await translateBatch(flat, target);
+    if (t.size() != flat.size())
+        t = flat;
+
+    qsizetype position = 0;
+    result.summary = takeOne(t, position);
+    result.standoutFactors = takeRun(t, position, result.standoutFactors.size());
+    result.skillGaps = takeRun(t, position, result.skillGaps.size());
+    for (SkillMatch &match : result.skillMatches) {
+        match.skill = takeOne(t, position);
+        if (match.evidence)
+            match.evidence = takeOne(t, position);
+    }
+    co_return result;
+}
+
+QCoro::Task<DebriefResponse> AITranslationService::translateDebriefAnswer(DebriefResponse answer, QString target) const
+{
+    if (isNoTranslationTarget(target))
+        co_return answer;
+    QStringList detection{answer.answer};
+    for (const DebriefCitation &citation : std::as_const(answer.citations))
+        detection.append(citation.relevance);
+    if (!shouldTranslate(detection.join(QLatin1Char('\n')), target))
+        co_return answer;
+
+    QStringList flat{answer.answer};
+    for (const DebriefCitation &citation : std::as_const(answer.citations))
+        flat.append(citation.relevance);
+    QStringList t = co_await translateBatch(flat, target);
+    if (t.size() != flat.size())
+        t = flat;
+
+    qsizetype position = 0;
+    answer.answer = takeOne(t, position);
+    for (DebriefCitation &citation : answer.citations)
+        citation.relevance = takeOne(t, position);
+    co_return answer;
+}

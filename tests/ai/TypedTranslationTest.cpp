@@ -248,3 +248,66 @@ TEST_F(TypedTranslationTest, AnalysesKeepTheirVerdictsAndRuns)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TypedTranslationTest, MatchResultsAreAlwaysSentAndRebuiltInOrder)
+{
+    MatchResult m;
+    m.overallScore = 72;
+    m.recommendation = MatchResult::Recommendation::GoodMatch;
+    m.summary = kRussianBody; // already Russian: still sent, as match results skip detection
+    m.standoutFactors = {QStringLiteral("Open-source maintainer")};
+    m.skillGaps = {QStringLiteral("Kubernetes"), QStringLiteral("Go")};
+    SkillMatch withEvidence{QStringLiteral("PostgreSQL"), true, 0.9, QStringLiteral("Ran a 2 TB cluster")};
+    SkillMatch without{QStringLiteral("Rust"), false, 0.2, std::nullopt};
+    m.skillMatches = {withEvidence, without};
+
+    const MatchResult out = awaitTask(service.translateMatchResult(m, QStringLiteral("ru")));
+    ASSERT_EQ(openai.chatRequestCount(), 1);
+    EXPECT_EQ(sentTexts(), (QStringList{kRussianBody, QStringLiteral("Open-source maintainer"), QStringLiteral("Kubernetes"),
+                                        QStringLiteral("Go"), QStringLiteral("PostgreSQL"), QStringLiteral("Ran a 2 TB cluster"),
+                                        QStringLiteral("Rust")}));
+    EXPECT_EQ(out.overallScore, 72);
+    EXPECT_EQ(out.recommendation, MatchResult::Recommendation::GoodMatch);
+    EXPECT_EQ(out.summary, QStringLiteral("RU:") + kRussianBody);
+    EXPECT_EQ(out.skillGaps, (QStringList{QStringLiteral("RU:Kubernetes"), QStringLiteral("RU:Go")}));
+    ASSERT_EQ(out.skillMatches.size(), 2);
+    EXPECT_EQ(out.skillMatches[0].skill, QStringLiteral("RU:PostgreSQL"));
+    EXPECT_EQ(out.skillMatches[0].evidence, QStringLiteral("RU:Ran a 2 TB cluster"));
+    EXPECT_TRUE(out.skillMatches[0].found);
+    EXPECT_DOUBLE_EQ(out.skillMatches[0].confidence, 0.9);
+    EXPECT_EQ(out.skillMatches[1].skill, QStringLiteral("RU:Rust"));
+    EXPECT_FALSE(out.skillMatches[1].evidence);
+
+    EXPECT_EQ(awaitTask(service.translateMatchResult(m, QStringLiteral("en"))).summary, kRussianBody);
+    EXPECT_EQ(openai.chatRequestCount(), 1);
+}
+
+TEST_F(TypedTranslationTest, DebriefAnswersTranslateTheAnswerAndEachRelevance)
+{
+    DebriefResponse d;
+    d.answer = QStringLiteral("The candidate showed strong ownership of the migration project.");
+    d.confidence = QStringLiteral("high");
+    d.citations = {DebriefCitation{QStringLiteral("system"), QStringLiteral("I owned the migration"), 14000, 16500,
+                                   QStringLiteral("Shows ownership")},
+                   DebriefCitation{QStringLiteral("microphone"), QStringLiteral("Who decided?"), 20000, std::nullopt,
+                                   QStringLiteral("The question that led to it")}};
+    const DebriefResponse out = awaitTask(service.translateDebriefAnswer(d, QStringLiteral("ru")));
+    EXPECT_EQ(sentTexts(), (QStringList{d.answer, QStringLiteral("Shows ownership"), QStringLiteral("The question that led to it")}));
+    EXPECT_EQ(out.answer, QStringLiteral("RU:") + d.answer);
+    EXPECT_EQ(out.confidence, QStringLiteral("high"));
+    ASSERT_EQ(out.citations.size(), 2);
+    EXPECT_EQ(out.citations[0].quote, QStringLiteral("I owned the migration"));
+    EXPECT_EQ(out.citations[0].relevance, QStringLiteral("RU:Shows ownership"));
+    EXPECT_EQ(out.citations[1].speakerId, QStringLiteral("microphone"));
+    EXPECT_FALSE(out.citations[1].endTimeMs);
+
+    DebriefResponse russian;
+    russian.answer = kRussianBody;
+    const qsizetype before = openai.chatRequestCount();
+    EXPECT_EQ(awaitTask(service.translateDebriefAnswer(russian, QStringLiteral("ru"))).answer, kRussianBody);
+    EXPECT_EQ(openai.chatRequestCount(), before);
+}
+
+} // namespace
