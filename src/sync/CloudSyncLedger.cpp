@@ -17,8 +17,8 @@ QString baseServerKey(const QString &account) { return QStringLiteral("base.serv
 QString baseCounterKey(const QString &account) { return QStringLiteral("base.changeCounter.") + account; }
 } // namespace
 
-CloudSyncLedger::CloudSyncLedger(ModelContainer &container, const Clock &clock, QObject *parent)
-    : QObject(parent)
+CloudSyncLedger::CloudSyncLedger(ModelContainer &container, const Clock &clock)
+    : QObject(&container.mainContext())
     , m_container(container)
     , m_clock(clock)
 {
@@ -27,6 +27,11 @@ CloudSyncLedger::CloudSyncLedger(ModelContainer &container, const Clock &clock, 
     m_counter = read(kCounter).value_or(0);
     m_lastChangeMs = read(kLastChange).value_or(0);
     connect(&m_container.mainContext(), &ModelContext::didSave, this, &CloudSyncLedger::onSaved);
+}
+
+CloudSyncLedger *CloudSyncLedger::of(ModelContext &context)
+{
+    return context.findChild<CloudSyncLedger *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 std::optional<CloudSyncLedger::Base> CloudSyncLedger::base(const QString &account) const

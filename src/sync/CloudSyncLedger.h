@@ -9,6 +9,7 @@
 
 class Clock;
 class ModelContainer;
+class ModelContext;
 
 /// @brief What this device knows about its own sync, kept in the store file itself so that
 /// it can never outlive or precede the data it describes.
@@ -30,8 +31,11 @@ public:
     };
 
     /// Reads (and if need be creates) the ledger in @p container's file and follows its saves.
-    /// @throws StoreError.
-    CloudSyncLedger(ModelContainer &container, const Clock &clock, QObject *parent = nullptr);
+    /// It belongs to the container's main context, where of() finds it. @throws StoreError.
+    CloudSyncLedger(ModelContainer &container, const Clock &clock);
+
+    /// @return the ledger of @p context's store, or nullptr when none was made.
+    [[nodiscard]] static CloudSyncLedger *of(ModelContext &context);
 
     [[nodiscard]] qint64 changeCounter() const { return m_counter; }
     /// Milliseconds since 1970 of the newest counted save; 0 before the first.

@@ -37,7 +37,15 @@ void prune(const QList<R *> &scope, const QSet<QString> &keep, ModelContext &con
 
 void pruneInterviews(User *user, const QSet<QString> &keep, ModelContext &context)
 {
-    prune(user->interviews(), keep, context);
+    // Only interviews the export can carry: one in none of the user's organizations never
+    // reaches a snapshot, so no snapshot's silence about it means it was deleted elsewhere.
+    const QList<Organization *> organizations = user->organizations();
+    QList<Interview *> scope;
+    for (Interview *i : user->interviews()) {
+        if (i->organization() && organizations.contains(i->organization()))
+            scope.append(i);
+    }
+    prune(scope, keep, context);
 }
 
 void pruneCandidates(User *user, const QSet<QString> &keep, ModelContext &context)
