@@ -84,7 +84,7 @@ QCoro::Task<CloudSyncOutcome> CloudWorkspaceSync::pull(QPointer<User> user, QStr
                                    .arg(snapshot.organizations.size())
                                    .arg(snapshot.candidates.size())
                                    .arg(snapshot.interviews.size()),
-                               true};
+                               true, true};
 }
 
 QCoro::Task<CloudSyncOutcome> CloudWorkspaceSync::push(QPointer<User> user, QString accessToken)

@@ -16,6 +16,8 @@ struct CloudSyncOutcome
 {
     QString text;
     bool succeeded = false;
+    /// A pulled snapshot was applied to the store.
+    bool applied = false;
 };
 
 /// @brief Pull-and-apply and export-and-push of one device's workspace, turning every
