@@ -554,22 +554,115 @@ WorkspaceSyncSnapshot fromJson(const QJsonObject &document)
     return Record<WorkspaceSyncSnapshot>::read(document, Path{});
 }
 
+namespace {
+
+/// Appends `,"key":[...]` with each element written on its own, so that only one record's
+/// JSON tree exists at a time (a workspace's transcripts make the whole tree several times
+/// the size of its text).
+template<typename C>
+void appendList(QByteArray &out, const char *key, const QList<C> &list, const Path &root)
+{
+    const Path listPath{&root, QLatin1StringView(key)};
+    out += ",\"";
+    out += key;
+    out += "\":[";
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += QJsonDocument(Record<C>::write(list.at(i), Path{&listPath, {}, i})).toJson(QJsonDocument::Compact);
+    }
+    out += ']';
+}
+
+template<typename C>
+void readList(QHash<QByteArray, QJsonArray> &lists, const char *key, QList<C> &out, const Path &root)
+{
+    auto it = lists.find(QByteArray(key));
+    if (it == lists.end())
+        return;
+    QJsonArray array = std::move(*it);
+    lists.erase(it);
+    const Path listPath{&root, QLatin1StringView(key)};
+    out.reserve(array.size());
+    for (qsizetype i = 0; !array.isEmpty(); ++i) {
+        const Path at{&listPath, {}, i};
+        const QJsonValue element = array.takeAt(0);
+        if (!element.isObject())
+            wrongType(at, "an object", element);
+        out.append(Record<C>::read(element.toObject(), at));
+    }
+}
+
+} // namespace
+
 QByteArray encode(const WorkspaceSyncSnapshot &snapshot)
 {
-    return QJsonDocument(toJson(snapshot)).toJson(QJsonDocument::Compact);
+    // The scalar members and the user through the field table, then the lists one record at a time.
+    WorkspaceSyncSnapshot head = snapshot;
+    head.consentLogs = {};
+    head.organizations = {};
+    head.teamMembers = {};
+    head.jobPostings = {};
+    head.interviewFolders = {};
+    head.candidates = {};
+    head.interviews = {};
+    QJsonObject scalars = toJson(head);
+    for (const char *key : {"consentLogs", "organizations", "teamMembers", "jobPostings", "interviewFolders",
+                            "candidates", "interviews"})
+        scalars.remove(QLatin1StringView(key));
+    QByteArray out = QJsonDocument(scalars).toJson(QJsonDocument::Compact);
+    out.chop(1); // the closing brace
+    const Path root;
+    appendList(out, "consentLogs", snapshot.consentLogs, root);
+    appendList(out, "organizations", snapshot.organizations, root);
+    appendList(out, "teamMembers", snapshot.teamMembers, root);
+    appendList(out, "jobPostings", snapshot.jobPostings, root);
+    appendList(out, "interviewFolders", snapshot.interviewFolders, root);
+    appendList(out, "candidates", snapshot.candidates, root);
+    appendList(out, "interviews", snapshot.interviews, root);
+    out += '}';
+    return out;
 }
 
 WorkspaceSyncSnapshot decode(const QByteArray &json)
 {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
         throw SnapshotFormatError(QString(), QStringLiteral("not JSON (%1 at offset %2)")
                                                  .arg(error.errorString())
                                                  .arg(error.offset));
     if (!document.isObject())
         throw SnapshotFormatError(QString(), QStringLiteral("the document is not a JSON object"));
-    return fromJson(document.object());
+    QJsonObject root = document.object();
+    document = QJsonDocument();
+
+    // The lists are taken out and read one record at a time, each record's JSON released as
+    // soon as it is read, so that the tree and the records are never both whole in memory.
+    // An empty array stands in for each, so that presence is judged as for any key.
+    const char *const listKeys[] = {"consentLogs", "organizations", "teamMembers", "jobPostings",
+                                    "interviewFolders", "candidates", "interviews"};
+    QHash<QByteArray, QJsonArray> lists;
+    for (const char *key : listKeys) {
+        QJsonValue value = root.take(QLatin1StringView(key));
+        if (value.isArray()) {
+            lists.insert(QByteArray(key), value.toArray());
+            value = QJsonValue();
+            root.insert(QLatin1StringView(key), QJsonArray());
+        } else if (!value.isUndefined()) {
+            root.insert(QLatin1StringView(key), value);
+        }
+    }
+    WorkspaceSyncSnapshot snapshot = fromJson(root);
+    const Path top;
+    readList(lists, "consentLogs", snapshot.consentLogs, top);
+    readList(lists, "organizations", snapshot.organizations, top);
+    readList(lists, "teamMembers", snapshot.teamMembers, top);
+    readList(lists, "jobPostings", snapshot.jobPostings, top);
+    readList(lists, "interviewFolders", snapshot.interviewFolders, top);
+    readList(lists, "candidates", snapshot.candidates, top);
+    readList(lists, "interviews", snapshot.interviews, top);
+    return snapshot;
 }
 
 QFuture<QByteArray> encodeInBackground(const WorkspaceSyncSnapshot &snapshot)
