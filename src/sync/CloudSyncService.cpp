@@ -97,6 +97,10 @@ QString appVersion()
     std::optional<QString> shortVersion;
     if (!QCoreApplication::applicationVersion().isEmpty())
         shortVersion = QCoreApplication::applicationVersion();
+#ifdef VELQ_APP_VERSION
+    else
+        shortVersion = QStringLiteral(VELQ_APP_VERSION);
+#endif
     std::optional<QString> build;
 #ifdef VELQ_BUILD_NUMBER
     build = QStringLiteral(VELQ_BUILD_NUMBER);
