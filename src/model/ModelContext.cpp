@@ -552,3 +552,100 @@ void ModelContext::stopAutosave(bool drain)
     for (int i = 0; drain && i < 50 && m_autosaveRunning.use_count() > 1 && QCoreApplication::instance(); ++i)
         QCoreApplication::processEvents();
 }
+
+// Undoing every pending change: the records return to what the file holds.
+void ModelContext::rollback()
+{
+    if (!hasChanges())
+        return;
+
+    // Records inserted since the last save leave: deleted, readable, no longer listed.
+    for (PersistentModel *record : std::as_const(m_pendingInserts)) {
+        if (!m_pendingInsertSet.contains(record))
+            continue;
+        record->m_deleted = true;
+        Table &t = table(record->entity());
+        t.live.remove(record->m_rowId);
+        m_unannounced.noteDeleted(&record->entity(), record->m_rowId);
+    }
+
+    // Stored records that were changed or deleted read their row again.
+    QList<PersistentModel *> restore = m_dirtyPersisted.values();
+    for (PersistentModel *record : std::as_const(m_pendingDeletes)) {
+        record->m_deleted = false;
+        table(record->entity()).live.insert(record->m_rowId, record);
+        if (!restore.contains(record))
+            restore.append(record);
+    }
+    m_pendingInserts.clear();
+    m_pendingInsertSet.clear();
+    m_dirtyPersisted.clear();
+    m_pendingDeletes.clear();
+    for (auto &t : m_tables)
+        t->deletedRows.clear();
+
+    for (PersistentModel *record : std::as_const(restore)) {
+        const EntityDescription &e = record->entity();
+        Table &t = table(e);
+        SqliteStatement select(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE \"id\"=?").arg(t.columns, quoted(e.className)));
+        select.bindInt(1, record->m_rowId);
+        if (!select.step()) {
+            qCWarning(lcStore, "ModelContext.rollback: %s %lld is no longer stored", qPrintable(e.className),
+                      static_cast<long long>(record->m_rowId));
+            record->m_deleted = true;
+            t.live.remove(record->m_rowId);
+            continue;
+        }
+        QList<qint64> foreignIds;
+        for (qsizetype i = 0; i < e.attributes.size(); ++i) {
+            const int column = static_cast<int>(i) + 1;
+            QVariant &slot = record->m_values[i];
+            slot = QVariant();
+            if (select.columnIsNull(column))
+                continue;
+            switch (e.attributes.at(i).type) {
+            case AttributeType::Text: slot = select.columnText(column); break;
+            case AttributeType::Integer: slot = select.columnInt(column); break;
+            case AttributeType::Double: slot = select.columnDouble(column); break;
+            case AttributeType::Bool: slot = select.columnInt(column) != 0; break;
+            case AttributeType::Date: slot = QDateTime::fromMSecsSinceEpoch(select.columnInt(column), Qt::UTC); break;
+            case AttributeType::Bytes: slot = select.columnBlob(column); break;
+            }
+        }
+        const int firstForeign = static_cast<int>(e.attributes.size()) + 1;
+        for (qsizetype j = 0; j < e.toOnes.size(); ++j) {
+            const int column = firstForeign + static_cast<int>(j);
+            foreignIds.append(select.columnIsNull(column) ? 0 : select.columnInt(column));
+        }
+        select.reset();
+        for (qsizetype j = 0; j < foreignIds.size(); ++j) {
+            const qint64 id = foreignIds.at(j);
+            record->m_toOne[j] = id > 0 ? model(PersistentIdentifier{e.toOneTargets.at(j), id}) : nullptr;
+        }
+        record->m_dirty = false;
+        m_unannounced.noteUpdated(&e, record->m_rowId);
+    }
+
+    // Every list is rebuilt from the references of the live records, in row order.
+    for (auto &t : m_tables) {
+        for (PersistentModel *record : std::as_const(t->live)) {
+            for (auto &members : record->m_toMany)
+                members.clear();
+        }
+    }
+    for (auto &t : m_tables) {
+        QList<PersistentModel *> records = t->live.values();
+        std::sort(records.begin(), records.end(),
+                  [](const PersistentModel *a, const PersistentModel *b) { return a->m_rowId < b->m_rowId; });
+        for (PersistentModel *record : std::as_const(records)) {
+            for (qsizetype j = 0; j < record->m_toOne.size(); ++j) {
+                PersistentModel *target = record->m_toOne.at(j);
+                if (target && !target->m_deleted)
+                    target->m_toMany[record->m_entity->toOneInverses.at(j)].append(record);
+            }
+        }
+    }
+    for (PersistentModel *record : std::as_const(restore))
+        Q_EMIT record->changed();
+    scheduleFlush();
+}

@@ -92,6 +92,9 @@ public:
     /// every change stays pending. @throws StoreError.
     void save();
     [[nodiscard]] bool hasChanges() const;
+    /// Drops every pending change: inserted records leave (deleted, still readable), changed
+    /// and deleted stored records read their rows again. @throws StoreError.
+    void rollback();
 
     [[nodiscard]] bool autosaveEnabled() const { return m_autosaveEnabled; }
     void setAutosaveEnabled(bool enabled);
