@@ -25,7 +25,7 @@ public:
     [[nodiscard]] QString code() const;
     [[nodiscard]] QString name() const;
     /// @brief Chooses the interface language: writes "AppLanguage" (the text picker and the
-    /// prompts follow at once) and "AppleLanguages" (the catalogue follows from the next
+    /// prompts follow at once) and "CatalogueLanguages" (the catalogue follows from the next
     /// launch). An empty or blank code is refused.
     void setCode(const QString &code);
 

@@ -20,7 +20,7 @@ namespace Constants {
 inline constexpr auto kAppLanguageKey = "AppLanguage";
 /// User-defaults key holding the languages the catalogue is loaded in at start (a
 /// one-element list written together with "AppLanguage").
-inline constexpr auto kCatalogueLanguagesKey = "AppleLanguages";
+inline constexpr auto kCatalogueLanguagesKey = "CatalogueLanguages";
 
 /// @return the interface language code: "AppLanguage" exactly as stored when it holds a
 /// text; else the first preferred system language cut at its first "-"; else "en".
@@ -68,7 +68,7 @@ inline constexpr auto kCatalogueLanguagesKey = "AppleLanguages";
 
 namespace Localization {
 
-/// @brief Loads the catalogue of the language chosen for this launch ("AppleLanguages",
+/// @brief Loads the catalogue of the language chosen for this launch ("CatalogueLanguages",
 /// else the system's) into @p app. @return the installed translator, owned by @p app, or
 /// nullptr when no catalogue exists for that language (English).
 QTranslator *installCatalogue(QCoreApplication *app);
