@@ -2,6 +2,9 @@
 #include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
 #include "model/ModelContainer.h"
+#include "Utilities/Clock.h"
+#include "model/StoreError.h"
+#include "sync/CloudSyncLedger.h"
 #include "platform/core/IncomingUrlQueue.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/UnixSignalWatcher.h"
@@ -77,6 +80,12 @@ int main(int argc, char *argv[])
     // check above has already run. A store that cannot be opened ends the process here,
     // before any window exists.
     const std::unique_ptr<ModelContainer> modelContainer = makeModelContainer();
+    try {
+        // Follows every save from the start, so that the cloud sync knows what changed here.
+        new CloudSyncLedger(*modelContainer, Clock::system());
+    } catch (const StoreError &e) {
+        qCWarning(lcApp, "CloudSyncLedger unavailable, cloud sync stays off: %s", qUtf8Printable(e.description()));
+    }
 
     QQmlApplicationEngine engine;
     const QUrl mainUrl(QStringLiteral("qrc:/VELQ/Main.qml"));

@@ -5,6 +5,7 @@
 #include "model/Organization.h"
 #include "model/OrganizationInvitePayload.h"
 #include "model/User.h"
+#include "sync/CloudWorkspaceSync.h"
 #include "Utilities/Clock.h"
 #include "Utilities/KeychainService.h"
 #include "Utilities/Sleeper.h"
@@ -122,6 +123,21 @@ public:
     /// by sort order.
     void restoreActiveOrganization(User *user);
 
+    // --- cloud sync of the workspace (AuthServiceSync.cpp) -----------------------------------
+    /// Pulls the cloud workspace and applies it when it is news to this device. Never throws.
+    /// @return the status text for the user.
+    QCoro::Task<QString> pullCloudSnapshot(ModelContext *context);
+    /// Exports the workspace and pushes it when it changed since the last sync. Never throws.
+    /// @return the status text for the user.
+    QCoro::Task<QString> pushCloudSnapshot(ModelContext *context);
+    /// Once per sign-in, when a backend address and an access token exist: pulls, then pushes
+    /// unless the pull failed. Returns at once; the texts go to the log and to
+    /// cloudBootstrapFinished().
+    void startCloudBootstrapIfNeeded(ModelContext *context);
+    /// True when the environment holds VELQ_UNDER_TEST_RUNNER (any value): cloud sync stays off
+    /// in test runs that do not ask for it.
+    [[nodiscard]] static bool isRunningUnderTests();
+
     // --- organization invites ---------------------------------------------------------------
     [[nodiscard]] bool hasPendingInvite() const { return m_pendingOrganizationInvite.has_value(); }
     [[nodiscard]] std::optional<OrganizationInvitePayload> pendingOrganizationInvite() const
@@ -147,6 +163,8 @@ Q_SIGNALS:
     void currentUserChanged();
     void activeOrganizationChanged();
     void pendingOrganizationInviteChanged();
+    /// The sign-in's cloud bootstrap ended; @p pushText is empty when no push was made.
+    void cloudBootstrapFinished(const QString &pullText, const QString &pushText);
 
 protected:
     // Writers notify only when the value changes.
@@ -172,6 +190,10 @@ private:
     void ensureMemberships(User *user, ModelContext *context);
     void applyPendingInvite(User *user, ModelContext *context);
     void setPendingOrganizationInvite(std::optional<OrganizationInvitePayload> invite);
+    std::optional<QString> cloudSyncRefusal(const QString &signInText) const;
+    QCoro::Task<CloudSyncOutcome> cloudPull(QPointer<ModelContext> context);
+    QCoro::Task<CloudSyncOutcome> cloudPush(QPointer<ModelContext> context);
+    QCoro::Task<void> runCloudBootstrap(QPointer<ModelContext> context);
 
     Clock &m_clock;
     Sleeper &m_sleeper;

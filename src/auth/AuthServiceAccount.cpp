@@ -206,6 +206,7 @@ QCoro::Task<void> AuthService::createOrLoadUser(ModelContext *contextArgument)
     } catch (const StoreError &) {
         // The records stay in the context; the next save takes them.
     }
+    startCloudBootstrapIfNeeded(context);
 }
 
 void AuthService::ensureDefaultOrganization(User *user, ModelContext *context)
