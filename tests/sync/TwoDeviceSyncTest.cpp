@@ -263,3 +263,31 @@ TEST_F(TwoDeviceSyncTest, DuplicateIdentifiersAreMatchedOnceAndKept)
     EXPECT_EQ(graces.first()->timelineEvents().first()->kindRaw(), QStringLiteral("futureKind"))
         << "a kind this version does not know is kept for the way back";
 }
+
+TEST_F(TwoDeviceSyncTest, PushTextsSayWhatTheBackendDecided)
+{
+    seedWorkspace(laptop.context(), laptop.signInFresh());
+    const auto skipped = [](const QJsonValue &reason) {
+        QJsonObject result{{"applied", false}, {"serverUpdatedAtMs", 5}, {"clientUpdatedAtMs", 4}};
+        if (!reason.isUndefined())
+            result.insert(QStringLiteral("conflictReason"), reason);
+        return FakeReply::json(QJsonObject{{"status", "success"}, {"value", result}});
+    };
+    const FakeReply nothingStored = FakeReply::json(QJsonObject{{"status", "success"}, {"value", QJsonValue::Null}});
+
+    backend.scriptReply(nothingStored);
+    backend.scriptReply(skipped(QStringLiteral("a newer snapshot exists")));
+    EXPECT_EQ(push(laptop), QStringLiteral("Push skipped: a newer snapshot exists"));
+    backend.scriptReply(nothingStored);
+    backend.scriptReply(skipped(QString()));
+    EXPECT_EQ(push(laptop), QStringLiteral("Push skipped: newer cloud data already exists."));
+    backend.scriptReply(nothingStored);
+    backend.scriptReply(skipped(QJsonValue(QJsonValue::Undefined)));
+    EXPECT_EQ(push(laptop), QStringLiteral("Push skipped: newer cloud data already exists."));
+    EXPECT_FALSE(laptop.ledger->base(QStringLiteral("user_01FAKE")).has_value()) << "nothing was stored";
+
+    backend.scriptReply(FakeReply::text("{\"code\":\"Unauthenticated\"}", 401, "application/json"));
+    EXPECT_EQ(push(laptop), QStringLiteral("Cloud push failed: Cloud sync request failed: {\"code\":\"Unauthenticated\"}"));
+    EXPECT_EQ(push(laptop), QStringLiteral("Pushed cloud snapshot successfully."));
+    EXPECT_EQ(push(laptop), QStringLiteral("Cloud workspace is already up to date."));
+}
