@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "IsolatedUserFolders.h"
+#include "Utilities/Constants.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@ int main(int argc, char *argv[])
 {
     const auto userFolders = TestSupport::isolateUserFolders();
     QCoreApplication app(argc, argv);
+    // A developer's own .env.local never reaches a test; tests that need configuration set it.
+    Constants::overrideSourcesForTesting({}, {});
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     // Let work that was woken on the way out (a cancelled sleep, a deferred delete) finish,

@@ -4,6 +4,7 @@
 #include <QQuickStyle>
 
 #include "IsolatedUserFolders.h"
+#include "Utilities/Constants.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ int main(int argc, char *argv[])
     const auto userFolders = TestSupport::isolateUserFolders();
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // A developer's own .env.local never reaches a test; tests that need configuration set it.
+    Constants::overrideSourcesForTesting({}, {});
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     // Let work that was woken on the way out (a cancelled sleep, a deferred delete) finish,
