@@ -5,7 +5,11 @@
 //
 //   build/test/bin/velq-fake-services > /tmp/fakes.env &
 //   sleep 1; set -a; . /tmp/fakes.env; set +a; build/app/bin/velq
+#include "FakeConvexBackend.h"
+#include "FakeIdentityProvider.h"
+#include "FakeOpenAI.h"
 #include "FakeServices.h"
+#include "FakeTranscription.h"
 #include "platform/core/UnixSignalWatcher.h"
 
 #include <QCoreApplication>
@@ -21,7 +25,23 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "velq-fake-services: could not listen on 127.0.0.1\n");
         return 1;
     }
-    const auto env = services.environment();
+    // Every service answers as the real one would for an ordinary session.
+    const QString clientID = qEnvironmentVariableIsEmpty("WORKOS_CLIENT_ID")
+        ? QStringLiteral("client_VELQ_FAKE")
+        : qEnvironmentVariable("WORKOS_CLIENT_ID");
+    FakeIdentityProvider identity(services.server(QStringLiteral("WORKOS")), clientID,
+                                  {QStringLiteral("velqai://callback"), QStringLiteral("http://127.0.0.1:11437/callback"),
+                                   QStringLiteral("http://localhost:11437/callback")});
+    FakeConvexBackend backend(services.server(QStringLiteral("CONVEX")));
+    FakeOpenAI chat(services.server(QStringLiteral("OPENAI")));
+    chat.translateWith([](const QString &text) { return std::optional<QString>(text); });
+    FakeTranscription transcription(services.server(QStringLiteral("OPENAI")));
+    transcription.replyWith(FakeTranscription::textReply(QStringLiteral("This is the fake transcription service.")));
+
+    auto env = services.environment();
+    env.insert(QStringLiteral("WORKOS_CLIENT_ID"), clientID);
+    // Any key will do for the fakes; the base-address overrides keep it on loopback.
+    env.insert(QStringLiteral("OPENAI_API_KEY"), QStringLiteral("sk-fake-loopback-only"));
     for (auto it = env.cbegin(); it != env.cend(); ++it)
         std::printf("export %s=%s\n", qPrintable(it.key()), qPrintable(it.value()));
     std::fflush(stdout);
