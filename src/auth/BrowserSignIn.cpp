@@ -115,9 +115,9 @@ bool isRetryableLoginError(const std::exception_ptr &error)
     return false;
 }
 
-void openInBrowser(UrlOpener &opener, const QUrl &url)
+void openInBrowser(UrlOpener *opener, const QUrl &url)
 {
-    if (opener.openUrl(url) || opener.openUrl(url))
+    if (opener && (opener->openUrl(url) || opener->openUrl(url)))
         return;
     throw AuthError::unableToOpenBrowser();
 }
@@ -154,7 +154,7 @@ QCoro::Task<AuthorizedCallback> authorize(AttemptSettings settings, QString prov
         hooks.contextChosen(PendingAuthorizationContext{out.state, challenge, redirect});
         const QUrl url = buildAuthorizationURL(settings.clientID, redirect, out.state, challenge, provider);
         hooks.authorizationURLBuilt(url);
-        openInBrowser(*opener, url);
+        openInBrowser(opener, url);
         out.result = co_await urlSchemeWait->wait(timeLimit, out.state, redirect);
         co_return out;
     }
@@ -169,7 +169,7 @@ QCoro::Task<AuthorizedCallback> authorize(AttemptSettings settings, QString prov
         hooks.contextChosen(PendingAuthorizationContext{out.state, challenge, redirect});
         const QUrl url = buildAuthorizationURL(settings.clientID, redirect, out.state, challenge, provider);
         hooks.authorizationURLBuilt(url);
-        openInBrowser(*opener, url);
+        openInBrowser(opener, url);
     } catch (...) {
         CallbackListenerSet::stopAll(out.bindings);
         throw;

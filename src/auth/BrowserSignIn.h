@@ -55,8 +55,9 @@ void appendUniqueProvider(const QString &name, QStringList &list);
 /// another provider may not have.
 [[nodiscard]] bool isRetryableLoginError(const std::exception_ptr &error);
 
-/// Opens @p url in the browser, asking twice. @throws AuthError::unableToOpenBrowser
-void openInBrowser(UrlOpener &opener, const QUrl &url);
+/// Opens @p url in the browser, asking twice. @throws AuthError::unableToOpenBrowser (also
+/// without an opener)
+void openInBrowser(UrlOpener *opener, const QUrl &url);
 
 /// The settings one attempt works from.
 struct AttemptSettings

@@ -202,3 +202,24 @@ TEST(CallbackRace, CancellingTheLoginStopsEveryListener)
         EXPECT_FALSE(listening(b));
     EXPECT_EQ(time.pendingSleeps(), 0);
 }
+
+namespace {
+
+/// A wait or sleep that ended by cancellation finishes on the next pass of the event loop;
+/// give it that pass after every test of this program, so that no coroutine is left
+/// suspended when the program ends.
+class FinishCancelledWaits : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+};
+
+const bool kFinishCancelledWaits = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FinishCancelledWaits);
+    return true;
+}();
+
+} // namespace
