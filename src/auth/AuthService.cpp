@@ -136,6 +136,7 @@ QCoro::Task<void> AuthService::clearStoredSession()
     m_profileName.reset();
     m_hasBootstrappedCloudSync = false;
     m_isUsingBypassSession = false;
+    m_pendingAuthorizationContext.reset();
     setIsOffline(false);
     UserDefaults::open()->remove(QString::fromLatin1(kSelectedOrganizationKey));
     const KeychainService keychain = m_keychain;
@@ -395,6 +396,7 @@ QCoro::Task<void> AuthService::signOut()
     // A login in progress ends through its own cancellation.
     m_loginCancel.cancel();
     m_loginCancel = CancelToken();
+    cancelURLSchemeCallbackWait();
     auto clearing = clearStoredSession();
     setCurrentUser(nullptr);
     setActiveOrganization(nullptr);

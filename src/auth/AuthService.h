@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "auth/BrowserSignIn.h"
+#include "auth/CallbackWait.h"
 #include "auth/WorkOSTokenExchange.h"
 #include "model/Organization.h"
 #include "model/OrganizationInvitePayload.h"
@@ -152,6 +154,37 @@ public:
     /// The user declined the pending invite.
     void dismissPendingInvite();
 
+    // --- browser sign-in (AuthServiceLogin.cpp) ---------------------------------------------
+    /// Starts a browser sign-in with @p provider ("GoogleOAuth", …; empty: the configured
+    /// one) and returns at once; isLoggingIn() and error() tell how it goes. A second call
+    /// while one runs does nothing.
+    void login(ModelContext *context, const QString &provider = {});
+    /// Opens the running attempt's authorize URL in the browser again.
+    void openPendingAuthorizationURL();
+    /// Opens the identity provider's settings page.
+    void openAuthSettings();
+    [[nodiscard]] bool canOpenAuthSettings() const;
+    /// Every URL the app is asked to open: a sign-in callback, else an invite link, else
+    /// nothing happens.
+    void handleIncomingURL(const QUrl &url, ModelContext *context);
+    /// Hands a velqai://callback link to the attempt waiting for it. A link whose state is
+    /// not the attempt's, or one while nothing waits, changes nothing.
+    void handleCallbackURL(const QUrl &url);
+    /// Ends a waiting custom-scheme wait with a cancellation.
+    void cancelURLSchemeCallbackWait();
+    /// The browser sign-in opens (nobody's by default: the app passes the desktop's).
+    void setUrlOpener(UrlOpener *opener) { m_urlOpener = opener; }
+    /// Sign-in settings in place of the process's configuration (tests).
+    void setAttemptSettings(std::optional<BrowserSignIn::AttemptSettings> settings)
+    {
+        m_attemptSettings = std::move(settings);
+    }
+    /// What the running attempt sent in its authorize request.
+    [[nodiscard]] std::optional<PendingAuthorizationContext> pendingAuthorizationContext() const
+    {
+        return m_pendingAuthorizationContext;
+    }
+
 Q_SIGNALS:
     void authStateChanged();
     void isLoggingInChanged();
@@ -194,6 +227,12 @@ private:
     QCoro::Task<CloudSyncOutcome> cloudPull(QPointer<ModelContext> context);
     QCoro::Task<CloudSyncOutcome> cloudPush(QPointer<ModelContext> context);
     QCoro::Task<void> runCloudBootstrap(QPointer<ModelContext> context);
+    QCoro::Task<void> runLogin(ModelContext *context, QString provider, BrowserSignIn::AttemptSettings settings,
+                               quint64 generation, CancelToken cancel);
+    QCoro::Task<void> performLoginAttempt(ModelContext *context, QString provider,
+                                          BrowserSignIn::AttemptSettings settings, CancelToken cancel);
+    QCoro::Task<void> completeAuthorization(BrowserSignIn::AuthorizedCallback callback, ModelContext *context);
+    void finishLogin(quint64 generation);
 
     Clock &m_clock;
     Sleeper &m_sleeper;
@@ -218,4 +257,10 @@ private:
     std::shared_ptr<RefreshFlight> m_refreshFlight;
     /// Cancelled by sign-out; the running login attempt watches it.
     CancelToken m_loginCancel;
+    /// Counts logins; a login's task touches the state only while it is the newest.
+    quint64 m_loginGeneration = 0;
+    std::optional<PendingAuthorizationContext> m_pendingAuthorizationContext;
+    UrlSchemeCallbackWait m_urlSchemeWait{m_sleeper};
+    UrlOpener *m_urlOpener = nullptr;
+    std::optional<BrowserSignIn::AttemptSettings> m_attemptSettings;
 };
