@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
+#include "auth/AuthService.h"
 #include "model/ModelContainer.h"
 #include "Utilities/Clock.h"
 #include "model/StoreError.h"
@@ -8,6 +9,7 @@
 #include "platform/core/IncomingUrlQueue.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/UnixSignalWatcher.h"
+#include "platform/ui/DesktopUrlOpener.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -87,6 +89,15 @@ int main(int argc, char *argv[])
         qCWarning(lcApp, "CloudSyncLedger unavailable, cloud sync stays off: %s", qUtf8Printable(e.description()));
     }
 
+    // The sign-in service opens the desktop's browser, and takes every link the app is
+    // asked to open (sign-in callbacks, invites) from here on, the launch's own first.
+    DesktopUrlOpener browser;
+    AuthService auth;
+    auth.setUrlOpener(&browser);
+    incomingUrls.setHandler([&auth, context = &modelContainer->mainContext()](const QUrl &url) {
+        auth.handleIncomingURL(url, context);
+    });
+
     QQmlApplicationEngine engine;
     const QUrl mainUrl(QStringLiteral("qrc:/VELQ/Main.qml"));
     QObject::connect(
@@ -101,6 +112,7 @@ int main(int argc, char *argv[])
     engine.load(mainUrl);
 
     const int code = QGuiApplication::exec();
+    incomingUrls.setHandler({}); // the service goes before the queue
     qCInfo(lcApp, "VELQApp.exit code=%d", code);
     return code;
 }

@@ -44,6 +44,7 @@ protected:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         // A launch that becomes the instance opens the store: never the user's own.
         env.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::MergedChannels);
@@ -97,6 +98,7 @@ TEST_F(SingleInstanceTest, FirstLaunchBecomesTheInstanceAndServesTheNext)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     // A launch that becomes the instance opens the store: never the user's own.
     env.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     first.setProcessEnvironment(env);
     first.setProcessChannelMode(QProcess::MergedChannels);
