@@ -13,19 +13,6 @@ namespace {
 // Doubles represent every integer up to 2^53 exactly; beyond that an "integer" is a guess.
 constexpr double kMaxExactInteger = 9007199254740992.0;
 
-QString typeName(const QJsonValue &v)
-{
-    switch (v.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("a boolean");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("a string");
-    case QJsonValue::Array: return QStringLiteral("an array");
-    case QJsonValue::Object: return QStringLiteral("an object");
-    case QJsonValue::Undefined: return QStringLiteral("missing");
-    }
-    return QStringLiteral("unknown");
-}
 
 [[noreturn]] void throwType(const QString &what, const QString &expected, const QJsonValue &v)
 {
@@ -80,6 +67,20 @@ bool toBool(const QJsonValue &v, const QString &what)
 }
 
 } // namespace
+
+QString typeName(const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Bool: return QStringLiteral("a boolean");
+    case QJsonValue::Double: return QStringLiteral("a number");
+    case QJsonValue::String: return QStringLiteral("a string");
+    case QJsonValue::Array: return QStringLiteral("an array");
+    case QJsonValue::Object: return QStringLiteral("an object");
+    case QJsonValue::Undefined: return QStringLiteral("missing");
+    }
+    return QStringLiteral("unknown");
+}
 
 JsonError::JsonError(const QString &message)
     : std::runtime_error(message.toStdString())

@@ -30,6 +30,9 @@ public:
     [[nodiscard]] QString message() const { return QString::fromUtf8(what()); }
 };
 
+/// @return how a value's JSON type reads in an error message ("a string", "null", "missing").
+[[nodiscard]] QString typeName(const QJsonValue &value);
+
 [[nodiscard]] double secondsSinceReferenceDate(const QDateTime &date);
 /// @return the date, rounded to the millisecond, in UTC.
 [[nodiscard]] QDateTime dateFromSecondsSinceReferenceDate(double seconds);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "sync/SnapshotCodec.h"
 
+#include "Utilities/Json.h"
+
 #include "sync/BackgroundWork.h"
 
 #include <QJsonArray>
@@ -67,23 +69,10 @@ struct Path
     throw SnapshotFormatError(path.text(), reason);
 }
 
-QString jsonTypeName(const QJsonValue &v)
-{
-    switch (v.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("a boolean");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("a string");
-    case QJsonValue::Array: return QStringLiteral("an array");
-    case QJsonValue::Object: return QStringLiteral("an object");
-    case QJsonValue::Undefined: return QStringLiteral("nothing");
-    }
-    return QStringLiteral("something else");
-}
 
 [[noreturn]] void wrongType(const Path &path, const char *expected, const QJsonValue &v)
 {
-    fail(path, QStringLiteral("expected %1, found %2").arg(QLatin1String(expected), jsonTypeName(v)));
+    fail(path, QStringLiteral("expected %1, found %2").arg(QLatin1String(expected), Json::typeName(v)));
 }
 
 // --- one value of each type ----------------------------------------------------------------
