@@ -312,18 +312,18 @@ void PulseRecorder::openStream()
 {
     const int rate = m_options.sampleRate > 0 ? m_options.sampleRate : m_sourceRate;
     const int channels = m_options.channels > 0 ? m_options.channels : m_sourceChannels;
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_FLOAT32LE;
-    spec.rate = static_cast<uint32_t>(rate);
-    spec.channels = static_cast<uint8_t>(channels);
-    if (rate <= 0 || channels <= 0 || channels > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&spec)) {
+    pa_sample_spec sampleFormat;
+    sampleFormat.format = PA_SAMPLE_FLOAT32LE;
+    sampleFormat.rate = static_cast<uint32_t>(rate);
+    sampleFormat.channels = static_cast<uint8_t>(channels);
+    if (rate <= 0 || channels <= 0 || channels > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&sampleFormat)) {
         reportFailure(SoundServerError::Kind::StreamFailed, 0, QStringLiteral("unusable sample format"));
         return;
     }
     if (m_options.framesPerBufferForRate)
         m_options.framesPerBuffer = std::max(1, m_options.framesPerBufferForRate(rate));
     m_format = SoundFormat{double(rate), channels, 32, true, m_options.planar};
-    m_stream = pa_stream_new(m_context, "VELQ capture", &spec, nullptr);
+    m_stream = pa_stream_new(m_context, "VELQ capture", &sampleFormat, nullptr);
     if (!m_stream) {
         const int code = pa_context_errno(m_context);
         reportFailure(SoundServerError::Kind::StreamFailed, code, serverWords(code));
@@ -333,7 +333,7 @@ void PulseRecorder::openStream()
     pa_stream_set_read_callback(m_stream, &PulseRecorder::onStreamRead, this);
     pa_buffer_attr attr;
     std::memset(&attr, 0xff, sizeof attr); // (uint32_t)-1: the server's default
-    attr.fragsize = static_cast<uint32_t>(m_options.framesPerBuffer) * static_cast<uint32_t>(pa_frame_size(&spec));
+    attr.fragsize = static_cast<uint32_t>(m_options.framesPerBuffer) * static_cast<uint32_t>(pa_frame_size(&sampleFormat));
     const QByteArray source = m_sourceName.toUtf8();
     if (pa_stream_connect_record(m_stream, source.constData(), &attr, PA_STREAM_ADJUST_LATENCY) < 0) {
         const int code = pa_context_errno(m_context);
