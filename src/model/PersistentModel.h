@@ -37,6 +37,9 @@ public:
     [[nodiscard]] bool isDeleted() const { return m_deleted; }
     /// @return whether the record has unsaved changes of its own stored values.
     [[nodiscard]] bool hasChanges() const { return m_dirty; }
+    /// @return whether to-many relationship @p index holds every member: false while a
+    /// relationship loaded on demand has not been read, or its last read failed.
+    [[nodiscard]] bool isRelationshipLoaded(int index) const { return m_toManyLoaded.value(index); }
 
 Q_SIGNALS:
     /// Any stored value or relationship of the record changed.

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+// The transcript write of a running interview: one flush of 50 new segments into an
+// interview that already holds 10,000 (goal: under 10 ms).
+#include "live/InterviewCoordinator.h"
+#include "model/Interview.h"
+#include "model/ModelContainer.h"
+#include "model/TranscriptSegment.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+void BM_FlushFiftySegmentsIntoALongInterview(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    ModelContainerOptions options;
+    options.autosaveDelay = std::chrono::hours(1);
+    auto container = ModelContainer::open(dir.filePath(QStringLiteral("com.velq.ai/VELQ.store")), options);
+    ModelContext &context = container->mainContext();
+    Interview::Fields f;
+    f.syncID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    f.title = QStringLiteral("Long interview");
+    f.status = InterviewStatus::InProgress;
+    f.createdAt = f.updatedAt = QDateTime::currentDateTimeUtc();
+    Interview *interview = context.insert(new Interview(f));
+    for (int n = 0; n < 10000; ++n) {
+        TranscriptSegment::Fields s;
+        s.interview = interview;
+        s.speakerId = n % 2 ? QStringLiteral("candidate") : QStringLiteral("interviewer");
+        s.text = QStringLiteral("Earlier words of the interview, number %1.").arg(n);
+        s.startTime = n * 3000.0;
+        s.externalId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        context.insert(new TranscriptSegment(s));
+    }
+    context.save();
+
+    InterviewCoordinator coordinator;
+    coordinator.configure(&context);
+    coordinator.setCurrentInterview(interview);
+    coordinator.setCurrentAudioMode(AudioMode::System);
+    int next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 50; ++i, ++next) {
+            coordinator.handleSegment({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                       QStringLiteral("system"),
+                                       QStringLiteral("I rebuilt the billing pipeline in %1 weeks.").arg(next), next * 100.0,
+                                       next * 100.0 + 90.0, 0.9, true});
+        }
+        state.ResumeTiming();
+        coordinator.flushPendingTranscriptPersistence();
+        state.PauseTiming();
+        // Let the replaced debounce waits end.
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    coordinator.resetTranscriptPersistence();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+BENCHMARK(BM_FlushFiftySegmentsIntoALongInterview)->Unit(benchmark::kMillisecond)->Iterations(20);

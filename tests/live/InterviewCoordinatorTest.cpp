@@ -1,0 +1,368 @@
+// SPDX-License-Identifier: MIT
+#include "live/InterviewCoordinator.h"
+#include "live/LiveInsightPipeline.h"
+
+#include "../model/StoreFixture.h"
+#include "LiveTestSupport.h"
+#include "LogCapture.h"
+#include "model/SqliteConnection.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+/// A coordinator over a real store file, in virtual time, with an English interface and
+/// an interview running in system mode.
+class Coordinator : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        context().setAutosaveEnabled(false);
+        coordinator = std::make_unique<InterviewCoordinator>(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+        tester = std::make_unique<QAbstractItemModelTester>(coordinator->liveSegmentModel(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        coordinator->configure(&context());
+        interview = newInterview();
+        context().save();
+        coordinator->setCurrentInterview(interview);
+        coordinator->setCurrentAudioMode(AudioMode::System);
+    }
+    void TearDown() override
+    {
+        tester.reset();
+        coordinator.reset();
+        StoreFixture::TearDown();
+    }
+
+    static LiveSegment segment(const QString &id, const QString &speaker, const QString &text, double start = 0,
+                               bool isFinal = true)
+    {
+        return LiveSegment{id, speaker, text, start, start + 1000, 0.9, isFinal};
+    }
+    /// Rows of @p interview as another reader of the file sees them.
+    qint64 storedRows(const char *where = "1")
+    {
+        SqliteConnection reader(storePath());
+        const QByteArray sql = QByteArray("SELECT count(*) FROM \"TranscriptSegment\" WHERE ") + where;
+        return reader.queryInt(sql.constData());
+    }
+    QList<TranscriptSegment *> rowsOf(Interview *i) const { return i->segments(); }
+    TranscriptSegment *row(const QString &externalId) const
+    {
+        for (TranscriptSegment *r : interview->segments()) {
+            if (r->externalId() == externalId)
+                return r;
+        }
+        return nullptr;
+    }
+
+    TestSupport::ScopedConfiguration config;
+    LiveTest::ScopedLanguage language{QStringLiteral("en")};
+    std::unique_ptr<InterviewCoordinator> coordinator;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    Interview *interview = nullptr;
+};
+
+} // namespace
+
+TEST_F(Coordinator, SegmentsEveryTenthOfASecondAreSavedOnce350msAfterTheLast)
+{
+    QSignalSpy saves(&context(), &ModelContext::didSave);
+    for (int i = 0; i < 6; ++i) {
+        coordinator->handleSegment(segment(QStringLiteral("S%1").arg(i), QStringLiteral("system"),
+                                           QStringLiteral("Sentence number %1 of the answer.").arg(i), i * 1000.0));
+        time.advance(100ms);
+    }
+    EXPECT_EQ(saves.size(), 0) << "every segment postpones the write";
+    time.advance(249ms);
+    EXPECT_EQ(saves.size(), 0);
+    EXPECT_EQ(coordinator->pendingTranscriptPersistences().size(), 6);
+    time.advance(1ms);
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_TRUE(coordinator->pendingTranscriptPersistences().isEmpty());
+    EXPECT_EQ(storedRows(), 6);
+
+    TranscriptSegment *first = row(QStringLiteral("S0"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->speakerId(), QStringLiteral("candidate"));
+    EXPECT_EQ(first->originalText(), first->text());
+    EXPECT_EQ(first->translationStatusRaw(), QStringLiteral("none"));
+    EXPECT_EQ(first->displayLanguageCode(), QStringLiteral("en"));
+    EXPECT_EQ(first->endTime(), 1000.0);
+    EXPECT_TRUE(first->isFinal());
+
+    time.advance(5s);
+    EXPECT_EQ(saves.size(), 1) << "nothing pending, nothing more to write";
+}
+
+TEST_F(Coordinator, ATranslationInTheSameBatchGivesOneTranslatedRowAndALaterOneUpdatesItInPlace)
+{
+    coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("Hello there, I am Ada.")));
+    coordinator->handleTranslationUpdate({QStringLiteral("A"), QStringLiteral("Привет, я Ада."), QStringLiteral("en"),
+                                          QStringLiteral("ru"), TranscriptTranslationStatus::Translated});
+    EXPECT_EQ(coordinator->liveTranslatedSegments().value(QStringLiteral("A")), QStringLiteral("Привет, я Ада."));
+    time.advance(350ms);
+    ASSERT_EQ(storedRows(), 1);
+    TranscriptSegment *a = row(QStringLiteral("A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->displayText(), QStringLiteral("Привет, я Ада."));
+    EXPECT_EQ(a->text(), QStringLiteral("Hello there, I am Ada."));
+    EXPECT_EQ(a->translationStatusRaw(), QStringLiteral("translated"));
+    EXPECT_EQ(a->displayLanguageCode(), QStringLiteral("ru"));
+
+    // Two updates for the stored row within one quiet period: the second wins, one write.
+    QSignalSpy saves(&context(), &ModelContext::didSave);
+    coordinator->handleTranslationUpdate({QStringLiteral("A"), QStringLiteral("first"), std::nullopt, QStringLiteral("de"),
+                                          TranscriptTranslationStatus::Translated});
+    coordinator->handleTranslationUpdate({QStringLiteral("A"), QStringLiteral("Hallo, ich bin Ada."), QStringLiteral("en"),
+                                          QStringLiteral("de"), TranscriptTranslationStatus::Failed});
+    time.advance(350ms);
+    EXPECT_EQ(saves.size(), 1);
+    EXPECT_EQ(storedRows(), 1) << "updated in place, found by its segment id";
+    EXPECT_EQ(a->displayText(), QStringLiteral("Hallo, ich bin Ada."));
+    EXPECT_EQ(a->translationStatusRaw(), QStringLiteral("failed"));
+
+    // An update whose segment never became a row changes the live text and is then dropped.
+    coordinator->handleTranslationUpdate({QStringLiteral("draft"), QStringLiteral("x"), std::nullopt, QStringLiteral("de"),
+                                          TranscriptTranslationStatus::Translated});
+    time.advance(350ms);
+    EXPECT_EQ(coordinator->liveTranslatedSegments().value(QStringLiteral("draft")), QStringLiteral("x"));
+    EXPECT_TRUE(coordinator->pendingTranslationUpdates().isEmpty());
+    EXPECT_EQ(storedRows(), 1);
+}
+
+TEST_F(Coordinator, RowsOfOtherInterviewsAreNeverTouched)
+{
+    Interview *other = newInterview(QStringLiteral("Grace"));
+    TranscriptSegment *foreign = newSegment(other, 0, 500, QStringLiteral("Grace's own words."));
+    foreign->setExternalId(QStringLiteral("SHARED"));
+    context().save();
+
+    coordinator->handleSegment(segment(QStringLiteral("SHARED"), QStringLiteral("microphone"), QStringLiteral("Tell me more.")));
+    coordinator->handleTranslationUpdate({QStringLiteral("SHARED"), QStringLiteral("Расскажите подробнее."), std::nullopt,
+                                          QStringLiteral("ru"), TranscriptTranslationStatus::Translated});
+    time.advance(350ms);
+
+    EXPECT_EQ(foreign->text(), QStringLiteral("Grace's own words."));
+    EXPECT_EQ(foreign->displayText(), QStringLiteral("Grace's own words."));
+    EXPECT_EQ(foreign->speakerId(), QStringLiteral("system"));
+    EXPECT_EQ(foreign->interview(), other);
+    TranscriptSegment *mine = row(QStringLiteral("SHARED"));
+    ASSERT_NE(mine, nullptr);
+    EXPECT_NE(mine, foreign);
+    EXPECT_EQ(mine->speakerId(), QStringLiteral("interviewer"));
+    EXPECT_EQ(mine->displayText(), QStringLiteral("Расскажите подробнее."));
+    EXPECT_EQ(storedRows(), 2);
+}
+
+TEST_F(Coordinator, AFailedSaveKeepsTheBatchPendingAndTheNextFlushWritesItOnce)
+{
+    coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("I shipped the billing system.")));
+    coordinator->handleSegment(segment(QStringLiteral("B"), QStringLiteral("microphone"), QStringLiteral("How long did it take?")));
+    {
+        // Another writer holds the file: the save fails after the busy time limit.
+        SqliteConnection holder(storePath());
+        holder.exec("BEGIN IMMEDIATE");
+        time.advance(350ms);
+        holder.exec("ROLLBACK");
+    }
+    EXPECT_EQ(storedRows(), 0);
+    EXPECT_EQ(coordinator->pendingTranscriptPersistences().size(), 2) << "nothing is dropped on failure";
+
+    coordinator->handleTranslationUpdate({QStringLiteral("A"), QStringLiteral("Я запустил биллинг."), QStringLiteral("en"),
+                                          QStringLiteral("ru"), TranscriptTranslationStatus::Translated});
+    coordinator->handleSegment(segment(QStringLiteral("C"), QStringLiteral("system"), QStringLiteral("About six months."), 2000));
+    time.advance(350ms);
+
+    EXPECT_TRUE(coordinator->pendingTranscriptPersistences().isEmpty());
+    EXPECT_TRUE(coordinator->pendingTranslationUpdates().isEmpty());
+    EXPECT_EQ(storedRows(), 3);
+    EXPECT_EQ(storedRows("\"externalId\"='A'"), 1) << "written once, not twice";
+    EXPECT_EQ(storedRows("\"externalId\"='A' AND \"translationStatusRaw\"='translated'"), 1);
+
+    reopen();
+    Interview *stored = context().fetch<Interview>().first();
+    EXPECT_EQ(stored->segments().size(), 3);
+}
+
+TEST_F(Coordinator, NothingIsWrittenWithoutAnInterviewOrStoreAndThenNothingIsLost)
+{
+    coordinator->setCurrentInterview(nullptr);
+    coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("Words before the record.")));
+    EXPECT_EQ(coordinator->liveSegments().size(), 1);
+    EXPECT_TRUE(coordinator->pendingTranscriptPersistences().isEmpty()) << "shown, but not stored";
+
+    coordinator->setCurrentInterview(interview);
+    coordinator->handleSegment(segment(QStringLiteral("B"), QStringLiteral("system"), QStringLiteral("Words after it.")));
+    coordinator->setCurrentInterview(nullptr);
+    time.advance(350ms);
+    EXPECT_EQ(coordinator->pendingTranscriptPersistences().size(), 1) << "kept for a flush that has somewhere to write";
+    coordinator->setCurrentInterview(interview);
+    coordinator->flushPendingTranscriptPersistence();
+    EXPECT_EQ(storedRows(), 1);
+}
+
+TEST_F(Coordinator, ADraftReplacedByItsFinalTextKeepsItsPlaceAndOnlyTheFinalIsStored)
+{
+    coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("I led a"), 0, false));
+    coordinator->handleSegment(segment(QStringLiteral("B"), QStringLiteral("microphone"), QStringLiteral("Go on."), 500));
+    EXPECT_TRUE(coordinator->pendingTranscriptPersistences().contains(QStringLiteral("B")));
+    EXPECT_FALSE(coordinator->pendingTranscriptPersistences().contains(QStringLiteral("A")));
+    coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("I led a team of twelve.")));
+
+    const QList<LiveSegment> &live = coordinator->liveSegments();
+    ASSERT_EQ(live.size(), 2);
+    EXPECT_EQ(live.at(0).id, QStringLiteral("A"));
+    EXPECT_EQ(live.at(0).text, QStringLiteral("I led a team of twelve."));
+    EXPECT_TRUE(live.at(0).isFinal);
+    EXPECT_EQ(live.at(0).speakerId, QStringLiteral("candidate"));
+    EXPECT_EQ(coordinator->liveSegmentModel()->data(coordinator->liveSegmentModel()->index(0), LiveSegmentListModel::TextRole),
+              QStringLiteral("I led a team of twelve."));
+    EXPECT_EQ(coordinator->sourceRoleMappingCounts().value(QStringLiteral("system->candidate [remote_source_system]")), 2)
+        << "the draft is counted too";
+    time.advance(350ms);
+    EXPECT_EQ(storedRows(), 2);
+}
+
+namespace {
+struct MappingCase
+{
+    const char *speaker;
+    AudioMode mode;
+    std::optional<SpeakerSemanticRole> role; ///< none: the resolver decides
+    const char *resolvedId;
+    double confidence;
+    const char *reason;
+};
+const MappingCase kMappingCases[] = {
+    {" Candidate ", AudioMode::Microphone, SpeakerSemanticRole::Candidate, "candidate", 1.0, "semantic_candidate"},
+    {" Candidate ", AudioMode::System, SpeakerSemanticRole::Candidate, "candidate", 1.0, "semantic_candidate"},
+    {"INTERVIEWER", AudioMode::Microphone, SpeakerSemanticRole::Interviewer, "interviewer", 1.0, "semantic_interviewer"},
+    {"system", AudioMode::System, SpeakerSemanticRole::Candidate, "candidate", 0.99, "remote_source_system"},
+    {"microphone", AudioMode::System, SpeakerSemanticRole::Interviewer, "interviewer", 0.99, "remote_source_microphone"},
+    {"system", AudioMode::Microphone, std::nullopt, "", 0, ""},
+    {"microphone", AudioMode::Microphone, std::nullopt, "", 0, ""},
+    {"speaker_3", AudioMode::System, std::nullopt, "", 0, ""},
+};
+} // namespace
+
+TEST(InterviewCoordinatorRoles, TheSourceTableMapsFixedIdsAndLeavesTheRestToTheResolver)
+{
+    for (const MappingCase &c : kMappingCases) {
+        SCOPED_TRACE(c.speaker);
+        const auto r = InterviewCoordinator::sourceRoleMapping(QString::fromLatin1(c.speaker), c.mode);
+        ASSERT_EQ(r.has_value(), c.role.has_value());
+        if (!r)
+            continue;
+        EXPECT_EQ(r->role, *c.role);
+        EXPECT_EQ(r->speakerId, QString::fromLatin1(c.resolvedId));
+        EXPECT_DOUBLE_EQ(r->confidence, c.confidence);
+        EXPECT_EQ(r->reason, QString::fromLatin1(c.reason));
+    }
+}
+
+TEST_F(Coordinator, WithoutAnAudioModeAMicrophoneSegmentGoesToTheResolver)
+{
+    coordinator->setCurrentAudioMode(std::nullopt);
+    coordinator->speakerRoleResolver().configure(QStringLiteral("Olga"), QStringLiteral("Ada"));
+    coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("microphone"),
+                                       QStringLiteral("Could you tell me about your last project?")));
+    coordinator->handleSegment(segment(QStringLiteral("B"), QStringLiteral("microphone"),
+                                       QStringLiteral("In my last role I built the payment service.")));
+    const QList<LiveSegment> &live = coordinator->liveSegments();
+    ASSERT_EQ(live.size(), 2);
+    EXPECT_EQ(live.at(0).speakerId, QStringLiteral("interviewer"));
+    EXPECT_EQ(live.at(1).speakerId, QStringLiteral("candidate"));
+    for (auto it = coordinator->sourceRoleMappingCounts().cbegin(); it != coordinator->sourceRoleMappingCounts().cend(); ++it)
+        EXPECT_FALSE(it.key().contains(QLatin1String("remote_source"))) << qPrintable(it.key());
+    EXPECT_EQ(coordinator->pendingTranscriptPersistences().value(QStringLiteral("A")).speakerId, QStringLiteral("interviewer"));
+}
+
+TEST_F(Coordinator, TheMappingSummaryListsTheMostFrequentFirstThenByKey)
+{
+    EXPECT_EQ(coordinator->sourceRoleMappingSummary(QStringLiteral("stopInterview")),
+              QStringLiteral("InterviewCoordinator.stopInterview sourceRoleMappings=none"));
+    for (int i = 0; i < 3; ++i) {
+        coordinator->recordSourceRoleMapping(QStringLiteral("b"), QStringLiteral("x"), QStringLiteral("r"));
+        coordinator->recordSourceRoleMapping(QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("r"));
+    }
+    for (int i = 0; i < 5; ++i)
+        coordinator->recordSourceRoleMapping(QStringLiteral("c"), QStringLiteral("x"), QStringLiteral("r"));
+    EXPECT_EQ(coordinator->sourceRoleMappingSummary(QStringLiteral("stopInterview")),
+              QStringLiteral("InterviewCoordinator.stopInterview sourceRoleMappings=c->x [r]=5, a->x [r]=3, b->x [r]=3"));
+}
+
+TEST_F(Coordinator, TheDegradedNoticeIsShownOncePerInterview)
+{
+    TestSupport::LogCapture log;
+    LiveInsightPipeline pipeline(time, time);
+    coordinator->wirePipelineCallbacks(&pipeline);
+    pipeline.onDegraded(QStringLiteral("No AI insight provider is configured."));
+    pipeline.onDegraded(QStringLiteral("Follow-up generation unavailable"));
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(coordinator->insights().size(), 1);
+    const AIInsight &notice = coordinator->insights().first();
+    EXPECT_EQ(notice.type, InsightType::Flag);
+    EXPECT_EQ(notice.urgency, InsightUrgency::Medium);
+    EXPECT_EQ(notice.title, QStringLiteral("AI insights temporarily unavailable"));
+    EXPECT_EQ(notice.body, QStringLiteral("No AI insight provider is configured."));
+    EXPECT_EQ(notice.timestamp, time.now());
+    EXPECT_TRUE(coordinator->didShowInsightServiceFallback());
+    EXPECT_EQ(log.lines().filter(QStringLiteral("AI insights temporarily unavailable")).size(), 1);
+
+    // Insights are listed as delivered, duplicates included.
+    AIInsight live;
+    live.type = InsightType::FollowUp;
+    live.title = QStringLiteral("Ask about the team size");
+    pipeline.onInsight(live);
+    pipeline.onInsight(live);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(coordinator->insights().size(), 3);
+
+    coordinator->resetSessionState(); // what a new start does
+    EXPECT_TRUE(coordinator->insights().isEmpty());
+    pipeline.onDegraded(QStringLiteral("Claim insight generation unavailable"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(coordinator->insights().size(), 1);
+    EXPECT_EQ(coordinator->insights().first().body, QStringLiteral("Claim insight generation unavailable"));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("AI insights temporarily unavailable")).size(), 2);
+}
+
+TEST_F(Coordinator, PropertiesNotifyOnlyOnChange)
+{
+    QSignalSpy active(coordinator.get(), &InterviewCoordinator::isActiveChanged);
+    QSignalSpy tab(coordinator.get(), &InterviewCoordinator::selectedDetailTabChanged);
+    QSignalSpy translated(coordinator.get(), &InterviewCoordinator::liveTranslatedSegmentsChanged);
+    coordinator->setIsActive(false);
+    coordinator->setIsActive(true);
+    coordinator->setIsActive(true);
+    coordinator->setSelectedDetailTab(InterviewCoordinator::DetailTab::Insights);
+    coordinator->setSelectedDetailTab(InterviewCoordinator::DetailTab::Debrief);
+    coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("Same words.")));
+    coordinator->handleTranslationUpdate({QStringLiteral("A"), QStringLiteral("Same words."), std::nullopt,
+                                          QStringLiteral("en"), TranscriptTranslationStatus::None});
+    EXPECT_EQ(active.size(), 1);
+    EXPECT_EQ(tab.size(), 1);
+    EXPECT_EQ(translated.size(), 1) << "an equal display text changes nothing";
+}
+
+TEST(InterviewCoordinatorLanguage, TheTranscriptShowsTranslationsForARussianInterface)
+{
+    TestSupport::ScopedConfiguration config;
+    for (const auto &[code, mode] : {std::pair{"RU", InterviewCoordinator::TranscriptDisplayMode::Translated},
+                                     std::pair{"ru", InterviewCoordinator::TranscriptDisplayMode::Translated},
+                                     std::pair{"en", InterviewCoordinator::TranscriptDisplayMode::Original},
+                                     std::pair{"de", InterviewCoordinator::TranscriptDisplayMode::Original}}) {
+        LiveTest::ScopedLanguage language{QString::fromLatin1(code)};
+        InterviewCoordinator coordinator;
+        EXPECT_EQ(coordinator.transcriptDisplayMode(), mode) << code;
+    }
+}
