@@ -1,0 +1,351 @@
+// SPDX-License-Identifier: MIT
+// Starting and stopping interviews for real: the test sound server of scripts/test, the
+// loopback transcription and model fakes, a real store file.
+#include "live/InterviewCoordinator.h"
+#include "live/InsightGenerator.h"
+#include "live/LiveInsightPipeline.h"
+
+#include "../model/StoreFixture.h"
+#include "AwaitTask.h"
+#include "FakeTranscription.h"
+#include "LiveTestSupport.h"
+#include "model/Candidate.h"
+#include "model/CandidateTimelineEvent.h"
+#include "model/JobPosting.h"
+#include "model/SqliteConnection.h"
+#include "model/User.h"
+
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace std::chrono_literals;
+using TestSupport::awaitTask;
+using TestSupport::waitUntil;
+
+namespace {
+
+bool run(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+/// Whether a 16-bit chunk holds more than near-silence.
+bool isLoud(const QByteArray &samples)
+{
+    for (qsizetype i = 0; i + 1 < samples.size(); i += 2) {
+        if (std::abs(qFromLittleEndian<qint16>(samples.constData() + i)) > 2000)
+            return true;
+    }
+    return false;
+}
+
+const QString kClaim = QStringLiteral("I led a team of twelve engineers for five years.");
+const QString kQuestion = QStringLiteral("Tell me about the hardest bug you have fixed.");
+
+/// One reply for every model operation: claim classification and verification, follow-ups
+/// and both post-interview analyses read their own keys of it.
+QJsonObject modelAnswer()
+{
+    return QJsonObject{
+        {QStringLiteral("isVerifiable"), true},
+        {QStringLiteral("claimType"), QStringLiteral("quantitative")},
+        {QStringLiteral("normalizedClaim"), QStringLiteral("led a team of twelve engineers")},
+        {QStringLiteral("type"), QStringLiteral("resumeMatch")},
+        {QStringLiteral("title"), QStringLiteral("Team size matches the résumé")},
+        {QStringLiteral("body"), QStringLiteral("The résumé lists a team of twelve.")},
+        {QStringLiteral("verdict"), QStringLiteral("confirmed")},
+        {QStringLiteral("urgency"), QStringLiteral("low")},
+        {QStringLiteral("overallFit"), QStringLiteral("strongFit")},
+        {QStringLiteral("summary"), QStringLiteral("Model summary of the interview.")},
+        {QStringLiteral("strengths"), QJsonArray{QStringLiteral("Leadership")}},
+        {QStringLiteral("concerns"), QJsonArray{QStringLiteral("Depth on testing")}},
+        {QStringLiteral("recommendation"), QStringLiteral("Advance to the final round.")},
+        {QStringLiteral("rating"), QStringLiteral("excellent")},
+        {QStringLiteral("improvements"), QJsonArray{QStringLiteral("Probe numbers earlier")}},
+        {QStringLiteral("tips"), QJsonArray{QStringLiteral("Summarise at the end")}},
+    };
+}
+
+/// A coordinator with real capture and transcription against the loopback fakes, over a
+/// real store file. The model fake answers every chat request with modelAnswer() unless a
+/// test says otherwise; the transcription fake answers loud chunks with the phrase that is
+/// being played and silence with nothing.
+class InterviewLifecycle : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        context().setAutosaveEnabled(false);
+        services.openAIKeyOnly();
+        services.config.set("VELQ_INSIGHT_FALLBACK_INTERVAL_SEC", QStringLiteral("600"));
+        services.openaiServer.routeHandler("POST", FakeOpenAI::kChatPath, [this](const RecordedRequest &) {
+            if (modelDown)
+                return FakeReply::text("overloaded", 503);
+            return FakeOpenAI::chatReply(QString::fromUtf8(QJsonDocument(modelAnswer()).toJson(QJsonDocument::Compact)));
+        });
+        transcription.answerWith([this](const ReceivedTranscription &upload) {
+            if (!isLoud(upload.samples)) {
+                ++quietInARow;
+                return FakeTranscription::textReply(QString());
+            }
+            quietInARow = 0;
+            ++loudUploads;
+            return FakeTranscription::textReply(speaking);
+        });
+        user = context().insert(new User({.tokenIdentifier = QStringLiteral("user|olga"),
+                                          .email = QStringLiteral("olga@example.org"),
+                                          .name = QStringLiteral("Olga"),
+                                          .createdAt = time.now()}));
+        context().save();
+        coordinator = std::make_unique<InterviewCoordinator>();
+        coordinator->configure(&context());
+    }
+    void TearDown() override
+    {
+        if (coordinator && coordinator->isActive())
+            awaitTask(coordinator->stopInterview(), 60000);
+        coordinator.reset();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        StoreFixture::TearDown();
+    }
+
+    [[nodiscard]] static bool soundServer() { return !qgetenv("PULSE_SERVER").isEmpty(); }
+
+    qint64 fileCount(const char *sql)
+    {
+        SqliteConnection reader(storePath());
+        return reader.queryInt(sql);
+    }
+
+    /// Plays @p text, spoken by espeak-ng, into @p sink, as the transcription fake's answer.
+    void say(const QString &text, const QString &sink)
+    {
+        const QString wav = m_audio.filePath(QStringLiteral("say.wav"));
+        const QString played = m_audio.filePath(QStringLiteral("played.wav"));
+        ASSERT_TRUE(run(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), wav, text}));
+        const QStringList format = sink == QLatin1String("call_sink")
+            ? QStringList{QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-c"), QStringLiteral("2")}
+            : QStringList{QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("1")};
+        ASSERT_TRUE(run(QStringLiteral("sox"), QStringList{QStringLiteral("-D"), wav} + format + QStringList{played}));
+        speaking = text;
+        const int before = loudUploads;
+        ASSERT_TRUE(run(QStringLiteral("paplay"), {QStringLiteral("-d"), sink, played}));
+        // The clip has been heard once transcription has uploaded it and the segment is listed.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (loudUploads <= before)
+                    return false;
+                for (const LiveSegment &s : coordinator->liveSegments()) {
+                    if (s.text == text)
+                        return true;
+                }
+                return false;
+            },
+            30000));
+        // Each chunk repeats the end of its speaker's previous one: wait until both speakers'
+        // chunks have gone quiet, so the next phrase is never given to this clip's tail.
+        ASSERT_TRUE(waitUntil([&] { return quietInARow >= 4; }, 30000));
+    }
+
+    LiveTest::ModelServices services;
+    FakeTranscription transcription{&services.openaiServer};
+    std::atomic_bool modelDown{false};
+    int loudUploads = 0;
+    int quietInARow = 0;
+    QString speaking;
+    User *user = nullptr;
+    std::unique_ptr<InterviewCoordinator> coordinator;
+    QTemporaryDir m_audio;
+};
+
+#define REQUIRE_SOUND_SERVER()                                                                                         \
+    if (!soundServer())                                                                                                \
+    GTEST_SKIP() << "needs the test sound server that scripts/test starts"
+
+} // namespace
+
+TEST_F(InterviewLifecycle, WithoutAnOpenAIKeyTheStartRollsBackBeforeCapturingAnything)
+{
+    services.config.unset("OPENAI_API_KEY");
+    services.geminiKeyOnly();
+    QSignalSpy capturing(&coordinator->audioService(), &AudioCaptureService::isCapturingChanged);
+    try {
+        awaitTask(coordinator->startInterview(user, AudioMode::System, &context(), QStringLiteral("Ada")));
+        ADD_FAILURE() << "the start went through";
+    } catch (const InterviewStartError &e) {
+        EXPECT_EQ(e.kind(), InterviewStartError::Kind::TranscriptionUnavailable);
+    }
+    EXPECT_EQ(coordinator->errorText(),
+              QStringLiteral("AI service is currently unavailable. Please contact your workspace administrator."));
+    EXPECT_TRUE(capturing.isEmpty()) << "capture never started";
+    EXPECT_EQ(transcription.requestCount(), 0);
+    EXPECT_FALSE(coordinator->isConnecting());
+    EXPECT_FALSE(coordinator->isActive());
+    EXPECT_EQ(coordinator->currentInterview(), nullptr);
+    EXPECT_EQ(coordinator->currentAudioMode(), std::nullopt);
+    EXPECT_EQ(coordinator->insightPipeline(), nullptr);
+    EXPECT_EQ(fileCount("SELECT count(*) FROM \"Interview\""), 0) << "the new record is gone again";
+}
+
+TEST_F(InterviewLifecycle, AStartIsRefusedWhileAnotherInterviewRuns)
+{
+    coordinator->setIsActive(true); // what a running interview looks like to a second start
+    EXPECT_THROW(awaitTask(coordinator->startInterview(user, AudioMode::Microphone, &context(), std::nullopt)),
+                 InterviewStartError);
+    EXPECT_TRUE(coordinator->isActive());
+    EXPECT_FALSE(coordinator->isConnecting());
+    EXPECT_EQ(coordinator->currentInterview(), nullptr);
+    EXPECT_EQ(fileCount("SELECT count(*) FROM \"Interview\""), 0);
+    coordinator->setIsActive(false);
+}
+
+TEST_F(InterviewLifecycle, MutedMicrophoneAudioNeverReachesTranscription)
+{
+    coordinator->transcriptionService().connect();
+    ASSERT_TRUE(coordinator->transcriptionService().isConnected());
+    const QByteArray threeSeconds(144000, '\x10');
+    coordinator->setIsMicMuted(true);
+    coordinator->forwardAudioFrame({threeSeconds, AudioSource::Microphone, QStringLiteral("interviewer")});
+    coordinator->transcriptionService().flushBuffers(true);
+    EXPECT_EQ(coordinator->transcriptionService().backlog().chunksWaiting, 0);
+
+    coordinator->forwardAudioFrame({threeSeconds, AudioSource::System, QStringLiteral("candidate")});
+    coordinator->setIsMicMuted(false);
+    coordinator->forwardAudioFrame({threeSeconds, AudioSource::Microphone, QStringLiteral("interviewer")});
+    coordinator->transcriptionService().flushBuffers(true);
+    EXPECT_EQ(coordinator->transcriptionService().backlog().chunksWaiting, 2) << "the call, and the unmuted microphone";
+    coordinator->transcriptionService().disconnect();
+    ASSERT_TRUE(waitUntil([&] { return coordinator->transcriptionService().backlog().chunksWaiting == 0; }, 20000));
+}
+
+TEST_F(InterviewLifecycle, TheRoadOfOneInterviewEndsInTheStore)
+{
+    REQUIRE_SOUND_SERVER();
+    auto *posting = context().insert(new JobPosting({.title = QStringLiteral("Engineering Manager"),
+                                                      .roleDescription = QStringLiteral("Lead the platform team."),
+                                                      .mustHaveSkills = {QStringLiteral("Leadership")},
+                                                      .niceToHaveSkills = {},
+                                                      .createdAt = time.now()}));
+    auto *candidate = context().insert(new Candidate({.jobPosting = posting,
+                                                      .name = QStringLiteral("Ada Lovelace"),
+                                                      .status = PipelineStatus::Screening,
+                                                      .addedAt = time.now()}));
+    context().save();
+
+    QStringList order;
+    QObject::connect(&coordinator->audioService(), &AudioCaptureService::isCapturingChanged, [&] {
+        if (!coordinator->audioService().isCapturing())
+            order << QStringLiteral("capture stopped");
+    });
+    QObject::connect(&coordinator->transcriptionService(), &TranscriptionService::isConnectedChanged, [&] {
+        if (!coordinator->transcriptionService().isConnected())
+            order << QStringLiteral("transcription disconnected");
+    });
+    QObject::connect(coordinator.get(), &InterviewCoordinator::isActiveChanged, [&] {
+        if (!coordinator->isActive())
+            order << QStringLiteral("inactive");
+    });
+    QObject::connect(coordinator.get(), &InterviewCoordinator::isAnalyzingChanged, [&] {
+        order << (coordinator->isAnalyzing() ? QStringLiteral("analysing") : QStringLiteral("analysed"));
+    });
+
+    InterviewLinks links;
+    links.candidate = candidate;
+    links.jobPosting = posting;
+    links.resumeText = QStringLiteral("Led a team of twelve engineers at Acme for five years.");
+    awaitTask(coordinator->startInterview(user, AudioMode::System, &context(), QStringLiteral("Ada Lovelace"), links),
+              30000);
+    ASSERT_TRUE(coordinator->isActive());
+    Interview *interview = coordinator->currentInterview();
+    ASSERT_NE(interview, nullptr);
+    EXPECT_EQ(interview->speakerNameSystem(), QStringLiteral("Ada Lovelace"));
+    EXPECT_EQ(interview->speakerNameMicrophone(), QStringLiteral("Olga"));
+    ASSERT_NE(coordinator->insightPipeline(), nullptr);
+    EXPECT_TRUE(coordinator->insightPipeline()->generator()->context().promptText().contains(QLatin1String("Acme")))
+        << "the pipeline knows the résumé from the start";
+
+    say(kQuestion, QStringLiteral("mic_sink"));
+    say(kClaim, QStringLiteral("call_sink"));
+    ASSERT_TRUE(waitUntil([&] { return !coordinator->insights().isEmpty(); }, 30000)) << "the claim gave an insight";
+
+    // A second stop while the first runs is ignored, and a start is refused until it is done.
+    QCoro::Task<void> first = coordinator->stopInterview();
+    EXPECT_TRUE(coordinator->isStopping());
+    awaitTask(coordinator->stopInterview());
+    EXPECT_THROW(awaitTask(coordinator->startInterview(user, AudioMode::Microphone, &context(), std::nullopt)),
+                 InterviewStartError);
+    awaitTask(std::move(first), 60000);
+
+    EXPECT_EQ(order, (QStringList{QStringLiteral("capture stopped"), QStringLiteral("transcription disconnected"),
+                                  QStringLiteral("analysing"), QStringLiteral("inactive"), QStringLiteral("analysed")}));
+    EXPECT_FALSE(coordinator->isStopping());
+    EXPECT_EQ(coordinator->completedInterview(), interview);
+    EXPECT_TRUE(coordinator->insights().isEmpty());
+    EXPECT_EQ(coordinator->currentAudioMode(), std::nullopt);
+    EXPECT_EQ(coordinator->insightPipeline(), nullptr);
+
+    // What another reader of the file sees.
+    const QString id = interview->syncID().value();
+    reopen();
+    const QList<Interview *> found =
+        context().fetch<Interview>({.predicate = [id](const Interview &i) { return i.syncID() == id; }});
+    ASSERT_EQ(found.size(), 1);
+    Interview *stored = found.first();
+    EXPECT_EQ(stored->status(), InterviewStatus::Completed);
+    const QList<TranscriptSegment *> segments = stored->segments(); // in the order they were written
+    QStringList spoken;
+    for (const TranscriptSegment *s : segments)
+        spoken << s->speakerId() + QLatin1Char(':') + s->text();
+    EXPECT_EQ(spoken, (QStringList{QStringLiteral("interviewer:") + kQuestion, QStringLiteral("candidate:") + kClaim}));
+    EXPECT_FALSE(stored->insights().isEmpty());
+    ASSERT_TRUE(stored->analysis());
+    EXPECT_EQ(stored->analysis()->summary, QStringLiteral("Model summary of the interview."));
+    ASSERT_TRUE(stored->interviewerAnalysis());
+    EXPECT_EQ(stored->interviewerAnalysis()->rating, InterviewerRating::Excellent);
+    Candidate *storedCandidate = stored->candidate();
+    ASSERT_NE(storedCandidate, nullptr);
+    EXPECT_EQ(storedCandidate->status(), PipelineStatus::Interviewed);
+    QStringList events;
+    for (const CandidateTimelineEvent *e : storedCandidate->timelineEvents())
+        events << e->title();
+    EXPECT_EQ(events, (QStringList{QStringLiteral("Moved to Interviewed"), QStringLiteral("Interview completed")}));
+}
+
+TEST_F(InterviewLifecycle, WithoutAnswersFromTheModelTheAnalysesAreTheLocalOnes)
+{
+    REQUIRE_SOUND_SERVER();
+    modelDown = true;
+    awaitTask(coordinator->startInterview(user, AudioMode::Microphone, &context(), QStringLiteral("Grace")), 30000);
+    ASSERT_TRUE(coordinator->isActive());
+    say(kQuestion, QStringLiteral("mic_sink"));
+    Interview *interview = coordinator->currentInterview();
+    awaitTask(coordinator->stopInterview(), 60000);
+
+    const QString id = interview->syncID().value();
+    reopen();
+    Interview *stored =
+        context().fetch<Interview>({.predicate = [id](const Interview &i) { return i.syncID() == id; }}).value(0);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(stored->segments().size(), 1);
+    EXPECT_EQ(stored->segments().first()->text(), kQuestion);
+    ASSERT_TRUE(stored->analysis());
+    EXPECT_TRUE(stored->analysis()->summary.startsWith(QLatin1String("Grace completed the interview")))
+        << qPrintable(stored->analysis()->summary);
+    ASSERT_TRUE(stored->interviewerAnalysis());
+    EXPECT_EQ(stored->interviewerAnalysis()->summary,
+              QStringLiteral("Fallback interviewer assessment generated from transcript signals."));
+    ASSERT_NE(stored->candidate(), nullptr) << "a candidate is made for the name";
+    EXPECT_EQ(stored->candidate()->name(), QStringLiteral("Grace"));
+    EXPECT_EQ(stored->candidate()->timelineEvents().size(), 1) << "it starts as interviewed: completion only";
+}
