@@ -83,6 +83,49 @@ InterviewCoordinator::TranscriptDisplayMode InterviewCoordinator::displayModeFor
                                                                                    : TranscriptDisplayMode::Original;
 }
 
+QString InterviewCoordinator::detailTabTitle(DetailTab tab)
+{
+    switch (tab) {
+    case DetailTab::Insights:
+        return catalogueText(QStringLiteral("Insights"));
+    case DetailTab::Transcript:
+        return catalogueText(QStringLiteral("Transcript"));
+    case DetailTab::Debrief:
+        return catalogueText(QStringLiteral("Ask"));
+    }
+    return {};
+}
+
+std::optional<AudioMode> InterviewCoordinator::audioModeFromRawValue(const QString &raw)
+{
+    if (raw == QLatin1String("system"))
+        return AudioMode::System;
+    if (raw == QLatin1String("microphone"))
+        return AudioMode::Microphone;
+    return std::nullopt;
+}
+
+std::optional<InterviewCoordinator::DetailTab> InterviewCoordinator::detailTabFromRawValue(const QString &raw)
+{
+    if (raw == QLatin1String("insights"))
+        return DetailTab::Insights;
+    if (raw == QLatin1String("transcript"))
+        return DetailTab::Transcript;
+    if (raw == QLatin1String("debrief"))
+        return DetailTab::Debrief;
+    return std::nullopt;
+}
+
+std::optional<InterviewCoordinator::TranscriptDisplayMode>
+InterviewCoordinator::transcriptDisplayModeFromRawValue(const QString &raw)
+{
+    if (raw == QLatin1String("translated"))
+        return TranscriptDisplayMode::Translated;
+    if (raw == QLatin1String("original"))
+        return TranscriptDisplayMode::Original;
+    return std::nullopt;
+}
+
 void InterviewCoordinator::configure(ModelContext *context)
 {
     setModelContext(context);

@@ -281,6 +281,13 @@ public:
     /// mapping counts, pending writes, the degraded notice) before a new one starts.
     void resetSessionState();
 
+    /// "Insights", "Transcript" or "Ask", in the interface language.
+    Q_INVOKABLE static QString detailTabTitle(InterviewCoordinator::DetailTab tab);
+    /// @return the mode named exactly by @p raw ("system", "microphone"), or none.
+    [[nodiscard]] static std::optional<AudioMode> audioModeFromRawValue(const QString &raw);
+    [[nodiscard]] static std::optional<DetailTab> detailTabFromRawValue(const QString &raw);
+    [[nodiscard]] static std::optional<TranscriptDisplayMode> transcriptDisplayModeFromRawValue(const QString &raw);
+
     /// @return translated for an interface language beginning with "ru", else original.
     [[nodiscard]] static TranscriptDisplayMode displayModeForInterfaceLanguage();
 

@@ -16,6 +16,18 @@
         <translation>ИИ-подсказки временно недоступны</translation>
     </message>
     <message>
+        <source>Insights</source>
+        <translation>Подсказки</translation>
+    </message>
+    <message>
+        <source>Transcript</source>
+        <translation>Расшифровка</translation>
+    </message>
+    <message>
+        <source>Ask</source>
+        <translation>Вопросы</translation>
+    </message>
+    <message>
         <source>My Team</source>
         <translation>Моя команда</translation>
     </message>

@@ -366,3 +366,49 @@ TEST(InterviewCoordinatorLanguage, TheTranscriptShowsTranslationsForARussianInte
         EXPECT_EQ(coordinator.transcriptDisplayMode(), mode) << code;
     }
 }
+
+TEST(InterviewCoordinatorEnums, RawValuesMatchExactlyAndTabsHaveTitles)
+{
+    EXPECT_EQ(InterviewCoordinator::audioModeFromRawValue(QStringLiteral("microphone")), AudioMode::Microphone);
+    EXPECT_EQ(InterviewCoordinator::audioModeFromRawValue(QStringLiteral("system")), AudioMode::System);
+    EXPECT_EQ(InterviewCoordinator::audioModeFromRawValue(QStringLiteral("Microphone")), std::nullopt);
+    EXPECT_EQ(InterviewCoordinator::detailTabFromRawValue(QStringLiteral("debrief")), InterviewCoordinator::DetailTab::Debrief);
+    EXPECT_EQ(InterviewCoordinator::detailTabFromRawValue(QStringLiteral("Debrief")), std::nullopt);
+    EXPECT_EQ(InterviewCoordinator::transcriptDisplayModeFromRawValue(QStringLiteral("translated")),
+              InterviewCoordinator::TranscriptDisplayMode::Translated);
+    EXPECT_EQ(InterviewCoordinator::transcriptDisplayModeFromRawValue(QStringLiteral("")), std::nullopt);
+    TestSupport::ScopedConfiguration config;
+    LiveTest::ScopedLanguage language{QStringLiteral("en")};
+    EXPECT_EQ(InterviewCoordinator::detailTabTitle(InterviewCoordinator::DetailTab::Debrief), QStringLiteral("Ask"));
+    EXPECT_EQ(InterviewCoordinator::detailTabTitle(InterviewCoordinator::DetailTab::Transcript), QStringLiteral("Transcript"));
+}
+
+TEST_F(Coordinator, AFlushThatCannotReadTheStoredRowsWritesNothingAndLaterUpdatesTheRowInPlace)
+{
+    coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("First take.")));
+    time.advance(350ms);
+    ASSERT_EQ(storedRows(), 1);
+    // After a restart the interview's rows are read on first use.
+    const QString id = interview->syncID().value();
+    reopen();
+    context().setAutosaveEnabled(false);
+    interview = context().fetch<Interview>({.predicate = [id](const Interview &i) { return i.syncID() == id; }}).value(0);
+    ASSERT_NE(interview, nullptr);
+    coordinator->configure(&context());
+    coordinator->setCurrentInterview(interview);
+
+    coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("Second take.")));
+    {
+        // The transcript table is out of reach (moved aside by another program): neither
+        // the read nor the save can happen.
+        SqliteConnection other(storePath());
+        other.exec("ALTER TABLE \"TranscriptSegment\" RENAME TO \"TranscriptSegmentAside\"");
+        time.advance(350ms);
+        other.exec("ALTER TABLE \"TranscriptSegmentAside\" RENAME TO \"TranscriptSegment\"");
+    }
+    EXPECT_EQ(coordinator->pendingTranscriptPersistences().size(), 1);
+    coordinator->flushPendingTranscriptPersistence();
+    EXPECT_TRUE(coordinator->pendingTranscriptPersistences().isEmpty());
+    EXPECT_EQ(storedRows(), 1) << "the stored row was updated, not doubled";
+    EXPECT_EQ(storedRows("\"text\"='Second take.'"), 1);
+}

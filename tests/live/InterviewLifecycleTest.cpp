@@ -8,6 +8,7 @@
 #include "../model/StoreFixture.h"
 #include "AwaitTask.h"
 #include "FakeTranscription.h"
+#include "PrivateSoundServer.h"
 #include "LiveTestSupport.h"
 #include "model/Candidate.h"
 #include "model/CandidateTimelineEvent.h"
@@ -118,9 +119,26 @@ protected:
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
         StoreFixture::TearDown();
+        if (m_server) {
+            m_server.reset();
+            qputenv("PULSE_SERVER", m_savedServer);
+        }
     }
 
-    [[nodiscard]] static bool soundServer() { return !qgetenv("PULSE_SERVER").isEmpty(); }
+    /// A sound server of this test's own, so that other tests playing sound at the same
+    /// time are never heard: "call_sink" is the remote call, "fake_mic" the microphone.
+    void startSoundServer()
+    {
+        m_savedServer = qgetenv("PULSE_SERVER");
+        m_server = std::make_unique<TestSupport::PrivateSoundServer>(
+            QStringList{QStringLiteral("module-null-sink sink_name=call_sink rate=48000 channels=2"),
+                        QStringLiteral("module-null-sink sink_name=mic_sink rate=44100 channels=1"),
+                        QStringLiteral("module-remap-source source_name=fake_mic master=mic_sink.monitor")});
+        ASSERT_TRUE(m_server->start());
+        m_server->exportAddress();
+        ASSERT_TRUE(m_server->pactl({QStringLiteral("set-default-sink"), QStringLiteral("call_sink")}));
+        ASSERT_TRUE(m_server->pactl({QStringLiteral("set-default-source"), QStringLiteral("fake_mic")}));
+    }
 
     qint64 fileCount(const char *sql)
     {
@@ -167,11 +185,9 @@ protected:
     User *user = nullptr;
     std::unique_ptr<InterviewCoordinator> coordinator;
     QTemporaryDir m_audio;
+    std::unique_ptr<TestSupport::PrivateSoundServer> m_server;
+    QByteArray m_savedServer;
 };
-
-#define REQUIRE_SOUND_SERVER()                                                                                         \
-    if (!soundServer())                                                                                                \
-    GTEST_SKIP() << "needs the test sound server that scripts/test starts"
 
 } // namespace
 
@@ -231,7 +247,7 @@ TEST_F(InterviewLifecycle, MutedMicrophoneAudioNeverReachesTranscription)
 
 TEST_F(InterviewLifecycle, TheRoadOfOneInterviewEndsInTheStore)
 {
-    REQUIRE_SOUND_SERVER();
+    startSoundServer();
     auto *posting = context().insert(new JobPosting({.title = QStringLiteral("Engineering Manager"),
                                                       .roleDescription = QStringLiteral("Lead the platform team."),
                                                       .mustHaveSkills = {QStringLiteral("Leadership")},
@@ -324,7 +340,7 @@ TEST_F(InterviewLifecycle, TheRoadOfOneInterviewEndsInTheStore)
 
 TEST_F(InterviewLifecycle, WithoutAnswersFromTheModelTheAnalysesAreTheLocalOnes)
 {
-    REQUIRE_SOUND_SERVER();
+    startSoundServer();
     modelDown = true;
     awaitTask(coordinator->startInterview(user, AudioMode::Microphone, &context(), QStringLiteral("Grace")), 30000);
     ASSERT_TRUE(coordinator->isActive());
