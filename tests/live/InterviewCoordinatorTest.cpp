@@ -6,6 +6,7 @@
 #include "LiveTestSupport.h"
 #include "LogCapture.h"
 #include "model/SqliteConnection.h"
+#include "model/User.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -411,4 +412,46 @@ TEST_F(Coordinator, AFlushThatCannotReadTheStoredRowsWritesNothingAndLaterUpdate
     EXPECT_TRUE(coordinator->pendingTranscriptPersistences().isEmpty());
     EXPECT_EQ(storedRows(), 1) << "the stored row was updated, not doubled";
     EXPECT_EQ(storedRows("\"text\"='Second take.'"), 1);
+}
+
+TEST_F(Coordinator, SpeakerLabelsNameBothSidesAndTellEqualNamesApart)
+{
+    auto *olga = context().insert(new User({.tokenIdentifier = QStringLiteral("user|olga"),
+                                            .email = QStringLiteral("olga.k@example.org"),
+                                            .name = QStringLiteral(" Olga "),
+                                            .createdAt = time.now()}));
+    auto *nameless = context().insert(new User({.tokenIdentifier = QStringLiteral("user|anon"),
+                                                .email = QStringLiteral("p.smith@example.org"),
+                                                .createdAt = time.now()}));
+    struct Case
+    {
+        User *user;
+        std::optional<QString> candidate;
+        const char *microphone;
+        const char *system;
+        bool collision;
+    };
+    const Case cases[] = {
+        {olga, QStringLiteral(" Ada "), "Olga", "Ada", false},
+        {olga, QStringLiteral("OLGA"), "Olga (Interviewer)", "OLGA (Candidate)", true},
+        {nameless, QStringLiteral("Ada"), "p.smith", "Ada", false},
+        {nullptr, QStringLiteral("Ada"), "Interviewer", "Ada", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.microphone);
+        Interview *i = newInterview(QStringLiteral("Unknown"));
+        coordinator->setCurrentInterview(i);
+        coordinator->updateSpeakerIdentity(c.user, c.candidate);
+        EXPECT_EQ(i->speakerNameMicrophone(), QString::fromUtf8(c.microphone));
+        EXPECT_EQ(i->speakerNameSystem(), QString::fromUtf8(c.system));
+        EXPECT_EQ(i->speakerNameUnknown(), QStringLiteral("Unknown speaker"));
+        EXPECT_EQ(i->candidateName(), c.candidate->trimmed());
+        EXPECT_EQ(coordinator->speakerRoleResolver().namesCollision(), c.collision);
+    }
+    // Without any name, the candidate label stands in.
+    Interview *unnamed = newInterview(QStringLiteral("Unknown"));
+    unnamed->setCandidateName(std::nullopt);
+    coordinator->setCurrentInterview(unnamed);
+    coordinator->updateSpeakerIdentity(olga, QStringLiteral("   "));
+    EXPECT_EQ(unnamed->speakerNameSystem(), QStringLiteral("Candidate"));
 }

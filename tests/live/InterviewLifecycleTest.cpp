@@ -276,20 +276,20 @@ TEST_F(InterviewLifecycle, TheRoadOfOneInterviewEndsInTheStore)
         order << (coordinator->isAnalyzing() ? QStringLiteral("analysing") : QStringLiteral("analysed"));
     });
 
-    InterviewLinks links;
-    links.candidate = candidate;
-    links.jobPosting = posting;
-    links.resumeText = QStringLiteral("Led a team of twelve engineers at Acme for five years.");
-    awaitTask(coordinator->startInterview(user, AudioMode::System, &context(), QStringLiteral("Ada Lovelace"), links),
-              30000);
+    // The new-interview sheet's order: start, then link the candidate, then re-label.
+    awaitTask(coordinator->startInterview(user, AudioMode::System, &context(), QStringLiteral("Ada Lovelace")), 30000);
     ASSERT_TRUE(coordinator->isActive());
     Interview *interview = coordinator->currentInterview();
     ASSERT_NE(interview, nullptr);
+    ASSERT_NE(coordinator->insightPipeline(), nullptr);
+    interview->setCandidate(candidate);
+    interview->setJobPosting(posting);
+    interview->setResumeText(QStringLiteral("Led a team of twelve engineers at Acme for five years."));
+    coordinator->updateSpeakerIdentity(user, QStringLiteral("Ada Lovelace"));
     EXPECT_EQ(interview->speakerNameSystem(), QStringLiteral("Ada Lovelace"));
     EXPECT_EQ(interview->speakerNameMicrophone(), QStringLiteral("Olga"));
-    ASSERT_NE(coordinator->insightPipeline(), nullptr);
     EXPECT_TRUE(coordinator->insightPipeline()->generator()->context().promptText().contains(QLatin1String("Acme")))
-        << "the pipeline knows the résumé from the start";
+        << "the pipeline's claim checks see the résumé linked after the start";
 
     say(kQuestion, QStringLiteral("mic_sink"));
     say(kClaim, QStringLiteral("call_sink"));
@@ -342,8 +342,12 @@ TEST_F(InterviewLifecycle, WithoutAnswersFromTheModelTheAnalysesAreTheLocalOnes)
 {
     startSoundServer();
     modelDown = true;
-    awaitTask(coordinator->startInterview(user, AudioMode::Microphone, &context(), QStringLiteral("Grace")), 30000);
+    InterviewLinks links;
+    links.resumeText = QStringLiteral("Compiler work at Initech.");
+    awaitTask(coordinator->startInterview(user, AudioMode::Microphone, &context(), QStringLiteral("Grace"), links), 30000);
     ASSERT_TRUE(coordinator->isActive());
+    EXPECT_TRUE(coordinator->insightPipeline()->generator()->context().promptText().contains(QLatin1String("Initech")))
+        << "links given to the start reach the pipeline before it starts";
     say(kQuestion, QStringLiteral("mic_sink"));
     Interview *interview = coordinator->currentInterview();
     awaitTask(coordinator->stopInterview(), 60000);
@@ -363,5 +367,7 @@ TEST_F(InterviewLifecycle, WithoutAnswersFromTheModelTheAnalysesAreTheLocalOnes)
               QStringLiteral("Fallback interviewer assessment generated from transcript signals."));
     ASSERT_NE(stored->candidate(), nullptr) << "a candidate is made for the name";
     EXPECT_EQ(stored->candidate()->name(), QStringLiteral("Grace"));
+    EXPECT_EQ(stored->candidate()->resumeText(), QStringLiteral("Compiler work at Initech."));
+    EXPECT_EQ(stored->candidate()->status(), PipelineStatus::Interviewed);
     EXPECT_EQ(stored->candidate()->timelineEvents().size(), 1) << "it starts as interviewed: completion only";
 }
