@@ -3,7 +3,9 @@
 
 #include "ai/AITranslationService.h"
 #include "ai/StreamingTranslationService.h"
+#include "live/CapturePermissionStages.h"
 #include "live/LiveInsightPipeline.h"
+#include "live/MeetingDataService.h"
 #include "model/Interview.h"
 #include "model/ModelContext.h"
 #include "model/StoreError.h"
@@ -59,14 +61,28 @@ InterviewCoordinator::InterviewCoordinator(Settings settings, QObject *parent)
     }
     if (m_settings.clock)
         m_settings.transcription.clock = const_cast<Clock *>(m_settings.clock);
+    m_meetingService = new MeetingDataService({}, const_cast<Clock &>(*m_clock), *m_sleeper, this);
+    m_permissionStages = std::make_shared<CapturePermissionStages>();
     m_audioService = new AudioCaptureService(m_settings.capture, this);
     m_transcriptionService = new TranscriptionService(m_settings.transcription, this);
     m_streamingTranslation = new StreamingTranslationService(m_sleeper, nullptr, this);
     m_translation = std::make_unique<AITranslationService>(m_sleeper);
+
+    const std::shared_ptr<CapturePermissionStages> stages = m_permissionStages;
+    m_captureGate.ensureMicrophonePermission = [stages](QString stageLabel) {
+        return stages->ensureMicrophonePermission(std::move(stageLabel));
+    };
+    m_captureGate.ensureScreenCapturePermission = [stages](QString stageLabel) {
+        return stages->ensureScreenCapturePermission(std::move(stageLabel));
+    };
+    MeetingDataService *meetings = m_meetingService;
+    m_meetingMonitor.startMonitoring = [meetings] { meetings->startMonitoring(); };
+    m_meetingMonitor.stopMonitoring = [meetings] { meetings->stopMonitoring(); };
 }
 
 InterviewCoordinator::~InterviewCoordinator()
 {
+    m_meetingService->stopMonitoring();
     if (m_persistenceToken)
         m_persistenceToken->cancel();
     // The services outlive nothing of ours: silence their callbacks before members go.

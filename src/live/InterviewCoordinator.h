@@ -26,6 +26,8 @@
 #include <optional>
 
 class AITranslationService;
+class CapturePermissionStages;
+class MeetingDataService;
 class Candidate;
 class Clock;
 class Interview;
@@ -139,7 +141,8 @@ public:
     };
 
     /// @brief The capture permission stages, run before capture starts. Each throws the
-    /// CaptureError of a missing permission; an empty stage lets the start go on.
+    /// CaptureError of a missing permission; an empty stage lets the start go on. By
+    /// default they are CapturePermissionStages' (what the sound server allows).
     struct CaptureGate
     {
         /// The microphone stage (both modes), given the stage label.
@@ -148,7 +151,7 @@ public:
         std::function<QCoro::Task<void>(QString stageLabel)> ensureScreenCapturePermission;
     };
     /// @brief Meeting detection, started by a system-mode start and stopped by a failed
-    /// start and by stop.
+    /// start and by stop. By default the coordinator's own MeetingDataService.
     struct MeetingMonitor
     {
         std::function<void()> startMonitoring;
@@ -238,6 +241,7 @@ public:
         return m_pendingTranslationUpdates;
     }
 
+    [[nodiscard]] MeetingDataService &meetingService() const { return *m_meetingService; }
     [[nodiscard]] AudioCaptureService &audioService() const { return *m_audioService; }
     [[nodiscard]] TranscriptionService &transcriptionService() const { return *m_transcriptionService; }
     [[nodiscard]] StreamingTranslationService &streamingTranslationService() const { return *m_streamingTranslation; }
@@ -363,6 +367,8 @@ private:
     bool m_isAnalyzing = false;
     QPointer<Interview> m_completedInterview;
 
+    MeetingDataService *m_meetingService;
+    std::shared_ptr<CapturePermissionStages> m_permissionStages;
     AudioCaptureService *m_audioService;
     TranscriptionService *m_transcriptionService;
     StreamingTranslationService *m_streamingTranslation;

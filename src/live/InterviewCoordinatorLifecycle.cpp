@@ -5,6 +5,7 @@
 #include "ai/AITranslationService.h"
 #include "ai/StreamingTranslationService.h"
 #include "audio/ScreenRecordingPermission.h"
+#include "live/CapturePermissionStages.h"
 #include "live/FallbackAnalyses.h"
 #include "live/InsightGenerator.h"
 #include "live/LiveInsightPipeline.h"
@@ -235,8 +236,8 @@ QCoro::Task<void> InterviewCoordinator::startAudioCapture(AudioMode mode, QStrin
         co_return;
     }
     const ScreenRecordingAccessStatus status = co_await ScreenRecordingPermission::checkStatus();
-    trace(QStringLiteral("screenCapture stage=%1_capture_failed state=%2 reason=%3")
-              .arg(stageLabel, screenRecordingAccessStatusText(status), failure->description()));
+    CapturePermissionStages::traceScreenCapture(stageLabel + QStringLiteral("_capture_failed"), status,
+                                                failure->description());
     throw *failure;
 }
 

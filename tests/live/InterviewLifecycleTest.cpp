@@ -214,6 +214,31 @@ TEST_F(InterviewLifecycle, WithoutAnOpenAIKeyTheStartRollsBackBeforeCapturingAny
     EXPECT_EQ(fileCount("SELECT count(*) FROM \"Interview\""), 0) << "the new record is gone again";
 }
 
+TEST_F(InterviewLifecycle, WithoutAMicrophoneTheStartFailsAtThePermissionStageAndLeavesNothing)
+{
+    // A sound server whose only input is the monitor of its output: no microphone.
+    m_savedServer = qgetenv("PULSE_SERVER");
+    m_server = std::make_unique<TestSupport::PrivateSoundServer>(
+        QStringList{QStringLiteral("module-null-sink sink_name=out rate=48000 channels=2")});
+    ASSERT_TRUE(m_server->start());
+    m_server->exportAddress();
+    ASSERT_TRUE(m_server->pactl({QStringLiteral("set-default-source"), QStringLiteral("out.monitor")}));
+    QSignalSpy capturing(&coordinator->audioService(), &AudioCaptureService::isCapturingChanged);
+    try {
+        awaitTask(coordinator->startInterview(user, AudioMode::Microphone, &context(), QStringLiteral("Ada")), 30000);
+        ADD_FAILURE() << "the start went through";
+    } catch (const CaptureError &e) {
+        EXPECT_EQ(e.kind(), CaptureError::Kind::MicrophonePermissionDenied);
+        EXPECT_EQ(coordinator->errorText(), e.description());
+    }
+    EXPECT_TRUE(capturing.isEmpty());
+    EXPECT_FALSE(coordinator->transcriptionService().isConnected());
+    EXPECT_FALSE(coordinator->isActive());
+    EXPECT_EQ(coordinator->currentInterview(), nullptr);
+    EXPECT_EQ(transcription.requestCount(), 0);
+    EXPECT_EQ(fileCount("SELECT count(*) FROM \"Interview\""), 0);
+}
+
 TEST_F(InterviewLifecycle, AStartIsRefusedWhileAnotherInterviewRuns)
 {
     coordinator->setIsActive(true); // what a running interview looks like to a second start
