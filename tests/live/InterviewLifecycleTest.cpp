@@ -239,6 +239,49 @@ TEST_F(InterviewLifecycle, WithoutAMicrophoneTheStartFailsAtThePermissionStageAn
     EXPECT_EQ(fileCount("SELECT count(*) FROM \"Interview\""), 0);
 }
 
+TEST_F(InterviewLifecycle, AFailedScheduledStartPutsTheRecordBackAsItWas)
+{
+    services.config.unset("OPENAI_API_KEY");
+    Interview *scheduled = newInterview(QStringLiteral("Ada"));
+    scheduled->setStatus(InterviewStatus::Pending);
+    scheduled->setPreferredAudioModeRaw(QStringLiteral("microphone"));
+    const QDateTime updated = scheduled->updatedAt();
+    context().save();
+    EXPECT_THROW(awaitTask(coordinator->startScheduledInterview(scheduled, user, AudioMode::System, &context())),
+                 InterviewStartError);
+    EXPECT_EQ(coordinator->currentInterview(), nullptr);
+    EXPECT_FALSE(coordinator->isConnecting());
+    EXPECT_EQ(scheduled->status(), InterviewStatus::Pending);
+    EXPECT_EQ(scheduled->preferredAudioModeRaw(), QStringLiteral("microphone"));
+    EXPECT_EQ(scheduled->updatedAt(), updated);
+    EXPECT_EQ(scheduled->speakerNameMicrophone(), QStringLiteral("Olga")) << "the labels stay";
+    EXPECT_EQ(scheduled->speakerNameSystem(), QStringLiteral("Ada"));
+    EXPECT_EQ(fileCount("SELECT count(*) FROM \"Interview\" WHERE \"status\"='pending'"), 1) << "the record stays";
+}
+
+TEST_F(InterviewLifecycle, StopWithoutAnInterviewDoesNothingAndFlagsAreListedAnyway)
+{
+    QSignalSpy analysing(coordinator.get(), &InterviewCoordinator::isAnalyzingChanged);
+    awaitTask(coordinator->stopInterview());
+    EXPECT_TRUE(analysing.isEmpty());
+    EXPECT_EQ(coordinator->completedInterview(), nullptr);
+
+    const QString notes[] = {QString(), QStringLiteral("  "), QStringLiteral("Hesitated on the dates")};
+    const QString bodies[] = {QStringLiteral("Manually flagged at this point"), QStringLiteral("  "),
+                              QStringLiteral("Hesitated on the dates")};
+    for (const QString &note : notes)
+        coordinator->flagCurrentMoment(note);
+    ASSERT_EQ(coordinator->insights().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const AIInsight &flag = coordinator->insights().at(i);
+        EXPECT_EQ(flag.type, InsightType::Flag);
+        EXPECT_EQ(flag.urgency, InsightUrgency::Low);
+        EXPECT_EQ(flag.title, QStringLiteral("Flagged Moment"));
+        EXPECT_EQ(flag.body, bodies[i]);
+        EXPECT_FALSE(flag.verdict);
+    }
+}
+
 TEST_F(InterviewLifecycle, AStartIsRefusedWhileAnotherInterviewRuns)
 {
     coordinator->setIsActive(true); // what a running interview looks like to a second start
