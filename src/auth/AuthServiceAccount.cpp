@@ -25,11 +25,6 @@ bool isPresent(const std::optional<QString> &value)
     return value && !value->isEmpty();
 }
 
-QString normalized(const QString &text)
-{
-    return text.trimmed().toLower();
-}
-
 QString newSyncID()
 {
     return Json::uuidString(QUuid::createUuid());
@@ -304,7 +299,7 @@ void AuthService::applyPendingInvite(User *user, ModelContext *context)
         return;
     const OrganizationInvitePayload invite = *m_pendingOrganizationInvite;
 
-    if (invite.inviteeEmail && normalized(*invite.inviteeEmail) != normalized(user->email())) {
+    if (invite.inviteeEmail && TeamMember::normalized(*invite.inviteeEmail) != TeamMember::normalized(user->email())) {
         setInviteStatusMessage(QStringLiteral("Invite is for ") + *invite.inviteeEmail
                                + QStringLiteral(", but you're signed in as ") + user->email()
                                + QStringLiteral(". Sign in with the invited email to accept."));
@@ -314,7 +309,7 @@ void AuthService::applyPendingInvite(User *user, ModelContext *context)
     const QList<Organization *> organizations = user->organizations();
     Organization *organization = nullptr;
     for (Organization *candidate : organizations) {
-        if (normalized(candidate->name()) == normalized(invite.organizationName)) {
+        if (TeamMember::normalized(candidate->name()) == TeamMember::normalized(invite.organizationName)) {
             organization = candidate;
             break;
         }
@@ -334,7 +329,7 @@ void AuthService::applyPendingInvite(User *user, ModelContext *context)
 
     TeamMember *membership = nullptr;
     for (TeamMember *member : organization->teamMembers()) {
-        if (normalized(member->email()) == normalized(user->email())) {
+        if (TeamMember::normalized(member->email()) == TeamMember::normalized(user->email())) {
             membership = member;
             break;
         }
