@@ -31,3 +31,20 @@ function(velq_glob_sources target)
     target_sources(${target} PRIVATE ${_srcs})
   endforeach()
 endfunction()
+
+# ccache, when installed: keyed on paths relative to the checkout, so that a clean clone in
+# another folder reuses what an earlier build compiled. Precompiled headers need the
+# sloppiness below; debug information names files relative to the checkout as well.
+find_program(VELQ_CCACHE ccache)
+if(VELQ_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  get_filename_component(_velq_root "${CMAKE_SOURCE_DIR}" REALPATH)
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+    ${CMAKE_COMMAND} -E env
+    "CCACHE_BASEDIR=${_velq_root}"
+    "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime,system_headers"
+    CCACHE_NOHASHDIR=1
+    CCACHE_COMPILERCHECK=content
+    ${VELQ_CCACHE})
+  target_compile_options(velq_options INTERFACE
+    "-fdebug-prefix-map=${_velq_root}=." "-fmacro-prefix-map=${_velq_root}=.")
+endif()

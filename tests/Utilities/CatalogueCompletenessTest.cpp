@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Every text the code sends through the translation catalogue has a Russian entry.
+#include "TestPaths.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -63,7 +64,7 @@ TEST(Catalogue, EveryLookedUpTextHasARussianEntry)
 {
     QTranslator russian;
     ASSERT_TRUE(russian.load(QStringLiteral(":/i18n/velq_ru.qm")));
-    const QString sourceRoot = QStringLiteral(VELQ_TEST_DATA_DIR "/../../src");
+    const QString sourceRoot = TestSupport::TestPaths::source(QStringLiteral("src"));
     const QList<CatalogueUse> uses = catalogueUses(sourceRoot);
     ASSERT_GE(uses.size(), 10) << "the scan found the catalogue lookups";
     for (const CatalogueUse &use : uses) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "TestPaths.h"
 #include "AuroraPainter.h"
 
 #include <QCryptographicHash>
@@ -16,7 +17,7 @@ namespace {
 
 QString goldenPath()
 {
-    return QStringLiteral(VELQ_TEST_DATA_DIR "/kit/aurora-t0.png");
+    return TestSupport::TestPaths::data(QStringLiteral("kit/aurora-t0.png"));
 }
 
 Frame stillFrame()

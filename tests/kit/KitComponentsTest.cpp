@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "TestPaths.h"
 #include "Icons.h"
 #include "QmlSmoke.h"
 #include "Theme.h"
@@ -60,7 +61,7 @@ public:
 
 QString sourceRoot()
 {
-    return QDir(QStringLiteral(VELQ_TEST_DATA_DIR "/../../src")).canonicalPath();
+    return QDir(TestSupport::TestPaths::source(QStringLiteral("src"))).canonicalPath();
 }
 
 } // namespace
@@ -86,7 +87,7 @@ TEST(Icons, EverySymbolNamedInQmlResolves)
     int seen = 0;
     QStringList unresolved;
     QStringList paths;
-    for (const QString &root : {sourceRoot(), QDir(QStringLiteral(VELQ_TEST_DATA_DIR "/..")).canonicalPath()}) {
+    for (const QString &root : {sourceRoot(), QDir(TestSupport::TestPaths::source(QStringLiteral("tests"))).canonicalPath()}) {
         QDirIterator files(root, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext())
             paths.append(files.next());

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "TestPaths.h"
 #include "AwaitTask.h"
 #include "QmlSmoke.h"
 #include "TextPicker.h"
@@ -26,7 +27,7 @@ const bool g_settingsIsolated = [] {
 
 QString sourceRoot()
 {
-    return QDir(QStringLiteral(VELQ_TEST_DATA_DIR "/../../src")).canonicalPath();
+    return QDir(TestSupport::TestPaths::source(QStringLiteral("src"))).canonicalPath();
 }
 
 QStringList kitQmlFiles()
@@ -40,7 +41,7 @@ QStringList kitQmlFiles()
 
 QString galleryPath()
 {
-    return QStringLiteral(VELQ_TEST_DATA_DIR "/../kit/KitGallery.qml");
+    return TestSupport::TestPaths::source(QStringLiteral("tests/kit/KitGallery.qml"));
 }
 
 } // namespace

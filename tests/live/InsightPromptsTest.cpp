@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "TestPaths.h"
 #include "live/InsightPrompts.h"
 
 #include "Utilities/Graphemes.h"
@@ -43,7 +44,7 @@ AnalysisTrigger claimTrigger()
 // Set VELQ_UPDATE_GOLDEN=1 to write the files anew after a deliberate change of wording.
 void expectGolden(const char *name, const QString &actual)
 {
-    QFile file(QStringLiteral(VELQ_TEST_DATA_DIR "/live/") + QString::fromLatin1(name));
+    QFile file(TestSupport::TestPaths::data(QStringLiteral("live/") + QString::fromLatin1(name)));
     if (qEnvironmentVariable("VELQ_UPDATE_GOLDEN") == QLatin1String("1")) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(actual.toUtf8());

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "TestPaths.h"
 #include "AwaitTask.h"
 #include "FakeConvexBackend.h"
 #include "ScopedConfiguration.h"
@@ -20,7 +21,7 @@ const QString kToken = QStringLiteral("token-ada");
 
 WorkspaceSyncSnapshot fullSnapshot()
 {
-    QFile file(QStringLiteral(VELQ_TEST_DATA_DIR "/sync/snapshot-full.json"));
+    QFile file(TestSupport::TestPaths::data(QStringLiteral("sync/snapshot-full.json")));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return SnapshotCodec::decode(file.readAll());
 }

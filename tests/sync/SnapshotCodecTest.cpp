@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "TestPaths.h"
 #include "sync/SnapshotCodec.h"
 
 #include <QFile>
@@ -16,7 +17,7 @@ namespace {
 
 QByteArray readData(const QString &name)
 {
-    QFile file(QStringLiteral(VELQ_TEST_DATA_DIR "/sync/") + name);
+    QFile file(TestSupport::TestPaths::data(QStringLiteral("sync/") + name));
     if (!file.open(QIODevice::ReadOnly))
         ADD_FAILURE() << "missing test data " << name.toStdString();
     return file.readAll();

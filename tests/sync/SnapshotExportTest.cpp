@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "TestPaths.h"
 #include "SyncDevice.h"
 #include "Utilities/Json.h"
 #include "sync/SnapshotCodec.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString kGolden = QStringLiteral(VELQ_TEST_DATA_DIR "/sync/export-seeded.json");
+const QString kGolden = TestSupport::TestPaths::data(QStringLiteral("sync/export-seeded.json"));
 
 /// Replaces every generated identifier by "UUID-n", numbered in order of first appearance.
 QJsonValue normalised(const QJsonValue &value, QHash<QString, QString> &names)
