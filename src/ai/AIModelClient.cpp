@@ -26,11 +26,6 @@ const QString kOpenAIModel = QStringLiteral("gpt-5.4-mini");
 
 /// A key goes into a header: anything but visible ASCII (a line break, a space, a control
 /// character) could split or forge headers, so such a key forms no request.
-bool isHeaderSafe(const QString &key)
-{
-    return std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; });
-}
-
 std::chrono::milliseconds timeLimit(double seconds)
 {
     // A missing or nonsensical limit is no reason to wait forever.
@@ -98,7 +93,7 @@ QCoro::Task<QString> callGemini(QString systemInstruction, QString userPrompt, d
 {
     const QString key = Constants::geminiAPIKey().value_or(QString());
     const QUrl url = ServiceEndpoints::url(CloudService::Gemini, kGeminiPath);
-    if (!url.isValid() || !ServiceEndpoints::isSecureTransport(url) || !isHeaderSafe(key))
+    if (!url.isValid() || !ServiceEndpoints::isSecureTransport(url) || !HttpClient::isHeaderSafe(key))
         throw AIModelError::invalidURL();
 
     QNetworkRequest request = jsonRequest(url);
@@ -130,7 +125,7 @@ QCoro::Task<QString> callOpenAI(QString systemInstruction, QString userPrompt, d
 {
     const QString key = Constants::openAIAPIKey().value_or(QString());
     const QUrl url = Constants::openAIChatURL();
-    if (!url.isValid() || !ServiceEndpoints::isSecureTransport(url) || !isHeaderSafe(key))
+    if (!url.isValid() || !ServiceEndpoints::isSecureTransport(url) || !HttpClient::isHeaderSafe(key))
         throw AIModelError::invalidURL();
 
     QNetworkRequest request = jsonRequest(url);

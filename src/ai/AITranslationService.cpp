@@ -25,16 +25,6 @@ namespace {
 constexpr auto kRequestTimeLimit = 25s;
 constexpr qsizetype kMinimumDetectableCharacters = 6;
 
-bool isNoTranslationTarget(const QString &target)
-{
-    return target.isEmpty() || target == QLatin1String("en");
-}
-
-bool isHeaderSafe(const QString &key)
-{
-    return std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; });
-}
-
 std::optional<QJsonObject> parseObject(const QString &text)
 {
     QJsonParseError error{};
@@ -73,7 +63,7 @@ std::optional<QString> AITranslationService::detectLanguage(const QString &text)
 
 bool AITranslationService::shouldTranslate(const QString &text, const QString &target) const
 {
-    if (isNoTranslationTarget(target))
+    if (AITranslationService::isNoTranslationTarget(target))
         return false;
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
@@ -106,7 +96,7 @@ QCoro::Task<std::optional<QJsonObject>> AITranslationService::requestTranslation
                                                                                   CancelToken token) const
 {
     const std::optional<QString> key = Constants::openAIAPIKey();
-    if (!key || !isHeaderSafe(*key))
+    if (!key || !HttpClient::isHeaderSafe(*key))
         co_return std::nullopt;
     const QUrl url = Constants::openAIChatURL();
     if (!url.isValid() || !ServiceEndpoints::isSecureTransport(url))
@@ -184,7 +174,7 @@ QStringList AITranslationService::parseTranslations(const std::optional<QJsonObj
 
 QCoro::Task<QStringList> AITranslationService::translateBatch(QStringList texts, QString target, CancelToken token) const
 {
-    if (isNoTranslationTarget(target) || texts.isEmpty() || !Constants::openAIAPIKey())
+    if (AITranslationService::isNoTranslationTarget(target) || texts.isEmpty() || !Constants::openAIAPIKey())
         co_return texts;
     const std::optional<QJsonObject> reply = co_await requestTranslation(systemPrompt(), itemsPayload(texts), token);
     co_return parseTranslations(reply, texts);
@@ -247,4 +237,9 @@ const QHash<QString, QString> &AITranslationService::statusPhraseTable()
         return out;
     }();
     return table;
+}
+
+bool AITranslationService::isNoTranslationTarget(const QString &target)
+{
+    return target.isEmpty() || target == QLatin1String("en");
 }

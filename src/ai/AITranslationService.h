@@ -93,6 +93,8 @@ public:
     /// @return the display label of a source term ("resume", "skills", "interview", "match
     /// analysis", "profile" in any case) from the catalogue; any other term unchanged.
     [[nodiscard]] static QString localizedTerm(const QString &term);
+    /// Whether @p target (a language code) asks for no translation: none given, or English.
+    [[nodiscard]] static bool isNoTranslationTarget(const QString &target);
     /// Agent-step labels (lower case, "..." and "…" spellings) to their Russian forms.
     [[nodiscard]] static const QHash<QString, QString> &statusPhraseTable();
 

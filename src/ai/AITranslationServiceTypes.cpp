@@ -7,11 +7,6 @@
 
 namespace {
 
-bool isNoTranslationTarget(const QString &target)
-{
-    return target.isEmpty() || target == QLatin1String("en");
-}
-
 /// Takes the next @p count texts from @p t at @p position.
 QStringList takeRun(const QStringList &t, qsizetype &position, qsizetype count)
 {
@@ -74,7 +69,7 @@ AgentStep AITranslationService::rebuildAgentStep(const AgentStep &step, const QS
 
 QCoro::Task<AIInsight> AITranslationService::translateInsight(AIInsight insight, QString target) const
 {
-    if (isNoTranslationTarget(target))
+    if (AITranslationService::isNoTranslationTarget(target))
         co_return insight;
     const QString detectionText =
         insight.title + QLatin1Char('\n') + insight.body + QLatin1Char('\n') + insight.reasoning.value_or(QString());
@@ -140,7 +135,7 @@ QCoro::Task<AIInsight> AITranslationService::translateInsight(AIInsight insight,
 QCoro::Task<InterviewAnalysis> AITranslationService::translateInterviewAnalysis(InterviewAnalysis analysis,
                                                                                 QString target) const
 {
-    if (isNoTranslationTarget(target))
+    if (AITranslationService::isNoTranslationTarget(target))
         co_return analysis;
     const QString detectionText = QStringList{analysis.summary, analysis.recommendation,
                                               analysis.strengths.join(QLatin1Char('\n')),
@@ -167,7 +162,7 @@ QCoro::Task<InterviewAnalysis> AITranslationService::translateInterviewAnalysis(
 QCoro::Task<InterviewerAnalysis> AITranslationService::translateInterviewerAnalysis(InterviewerAnalysis analysis,
                                                                                     QString target) const
 {
-    if (isNoTranslationTarget(target))
+    if (AITranslationService::isNoTranslationTarget(target))
         co_return analysis;
     const QString detectionText =
         QStringList{analysis.summary, analysis.strengths.join(QLatin1Char('\n')),
@@ -195,7 +190,7 @@ QCoro::Task<InterviewerAnalysis> AITranslationService::translateInterviewerAnaly
 QCoro::Task<MatchResult> AITranslationService::translateMatchResult(MatchResult result, QString target) const
 {
     // No detection step: a match result is sent whenever the target is another language.
-    if (isNoTranslationTarget(target))
+    if (AITranslationService::isNoTranslationTarget(target))
         co_return result;
     QStringList flat{result.summary};
     flat.append(result.standoutFactors);
@@ -223,7 +218,7 @@ QCoro::Task<MatchResult> AITranslationService::translateMatchResult(MatchResult 
 
 QCoro::Task<DebriefResponse> AITranslationService::translateDebriefAnswer(DebriefResponse answer, QString target) const
 {
-    if (isNoTranslationTarget(target))
+    if (AITranslationService::isNoTranslationTarget(target))
         co_return answer;
     QStringList detection{answer.answer};
     for (const DebriefCitation &citation : std::as_const(answer.citations))

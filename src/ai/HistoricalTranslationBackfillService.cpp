@@ -28,11 +28,6 @@ const AITranslationService &sharedTranslation()
     return service;
 }
 
-bool isNoTranslationTarget(const QString &target)
-{
-    return target.isEmpty() || target == QLatin1String("en");
-}
-
 /// The live, undeleted record @p id of @p context, or nullptr.
 template<typename T>
 T *find(const QPointer<ModelContext> &context, const PersistentIdentifier &id)
@@ -192,7 +187,7 @@ QCoro::Task<void> HistoricalTranslationBackfillService::backfill(Interview *inte
     if (!interview || !context)
         co_return;
     const QString target = Constants::translationTargetLanguageCode();
-    if (isNoTranslationTarget(target) || !Constants::openAIAPIKey())
+    if (AITranslationService::isNoTranslationTarget(target) || !Constants::openAIAPIKey())
         co_return;
     const PersistentIdentifier id = interview->persistentModelID();
     const QString key = id.toString();

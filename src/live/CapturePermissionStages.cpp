@@ -10,7 +10,7 @@
 
 namespace {
 
-void trace(const QString &line)
+void tracePermissionStage(const QString &line)
 {
     if (DebugTrace::enabled())
         DebugTrace::write(line);
@@ -37,18 +37,18 @@ QCoro::Task<void> CapturePermissionStages::ensureMicrophonePermission(QString st
     // The seams are copied first: the stage must not depend on this object across a wait.
     const MicrophoneSeams seams = m_seams;
     const MicrophoneAuthorization status = co_await seams.status();
-    trace(QStringLiteral("InterviewCoordinator.microphonePermission stage=") + stageLabel + QStringLiteral(" status=")
+    tracePermissionStage(QStringLiteral("InterviewCoordinator.microphonePermission stage=") + stageLabel + QStringLiteral(" status=")
           + statusNumber(status));
     if (status == MicrophoneAuthorization::Authorized)
         co_return;
     if (status != MicrophoneAuthorization::NotDetermined)
         throw CaptureError::microphonePermissionDenied();
 
-    trace(QStringLiteral("InterviewCoordinator.microphonePermissionRequest stage=") + stageLabel
+    tracePermissionStage(QStringLiteral("InterviewCoordinator.microphonePermissionRequest stage=") + stageLabel
           + QStringLiteral(" status=notDetermined"));
     const bool granted = co_await seams.request();
     const MicrophoneAuthorization after = co_await seams.status();
-    trace(QStringLiteral("InterviewCoordinator.microphonePermissionRequestResult stage=") + stageLabel
+    tracePermissionStage(QStringLiteral("InterviewCoordinator.microphonePermissionRequestResult stage=") + stageLabel
           + QStringLiteral(" granted=") + (granted ? QStringLiteral("true") : QStringLiteral("false"))
           + QStringLiteral(" status=") + statusNumber(after));
     // A yes whose status is still not authorized is not access.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// velq: no-unity (its trace helpers share names with the rest of the coordinator's files)
 // Starting and stopping an interview.
 #include "live/InterviewCoordinator.h"
 

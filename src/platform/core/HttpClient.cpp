@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 
 namespace HttpClient {
@@ -112,6 +113,11 @@ QByteArray formBody(const QList<std::pair<QString, QString>> &fields)
         out += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
     }
     return out;
+}
+
+bool isHeaderSafe(const QString &value)
+{
+    return std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; });
 }
 
 } // namespace HttpClient

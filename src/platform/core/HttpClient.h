@@ -58,4 +58,8 @@ QCoro::Task<HttpResponse> send(QNetworkRequest request, QByteArray method, QByte
 /// server unchanged.
 [[nodiscard]] QByteArray formBody(const QList<std::pair<QString, QString>> &fields);
 
+/// Whether @p value can go into a header as it stands: printable ASCII, no spaces or
+/// line breaks that could end the header or start another.
+[[nodiscard]] bool isHeaderSafe(const QString &value);
+
 } // namespace HttpClient
