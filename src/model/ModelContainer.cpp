@@ -72,12 +72,18 @@ std::unique_ptr<ModelContainer> ModelContainer::openWithRecovery(const QString &
     try {
         return open(path, options);
     } catch (const StoreError &e) {
-        qCWarning(lcApp).noquote() << QStringLiteral("[VELQApp] ModelContainer failed: ") + e.description()
-                + QStringLiteral(". Deleting incompatible store and retrying\u2026");
+        // One line that says what was done with the file, so that nobody goes looking for
+        // data that was never deleted.
+        QString outcome;
         if (e.kind() == StoreError::Kind::Unusable) {
             const QString aside = StoreLocation::moveAside(path, options.clock ? *options.clock : Clock::system());
-            qCWarning(lcApp).noquote() << QStringLiteral("VELQApp.store moved the unreadable store aside to ") + aside;
+            outcome = QFileInfo::exists(path)
+                ? QStringLiteral(". The unreadable store could not be moved aside and was left as it is; retrying\u2026")
+                : QStringLiteral(". Moved the unreadable store aside to %1; opening a fresh store\u2026").arg(aside);
+        } else {
+            outcome = QStringLiteral(". The store was left as it is; retrying\u2026");
         }
+        qCWarning(lcApp).noquote() << QStringLiteral("[VELQApp] ModelContainer failed: ") + e.description() + outcome;
     }
     return open(path, options);
 }
