@@ -32,7 +32,7 @@ protected:
     {
         Interview *interview = newInterview(QStringLiteral("Grace"));
         for (int i = 0; i < 3000; ++i)
-            newSegment(interview, i * 1000.0, i * 1000.0 + 900, QString(300, QLatin1Char('a' + i % 26)));
+            newSegment(interview, i * 1000.0, i * 1000.0 + 900, QString(300, QLatin1Char(static_cast<char>('a' + i % 26))));
         context().save();
         close(); // the last connection folds the log into the file
     }
@@ -42,8 +42,9 @@ protected:
     {
         QSignalSpy checked(container.get(), &ModelContainer::integrityChecked);
         time.advance(delay);
-        if (checked.isEmpty())
+        if (checked.isEmpty()) {
             EXPECT_TRUE(checked.wait(60000)) << "the check never ended";
+        }
         return container->integrity();
     }
 };

@@ -112,10 +112,12 @@ TEST(SnapshotCodec, DoublesSurviveToTheLastBit)
     const double awkward[] = {0.1 + 0.2, 1.0 / 3.0, 5e-324, 1.7976931348623157e308, -0.0, 123456789.123456789};
     for (const double d : awkward) {
         snapshot.organizations[0].colorHue = d;
-        snapshot.exportedAt.seconds = d;
+        // A date must lie within the years 1 to 9999; the largest double is none.
+        const double date = d < 1e300 ? d : 1e9;
+        snapshot.exportedAt.seconds = date;
         const WorkspaceSyncSnapshot back = SnapshotCodec::decode(SnapshotCodec::encode(snapshot));
         EXPECT_EQ(std::bit_cast<quint64>(std::abs(back.organizations[0].colorHue)), std::bit_cast<quint64>(std::abs(d)));
-        EXPECT_EQ(back.exportedAt.seconds, d);
+        EXPECT_EQ(back.exportedAt.seconds, date);
     }
 }
 
