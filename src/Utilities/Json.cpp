@@ -40,7 +40,11 @@ QString quoted(const QString &key) { return QLatin1Char('"') + key + QLatin1Char
 
 QDateTime toDate(const QJsonValue &v, const QString &what)
 {
-    return dateFromSecondsSinceReferenceDate(toDouble(v, what));
+    const double seconds = toDouble(v, what);
+    if (!isDateInRange(seconds))
+        throw JsonError(QStringLiteral("%1: %2 is not a date between the years 1 and 9999 (seconds since 2001-01-01)")
+                            .arg(what, QString::number(seconds, 'g', 17)));
+    return dateFromSecondsSinceReferenceDate(seconds);
 }
 
 QUuid toUuid(const QJsonValue &v, const QString &what)
@@ -92,8 +96,17 @@ double secondsSinceReferenceDate(const QDateTime &date)
     return static_cast<double>(date.toMSecsSinceEpoch() - kReferenceDateMs) / 1000.0;
 }
 
+bool isDateInRange(double seconds)
+{
+    // NaN fails both comparisons.
+    return seconds >= kEarliestDateSeconds && seconds < kEndOfDatesSeconds;
+}
+
 QDateTime dateFromSecondsSinceReferenceDate(double seconds)
 {
+    if (!isDateInRange(seconds))
+        throw JsonError(QStringLiteral("%1 seconds since 2001-01-01 is not a date between the years 1 and 9999")
+                            .arg(QString::number(seconds, 'g', 17)));
     const auto ms = static_cast<qint64>(std::llround(seconds * 1000.0));
     return QDateTime::fromMSecsSinceEpoch(kReferenceDateMs + ms, Qt::UTC);
 }

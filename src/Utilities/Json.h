@@ -33,8 +33,16 @@ public:
 /// @return how a value's JSON type reads in an error message ("a string", "null", "missing").
 [[nodiscard]] QString typeName(const QJsonValue &value);
 
+/// The dates a document may hold, in seconds since the reference date: from
+/// 0001-01-01 00:00:00 UTC up to, not including, 10000-01-01 00:00:00 UTC.
+inline constexpr double kEarliestDateSeconds = -63113904000.0;
+inline constexpr double kEndOfDatesSeconds = 252423993600.0;
+
 [[nodiscard]] double secondsSinceReferenceDate(const QDateTime &date);
+/// @return whether @p seconds is a finite number within the dates a document may hold.
+[[nodiscard]] bool isDateInRange(double seconds);
 /// @return the date, rounded to the millisecond, in UTC.
+/// @throws JsonError when @p seconds is not a date in range (isDateInRange()).
 [[nodiscard]] QDateTime dateFromSecondsSinceReferenceDate(double seconds);
 
 /// @return the identifier as upper-case hyphenated text without braces.
@@ -44,7 +52,7 @@ public:
 
 // Strict reads. The plain form throws JsonError when the key is missing, null or of
 // another JSON type; the optional form gives nullopt for a missing or null key and
-// throws for another type.
+// throws for another type. A date outside the years 1 to 9999 is an error too.
 [[nodiscard]] QString readString(const QJsonObject &o, const QString &key);
 [[nodiscard]] std::optional<QString> readOptionalString(const QJsonObject &o, const QString &key);
 /// Integers must be JSON numbers without a fractional part; "72" and 72.5 are rejected.

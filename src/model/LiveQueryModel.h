@@ -12,6 +12,11 @@
 /// @brief A list model over a live query: the records of one class that a predicate
 /// keeps, in a sort order. Each change set of the context is applied as row insertions,
 /// moves, removals and changes, never as a reset.
+///
+/// The predicate and the sort order may read related records (a candidate's interviews,
+/// an interview's organization): the model notes which records each evaluation read, and
+/// looks at a row again when any of them changes. The records a sort order reads are
+/// learnt by comparing a record with itself.
 class LiveQueryModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -57,13 +62,21 @@ Q_SIGNALS:
 
 private:
     void apply(const ChangeSet &changes);
-    [[nodiscard]] bool keeps(const PersistentModel &record) const;
+    /// @return whether the query keeps @p record, noting the other records that the
+    /// predicate and the sort order read for it.
+    [[nodiscard]] bool evaluate(const PersistentModel &record);
+    void forget(qint64 rowId);
     [[nodiscard]] bool before(const PersistentModel *a, const PersistentModel *b) const;
     [[nodiscard]] int insertionRow(const PersistentModel *record) const;
+    /// Moves rows, as few as it can, until they are in the sort order.
+    void restoreOrder();
 
     QPointer<ModelContext> m_context;
     const EntityDescription *m_entity;
     Predicate m_predicate;
     LessThan m_lessThan;
     QList<PersistentModel *> m_rows;
+    /// Per record of the class: the other records its last evaluation read; and the reverse.
+    QHash<qint64, QList<PersistentIdentifier>> m_readsOf;
+    QHash<PersistentIdentifier, QSet<qint64>> m_readers;
 };

@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Utilities/CancelToken.h"
 #include "model/ModelContext.h"
+#include "model/StoreIntegrity.h"
 
+#include <QCoroTask>
+#include <QFuture>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class Clock;
 class Sleeper;
@@ -21,12 +28,22 @@ struct ModelContainerOptions
     /// How long a statement waits for another process's lock before failing.
     std::chrono::milliseconds busyTimeout{5000};
     std::chrono::milliseconds autosaveDelay{1500};
+    /// How long after opening every page of the file is checked, off the main thread;
+    /// nullopt for never. Checking a store of 100,000 transcript segments reads some 40 MB.
+    std::optional<std::chrono::milliseconds> pageCheckDelay{std::chrono::seconds(10)};
 };
 
 /// @brief The open store: one SQLite file in write-ahead-log mode and its main context.
+///
+/// A while after opening, every page of the file is checked on a worker thread. Damage
+/// (pages broken in the middle of the file, which opening does not read) is logged, a copy
+/// of the file as found is kept beside it, and integrity() says so for the interface to
+/// tell the user; the store stays open and in use.
 class ModelContainer : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool damaged READ isDamaged NOTIFY integrityChecked)
+    Q_PROPERTY(QString damageMessage READ damageMessage NOTIFY integrityChecked)
 public:
     using Options = ModelContainerOptions;
 
@@ -45,10 +62,33 @@ public:
     /// The open file, for maintenance and checks that go below the records.
     [[nodiscard]] SqliteConnection &connection() const { return *m_db; }
 
+    /// What the check of the file's pages found; Unchecked until it has run.
+    [[nodiscard]] const StoreIntegrity &integrity() const { return m_integrity; }
+    [[nodiscard]] bool isDamaged() const { return m_integrity.isDamaged(); }
+    /// The text to show the user about damage, empty when there is none.
+    [[nodiscard]] QString damageMessage() const { return m_integrity.userMessage(); }
+
+Q_SIGNALS:
+    /// The check of the file's pages has ended (see integrity()).
+    void integrityChecked(const StoreIntegrity &result);
+
 private:
     ModelContainer() = default;
 
+    static QCoro::Task<void> checkPagesLater(QPointer<ModelContainer> self, Sleeper *sleeper, CancelToken token,
+                                             std::chrono::milliseconds delay, std::shared_ptr<bool> running);
+    QFuture<StoreIntegrity> startPageCheck();
+    void takeIntegrity(const StoreIntegrity &result);
+
     QString m_path;
+    const Clock *m_clock = nullptr;
+    std::chrono::milliseconds m_busyTimeout{0};
+    StoreIntegrity m_integrity;
+    CancelToken m_pageCheckToken;
+    /// Alive while the check's coroutine is, so that the container can let it end first.
+    std::shared_ptr<bool> m_pageCheckRunning = std::make_shared<bool>(true);
+    std::shared_ptr<std::atomic_bool> m_pageCheckStop = std::make_shared<std::atomic_bool>(false);
+    QFuture<StoreIntegrity> m_pageCheck;
     std::unique_ptr<SqliteConnection> m_db;
     std::unique_ptr<ModelContext> m_context;
 };

@@ -479,6 +479,7 @@ void ModelContext::save()
     for (auto &t : m_tables)
         t->deletedRows.clear();
     m_retryDelay = m_options.autosaveDelay;
+    m_autosaveBackingOff = false;
     Q_EMIT didSave();
 }
 
@@ -495,7 +496,9 @@ void ModelContext::flushChanges()
     m_flushQueued = false;
     ChangeSet changes = std::move(m_unannounced);
     m_unannounced = {};
-    if (hasChanges() && m_autosaveEnabled)
+    // After a failed save the retry already waiting keeps its longer delay: new changes
+    // must not bring the next attempt forward.
+    if (hasChanges() && m_autosaveEnabled && !m_autosaveBackingOff)
         restartAutosave(m_options.autosaveDelay);
     if (!changes.isEmpty())
         Q_EMIT didChange(changes);
@@ -507,7 +510,7 @@ void ModelContext::setAutosaveEnabled(bool enabled)
     if (!enabled)
         stopAutosave(false);
     else if (hasChanges())
-        restartAutosave(m_options.autosaveDelay);
+        restartAutosave(m_autosaveBackingOff ? m_retryDelay : m_options.autosaveDelay);
 }
 
 void ModelContext::restartAutosave(std::chrono::milliseconds delay)
@@ -535,8 +538,12 @@ void ModelContext::autosaveNow()
 {
     try {
         save();
+        // Also when nothing was left to write (a rollback dropped it).
+        m_retryDelay = m_options.autosaveDelay;
+        m_autosaveBackingOff = false;
     } catch (const StoreError &e) {
         m_retryDelay = std::min(m_retryDelay * 2, m_options.longestAutosaveRetry);
+        m_autosaveBackingOff = true;
         qCWarning(lcStore, "ModelContext.autosave failed, retry in %lld ms: %s", static_cast<long long>(m_retryDelay.count()),
                   qUtf8Printable(e.description()));
         if (m_autosaveEnabled && !m_tearingDown)

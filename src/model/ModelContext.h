@@ -149,4 +149,6 @@ private:
     CancelToken m_autosaveToken;
     std::shared_ptr<bool> m_autosaveRunning;
     std::chrono::milliseconds m_retryDelay{0};
+    /// An automatic save failed and none has succeeded since: retries wait m_retryDelay.
+    bool m_autosaveBackingOff = false;
 };

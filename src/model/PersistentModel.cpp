@@ -5,6 +5,8 @@
 #include "model/ModelContext.h"
 #include "model/Schema.h"
 
+constinit thread_local QSet<const PersistentModel *> *PersistentModel::s_reads = nullptr;
+
 PersistentModel::PersistentModel(const EntityDescription &entity, Origin origin)
     : m_entity(&entity)
 {
@@ -40,31 +42,31 @@ PersistentModel::~PersistentModel()
 
 std::optional<QString> PersistentModel::optionalText(int attribute) const
 {
-    const QVariant &v = m_values.at(attribute);
+    const QVariant &v = value(attribute);
     return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
 }
 
 std::optional<qint64> PersistentModel::optionalInteger(int attribute) const
 {
-    const QVariant &v = m_values.at(attribute);
+    const QVariant &v = value(attribute);
     return v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
 }
 
 std::optional<double> PersistentModel::optionalReal(int attribute) const
 {
-    const QVariant &v = m_values.at(attribute);
+    const QVariant &v = value(attribute);
     return v.isValid() ? std::optional<double>(v.toDouble()) : std::nullopt;
 }
 
 std::optional<QDateTime> PersistentModel::optionalDate(int attribute) const
 {
-    const QVariant &v = m_values.at(attribute);
+    const QVariant &v = value(attribute);
     return v.isValid() ? std::optional<QDateTime>(v.toDateTime()) : std::nullopt;
 }
 
 std::optional<QByteArray> PersistentModel::bytes(int attribute) const
 {
-    const QVariant &v = m_values.at(attribute);
+    const QVariant &v = value(attribute);
     return v.isValid() ? std::optional<QByteArray>(v.toByteArray()) : std::nullopt;
 }
 
@@ -108,6 +110,7 @@ void PersistentModel::setToOne(int index, PersistentModel *target)
 
 const QList<PersistentModel *> &PersistentModel::toMany(int index) const
 {
+    noteRead();
     if (!m_toManyLoaded.at(index) && m_context)
         m_context->loadToMany(const_cast<PersistentModel *>(this), index);
     return m_toMany.at(index);

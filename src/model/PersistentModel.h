@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QVariant>
 
 #include <optional>
@@ -41,6 +42,27 @@ public:
     /// relationship loaded on demand has not been read, or its last read failed.
     [[nodiscard]] bool isRelationshipLoaded(int index) const { return m_toManyLoaded.value(index); }
 
+    /// @brief While alive, collects on this thread every record whose stored values or
+    /// relationships are read, so that a live query learns which records its predicate and
+    /// its sort order depend on. Scopes nest; the inner one collects alone.
+    class ReadScope
+    {
+    public:
+        ReadScope()
+            : m_outer(s_reads)
+        {
+            s_reads = &m_reads;
+        }
+        ~ReadScope() { s_reads = m_outer; }
+        ReadScope(const ReadScope &) = delete;
+        ReadScope &operator=(const ReadScope &) = delete;
+        [[nodiscard]] const QSet<const PersistentModel *> &reads() const { return m_reads; }
+
+    private:
+        QSet<const PersistentModel *> m_reads;
+        QSet<const PersistentModel *> *m_outer;
+    };
+
 Q_SIGNALS:
     /// Any stored value or relationship of the record changed.
     void changed();
@@ -51,7 +73,11 @@ protected:
     enum class Origin { Designated, Materialized };
     PersistentModel(const EntityDescription &entity, Origin origin);
 
-    [[nodiscard]] const QVariant &value(int attribute) const { return m_values.at(attribute); }
+    [[nodiscard]] const QVariant &value(int attribute) const
+    {
+        noteRead();
+        return m_values.at(attribute);
+    }
     /// Stores @p v (invalid for absent). Unchanged values, deleted records: nothing happens.
     void setValue(int attribute, const QVariant &v);
     /// Replaces a value in memory only, without a notification and without marking the
@@ -59,14 +85,14 @@ protected:
     /// rest of the process.
     void setValueQuietly(int attribute, const QVariant &v) const { m_values[attribute] = v; }
 
-    [[nodiscard]] QString text(int attribute) const { return m_values.at(attribute).toString(); }
+    [[nodiscard]] QString text(int attribute) const { return value(attribute).toString(); }
     [[nodiscard]] std::optional<QString> optionalText(int attribute) const;
-    [[nodiscard]] qint64 integer(int attribute) const { return m_values.at(attribute).toLongLong(); }
+    [[nodiscard]] qint64 integer(int attribute) const { return value(attribute).toLongLong(); }
     [[nodiscard]] std::optional<qint64> optionalInteger(int attribute) const;
-    [[nodiscard]] double real(int attribute) const { return m_values.at(attribute).toDouble(); }
+    [[nodiscard]] double real(int attribute) const { return value(attribute).toDouble(); }
     [[nodiscard]] std::optional<double> optionalReal(int attribute) const;
-    [[nodiscard]] bool boolean(int attribute) const { return m_values.at(attribute).toBool(); }
-    [[nodiscard]] QDateTime date(int attribute) const { return m_values.at(attribute).toDateTime(); }
+    [[nodiscard]] bool boolean(int attribute) const { return value(attribute).toBool(); }
+    [[nodiscard]] QDateTime date(int attribute) const { return value(attribute).toDateTime(); }
     [[nodiscard]] std::optional<QDateTime> optionalDate(int attribute) const;
     [[nodiscard]] std::optional<QByteArray> bytes(int attribute) const;
 
@@ -76,7 +102,11 @@ protected:
         return v ? QVariant::fromValue(*v) : QVariant();
     }
 
-    [[nodiscard]] PersistentModel *toOne(int index) const { return m_toOne.at(index); }
+    [[nodiscard]] PersistentModel *toOne(int index) const
+    {
+        noteRead();
+        return m_toOne.at(index);
+    }
     /// Points the reference at @p target (nullptr clears it) and moves this record from the
     /// old partner's list to the new one's. A record of another context is refused.
     void setToOne(int index, PersistentModel *target);
@@ -102,6 +132,14 @@ private:
     friend class ModelContext;
 
     void notifyChanged(bool stored);
+    void noteRead() const
+    {
+        if (s_reads) [[unlikely]]
+            s_reads->insert(this);
+    }
+
+    /// The innermost ReadScope of this thread, or null.
+    static constinit thread_local QSet<const PersistentModel *> *s_reads;
 
     const EntityDescription *m_entity;
     ModelContext *m_context = nullptr;

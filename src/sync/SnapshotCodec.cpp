@@ -151,6 +151,8 @@ struct Value<SnapshotDate>
     {
         if (!v.isDouble())
             wrongType(path, "a date (seconds since 2001-01-01)", v);
+        if (!Json::isDateInRange(v.toDouble()))
+            fail(path, QStringLiteral("%1 is not a date between the years 1 and 9999").arg(QString::number(v.toDouble(), 'g', 17)));
         return SnapshotDate{v.toDouble()};
     }
 };

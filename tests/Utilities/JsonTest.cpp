@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Json;
 
 TEST(JsonDates, ReferenceDateIsTwoThousandOne)
@@ -27,6 +29,22 @@ TEST(JsonDates, RoundTripKeepsEveryMillisecond)
     // Dates before the reference date are negative and survive too.
     const QDateTime early(QDate(1999, 6, 30), QTime(23, 59, 59, 1), Qt::UTC);
     EXPECT_EQ(dateFromSecondsSinceReferenceDate(secondsSinceReferenceDate(early)), early);
+}
+
+TEST(JsonDates, OnlyTheYearsOneToNineThousandNineHundredNinetyNineAreRead)
+{
+    const QJsonObject o = parseObject(R"({"first":-63113904000,"last":252423993599.999,
+        "end":252423993600,"beforeFirst":-63113904000.001,"huge":9223371500000000,"hugeBack":-9223371500000000,
+        "far":1e300,"farBack":-1e300})");
+    EXPECT_EQ(readDate(o, QStringLiteral("first")), QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(readDate(o, QStringLiteral("last")), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
+    for (const char *key : {"end", "beforeFirst", "huge", "hugeBack", "far", "farBack"}) {
+        const QString name = QString::fromLatin1(key);
+        EXPECT_THROW((void)readDate(o, name), JsonError) << key;
+        EXPECT_THROW((void)readOptionalDate(o, name), JsonError) << key;
+        EXPECT_THROW((void)dateFromSecondsSinceReferenceDate(o.value(name).toDouble()), JsonError) << key;
+    }
+    EXPECT_THROW((void)dateFromSecondsSinceReferenceDate(std::nan("")), JsonError);
 }
 
 TEST(JsonUuids, WrittenUpperCaseAndReadInEitherCase)

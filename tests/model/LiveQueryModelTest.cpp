@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "StoreFixture.h"
+#include "model/Candidate.h"
+#include "model/JobPosting.h"
 #include "model/LiveQueryModel.h"
+#include "model/Organization.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -90,6 +93,174 @@ TEST_F(LiveQuery, ManyChangesInOneTurnArriveAsOneChangeSet)
     EXPECT_EQ(changes.size(), 1);
     EXPECT_EQ(model->count(), 30);
     EXPECT_EQ(names(model).first(), QStringLiteral("N00"));
+}
+
+struct Reordering
+{
+    const char *name;
+    QStringList before;
+    QList<std::pair<int, QString>> renames; ///< row, new candidate name; all in one turn
+    QStringList after;
+};
+
+class LiveQueryReordering : public LiveQuery, public ::testing::WithParamInterface<Reordering>
+{
+};
+
+TEST_P(LiveQueryReordering, SortKeysChangingTogetherEndInOrderThroughMovesAlone)
+{
+    const Reordering &c = GetParam();
+    for (const QString &name : c.before)
+        newInterview(name);
+    LiveQueryModel *model = makeModel();
+    ASSERT_EQ(names(model), c.before);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
+
+    QList<Interview *> renamed;
+    for (const auto &[row, name] : c.renames)
+        renamed.append(static_cast<Interview *>(model->recordAt(row)));
+    for (qsizetype i = 0; i < renamed.size(); ++i)
+        renamed.at(i)->setCandidateName(c.renames.at(i).second);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(names(model), c.after);
+    EXPECT_TRUE(resets.isEmpty());
+    EXPECT_TRUE(inserted.isEmpty());
+    EXPECT_TRUE(removed.isEmpty());
+    EXPECT_LE(moved.size(), c.renames.size()) << "no more moves than records that changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LiveQueryReordering,
+    ::testing::Values(
+        Reordering{"TwoMoveDown",
+                   {"1", "2", "3", "4", "5"},
+                   {{1, "9"}, {3, "95"}},
+                   {"1", "3", "5", "9", "95"}},
+        Reordering{"TwoCross",
+                   {"1", "2", "3", "4", "5"},
+                   {{0, "6"}, {4, "0"}},
+                   {"0", "2", "3", "4", "6"}},
+        Reordering{"NeighboursSwap",
+                   {"1", "2", "3", "4", "5"},
+                   {{1, "4b"}, {3, "2b"}},
+                   {"1", "2b", "3", "4b", "5"}},
+        Reordering{"AllReversed",
+                   {"a", "b", "c", "d"},
+                   {{0, "z"}, {1, "y"}, {2, "x"}, {3, "w"}},
+                   {"w", "x", "y", "z"}}),
+    [](const ::testing::TestParamInfo<Reordering> &info) { return std::string(info.param.name); });
+
+/// Candidates and what the workspace-scoped lists filter them by.
+class LiveQueryAcrossRelationships : public LiveQuery
+{
+protected:
+    Organization *newOrganization(const QString &name)
+    {
+        return context().insert(new Organization({.syncID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                                  .name = name, .iconName = QStringLiteral("building.2.fill"),
+                                                  .colorHue = 0.5, .createdAt = time.now()}));
+    }
+    Candidate *newCandidate(const QString &name)
+    {
+        return context().insert(new Candidate({.syncID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                               .name = name, .addedAt = time.now()}));
+    }
+    JobPosting *newPosting(const QString &title)
+    {
+        return context().insert(new JobPosting({.syncID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                                .title = title, .roleDescription = QStringLiteral("Build things"),
+                                                .createdAt = time.now()}));
+    }
+    LiveQueryModel *scopedCandidates(const Organization *org, std::function<bool(const Candidate &, const Candidate &)> sortBy = {})
+    {
+        FetchDescriptor<Candidate> d;
+        d.predicate = [id = org->persistentModelID()](const Candidate &c) { return c.isVisible(id, std::nullopt); };
+        d.sortBy = std::move(sortBy);
+        auto *model = LiveQueryModel::create(context(), d, &m_owner);
+        m_tester = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        return model;
+    }
+};
+
+TEST_F(LiveQueryAcrossRelationships, ARelatedRecordChangingBringsRowsInAndOutInPlace)
+{
+    Organization *org = newOrganization(QStringLiteral("Acme"));
+    Candidate *grace = newCandidate(QStringLiteral("Grace"));
+    Interview *interview = newInterview(QStringLiteral("Grace"));
+    interview->setCandidate(grace);
+    Candidate *alan = newCandidate(QStringLiteral("Alan"));
+    JobPosting *posting = newPosting(QStringLiteral("Engineer"));
+    alan->setJobPosting(posting);
+    reopen();
+    org = context().fetch<Organization>().first();
+    interview = context().fetch<Interview>().first();
+    posting = context().fetch<JobPosting>().first();
+
+    LiveQueryModel *model = scopedCandidates(org);
+    ASSERT_EQ(model->count(), 0);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+
+    // Only the interview changes: the candidate without a posting is seen through it.
+    interview->setOrganization(org);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model->count(), 1);
+    EXPECT_EQ(static_cast<Candidate *>(model->recordAt(0))->name(), QStringLiteral("Grace"));
+    EXPECT_EQ(inserted.size(), 1);
+
+    // Only the posting changes: the candidate with a posting is seen through it.
+    posting->setOrganization(org);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->count(), 2);
+    EXPECT_EQ(inserted.size(), 2);
+
+    // The interview moves to another workspace, then goes altogether.
+    interview->setOrganization(newOrganization(QStringLiteral("Other")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model->count(), 1);
+    EXPECT_EQ(static_cast<Candidate *>(model->recordAt(0))->name(), QStringLiteral("Alan"));
+    interview->setOrganization(org);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->count(), 2);
+    context().deleteRecord(interview);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->count(), 1);
+    EXPECT_EQ(removed.size(), 2);
+    EXPECT_TRUE(resets.isEmpty());
+}
+
+TEST_F(LiveQueryAcrossRelationships, ASortKeyReadThroughARelationshipMovesTheRow)
+{
+    Organization *org = newOrganization(QStringLiteral("Acme"));
+    const QStringList titles{QStringLiteral("Analyst"), QStringLiteral("Designer"), QStringLiteral("Engineer")};
+    QList<JobPosting *> postings;
+    for (const QString &title : titles) {
+        JobPosting *posting = newPosting(title);
+        posting->setOrganization(org);
+        newCandidate(QStringLiteral("For ") + title)->setJobPosting(posting);
+        postings.append(posting);
+    }
+    LiveQueryModel *model = scopedCandidates(org, [](const Candidate &a, const Candidate &b) {
+        return a.jobPosting()->title() < b.jobPosting()->title();
+    });
+    const auto order = [model] {
+        QStringList out;
+        for (PersistentModel *m : model->records())
+            out.append(static_cast<Candidate *>(m)->name());
+        return out;
+    };
+    ASSERT_EQ(order(), (QStringList{QStringLiteral("For Analyst"), QStringLiteral("For Designer"), QStringLiteral("For Engineer")}));
+    QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
+
+    postings.first()->setTitle(QStringLiteral("Writer"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order(), (QStringList{QStringLiteral("For Designer"), QStringLiteral("For Engineer"), QStringLiteral("For Analyst")}));
+    EXPECT_EQ(moved.size(), 1);
 }
 
 } // namespace

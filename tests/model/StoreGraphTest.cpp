@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Relationships, delete rules and saving, checked in memory and in the reopened file.
+#include "LogCapture.h"
 #include "StoreFixture.h"
 #include "model/SqliteConnection.h"
 
@@ -166,6 +167,40 @@ TEST_F(StoreGraph, FailedSaveKeepsEveryChangePendingAndARetrySucceeds)
     Interview *stored = context().fetch<Interview>().first();
     EXPECT_EQ(stored->resumeText()->size(), 200000);
     EXPECT_EQ(stored->segments().size(), 50);
+}
+
+TEST_F(StoreGraph, AFailingDiskBacksAutosaveOffUntilASaveSucceeds)
+{
+    using namespace std::chrono_literals;
+    Interview *interview = newInterview();
+    context().save();
+    SqliteConnection &db = container->connection();
+    db.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(db.queryInt("PRAGMA page_count")).toUtf8().constData());
+    QSignalSpy saves(&context(), &ModelContext::didSave);
+
+    // A change every two seconds for two minutes, none of which fits on the disk. Each
+    // failure doubles the wait (3, 6, 12, 24, 48 s), and new changes do not shorten it:
+    // attempts at 1.5, 4.5, 10.5, 22.5, 46.5 and 94.5 s.
+    TestSupport::LogCapture log;
+    for (int second = 0; second < 120; second += 2) {
+        newSegment(interview, second, std::nullopt, QString(4000, QLatin1Char('s')));
+        QCoreApplication::processEvents();
+        time.advance(2s);
+    }
+    EXPECT_EQ(log.lines(QStringLiteral("store")).filter(QStringLiteral("autosave failed")).size(), 6);
+    EXPECT_TRUE(saves.isEmpty());
+
+    // Room again: the waiting retry saves everything, and the next change waits only the
+    // quiet period.
+    db.exec("PRAGMA max_page_count = 1073741823");
+    time.advance(60s);
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_FALSE(context().hasChanges());
+    interview->setTitle(QStringLiteral("After the disk came back"));
+    QCoreApplication::processEvents();
+    time.advance(1500ms);
+    EXPECT_EQ(saves.size(), 2);
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"TranscriptSegment\""), 60);
 }
 
 TEST_F(StoreGraph, ChangesAreAnnouncedOncePerTurnAndSavedAfterAQuietPeriod)

@@ -126,14 +126,17 @@ TEST_P(UnusableStore, IsMovedAsideNotDeletedAndAFreshStoreOpens)
     ASSERT_TRUE(container);
     EXPECT_TRUE(context().fetch<Interview>().isEmpty());
 
-    const QStringList lines = log.lines().filter(QStringLiteral("[VELQApp] ModelContainer failed: "));
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("[VELQApp] ModelContainer failed: ")));
-    EXPECT_TRUE(lines.first().endsWith(QStringLiteral(". Deleting incompatible store and retrying\u2026")));
-
     const QStringList aside = movedAside(folder());
     ASSERT_EQ(aside.size(), 1) << aside.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(hashOf(folder() + QLatin1Char('/') + aside.first()), original);
+
+    // The one line says where the file went, not that it was deleted.
+    const QStringList lines = log.lines().filter(QStringLiteral("ModelContainer failed: "));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("[VELQApp] ModelContainer failed: ")));
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral(". Moved the unreadable store aside to ") + folder() + QLatin1Char('/')
+                                       + aside.first() + QStringLiteral("; opening a fresh store\u2026")))
+        << lines.first().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,6 +184,7 @@ TEST_F(StoreOpening, StoreHeldByAnotherProcessIsReportedAndLeftAlone)
         said += holder.readAllStandardOutput();
     ASSERT_TRUE(said.contains("locked")) << holder.readAllStandardError().toStdString();
 
+    LogCapture log;
     try {
         container = ModelContainer::openWithRecovery(storePath(), options());
         ADD_FAILURE() << "a locked store opened";
@@ -188,6 +192,10 @@ TEST_F(StoreOpening, StoreHeldByAnotherProcessIsReportedAndLeftAlone)
         EXPECT_EQ(e.kind(), StoreError::Kind::Busy) << e.description().toStdString();
     }
     EXPECT_TRUE(movedAside(folder()).isEmpty());
+    const QStringList lines = log.lines().filter(QStringLiteral("ModelContainer failed: "));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral(". The store was left as it is; retrying\u2026")))
+        << lines.first().toStdString();
     EXPECT_EQ(hashOf(storePath()), before);
 
     holder.write("ROLLBACK;\n.quit\n");

@@ -112,10 +112,12 @@ TEST(SnapshotCodec, DoublesSurviveToTheLastBit)
     const double awkward[] = {0.1 + 0.2, 1.0 / 3.0, 5e-324, 1.7976931348623157e308, -0.0, 123456789.123456789};
     for (const double d : awkward) {
         snapshot.organizations[0].colorHue = d;
-        snapshot.exportedAt.seconds = d;
+        // A date must lie within the years 1 to 9999; the largest double is none.
+        const double date = d < 1e300 ? d : 1e9;
+        snapshot.exportedAt.seconds = date;
         const WorkspaceSyncSnapshot back = SnapshotCodec::decode(SnapshotCodec::encode(snapshot));
         EXPECT_EQ(std::bit_cast<quint64>(std::abs(back.organizations[0].colorHue)), std::bit_cast<quint64>(std::abs(d)));
-        EXPECT_EQ(back.exportedAt.seconds, d);
+        EXPECT_EQ(back.exportedAt.seconds, date);
     }
 }
 
@@ -153,6 +155,10 @@ const PresenceCase kPresenceCases[] = {
     {"BooleanAsNumber", {"user", "setupCompleted"}, 1, "user.setupCompleted: expected a boolean, found a number"},
     {"FractionalInteger", {"candidates", 0, "matchScore"}, 97.5,
      "candidates[0].matchScore: expected an integer, found 97.5"},
+    {"DateBeyondMillisecondRange", {"candidates", 0, "addedAt"}, 9223371500000000.0,
+     "candidates[0].addedAt: 9223371500000000 is not a date between the years 1 and 9999"},
+    {"DateBeforeYearOne", {"interviews", 0, "segments", 0, "editedAt"}, -1e300,
+     "interviews[0].segments[0].editedAt: -1.0000000000000001e+300 is not a date between the years 1 and 9999"},
     {"IntegerBeyond64Bits", {"schemaVersion"}, 1e19, "schemaVersion: expected an integer, found 1e+19"},
     {"BadBase64", {"jobPostings", 0, "calibrationData"}, QStringLiteral("not base64!"),
      "jobPostings[0].calibrationData: is not valid base64"},

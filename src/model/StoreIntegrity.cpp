@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+#include "model/StoreIntegrity.h"
+
+#include "Utilities/Localization.h"
+#include "model/SqliteConnection.h"
+#include "model/SqliteStatement.h"
+#include "model/StoreLog.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+/// Copies @p from to the new file @p to (0600, never through a link). @return an error text, empty on success.
+QString copyPrivately(const QString &from, const QString &to)
+{
+    const int in = ::open(native(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const int out = ::open(native(to).constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const QString error = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(in);
+        return error;
+    }
+    QString error;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = QString::fromLocal8Bit(std::strerror(errno));
+            break;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0) {
+                error = QString::fromLocal8Bit(std::strerror(errno));
+                break;
+            }
+            done += w;
+        }
+        if (!error.isEmpty())
+            break;
+    }
+    if (error.isEmpty() && ::fsync(out) != 0)
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(out);
+    ::close(in);
+    if (!error.isEmpty())
+        ::unlink(native(to).constData());
+    return error;
+}
+
+} // namespace
+
+QString StoreIntegrity::userMessage() const
+{
+    if (state != State::Damaged)
+        return {};
+    if (copyPath.isEmpty())
+        return localizeText(QStringLiteral("Part of your saved data is damaged, and some records may be missing or unreadable. "
+                                           "No copy of the damaged store could be kept."),
+                            QStringLiteral("Часть сохранённых данных повреждена: некоторые записи могут отсутствовать "
+                                           "или не читаться. Сохранить копию повреждённого хранилища не удалось."));
+    return localizeText(QStringLiteral("Part of your saved data is damaged, and some records may be missing or unreadable. "
+                                       "A copy of the store as it was found has been kept at %1."),
+                        QStringLiteral("Часть сохранённых данных повреждена: некоторые записи могут отсутствовать "
+                                       "или не читаться. Копия хранилища в том виде, в каком оно было найдено, "
+                                       "сохранена здесь: %1."))
+        .arg(copyPath);
+}
+
+StoreIntegrity StoreIntegrity::check(SqliteConnection &db)
+{
+    StoreIntegrity result;
+    try {
+        SqliteStatement statement(db, QStringLiteral("PRAGMA quick_check(%1)").arg(kMaxProblems));
+        while (statement.step())
+            result.problems.append(statement.columnText(0));
+    } catch (const StoreError &e) {
+        // SQLite stops the check itself on some damage (a broken schema or page 1).
+        result.state = e.kind() == StoreError::Kind::Unusable ? State::Damaged : State::Unknown;
+        result.problems = QStringList{e.description()};
+        return result;
+    }
+    if (result.problems == QStringList{QStringLiteral("ok")}) {
+        result.problems.clear();
+        result.state = State::Sound;
+    } else {
+        result.state = State::Damaged;
+    }
+    return result;
+}
+
+StoreIntegrity StoreIntegrity::checkFile(const QString &path, const QDateTime &now, std::chrono::milliseconds busyTimeout,
+                                         const std::atomic_bool *stop)
+{
+    StoreIntegrity result;
+    try {
+        SqliteConnection db(path);
+        db.setBusyTimeout(busyTimeout);
+        if (stop) {
+            sqlite3_progress_handler(
+                db.handle(), 1000, [](void *flag) { return static_cast<const std::atomic_bool *>(flag)->load() ? 1 : 0; },
+                const_cast<std::atomic_bool *>(stop));
+        }
+        // One read transaction for the check and the copy: while it lasts the write-ahead
+        // log is only appended to, so the file and the log copied after it stay a
+        // consistent pair whatever the main connection writes meanwhile.
+        db.exec("BEGIN");
+        (void)db.queryInt("SELECT count(*) FROM sqlite_schema");
+        result = check(db);
+        if (result.isDamaged())
+            result.copyPath = keepCopy(path, now);
+        db.exec("COMMIT");
+    } catch (const StoreError &e) {
+        if (result.state == State::Unchecked) {
+            result.state = e.kind() == StoreError::Kind::Unusable ? State::Damaged : State::Unknown;
+            result.problems = QStringList{e.description()};
+            if (result.isDamaged())
+                result.copyPath = keepCopy(path, now);
+        }
+    }
+    return result;
+}
+
+QString StoreIntegrity::keepCopy(const QString &path, const QDateTime &now)
+{
+    const QString stamp = now.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString copy = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(copy) || QFileInfo::exists(copy + QStringLiteral("-wal")); ++n)
+        copy = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+    // The log beside it holds committed pages not yet in the file: the copy needs both.
+    for (const char *suffix : {"", "-wal"}) {
+        const QString from = path + QLatin1String(suffix);
+        if (*suffix && !QFileInfo::exists(from))
+            continue;
+        const QString error = copyPrivately(from, copy + QLatin1String(suffix));
+        if (!error.isEmpty()) {
+            qCWarning(lcStore, "StoreIntegrity.keepCopy cannot copy %s: %s", qUtf8Printable(from), qUtf8Printable(error));
+            if (!*suffix)
+                return {};
+        }
+    }
+    return copy;
+}
