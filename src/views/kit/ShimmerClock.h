@@ -50,5 +50,4 @@ private:
     double m_duration = 1.8;
     double m_delay = 0;
     double m_phase = -0.2;
-    bool m_wasAnimating = false;
 };

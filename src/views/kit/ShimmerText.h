@@ -50,7 +50,6 @@ protected:
 
 private:
     void advance();
-    void refresh();
     void updateImplicitSize();
 
     TickSubscription *m_ticks;
@@ -60,5 +59,4 @@ private:
     QColor m_color = QColor(128, 128, 128);
     double m_phase = -0.15;
     double m_lastAdvance = -1.0;
-    bool m_wasAnimating = false;
 };
