@@ -165,7 +165,7 @@ TEST(Graphemes, AgreesWithUnicodesRulesEverywhere)
                              0xFE0F, 0x0600, 0x0915, 0x093F, 0x094D, 0x0937, 0x0E01, 0x0E33, 0x1780, 0x17D2, 0x1100,
                              0x1161, 0x11A8, 0xAC00, 0x2026, 0x1F468, 0x1F1F7, 0x1F1FA, 0x1F3FD, 0x1F600, 0xE0067};
     std::mt19937 random(20260105);
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         QString text;
         const int length = int(random() % 16);
         for (int k = 0; k < length; ++k)

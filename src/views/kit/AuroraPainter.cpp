@@ -402,14 +402,12 @@ void applyGrain(QImage &image, double pixelScale)
     std::vector<int> columns(std::size_t(image.width()));
     for (int x = 0; x < image.width(); ++x)
         columns[std::size_t(x)] = texel(x, tileW, texture.width());
-    // Overlay of the opaque grey texture value s over each premultiplied channel d (alpha
-    // da), mixed in at opacity 0.06. The overlay is linear in d on each side of da / 2:
-    //   2d < da: d + (d (2s - 255) + s (255 - da)) / 255
-    //   else:    d + (s (255 + da) - 255 da - d (2s - 255)) / 255
-    // and the opacity scales that change by 15 / 255. Both divisions are done at once, as
-    // a multiplication by 2^24 / 65025 (258) and a rounding shift.
-    constexpr int kOpacity = 15;
-    constexpr int kScale = kOpacity * 258;
+    // The overlay blend of the opaque grey texture value s over each premultiplied channel
+    // d (alpha da), mixed in at opacity 0.06, rounded as the raster painter rounds it, so
+    // that both draw the same picture: 0.06 is applied as 15 / 256 of full coverage, that
+    // is 14 / 255, and each division by 255 is rounded on its own.
+    constexpr int kCoverage = (255 * 15) >> 8;
+    auto divide255 = [](int x) { return (x + (x >> 8) + 0x80) >> 8; };
     for (int y = 0; y < image.height(); ++y) {
         const uchar *grain = texture.constScanLine(texel(y, tileH, texture.height()));
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
@@ -417,16 +415,14 @@ void applyGrain(QImage &image, double pixelScale)
             const int s = grain[columns[std::size_t(x)]];
             const QRgb d = line[x];
             const int da = int(d >> 24);
-            const int slope = 2 * s - 255;
-            const int below = s * (255 - da);
-            const int above = s * (255 + da) - 255 * da;
+            const int rest = s * (255 - da);
             auto channel = [&](int v) {
-                const int change = 2 * v < da ? v * slope + below : above - v * slope;
-                return v + ((change * kScale + (1 << 23)) >> 24);
+                const int over = 2 * v < da ? divide255(2 * s * v + rest) : divide255(255 * da - 2 * (da - v) * (255 - s) + rest);
+                return divide255(over * kCoverage + v * (255 - kCoverage));
             };
-            const int alpha = da + ((255 - da) * kOpacity + 127) / 255;
-            line[x] = (uint(alpha) << 24) | (uint(channel(int((d >> 16) & 0xff))) << 16)
-                | (uint(channel(int((d >> 8) & 0xff))) << 8) | uint(channel(int(d & 0xff)));
+            line[x] = (uint(divide255(255 * kCoverage + da * (255 - kCoverage))) << 24)
+                | (uint(channel(int((d >> 16) & 0xff))) << 16) | (uint(channel(int((d >> 8) & 0xff))) << 8)
+                | uint(channel(int(d & 0xff)));
         }
     }
 }

@@ -58,6 +58,9 @@ GeminiAurora::GeminiAurora(QQuickItem *parent)
 
 GeminiAurora::~GeminiAurora()
 {
+    // Taking the item out of its window, the base class's destructor moves the
+    // subscription once more: nothing of this class may hear of it.
+    disconnect(m_ticks, nullptr, this, nullptr);
     const QMutexLocker lock(&m_mailbox->mutex);
     m_mailbox->target = nullptr;
 }

@@ -21,6 +21,13 @@ ShimmerClock::ShimmerClock(QQuickItem *parent)
     });
 }
 
+ShimmerClock::~ShimmerClock()
+{
+    // Taking the item out of its window, the base class's destructor moves the
+    // subscription once more: nothing of this class may hear of it.
+    disconnect(m_ticks, nullptr, this, nullptr);
+}
+
 void ShimmerClock::componentComplete()
 {
     QQuickItem::componentComplete();

@@ -24,6 +24,7 @@ class ShimmerClock : public QQuickItem
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
 public:
     explicit ShimmerClock(QQuickItem *parent = nullptr);
+    ~ShimmerClock() override;
 
     [[nodiscard]] double duration() const { return m_duration; }
     void setDuration(double seconds);

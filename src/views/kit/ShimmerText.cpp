@@ -28,6 +28,13 @@ ShimmerText::ShimmerText(QQuickItem *parent)
     updateImplicitSize();
 }
 
+ShimmerText::~ShimmerText()
+{
+    // Taking the item out of its window, the base class's destructor moves the
+    // subscription once more: nothing of this class may hear of it.
+    disconnect(m_ticks, nullptr, this, nullptr);
+}
+
 void ShimmerText::componentComplete()
 {
     QQuickPaintedItem::componentComplete();

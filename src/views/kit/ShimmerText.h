@@ -23,6 +23,7 @@ class ShimmerText : public QQuickPaintedItem
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
 public:
     explicit ShimmerText(QQuickItem *parent = nullptr);
+    ~ShimmerText() override;
 
     [[nodiscard]] QString text() const { return m_text; }
     void setText(const QString &text);
