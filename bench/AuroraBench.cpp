@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPainter>
 #include <QTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -30,19 +31,39 @@ void BM_NoiseSample(benchmark::State &state)
 }
 BENCHMARK(BM_NoiseSample);
 
-// One frame at the main window's default size, at the resolution the view draws at.
+// One frame at the main window's default size: colours at the first argument's pixels per
+// point, finished (with its grain) at the second's, both in percent (0: the first).
 void BM_AuroraFrame(benchmark::State &state)
 {
     AuroraPainter::Frame frame;
     frame.size = QSizeF(1100, 750);
     frame.scale = double(state.range(0)) / 100.0;
+    frame.pixelScale = double(state.range(1)) / 100.0;
     frame.level = 0.3;
     for (auto _ : state) {
         frame.time += 0.025f;
         benchmark::DoNotOptimize(AuroraPainter::render(AuroraPainter::Fields::shared(), frame));
     }
 }
-BENCHMARK(BM_AuroraFrame)->Arg(33)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AuroraFrame)->Args({33, 0})->Args({33, 100})->Args({50, 0})->Args({100, 0})->Unit(benchmark::kMillisecond);
+
+// The grain over a whole frame at full resolution: straight on the pixels, and through the
+// painter as drawGrain draws it.
+void BM_AuroraGrain(benchmark::State &state)
+{
+    QImage image(1100, 750, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(90, 60, 200, 180));
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            AuroraPainter::applyGrain(image, 1.0);
+        } else {
+            QPainter painter(&image);
+            AuroraPainter::drawGrain(painter, QSizeF(1100, 750));
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_AuroraGrain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 double processSeconds()
 {

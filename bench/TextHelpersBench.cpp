@@ -8,11 +8,12 @@
 
 namespace {
 
-QString segmentText(int words)
+/// A transcript segment of @p words words: English with one word in three of @p other.
+QString segmentText(int words, const char *other = "опыт")
 {
     QString text;
     for (int i = 0; i < words; ++i)
-        text += (i % 3 == 0) ? QString::fromUtf8("опыт ") : QStringLiteral("experience ");
+        text += (i % 3 == 0) ? QString::fromUtf8(other) + QLatin1Char(' ') : QStringLiteral("experience ");
     return text;
 }
 
@@ -24,6 +25,26 @@ void BM_GraphemeCount(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 BENCHMARK(BM_GraphemeCount)->Arg(20)->Arg(400);
+
+// Scripts whose letters join with their signs, and emoji.
+void BM_GraphemeCountMixedScripts(benchmark::State &state)
+{
+    const char *words[] = {"नमस्ते", "ภาษาไทย", "👩‍👩‍👧"};
+    const QString text = segmentText(400, words[state.range(0)]);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Graphemes::count(text));
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+BENCHMARK(BM_GraphemeCountMixedScripts)->Arg(0)->Arg(1)->Arg(2);
+
+// The rolling transcript's cut: the last 2000 characters of a text past 2500.
+void BM_GraphemeSuffix(benchmark::State &state)
+{
+    const QString text = segmentText(300, state.range(0) == 0 ? "опыт" : "नमस्ते");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Graphemes::suffix(text, 2000));
+}
+BENCHMARK(BM_GraphemeSuffix)->Arg(0)->Arg(1);
 
 void BM_JsonStrictRead(benchmark::State &state)
 {

@@ -103,6 +103,12 @@ QString languageInstruction()
 
 QString catalogueText(const QString &english)
 {
+    // The catalogue is keyed by C strings of UTF-8. A text holding U+0000 or a lone
+    // surrogate has no entry, and handing it over would look up (and give back, when there
+    // is no entry) something else: what comes before the U+0000, or U+FFFD in place of the
+    // surrogate.
+    if (english.contains(QChar(u'\0')) || !english.isValidUtf16())
+        return english;
     const QByteArray key = english.toUtf8();
     return QCoreApplication::translate(kCatalogueContext, key.constData());
 }

@@ -13,6 +13,7 @@
 #include "Utilities/Clock.h"
 #include "Utilities/Constants.h"
 #include "Utilities/DebugTrace.h"
+#include "Utilities/Graphemes.h"
 #include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
 #include "Utilities/Sleeper.h"
@@ -405,7 +406,7 @@ void InterviewCoordinator::handleSegment(const LiveSegment &segment)
                   .arg(segment.id, segment.speakerId, resolution.speakerId, speakerSemanticRoleRawValue(resolution.role),
                        QString::number(resolution.confidence, 'f', 2), resolution.reason,
                        segment.isFinal ? QStringLiteral("true") : QStringLiteral("false"),
-                       QString::number(segment.text.size()), sample.left(120)));
+                       QString::number(Graphemes::count(segment.text)), Graphemes::prefix(sample, 120)));
     }
 
     LiveSegment resolved = segment;

@@ -207,9 +207,16 @@ protected:
     QStringList m_trace;
 };
 
+// Run by hand without the sound server, these skip; under CTest (VELQ_NO_SKIPS, see
+// tests/CMakeLists.txt) they fail, since a skip there would pass having tested nothing.
 #define REQUIRE_SHARED_SERVER()                                                                                        \
-    if (!sharedServer())                                                                                               \
-    GTEST_SKIP() << "needs the test sound server that scripts/test starts"
+    do {                                                                                                               \
+        if (sharedServer())                                                                                            \
+            break;                                                                                                     \
+        if (qEnvironmentVariableIsSet("VELQ_NO_SKIPS"))                                                                \
+            FAIL() << "needs the test sound server that scripts/test starts (PULSE_SERVER is not set)";               \
+        GTEST_SKIP() << "needs the test sound server that scripts/test starts";                                        \
+    } while (false)
 
 TEST_F(AudioCaptureServiceTest, CapturesTheCallAndTheMicrophoneAsTheyWereSpoken)
 {

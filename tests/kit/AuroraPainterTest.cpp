@@ -133,6 +133,40 @@ TEST(AuroraPainter, GrainTilesFromTheTopLeftAndLeavesThePainterAsItWas)
     EXPECT_EQ(painter.compositionMode(), QPainter::CompositionMode_SourceOver);
 }
 
+TEST(AuroraPainter, GrainIsDrawnAtTheFinishedResolution)
+{
+    // Colours at a third of a pixel per point, the frame finished at one. Above the bands
+    // nothing but the grain is drawn, and there the frame must be the grain as drawn at
+    // full resolution, not a coarse copy scaled up three times.
+    Frame frame = stillFrame();
+    frame.size = QSizeF(320, 600);
+    frame.level = 0.0;
+    frame.scale = 1.0 / 3.0;
+    frame.pixelScale = 1.0;
+    const QImage image = render(Fields::shared(), frame);
+    ASSERT_EQ(image.size(), QSize(320, 600));
+
+    QImage grain(320, 600, QImage::Format_ARGB32_Premultiplied);
+    grain.fill(Qt::transparent);
+    QPainter painter(&grain);
+    drawGrain(painter, frame.size);
+    painter.end();
+    int worst = 0;
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            const QRgb a = image.pixel(x, y), b = grain.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        }
+    }
+    EXPECT_LE(worst, 1);
+    // The grain changes from one pixel to the next.
+    int changes = 0;
+    for (int x = 1; x < 320; ++x)
+        changes += image.pixel(x, 10) != image.pixel(x - 1, 10);
+    EXPECT_GT(changes, 160);
+}
+
 TEST(AuroraPainter, StillFrameMatchesTheGoldenImage)
 {
     const QImage frame = render(Fields::shared(), stillFrame()).convertToFormat(QImage::Format_ARGB32);

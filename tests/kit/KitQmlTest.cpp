@@ -3,6 +3,7 @@
 #include "AwaitTask.h"
 #include "QmlSmoke.h"
 #include "TextPicker.h"
+#include "Utilities/Localization.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +12,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,58 @@ TEST(KitQml, TextsFollowTheInterfaceLanguageWithoutReloading)
     EXPECT_EQ(TextPicker::instance().language(), QStringLiteral("ru"));
     TextPicker::instance().setLanguage(QStringLiteral("en"));
     EXPECT_EQ(object->property("picked").toString(), QStringLiteral("Loading…"));
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST(KitQml, PickerKeepsEveryCharacterOfItsTexts)
+{
+    // With the Russian catalogue loaded, "Unknown" has an entry; these texts only begin
+    // with it, and hold characters a C string or UTF-8 cannot carry.
+    QTranslator catalogue;
+    ASSERT_TRUE(catalogue.load(Localization::cataloguePath(QStringLiteral("ru"))));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&catalogue));
+    const QString withNull = QStringLiteral("Unknown") + QChar(u'\0') + QStringLiteral(" speaker");
+    const QString withNullRu = QStringLiteral("Неизвестно") + QChar(u'\0') + QStringLiteral(" говорящий");
+    const QString withLoneSurrogate = QStringLiteral("Unknown ") + QChar(0xD83D);
+    const QString withLoneSurrogateRu = QStringLiteral("Неизвестно ") + QChar(0xD83D);
+    struct Case
+    {
+        QString en, ru;
+    };
+    const Case cases[] = {{withNull, withNullRu}, {withLoneSurrogate, withLoneSurrogateRu}};
+
+    TestSupport::QmlSmoke smoke;
+    smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&smoke.engine());
+    component.setData(R"(
+        import QtQuick
+        import VELQ
+        Item {
+            property string en
+            property string ru
+            readonly property string picked: Texts.pick(en, ru)
+            readonly property string catalogued: Texts.catalogue(en)
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object) << qPrintable(component.errorString());
+
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ru")}) {
+        TextPicker::instance().setLanguage(language);
+        for (const Case &c : cases) {
+            const QString expected = language == QLatin1String("ru") ? c.ru : c.en;
+            EXPECT_EQ(TextPicker::instance().pickFor(language, c.en, c.ru), expected);
+            EXPECT_EQ(TextPicker::instance().catalogueFor(language, c.en), c.en);
+            object->setProperty("en", c.en);
+            object->setProperty("ru", c.ru);
+            EXPECT_EQ(object->property("picked").toString(), expected);
+            EXPECT_EQ(object->property("catalogued").toString(), c.en);
+        }
+    }
+    // The entry itself still translates.
+    EXPECT_EQ(TextPicker::instance().catalogueFor(QStringLiteral("ru"), QStringLiteral("Unknown")), QStringLiteral("Неизвестно"));
+    QCoreApplication::removeTranslator(&catalogue);
+    TextPicker::instance().setLanguage(QStringLiteral("en"));
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace std::chrono_literals;
 using TestSupport::VirtualTime;
 
@@ -179,7 +181,7 @@ TEST_F(VirtualClockFixture, AuroraSmoothsOnlyLaterLevelChangesWhileOnScreen)
     EXPECT_GE(aurora->displayLevel(), 0.92);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return aurora->framesDrawn() > 0 && !aurora->busy(); }));
     EXPECT_FALSE(aurora->lastFrame().isNull());
-    EXPECT_EQ(aurora->lastFrame().size(), QSize(67, 40)); // a third of the item's size, rounded up
+    EXPECT_EQ(aurora->lastFrame().size(), QSize(200, 120)); // the window's pixels, for the grain
 
     // Hidden: no subscription, no steps, no frames.
     window.hide();
@@ -221,6 +223,68 @@ TEST_F(VirtualClockFixture, ReduceMotionStopsTimeAndAppliesLevelsAtOnce)
     aurora->setRenderScale(1.0);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return aurora->framesDrawn() > drawn && !aurora->busy(); }));
     EXPECT_EQ(aurora->lastFrame(), first);
+}
+
+TEST_F(VirtualClockFixture, HighlightsShowWhenTheWindowIsShownAfterItsContent)
+{
+    // The usual order: the content is made and placed in a window that is shown later.
+    smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+    component = std::make_unique<QQmlComponent>(&smoke.engine());
+    component->setData(R"(
+        import QtQuick
+        import VELQ
+        Column {
+            readonly property bool textAnimating: text.animating
+            readonly property bool auroraAnimating: aurora.animating
+            ShimmerLine { objectName: "line"; lineWidth: 100; lineHeight: 8 }
+            ShimmerBlock { objectName: "block"; width: 300; lines: 2 }
+            ShimmerModifier { objectName: "modifier"; Text { text: "Preparing"; textFormat: Text.PlainText } }
+            ShimmerText { id: text; text: "Loading…" }
+            GeminiAurora { id: aurora; width: 60; height: 30 }
+        })",
+                       QUrl());
+    object.reset(component->create());
+    auto *root = qobject_cast<QQuickItem *>(object.get());
+    ASSERT_NE(root, nullptr) << qPrintable(component->errorString());
+    window.resize(400, 300);
+    root->setParentItem(window.contentItem());
+    QCoreApplication::processEvents();
+
+    QList<QQuickItem *> highlights;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("highlight"))
+            highlights.append(item);
+        for (QQuickItem *child : item->childItems())
+            collect(child);
+    };
+    collect(root);
+    ASSERT_EQ(highlights.size(), 4); // the line, the block's two lines and the modifier
+    for (QQuickItem *highlight : highlights)
+        EXPECT_FALSE(highlight->isVisible());
+    EXPECT_FALSE(root->property("textAnimating").toBool());
+    EXPECT_FALSE(root->property("auroraAnimating").toBool());
+    EXPECT_EQ(clock.subscriberCount(), 0);
+
+    window.show();
+    QCoreApplication::processEvents();
+    for (QQuickItem *highlight : highlights)
+        EXPECT_TRUE(highlight->isVisible()) << qPrintable(highlight->parentItem()->objectName());
+    EXPECT_TRUE(root->property("textAnimating").toBool());
+    EXPECT_TRUE(root->property("auroraAnimating").toBool());
+
+    // The highlight moves with the clock, and goes when the window does.
+    auto *line = root->findChild<QQuickItem *>(QStringLiteral("line"));
+    const double phase = line->property("phase").toDouble();
+    time.advance(99ms);
+    EXPECT_NE(line->property("phase").toDouble(), phase);
+    window.hide();
+    QCoreApplication::processEvents();
+    for (QQuickItem *highlight : highlights)
+        EXPECT_FALSE(highlight->isVisible());
+    EXPECT_FALSE(root->property("textAnimating").toBool());
+    EXPECT_FALSE(root->property("auroraAnimating").toBool());
+    EXPECT_EQ(clock.subscriberCount(), 0);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
 TEST_F(VirtualClockFixture, ShimmersMoveInStepAndStandStillUnderReduceMotion)

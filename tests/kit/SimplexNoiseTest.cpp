@@ -71,15 +71,61 @@ TEST(SimplexNoise, StaysInRangeOnBothSidesOfTheOrigin)
     EXPECT_GT(hi, 0.7f);
 }
 
-TEST(SimplexNoise, DiagonalTakesTheUpperMiddleCorner)
+namespace {
+
+/// The same noise written plainly in double precision from the same table: skew to the
+/// cell, the middle corner (1, 0) below the cell's diagonal (x0 > y0) and (0, 1) on or
+/// above it (the other way round with @p otherMiddle), and the three corners' falloff.
+double referenceNoise(const SimplexNoise &noise, double x, double y, bool otherMiddle = false)
 {
-    // On the diagonal x0 == y0; the (0, 1) corner is used, as for y0 > x0.
+    const double skew = (std::sqrt(3.0) - 1.0) / 2.0;
+    const double unskew = (3.0 - std::sqrt(3.0)) / 6.0;
+    const double i = std::floor(x + (x + y) * skew);
+    const double j = std::floor(y + (x + y) * skew);
+    const double x0 = x - (i - (i + j) * unskew);
+    const double y0 = y - (j - (i + j) * unskew);
+    const int i1 = (x0 > y0) != otherMiddle ? 1 : 0;
+    const int j1 = 1 - i1;
+    const auto &perm = noise.perm();
+    const int ii = int(i) & 255;
+    const int jj = int(j) & 255;
+    const double gradients[8][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    auto corner = [&](double cx, double cy, int hash) {
+        const double t = 0.5 - cx * cx - cy * cy;
+        return t < 0 ? 0.0 : t * t * t * t * (gradients[hash % 8][0] * cx + gradients[hash % 8][1] * cy);
+    };
+    return 70.0
+        * (corner(x0, y0, perm[ii + perm[jj]])
+           + corner(x0 - i1 + unskew, y0 - j1 + unskew, perm[ii + i1 + perm[jj + j1]])
+           + corner(x0 - 1.0 + 2.0 * unskew, y0 - 1.0 + 2.0 * unskew, perm[ii + 1 + perm[jj + 1]]));
+}
+
+} // namespace
+
+// Each cell is cut along its diagonal into two triangles, each with its own middle corner.
+// Near the diagonal, on both sides, that corner weighs a lot, so taking the other one
+// would show. On the diagonal itself it lies exactly at the falloff radius from the point
+// (its weight is 0 whichever is taken), and the field is continuous across it.
+TEST(SimplexNoise, MatchesThePlainFormulaOnAndBesideTheCellDiagonals)
+{
     const SimplexNoise noise(42);
-    const float onDiagonal = noise.noise(0.3f, 0.3f);
-    const float justAbove = noise.noise(0.3f, 0.30001f);
-    const float justBelow = noise.noise(0.30001f, 0.3f);
-    EXPECT_NEAR(onDiagonal, justAbove, 1e-3f);
-    EXPECT_TRUE(std::isfinite(justBelow));
+    int telling = 0;
+    for (int k = 0; k < 400; ++k) {
+        const float d = -20.0f + float(k) * 0.1013f;
+        for (const float off : {0.0f, 0.02f, -0.02f, 0.15f, -0.15f}) {
+            const float x = d + off;
+            const float y = d - off;
+            const double reference = referenceNoise(noise, x, y);
+            ASSERT_NEAR(noise.noise(x, y), reference, 2e-4) << x << ", " << y;
+            telling += std::abs(referenceNoise(noise, x, y, true) - reference) > 0.01;
+        }
+        // Continuous across the diagonal: both sides close to the point on it.
+        const float on = noise.noise(d, d);
+        EXPECT_NEAR(noise.noise(d + 1e-4f, d), on, 2e-3f) << d;
+        EXPECT_NEAR(noise.noise(d, d + 1e-4f), on, 2e-3f) << d;
+    }
+    // The points beside the diagonals tell the two middle corners apart.
+    EXPECT_GT(telling, 300);
 }
 
 TEST(SimplexNoise, UnusableCoordinatesGiveZero)

@@ -69,17 +69,27 @@ TEST(SessionState, RollingTranscriptIsCutPast2500Characters)
 
 TEST(SessionState, RollingTranscriptNeverSplitsACharacter)
 {
-    TestSupport::VirtualTime time;
-    SessionState state(time);
-    const QString family = QStringLiteral("👩‍👩‍👧"); // one character, several code units
-    for (int i = 0; i < 400; ++i)
-        state.addSegment(QStringLiteral("candidate"), family.repeated(3), 0);
-    const QString recent = state.recentTranscript();
-    EXPECT_LE(Graphemes::count(recent), 2500);
-    EXPECT_GE(Graphemes::count(recent), 2000);
-    EXPECT_TRUE(recent.endsWith(family + QLatin1Char('\n')));
-    // The cut starts on a character boundary: the text's characters re-join to itself.
-    EXPECT_EQ(Graphemes::suffix(recent, Graphemes::count(recent)), recent);
+    // Each text is given as its characters; the rolling transcript must be exactly the
+    // last 2000 characters of all lines whenever it passed 2500, cut between characters.
+    const QStringList family{QStringLiteral("👩‍👩‍👧")};                   // one character, eight code units
+    const QStringList kaGrin{QStringLiteral("क"), QStringLiteral("😀")}; // two characters, three code units
+    for (const QStringList &characters : {family, kaGrin}) {
+        TestSupport::VirtualTime time;
+        SessionState state(time);
+        QStringList expected;
+        for (int i = 0; i < 400; ++i) {
+            const QString text = characters.join(QString()).repeated(3);
+            state.addSegment(QStringLiteral("candidate"), text, 0);
+            for (const QChar c : QStringLiteral("[candidate @ 0:00]: "))
+                expected.append(QString(c));
+            for (int k = 0; k < 3; ++k)
+                expected.append(characters);
+            expected.append(QStringLiteral("\n"));
+            if (expected.size() > 2500)
+                expected = expected.mid(expected.size() - 2000);
+        }
+        EXPECT_EQ(state.recentTranscript(), expected.join(QString())) << qPrintable(characters.join(QString()));
+    }
 }
 
 TEST(SessionState, GatesAtTheirBoundaries)

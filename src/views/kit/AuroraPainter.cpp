@@ -385,6 +385,48 @@ int drawGrain(QPainter &painter, QSizeF size)
     return tiles;
 }
 
+void applyGrain(QImage &image, double pixelScale)
+{
+    const QImage &texture = grainTexture();
+    if (texture.isNull() || image.isNull() || !(pixelScale > 0))
+        return;
+    Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
+    // Texture pixel for each pixel, as the painter picks it without smoothing (exactly so
+    // at whole pixel scales): tiles of half the texture's size in points, from the top left.
+    const double tileW = texture.width() / 2.0;
+    const double tileH = texture.height() / 2.0;
+    auto texel = [pixelScale](int pixel, double tile, int count) {
+        const double within = std::fmod(pixel / pixelScale, tile);
+        return std::clamp(int(within / tile * count), 0, count - 1);
+    };
+    std::vector<int> columns(std::size_t(image.width()));
+    for (int x = 0; x < image.width(); ++x)
+        columns[std::size_t(x)] = texel(x, tileW, texture.width());
+    // The overlay blend of the opaque grey texture value s over each premultiplied channel
+    // d (alpha da), mixed in at opacity 0.06, rounded as the raster painter rounds it, so
+    // that both draw the same picture: 0.06 is applied as 15 / 256 of full coverage, that
+    // is 14 / 255, and each division by 255 is rounded on its own.
+    constexpr int kCoverage = (255 * 15) >> 8;
+    auto divide255 = [](int x) { return (x + (x >> 8) + 0x80) >> 8; };
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *grain = texture.constScanLine(texel(y, tileH, texture.height()));
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int s = grain[columns[std::size_t(x)]];
+            const QRgb d = line[x];
+            const int da = int(d >> 24);
+            const int rest = s * (255 - da);
+            auto channel = [&](int v) {
+                const int over = 2 * v < da ? divide255(2 * s * v + rest) : divide255(255 * da - 2 * (da - v) * (255 - s) + rest);
+                return divide255(over * kCoverage + v * (255 - kCoverage));
+            };
+            line[x] = (uint(divide255(255 * kCoverage + da * (255 - kCoverage))) << 24)
+                | (uint(channel(int((d >> 16) & 0xff))) << 16) | (uint(channel(int((d >> 8) & 0xff))) << 8)
+                | uint(channel(int(d & 0xff)));
+        }
+    }
+}
+
 void gaussianBlur(QImage &image, double sigma)
 {
     if (!(sigma >= 0.5) || image.isNull())
@@ -527,13 +569,22 @@ QImage render(const Fields &fields, const Frame &frame)
         composite(frameP, glow, scale, frame.scale, (0.22 * level + 0.1) + double(std::sin(1.5f * t)) * 0.04);
     }
 
-    frameP.setOpacity(1.0);
-    frameP.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    frameP.scale(frame.scale, frame.scale);
-    drawGrain(frameP, frame.size);
     frameP.end();
 
-    gaussianBlur(image, frame.extraBlur * 0.5 * frame.scale);
+    // The grain is fine detail (a texture pixel is half a point): drawn into a coarse
+    // frame and scaled up with it, it would show as blotches. The colours are scaled up
+    // to the finished resolution first, and the grain drawn over them there.
+    const double pixelScale = frame.pixelScale > 0 ? frame.pixelScale : frame.scale;
+    if (pixelScale != frame.scale) {
+        QImage fine = blankLayer(frame.size, pixelScale);
+        QPainter fineP(&fine);
+        composite(fineP, image, frame.scale, pixelScale, 1.0);
+        fineP.end();
+        image = std::move(fine);
+    }
+    applyGrain(image, pixelScale);
+
+    gaussianBlur(image, frame.extraBlur * 0.5 * pixelScale);
     rotateHue(image, frame.hueRotation);
     return image;
 }

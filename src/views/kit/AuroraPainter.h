@@ -33,7 +33,8 @@ struct Frame
     QSizeF size;              ///< canvas size in points
     float time = 0.0f;        ///< animation time, already scaled; 0 under reduce motion
     double level = 0.08;      ///< smoothed level
-    double scale = 1.0;       ///< pixels per point of the image drawn
+    double scale = 1.0;       ///< pixels per point the colours are drawn at
+    double pixelScale = 0.0;  ///< pixels per point of the finished image and its grain; 0: `scale`
     double hueRotation = 0.0; ///< degrees the finished colours are turned by
     double extraBlur = 0.0;   ///< points of blur over the finished frame
 };
@@ -67,8 +68,15 @@ struct Frame
 /// one unit is a point) for a canvas of @p size; nothing for an empty canvas or texture.
 /// @return the number of tiles drawn.
 int drawGrain(class QPainter &painter, QSizeF size);
+/// Draws the same grain as drawGrain (tiles, nearest texture pixel, opacity 0.06, overlay
+/// blend) over a premultiplied ARGB @p image of @p pixelScale pixels per point, working
+/// on its pixels directly: several times faster than the painter, for whole frames.
+void applyGrain(QImage &image, double pixelScale);
 
-/// Draws one whole frame. @return a premultiplied ARGB image of size × scale pixels.
+/// Draws one whole frame: the bands and the glow at `scale` pixels per point, scaled up
+/// to `pixelScale` when that is finer, the grain over them at that finer resolution, then
+/// the extra blur and the hue rotation over the whole.
+/// @return a premultiplied ARGB image of size × pixelScale (else size × scale) pixels.
 [[nodiscard]] QImage render(const Fields &fields, const Frame &frame);
 
 /// Blurs a premultiplied ARGB image in place with a Gaussian of standard deviation

@@ -12,6 +12,8 @@
 #include <QSGImageNode>
 #include <QThreadPool>
 
+#include <algorithm>
+
 /// Hands finished frames back to the item, unless the item is gone.
 struct GeminiAurora::Mailbox
 {
@@ -49,12 +51,16 @@ GeminiAurora::GeminiAurora(QQuickItem *parent)
     m_mailbox->target = this;
     m_ticks = new TickSubscription(
         this, [] { return !Motion::instance().reduceMotion(); }, [this] { onTick(); });
+    connect(m_ticks, &TickSubscription::subscribedChanged, this, &GeminiAurora::animatingChanged);
     connect(&Motion::instance(), &Motion::reduceMotionChanged, this, &GeminiAurora::refresh);
     connect(this, &QQuickItem::visibleChanged, this, &GeminiAurora::refresh);
 }
 
 GeminiAurora::~GeminiAurora()
 {
+    // Taking the item out of its window, the base class's destructor moves the
+    // subscription once more: nothing of this class may hear of it.
+    disconnect(m_ticks, nullptr, this, nullptr);
     const QMutexLocker lock(&m_mailbox->mutex);
     m_mailbox->target = nullptr;
 }
@@ -130,11 +136,6 @@ bool GeminiAurora::animating() const
 void GeminiAurora::refresh()
 {
     m_ticks->refresh();
-    const bool now = animating();
-    if (now != m_wasAnimating) {
-        m_wasAnimating = now;
-        Q_EMIT animatingChanged();
-    }
     requestFrame();
 }
 
@@ -165,6 +166,10 @@ void GeminiAurora::requestFrame()
     frame.level = m_level.display();
     frame.time = Motion::instance().reduceMotion() ? 0.0f : static_cast<float>(m_ticks->clock().auroraSeconds()) * 0.75f;
     frame.scale = m_renderScale;
+    // The grain is drawn at the screen's resolution. A wide extra blur (two points or more)
+    // smooths it into an even haze at any resolution, so a blurred aurora keeps its frame
+    // at the render scale.
+    frame.pixelScale = m_extraBlur >= 2.0 ? m_renderScale : std::max(m_renderScale, window()->effectiveDevicePixelRatio());
     frame.hueRotation = m_hueRotation;
     frame.extraBlur = m_extraBlur;
     m_busy = true;

@@ -13,8 +13,9 @@ class TickSubscription;
 /// @brief The animated aurora background: soft curtains of colour rising from the bottom
 /// edge, drifting with time and swelling with an audio level.
 ///
-/// Frames are drawn on a worker thread at a reduced resolution (`renderScale` pixels per
-/// point) and shown as a texture. While a frame is being drawn further requests are
+/// Frames are drawn on a worker thread: the colours at a reduced resolution (`renderScale`
+/// pixels per point), scaled up to the screen's resolution with the grain drawn over them
+/// there, and shown as a texture. While a frame is being drawn further requests are
 /// collapsed into one, and nothing is drawn while the item is not on screen. The level
 /// the item is created with is never applied: only later changes move the drawn level.
 class GeminiAurora : public QQuickItem
@@ -81,7 +82,6 @@ private:
     bool m_busy = false;
     bool m_pending = false;
     bool m_newFrame = false;
-    bool m_wasAnimating = false;
     int m_framesDrawn = 0;
     QImage m_frame;
 };

@@ -13,25 +13,25 @@ ShimmerClock::ShimmerClock(QQuickItem *parent)
 {
     m_ticks = new TickSubscription(
         this, [] { return !Motion::instance().reduceMotion(); }, [this] { advance(); });
-    auto notify = [this] {
-        m_ticks->refresh();
-        const bool now = animating();
-        if (now != m_wasAnimating) {
-            m_wasAnimating = now;
-            Q_EMIT animatingChanged();
-        }
+    // The subscription follows the item and its window (a window is usually shown after
+    // its content is made); the highlight follows the subscription.
+    connect(m_ticks, &TickSubscription::subscribedChanged, this, [this] {
+        Q_EMIT animatingChanged();
         advance();
-    };
-    connect(this, &QQuickItem::visibleChanged, this, notify);
-    connect(this, &QQuickItem::windowChanged, this, notify);
-    connect(&Motion::instance(), &Motion::reduceMotionChanged, this, notify);
+    });
+}
+
+ShimmerClock::~ShimmerClock()
+{
+    // Taking the item out of its window, the base class's destructor moves the
+    // subscription once more: nothing of this class may hear of it.
+    disconnect(m_ticks, nullptr, this, nullptr);
 }
 
 void ShimmerClock::componentComplete()
 {
     QQuickItem::componentComplete();
     m_ticks->refresh();
-    m_wasAnimating = animating();
     advance();
 }
 

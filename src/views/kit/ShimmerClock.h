@@ -24,6 +24,7 @@ class ShimmerClock : public QQuickItem
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
 public:
     explicit ShimmerClock(QQuickItem *parent = nullptr);
+    ~ShimmerClock() override;
 
     [[nodiscard]] double duration() const { return m_duration; }
     void setDuration(double seconds);
@@ -50,5 +51,4 @@ private:
     double m_duration = 1.8;
     double m_delay = 0;
     double m_phase = -0.2;
-    bool m_wasAnimating = false;
 };

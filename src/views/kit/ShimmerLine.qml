@@ -26,6 +26,7 @@ Rectangle {
 
     // Same rounded shape as the bar, so the highlight never leaves it.
     Rectangle {
+        objectName: "highlight"
         anchors.fill: parent
         radius: root.radius
         visible: clock.animating

@@ -27,6 +27,7 @@ Item {
     }
 
     Rectangle {
+        objectName: "highlight"
         anchors.fill: parent
         visible: clock.animating
         gradient: Gradient {

@@ -18,26 +18,27 @@ ShimmerText::ShimmerText(QQuickItem *parent)
     setAntialiasing(true);
     m_ticks = new TickSubscription(
         this, [] { return !Motion::instance().reduceMotion(); }, [this] { advance(); });
-    connect(this, &QQuickItem::visibleChanged, this, &ShimmerText::refresh);
-    connect(this, &QQuickItem::windowChanged, this, &ShimmerText::refresh);
-    connect(&Motion::instance(), &Motion::reduceMotionChanged, this, &ShimmerText::refresh);
+    // The subscription follows the item and its window (a window is usually shown after
+    // its content is made); the highlight follows the subscription.
+    connect(m_ticks, &TickSubscription::subscribedChanged, this, [this] {
+        Q_EMIT animatingChanged();
+        advance();
+        update();
+    });
     updateImplicitSize();
+}
+
+ShimmerText::~ShimmerText()
+{
+    // Taking the item out of its window, the base class's destructor moves the
+    // subscription once more: nothing of this class may hear of it.
+    disconnect(m_ticks, nullptr, this, nullptr);
 }
 
 void ShimmerText::componentComplete()
 {
     QQuickPaintedItem::componentComplete();
-    refresh();
-}
-
-void ShimmerText::refresh()
-{
     m_ticks->refresh();
-    const bool now = animating();
-    if (now != m_wasAnimating) {
-        m_wasAnimating = now;
-        Q_EMIT animatingChanged();
-    }
     advance();
     update();
 }

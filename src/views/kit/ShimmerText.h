@@ -23,6 +23,7 @@ class ShimmerText : public QQuickPaintedItem
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
 public:
     explicit ShimmerText(QQuickItem *parent = nullptr);
+    ~ShimmerText() override;
 
     [[nodiscard]] QString text() const { return m_text; }
     void setText(const QString &text);
@@ -50,7 +51,6 @@ protected:
 
 private:
     void advance();
-    void refresh();
     void updateImplicitSize();
 
     TickSubscription *m_ticks;
@@ -60,5 +60,4 @@ private:
     QColor m_color = QColor(128, 128, 128);
     double m_phase = -0.15;
     double m_lastAdvance = -1.0;
-    bool m_wasAnimating = false;
 };

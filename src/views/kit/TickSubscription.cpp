@@ -58,8 +58,10 @@ void TickSubscription::refresh()
     if (want && !m_clock->isSubscribed(this)) {
         m_tickConnection = connect(m_clock, &AnimationClock::tick, this, [this] { m_onTick(); });
         m_clock->subscribe(this);
+        Q_EMIT subscribedChanged();
     } else if (!want && m_clock->isSubscribed(this)) {
         disconnect(m_tickConnection);
         m_clock->unsubscribe(this);
+        Q_EMIT subscribedChanged();
     }
 }

@@ -30,6 +30,11 @@ public:
     /// The clock in use (the shared one when the subscription was made).
     [[nodiscard]] AnimationClock &clock() const;
 
+Q_SIGNALS:
+    /// The subscription started or stopped, for whatever reason: the item's own state or
+    /// its window's (shown, hidden, minimised).
+    void subscribedChanged();
+
 private:
     void watchWindow(QQuickWindow *window);
 
