@@ -87,7 +87,12 @@ public:
         QTest::keyClick(window(), key, modifiers);
         settle();
     }
-    void settle() { m_smoke.renderFrames(2); }
+    void settle()
+    {
+        if (window() && !window()->isActive())
+            window()->requestActivate();
+        m_smoke.renderFrames(2);
+    }
     /// Saves the window as "<name>-<language>.png".
     void shoot(const QString &name, const QString &language)
     {

@@ -14,6 +14,7 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(420, parent ? parent.width - 48 : 420)
     modal: true
+    focus: true
     closePolicy: Popup.CloseOnEscape
     title: Texts.pick("Join %1?", "Вступить в %1?").arg(root.prompt.organizationName)
 
@@ -60,6 +61,8 @@ Dialog {
             highlighted: true
             focus: true
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            Keys.onReturnPressed: root.accept()
+            Keys.onEnterPressed: root.accept()
             Accessible.name: text
         }
     }

@@ -14,6 +14,7 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(400, parent ? parent.width - 48 : 400)
     modal: true
+    focus: true
     closePolicy: Popup.CloseOnEscape
     title: Texts.pick("Invite Update", "Обновление приглашения")
 
@@ -37,6 +38,8 @@ Dialog {
             text: Texts.pick("OK", "ОК")
             focus: true
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            Keys.onReturnPressed: root.accept()
+            Keys.onEnterPressed: root.accept()
             Accessible.name: text
         }
     }
