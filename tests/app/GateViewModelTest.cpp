@@ -128,9 +128,15 @@ TEST_F(ShellFixture, ColdStartWithASavedSessionNeverShowsTheSignInScreen)
     saveSession();
     QList<Page> seen{gate().page()};
     QObject::connect(&gate(), &GateViewModel::pageChanged, [&] { seen.append(gate().page()); });
+    EXPECT_EQ(coordinator->modelContext(), nullptr);
     shell->contentShown();
+    EXPECT_EQ(coordinator->modelContext(), &context());
     shell->contentShown(); // shown again while the restore runs: no second restore
     ASSERT_TRUE(TestSupport::waitUntil([&] { return gate().page() == Page::SetupWizard; }));
+    // Shown again once signed in: the coordinator is wired again, nothing is restored.
+    coordinator->configure(nullptr);
+    shell->contentShown();
+    EXPECT_EQ(coordinator->modelContext(), &context());
     EXPECT_EQ(seen.first(), Page::Splash);
     EXPECT_FALSE(seen.contains(Page::SignIn));
     EXPECT_EQ(seen.last(), Page::SetupWizard);

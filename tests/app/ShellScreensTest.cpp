@@ -23,6 +23,32 @@ const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
 const QUrl kInvite(QStringLiteral("velqai://invite?org=Northwind%20Labs&icon=star.fill&hue=0.3&role=interviewer"
                                   "&inviter_name=Grace%20Hopper&inviter_email=grace@example.com"));
 
+/// Records every page the window's page loader holds.
+class PageWatch : public QObject
+{
+    Q_OBJECT
+public:
+    void follow(QObject *loader)
+    {
+        m_loader = loader;
+        ASSERT_NE(loader, nullptr);
+        connect(loader, SIGNAL(itemChanged()), this, SLOT(record()));
+        record();
+    }
+    QStringList pages;
+
+public Q_SLOTS:
+    void record()
+    {
+        auto *item = m_loader ? m_loader->property("item").value<QObject *>() : nullptr;
+        if (item)
+            pages.append(item->objectName());
+    }
+
+private:
+    QObject *m_loader = nullptr;
+};
+
 class ShellScreens : public ShellTest::ShellFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
@@ -174,3 +200,22 @@ TEST_F(ShellFixture, InviteIsOfferedOnlyToASignedInUserAndDismissingLeavesTheWor
     EXPECT_TRUE(prompt.statusMessage().startsWith(QStringLiteral("Invite is for someone@example.com")));
     EXPECT_EQ(user->organizations().size(), 1);
 }
+
+TEST_F(ShellFixture, ColdStartWithASavedSessionShowsTheSplashThenTheGateAndNeverTheSignInScreen)
+{
+    saveSession();
+    TestSupport::QmlSmoke smoke;
+    PageWatch watch;
+    // The page the window holds from its creation on, and every page it loads after that.
+    QObject::connect(&smoke.engine(), &QQmlApplicationEngine::objectCreated, &watch, [&](QObject *object, const QUrl &) {
+        if (auto *window = qobject_cast<QQuickWindow *>(object))
+            watch.follow(window->findChild<QObject *>(QStringLiteral("pageLoader")));
+    });
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return watch.pages.value(watch.pages.size() - 1) == QLatin1String("setupWizardPlaceholder"); }));
+    EXPECT_EQ(watch.pages.value(0), QStringLiteral("splashView")) << qPrintable(watch.pages.join(QStringLiteral(", ")));
+    EXPECT_FALSE(watch.pages.contains(QStringLiteral("signInScreen"))) << qPrintable(watch.pages.join(QStringLiteral(", ")));
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+#include "ShellScreensTest.moc"
