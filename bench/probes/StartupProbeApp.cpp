@@ -6,6 +6,7 @@
 #include "GateViewModel.h"
 #include "ShellViewModel.h"
 #include "auth/AuthService.h"
+#include "model/Interview.h"
 #include "live/InterviewCoordinator.h"
 #include "model/ModelContainer.h"
 #include "platform/ui/DesktopUrlOpener.h"

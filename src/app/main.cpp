@@ -3,6 +3,7 @@
 #include "Utilities/Logging.h"
 #include "ShellViewModel.h"
 #include "auth/AuthService.h"
+#include "model/Interview.h"
 #include "live/InterviewCoordinator.h"
 #include "model/ModelContainer.h"
 #include "Utilities/Clock.h"

@@ -18,7 +18,7 @@ QObject *child(QObject *root, const char *name)
 
 TEST_F(ShellFixture, MainWindowOpensAtItsDefaultSizeWithItsMenus)
 {
-    for (const QString language : {QStringLiteral("en"), QStringLiteral("ru")}) {
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ru")}) {
         ShellTest::InterfaceLanguage scope(language);
         TestSupport::QmlSmoke smoke;
         QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/Main.qml")), {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}});

@@ -53,8 +53,9 @@ protected:
     }
     void TearDown() override
     {
-        if (smoke)
+        if (smoke) {
             EXPECT_TRUE(smoke->warnings().isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+        }
         // The window goes before the models it shows.
         screen.reset();
         smoke.reset();

@@ -6,6 +6,7 @@
 #include "SignInViewModel.h"
 #include "auth/AuthService.h"
 #include "live/InterviewCoordinator.h"
+#include "model/Interview.h"
 #include "model/ModelContext.h"
 #include "Utilities/Logging.h"
 
