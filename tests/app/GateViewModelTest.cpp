@@ -117,10 +117,16 @@ TEST_F(ShellFixture, GateMovesOnAsTheRecordChangesInMemory)
     log->setConsentType(QStringLiteral("something_else"));
     EXPECT_EQ(gate().page(), Page::Consent);
     log->setConsentType(QString::fromLatin1(ConsentLog::kRecordingAcknowledgment));
+    EXPECT_EQ(gate().page(), Page::Dashboard);
     context().deleteRecord(log);
     EXPECT_EQ(gate().page(), Page::Consent);
-    EXPECT_EQ(pages.size(), 6);
     EXPECT_TRUE(context().hasChanges()) << "the gate moved before anything was saved";
+    // The steps of one turn are announced once, as where they ended.
+    EXPECT_EQ(pages.size(), 0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return pages.size() == 1; }));
+    user->setSetupCompleted(false);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return pages.size() == 2; }));
+    EXPECT_EQ(gate().page(), Page::SetupWizard);
 }
 
 TEST_F(ShellFixture, ColdStartWithASavedSessionNeverShowsTheSignInScreen)
@@ -132,7 +138,7 @@ TEST_F(ShellFixture, ColdStartWithASavedSessionNeverShowsTheSignInScreen)
     shell->contentShown();
     EXPECT_EQ(coordinator->modelContext(), &context());
     shell->contentShown(); // shown again while the restore runs: no second restore
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return gate().page() == Page::SetupWizard; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return seen.constLast() == Page::SetupWizard; }));
     // Shown again once signed in: the coordinator is wired again, nothing is restored.
     coordinator->configure(nullptr);
     shell->contentShown();
@@ -193,9 +199,14 @@ TEST_F(ShellFixture, AccountLoadedTwiceAtOnceMakesOneOfEverything)
 TEST_F(ShellFixture, SignOutFromTheGateShowsTheSignInScreen)
 {
     signIn();
-    EXPECT_EQ(gate().page(), Page::SetupWizard);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gate().page() == Page::SetupWizard; }));
+    QList<Page> announced;
+    QObject::connect(&gate(), &GateViewModel::pageChanged, [&] { announced.append(gate().page()); });
+    // Signing out drops the user before the state: no "setting up" page shows in between.
     gate().signOut();
     EXPECT_EQ(gate().page(), Page::SignIn);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !announced.isEmpty(); }));
+    EXPECT_EQ(announced, QList<Page>{Page::SignIn});
     EXPECT_EQ(auth->currentUser(), nullptr);
     EXPECT_EQ(gate().userDisplayName(), QString());
 }

@@ -59,10 +59,12 @@ TEST_F(ShellFixture, MainWindowOpensAtItsDefaultSizeWithItsMenus)
         QQuickItem *menuBar = qobject_cast<QQuickItem *>(child(root, "menuBar"));
         ASSERT_NE(menuBar, nullptr);
         QQuickItem *interviewEntry = nullptr;
-        for (QQuickItem *item : menuBar->findChildren<QQuickItem *>()) {
-            if (QByteArray(item->metaObject()->className()).startsWith("QQuickMenuBarItem")
-                && item->property("text").toString() == interview->property("title").toString())
+        QList<QQuickItem *> items{menuBar};
+        while (!items.isEmpty() && !interviewEntry) {
+            QQuickItem *item = items.takeFirst();
+            if (item->inherits("QQuickMenuBarItem") && item->property("menu").value<QObject *>() == interview)
                 interviewEntry = item;
+            items.append(item->childItems());
         }
         ASSERT_NE(interviewEntry, nullptr);
         const QPointF centre = interviewEntry->mapToScene(QPointF(interviewEntry->width() / 2, interviewEntry->height() / 2));

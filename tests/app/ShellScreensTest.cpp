@@ -62,8 +62,9 @@ protected:
     static void expectPlainText(QQuickWindow *window)
     {
         for (QQuickItem *item : window->contentItem()->findChildren<QQuickItem *>()) {
-            if (QByteArray(item->metaObject()->className()).startsWith("QQuickText"))
+            if (QByteArray(item->metaObject()->className()).startsWith("QQuickText")) {
                 EXPECT_EQ(item->property("textFormat").toInt(), 0) << qPrintable(item->property("text").toString());
+            }
         }
     }
 };

@@ -54,7 +54,10 @@ protected:
     void TearDown() override
     {
         if (smoke) {
-            EXPECT_TRUE(smoke->warnings().isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+            // The service logs each failed sign-in; anything else is a fault of the screen.
+            QStringList warnings = smoke->warnings();
+            warnings.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("Login failed: ")); });
+            EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
         }
         // The window goes before the models it shows.
         screen.reset();

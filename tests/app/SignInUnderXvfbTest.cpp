@@ -71,7 +71,7 @@ public:
     QProcess &app() { return m_app; }
     [[nodiscard]] const QByteArray &log() const { return m_log; }
     /// Runs the event loop until the app has written @p line (or has ended).
-    bool waitForLog(const QByteArray &line, int guardMs = 90000)
+    bool waitForLog(const QByteArray &line, int guardMs = 120000)
     {
         return TestSupport::waitUntil([&] { return m_log.contains(line) || m_app.state() == QProcess::NotRunning; }, guardMs)
             && m_log.contains(line);
@@ -159,6 +159,10 @@ quint16 freePort()
 
 TEST_F(ShellFixture, RealAppSignsInUnderXvfbWithHeadlessChromium)
 {
+    // It takes a private X server, a browser and two launches of the app: the test of its own
+    // in tests/CMakeLists.txt runs it with a longer time limit.
+    if (qEnvironmentVariableIsEmpty("VELQ_DESKTOP_TEST"))
+        GTEST_SKIP() << "runs as app.sign_in_under_xvfb";
     for (const char *tool : {"Xvfb", "xdotool", "import", "chromium"})
         ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) << tool << " is missing: run scripts/setup";
 

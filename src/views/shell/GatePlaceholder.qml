@@ -8,9 +8,29 @@ Item {
     id: root
 
     required property GateViewModel gate
-    property string title
-    property string details
-    property string symbol: "sparkles"
+    readonly property int page: root.gate.page
+
+    objectName: root.page === GateViewModel.SetupWizard ? "setupWizardPlaceholder"
+              : root.page === GateViewModel.Consent ? "consentPlaceholder"
+              : root.page === GateViewModel.FeatureTour ? "featureTourPlaceholder" : "dashboardPlaceholder"
+    readonly property string symbol: root.page === GateViewModel.SetupWizard ? "slider.horizontal.3"
+                                   : root.page === GateViewModel.Consent ? "checkmark.shield.fill"
+                                   : root.page === GateViewModel.FeatureTour ? "sparkles" : "house.fill"
+    readonly property string title: root.page === GateViewModel.SetupWizard ? Texts.pick("Setup wizard", "Мастер настройки")
+                                  : root.page === GateViewModel.Consent ? Texts.pick("Recording consent", "Согласие на запись")
+                                  : root.page === GateViewModel.FeatureTour ? Texts.pick("Feature tour", "Знакомство с возможностями")
+                                  : Texts.pick("Dashboard", "Рабочее пространство")
+    readonly property string details: root.page === GateViewModel.SetupWizard
+                                      ? Texts.pick("Your profile, preferences and microphone check will be set up here.",
+                                                   "Здесь вы настроите профиль, предпочтения и проверите микрофон.")
+                                      : root.page === GateViewModel.Consent
+                                      ? Texts.pick("Here you will confirm how interviews are recorded and that participants are told.",
+                                                   "Здесь вы подтвердите, как записываются собеседования и что участники об этом знают.")
+                                      : root.page === GateViewModel.FeatureTour
+                                      ? Texts.pick("A short tour of live insights, transcripts and analyses will be shown here.",
+                                                   "Здесь будет короткий обзор подсказок, расшифровок и анализа.")
+                                      : Texts.pick("Your interviews, candidates and roles will be shown here.",
+                                                   "Здесь будут ваши собеседования, кандидаты и вакансии.")
 
     Accessible.role: Accessible.Pane
     Accessible.name: root.title

@@ -40,7 +40,12 @@ GateViewModel::GateViewModel(AuthService &auth, ModelContext &context, QObject *
         evaluate();
     });
     watchUser();
-    m_page = pageFor(m_auth.authState(), m_auth.currentUser(), m_auth.accountError());
+    m_announced = page();
+}
+
+GateViewModel::Page GateViewModel::page() const
+{
+    return pageFor(m_auth.authState(), m_auth.currentUser(), m_auth.accountError());
 }
 
 GateViewModel::Page GateViewModel::pageFor(AuthService::AuthState state, const User *user, const QString &accountError)
@@ -98,7 +103,7 @@ QString GateViewModel::userEmail() const
 
 void GateViewModel::retry()
 {
-    if (m_page == Page::AccountFailed)
+    if (page() == Page::AccountFailed)
         loadAccount();
 }
 
@@ -136,7 +141,6 @@ void GateViewModel::watchUser()
     for (const QMetaObject::Connection &c : std::as_const(m_userConnections))
         disconnect(c);
     m_userConnections.clear();
-    m_watchedUser = user;
     if (user) {
         // The user's own flags, its consent list, and each consent log's flag and type.
         m_userConnections.append(connect(user, &PersistentModel::changed, this, [this] {
@@ -151,14 +155,23 @@ void GateViewModel::watchUser()
 
 void GateViewModel::evaluate()
 {
-    const Page page = pageFor(m_auth.authState(), m_auth.currentUser(), m_auth.accountError());
-    if (page == m_page)
+    if (m_announcementQueued)
+        return;
+    m_announcementQueued = true;
+    QMetaObject::invokeMethod(this, &GateViewModel::announce, Qt::QueuedConnection);
+}
+
+void GateViewModel::announce()
+{
+    m_announcementQueued = false;
+    const Page current = page();
+    if (current == m_announced)
         return;
     if (const User *user = m_auth.currentUser()) {
         qCInfo(lcContent, "AuthenticatedGate: setupCompleted=%d, hasConsent=%d", user->setupCompleted(),
                user->hasAcknowledgedConsent(QString::fromLatin1(ConsentLog::kRecordingAcknowledgment)));
     }
-    qCInfo(lcContent, "Gate: %s \u2192 %s", qUtf8Printable(pageName(m_page)), qUtf8Printable(pageName(page)));
-    m_page = page;
+    qCInfo(lcContent, "Gate: %s \u2192 %s", qUtf8Printable(pageName(m_announced)), qUtf8Printable(pageName(current)));
+    m_announced = current;
     Q_EMIT pageChanged();
 }

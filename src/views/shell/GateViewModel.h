@@ -19,7 +19,10 @@ class User;
 ///
 /// The page follows observed values only: the sign-in state, the current user, the account
 /// error, the user's set-up and onboarding flags and consent logs. A flag or a consent log
-/// changed in memory moves the page at once, before any save. When the sign-in state becomes
+/// changed in memory moves the page at once, before any save: page() always reads the
+/// values as they are, and pageChanged() is announced once per turn of the event loop, so
+/// that the steps of one change (signing out drops the user, then the state) never show a
+/// page in between. When the sign-in state becomes
 /// authenticated the gate loads the account once more (the service has loaded it already; the
 /// second load finds the same records).
 class GateViewModel : public QObject
@@ -54,7 +57,7 @@ public:
     /// The page's name for the log ("splash", "signIn", …).
     [[nodiscard]] static QString pageName(Page page);
 
-    [[nodiscard]] Page page() const { return m_page; }
+    [[nodiscard]] Page page() const;
     [[nodiscard]] QString accountErrorText() const;
     [[nodiscard]] QString userDisplayName() const;
     [[nodiscard]] QString userEmail() const;
@@ -72,13 +75,16 @@ Q_SIGNALS:
 private:
     void onAuthStateChanged();
     void watchUser();
+    /// Something the page depends on changed: announce the page at the next turn.
     void evaluate();
+    void announce();
     void loadAccount();
 
     AuthService &m_auth;
     QPointer<ModelContext> m_context;
     AuthService::AuthState m_lastState;
-    Page m_page = Page::Splash;
-    QPointer<User> m_watchedUser;
+    /// The page last announced.
+    Page m_announced = Page::Splash;
+    bool m_announcementQueued = false;
     QList<QMetaObject::Connection> m_userConnections;
 };

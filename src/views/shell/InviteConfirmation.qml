@@ -48,21 +48,26 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        Button {
-            objectName: "dismissInviteButton"
-            text: Texts.pick("Dismiss", "Отклонить")
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            Accessible.name: text
-        }
+    footer: Row {
+        layoutDirection: Qt.RightToLeft
+        padding: 12
+        spacing: 8
+
+        // Right to left: the answer that joins stands rightmost.
         Button {
             objectName: "acceptInviteButton"
             text: Texts.pick("Join", "Вступить")
             highlighted: true
             focus: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: root.accept()
             Keys.onReturnPressed: root.accept()
             Keys.onEnterPressed: root.accept()
+            Accessible.name: text
+        }
+        Button {
+            objectName: "dismissInviteButton"
+            text: Texts.pick("Dismiss", "Отклонить")
+            onClicked: root.reject()
             Accessible.name: text
         }
     }

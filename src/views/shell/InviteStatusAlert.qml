@@ -32,12 +32,16 @@ Dialog {
         wrapMode: Text.Wrap
     }
 
-    footer: DialogButtonBox {
+    footer: Row {
+        layoutDirection: Qt.RightToLeft
+        padding: 12
+        spacing: 8
+
         Button {
             objectName: "inviteStatusOkButton"
             text: Texts.pick("OK", "ОК")
             focus: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: root.accept()
             Keys.onReturnPressed: root.accept()
             Keys.onEnterPressed: root.accept()
             Accessible.name: text

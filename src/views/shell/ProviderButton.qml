@@ -10,7 +10,7 @@ Item {
 
     property string accessibleName
     property string hint
-    property url artwork
+    property string artwork
     property string symbol
     property real symbolSize: 22
     property color symbolColor: Theme.primary
@@ -42,11 +42,12 @@ Item {
 
     Image {
         anchors.centerIn: parent
-        visible: root.artwork.toString().length > 0
+        visible: root.artwork.length > 0
         source: root.artwork
         width: 24
         height: 24
-        sourceSize: Qt.size(48, 48)
+        sourceSize.width: 48
+        sourceSize.height: 48
         fillMode: Image.PreserveAspectFit
         smooth: true
         Accessible.ignored: true

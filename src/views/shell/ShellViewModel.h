@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "GateViewModel.h"
+#include "InvitePrompt.h"
+#include "SignInViewModel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 class AuthService;
-class GateViewModel;
 class InterviewCoordinator;
-class InvitePrompt;
 class ModelContext;
-class SignInViewModel;
 class UrlOpener;
 
 /// @brief The main window's model: the gate that picks its page, the sign-in screen, the

@@ -24,8 +24,9 @@ Item {
     Column {
         id: central
         anchors.horizontalCenter: parent.horizontalCenter
-        // Centred in the room above the footer, never closer than 44 points to the top.
-        y: Math.max(44, (root.height - footer.height - 22 - height) / 2)
+        // Centred in the room above the footer, never closer than 44 points to the top. A
+        // message grows the card downwards: the buttons above it stay where they were.
+        y: Math.max(44, (root.height - footer.height - 22 - height + errorBlock.room) / 2)
         width: Math.min(430, root.width - 48)
         spacing: 28
 
@@ -164,6 +165,10 @@ Item {
                 }
 
                 Column {
+                    id: errorBlock
+                    // The height the message adds to the card.
+                    readonly property real room: visible ? height + cardContent.spacing : 0
+
                     objectName: "errorBlock"
                     width: parent.width
                     visible: root.model.errorText.length > 0
