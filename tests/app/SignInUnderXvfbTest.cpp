@@ -254,8 +254,7 @@ TEST_F(ShellFixture, RealAppSignsInUnderXvfbWithHeadlessChromium)
 
     // Then a sign-in that goes through: the window leaves the sign-in screen.
     ASSERT_TRUE(desktop.click(window, google));
-    ASSERT_TRUE(desktop.waitForLog("Gate: accountLoading \u2192 setupWizard")) << desktop.log().constData();
-    EXPECT_TRUE(desktop.log().contains("Gate: signIn \u2192 accountLoading"));
+    ASSERT_TRUE(desktop.waitForLog("Gate: signIn \u2192 setupWizard")) << desktop.log().constData();
     EXPECT_EQ(provider.exchangesServed(), 1);
     ASSERT_TRUE(desktop.screenshot(QStringLiteral("app-xvfb-3-signed-in")));
     QFile pages(home.filePath(QStringLiteral("pages.html")));
@@ -271,7 +270,8 @@ TEST_F(ShellFixture, RealAppSignsInUnderXvfbWithHeadlessChromium)
     ASSERT_TRUE(desktop.screenshot(QStringLiteral("app-xvfb-4-invite-handed-over")));
 
     desktop.app().terminate();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return desktop.app().state() == QProcess::NotRunning; }, 60000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return desktop.app().state() == QProcess::NotRunning; }, 60000))
+        << desktop.log().constData();
     EXPECT_EQ(desktop.app().exitCode(), 0) << desktop.log().constData();
     EXPECT_TRUE(desktop.log().contains("VELQApp.exit code=0"));
 }

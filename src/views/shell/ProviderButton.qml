@@ -50,6 +50,8 @@ Item {
         sourceSize.height: 48
         fillMode: Image.PreserveAspectFit
         smooth: true
+        // Small and drawn once per button: kept with the button, not in the process-wide cache.
+        cache: false
         Accessible.ignored: true
     }
 
@@ -69,7 +71,8 @@ Item {
         id: tap
         onTapped: root.activated()
     }
-    ToolTip.visible: hover.hovered && root.hint.length > 0
+    // Only while the button is in a window (the page may be leaving under the pointer).
+    ToolTip.visible: hover.hovered && root.hint.length > 0 && root.Window.window !== null
     ToolTip.text: root.hint
     ToolTip.delay: 600
     Keys.onSpacePressed: root.activated()
