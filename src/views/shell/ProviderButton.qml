@@ -3,14 +3,15 @@ import QtQuick
 import QtQuick.Controls
 import VELQ
 
-// A round sign-in button: the provider's mark (a picture, or a symbol) centred in a
+// A round sign-in button: the provider's mark (or a symbol) centred in a
 // 44-point circle of glass, with the provider's name for assistive tools and a hint on hover.
 Item {
     id: root
 
     property string accessibleName
     property string hint
-    property string artwork
+    /// The provider's mark ("google", "github", "apple"); empty for a symbol.
+    property string mark
     property string symbol
     property real symbolSize: 22
     property color symbolColor: Theme.primary
@@ -40,19 +41,10 @@ Item {
         }
     }
 
-    Image {
+    ProviderMark {
         anchors.centerIn: parent
-        visible: root.artwork.length > 0
-        source: root.artwork
-        width: 24
-        height: 24
-        sourceSize.width: 48
-        sourceSize.height: 48
-        fillMode: Image.PreserveAspectFit
-        smooth: true
-        // Small and drawn once per button: kept with the button, not in the process-wide cache.
-        cache: false
-        Accessible.ignored: true
+        visible: root.mark.length > 0
+        kind: root.mark
     }
 
     SymbolImage {

@@ -89,21 +89,21 @@ Item {
                         objectName: "googleButton"
                         accessibleName: Texts.pick("Google", "Google")
                         hint: Texts.pick("Continue with Google", "Продолжить с Google")
-                        artwork: "GoogleLogo.svg"
+                        mark: "google"
                         onActivated: root.model.signIn(SignInViewModel.Google)
                     }
                     ProviderButton {
                         objectName: "gitHubButton"
                         accessibleName: Texts.pick("GitHub", "GitHub")
                         hint: Texts.pick("Continue with GitHub", "Продолжить с GitHub")
-                        artwork: "GitHubMark.svg"
+                        mark: "github"
                         onActivated: root.model.signIn(SignInViewModel.GitHub)
                     }
                     ProviderButton {
                         objectName: "appleButton"
                         accessibleName: Texts.pick("Apple", "Apple")
                         hint: Texts.pick("Continue with Apple", "Продолжить с Apple")
-                        artwork: Theme.dark ? "AppleLogoLight.svg" : "AppleLogo.svg"
+                        mark: "apple"
                         onActivated: root.model.signIn(SignInViewModel.Apple)
                     }
                     ProviderButton {
