@@ -121,7 +121,7 @@ public:
     /// Saves what the screen shows as "<name>.png" after the app has drawn.
     bool screenshot(const QString &name)
     {
-        QTest::qWait(800); // frames reach the X server; nothing is asserted on this time
+        QTest::qWait(2500); // frames reach the X server; nothing is asserted on this time
         return tool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
                                                QDir(m_shots).filePath(name + QStringLiteral(".png"))})
             == 0;
@@ -218,6 +218,9 @@ TEST_F(ShellFixture, RealAppSignsInUnderXvfbWithHeadlessChromium)
     const QList<std::pair<const char *, QString>> variables = {
         {"DISPLAY", desktop.display()},
         {"QT_QPA_PLATFORM", QStringLiteral("xcb")},
+        // Qt Quick's software renderer: Mesa's driver under Xvfb keeps a few bytes at exit, from
+        // a library it has unloaded by then, that LeakSanitizer can neither trace nor suppress.
+        {"QT_QUICK_BACKEND", QStringLiteral("software")},
         {"HOME", home.path()},
         {"XDG_CONFIG_HOME", home.filePath(QStringLiteral("config"))},
         {"XDG_DATA_HOME", home.filePath(QStringLiteral("data"))},
