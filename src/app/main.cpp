@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
+#include "ShellViewModel.h"
 #include "auth/AuthService.h"
+#include "model/Interview.h"
+#include "live/InterviewCoordinator.h"
 #include "model/ModelContainer.h"
 #include "Utilities/Clock.h"
 #include "model/StoreError.h"
@@ -97,8 +100,12 @@ int main(int argc, char *argv[])
     incomingUrls.setHandler([&auth, context = &modelContainer->mainContext()](const QUrl &url) {
         auth.handleIncomingURL(url, context);
     });
+    InterviewCoordinator coordinator;
 
+    // The window's model: the gate, the sign-in screen and the menu, over the services above.
+    ShellViewModel shell(auth, coordinator, modelContainer->mainContext(), &browser);
     QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
     const QUrl mainUrl(QStringLiteral("qrc:/VELQ/Main.qml"));
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreated, &app,

@@ -60,6 +60,7 @@ void AuthService::setAuthState(AuthState state)
     if (m_authState == state)
         return;
     m_authState = state;
+    setAccountError(QString());
     Q_EMIT authStateChanged();
 }
 

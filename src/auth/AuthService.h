@@ -63,6 +63,9 @@ class AuthService : public QObject
     Q_PROPERTY(Organization *activeOrganization READ activeOrganization NOTIFY activeOrganizationChanged)
     /// An invite link was received and waits for the user's confirmation.
     Q_PROPERTY(bool hasPendingInvite READ hasPendingInvite NOTIFY pendingOrganizationInviteChanged)
+    /// Why the signed-in account could not be loaded or stored; empty while it loads, once
+    /// it is there, and whenever the sign-in state changes.
+    Q_PROPERTY(QString accountError READ accountError NOTIFY accountErrorChanged)
 
 public:
     enum class AuthState { unknown, unauthenticated, authenticated };
@@ -84,6 +87,7 @@ public:
     [[nodiscard]] QString pendingRedirectURI() const { return m_pendingRedirectURI; }
     [[nodiscard]] QString inviteStatusMessage() const { return m_inviteStatusMessage.value_or(QString()); }
     [[nodiscard]] bool isOffline() const { return m_isOffline; }
+    [[nodiscard]] QString accountError() const { return m_accountError; }
     [[nodiscard]] std::optional<QString> tokenIdentifier() const { return m_tokenIdentifier; }
     [[nodiscard]] const KeychainService &keychain() const { return m_keychain; }
 
@@ -117,7 +121,10 @@ public:
     [[nodiscard]] User *currentUser() const;
     [[nodiscard]] Organization *activeOrganization() const;
     /// Makes sure the signed-in identity has its user record, an organization, memberships
-    /// and an active organization. Idempotent; failures land in error().
+    /// and an active organization, stored. Idempotent: a second call, also one that starts
+    /// while the first waits, finds the records of the first. When the records cannot be
+    /// read, or a new account cannot be written, currentUser() stays empty and
+    /// accountError() says why; calling it again retries.
     QCoro::Task<void> createOrLoadUser(ModelContext *context);
     /// Makes @p organization active and remembers its name (nullptr forgets it).
     void selectOrganization(Organization *organization);
@@ -153,6 +160,8 @@ public:
     void acceptPendingInvite(ModelContext *context);
     /// The user declined the pending invite.
     void dismissPendingInvite();
+    /// The user has read the invite status message.
+    void clearInviteStatusMessage() { setInviteStatusMessage(std::nullopt); }
 
     // --- browser sign-in (AuthServiceLogin.cpp) ---------------------------------------------
     /// Starts a browser sign-in with @p provider ("GoogleOAuth", …; empty: the configured
@@ -196,6 +205,7 @@ Q_SIGNALS:
     void currentUserChanged();
     void activeOrganizationChanged();
     void pendingOrganizationInviteChanged();
+    void accountErrorChanged();
     /// The sign-in's cloud bootstrap ended; @p pushText is empty when no push was made.
     void cloudBootstrapFinished(const QString &pullText, const QString &pushText);
 
@@ -210,6 +220,7 @@ protected:
     void setIsOffline(bool on);
     void setCurrentUser(User *user);
     void setActiveOrganization(Organization *organization);
+    void setAccountError(const QString &message);
 
 private:
     struct RefreshFlight;
@@ -247,6 +258,9 @@ private:
     bool m_isOffline = false;
     QPointer<User> m_currentUser;
     QPointer<Organization> m_activeOrganization;
+    QString m_accountError;
+    /// A user record this service inserted whose first save has not succeeded yet.
+    QPointer<User> m_unsavedAccount;
 
     std::optional<OrganizationInvitePayload> m_pendingOrganizationInvite;
     std::optional<QString> m_tokenIdentifier;

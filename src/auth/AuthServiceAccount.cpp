@@ -60,6 +60,14 @@ void AuthService::setCurrentUser(User *user)
     Q_EMIT currentUserChanged();
 }
 
+void AuthService::setAccountError(const QString &message)
+{
+    if (m_accountError == message)
+        return;
+    m_accountError = message;
+    Q_EMIT accountErrorChanged();
+}
+
 void AuthService::setActiveOrganization(Organization *organization)
 {
     if (m_activeOrganization == organization)
@@ -150,6 +158,7 @@ QCoro::Task<void> AuthService::createOrLoadUser(ModelContext *contextArgument)
     if (m_authState != AuthState::authenticated || !context)
         co_return;
     QPointer<AuthService> self(this);
+    setAccountError(QString());
 
     const auto identifier = co_await resolveTokenIdentifier();
     if (!self || !context)
@@ -166,7 +175,8 @@ QCoro::Task<void> AuthService::createOrLoadUser(ModelContext *contextArgument)
     if (!self || !context || m_authState != AuthState::authenticated)
         co_return;
 
-    // From here on nothing suspends: the records are read and written in one go.
+    // From here on nothing suspends: the records are read and written in one go, so a
+    // call that started while another waited finds what that one made.
     QList<User *> users;
     try {
         users = context->fetch<User>(FetchDescriptor<User>{
@@ -174,7 +184,7 @@ QCoro::Task<void> AuthService::createOrLoadUser(ModelContext *contextArgument)
     } catch (const StoreError &e) {
         const QString description = e.description();
         qCCritical(lcAuth, "createOrLoadUser failed: %s", qPrintable(description));
-        setError(QStringLiteral("Failed to load account: ") + description);
+        setAccountError(QStringLiteral("Failed to load account: ") + description);
         co_return;
     }
 
@@ -182,6 +192,7 @@ QCoro::Task<void> AuthService::createOrLoadUser(ModelContext *contextArgument)
     if (!user) {
         user = context->insert(new User(User::Fields{*identifier, email.value_or(*identifier), name, false, false,
                                                      m_clock.now()}));
+        m_unsavedAccount = user;
     } else {
         if (user->email().isEmpty() && isPresent(email))
             user->setEmail(*email);
@@ -192,15 +203,25 @@ QCoro::Task<void> AuthService::createOrLoadUser(ModelContext *contextArgument)
     ensureDefaultOrganization(user, context);
     localizeDefaultOrganizationNames(user);
     ensureMemberships(user, context);
-    setCurrentUser(user);
-    restoreActiveOrganization(user);
     // A pending invite is not applied here: it waits for the user's confirmation
     // (acceptPendingInvite), so that an opened link never changes the workspace by itself.
     try {
         context->save();
-    } catch (const StoreError &) {
-        // The records stay in the context; the next save takes them.
+        m_unsavedAccount.clear();
+    } catch (const StoreError &e) {
+        // A new account that the store does not take is not an account yet: everything the
+        // user would set up next would be lost. It stays pending in the context, and the
+        // next call (or the automatic save) stores it. Changes to a stored account wait
+        // for the next save.
+        if (m_unsavedAccount == user) {
+            const QString description = e.description();
+            qCCritical(lcAuth, "createOrLoadUser could not store the new account: %s", qPrintable(description));
+            setAccountError(QStringLiteral("Failed to save account: ") + description);
+            co_return;
+        }
     }
+    setCurrentUser(user);
+    restoreActiveOrganization(user);
     startCloudBootstrapIfNeeded(context);
 }
 

@@ -1,21 +1,79 @@
 // SPDX-License-Identifier: MIT
-#include "QmlSmoke.h"
+#include "ShellFixture.h"
+#include "ShellScreenDriver.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 
-#include <gtest/gtest.h>
+using ShellTest::ShellFixture;
 
-TEST(MainWindow, OpensAtItsDefaultSizeWithoutWarnings)
+namespace {
+
+QObject *child(QObject *root, const char *name)
 {
-    TestSupport::QmlSmoke smoke;
-    QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/Main.qml")));
-    ASSERT_NE(root, nullptr);
-    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    return root->findChild<QObject *>(QString::fromLatin1(name));
+}
 
-    QQuickWindow *window = smoke.window();
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->title(), QStringLiteral("VELQ"));
-    EXPECT_EQ(window->size(), QSize(1100, 750));
-    EXPECT_EQ(window->minimumSize(), QSize(900, 600));
-    EXPECT_FALSE(smoke.saveScreenshot(QStringLiteral("main-window")).isEmpty());
+} // namespace
+
+TEST_F(ShellFixture, MainWindowOpensAtItsDefaultSizeWithItsMenus)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ru")}) {
+        ShellTest::InterfaceLanguage scope(language);
+        TestSupport::QmlSmoke smoke;
+        QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/Main.qml")), {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}});
+        ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+
+        QQuickWindow *window = smoke.window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->title(), QStringLiteral("VELQ"));
+        EXPECT_EQ(window->size(), QSize(1100, 750));
+        EXPECT_EQ(window->minimumSize(), QSize(900, 600));
+
+        // The menu bar: File with Settings… (not yet there) and Quit; the Interview menu.
+        QObject *interview = child(root, "interviewMenu");
+        ASSERT_NE(interview, nullptr);
+        EXPECT_EQ(interview->property("title").toString(),
+                  language == QLatin1String("ru") ? QString::fromUtf8("Собеседование") : QStringLiteral("Interview"));
+        const struct
+        {
+            const char *name;
+            const char *shortcut;
+            bool enabled;
+        } actions[] = {{"settingsAction", "Ctrl+,", false},
+                       {"quitAction", "Ctrl+Q", true},
+                       {"toggleOverlayAction", "Ctrl+Shift+O", false},
+                       {"toggleOverlaySizeAction", "Ctrl+Alt+O", false}};
+        for (const auto &a : actions) {
+            QObject *action = child(root, a.name);
+            ASSERT_NE(action, nullptr) << a.name;
+            EXPECT_EQ(action->property("shortcut").toString(), QString::fromLatin1(a.shortcut)) << a.name;
+            EXPECT_EQ(action->property("enabled").toBool(), a.enabled) << a.name;
+            EXPECT_FALSE(action->property("text").toString().isEmpty()) << a.name;
+        }
+        // The overlay's shortcut before there is an overlay: nothing happens, nothing complains.
+        ShellTest::ScreenDriver screen(smoke);
+        screen.key(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+
+        // The Interview menu opened from the menu bar.
+        QQuickItem *menuBar = qobject_cast<QQuickItem *>(child(root, "menuBar"));
+        ASSERT_NE(menuBar, nullptr);
+        QQuickItem *interviewEntry = nullptr;
+        QList<QQuickItem *> items{menuBar};
+        while (!items.isEmpty() && !interviewEntry) {
+            QQuickItem *item = items.takeFirst();
+            if (item->inherits("QQuickMenuBarItem") && item->property("menu").value<QObject *>() == interview)
+                interviewEntry = item;
+            items.append(item->childItems());
+        }
+        ASSERT_NE(interviewEntry, nullptr);
+        const QPointF centre = interviewEntry->mapToScene(QPointF(interviewEntry->width() / 2, interviewEntry->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        screen.settle();
+        EXPECT_TRUE(interview->property("visible").toBool());
+        screen.shoot(QStringLiteral("main-window-interview-menu"), language);
+        screen.key(Qt::Key_Escape);
+        EXPECT_FALSE(interview->property("visible").toBool());
+        EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    }
 }

@@ -33,7 +33,9 @@ for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; s
 
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"; chmod 700 "$XDG_RUNTIME_DIR"
-DISPLAY="$display" QT_QPA_PLATFORM=xcb "$app" >"$work/app.log" 2>&1 &
+# Qt Quick's software renderer: Mesa's driver under Xvfb keeps a few bytes at exit, from a
+# library it has unloaded by then, that LeakSanitizer can neither trace nor suppress.
+DISPLAY="$display" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
 
 geometry=""

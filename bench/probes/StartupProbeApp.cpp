@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// The app's start-up path up to the first frame of the sign-in screen, for the start-up
+// benchmark: the same services, models and window as main(), then "first-frame" on
+// standard output once a frame of the sign-in screen has been drawn. It exits then.
+// Run with a folder of its own in XDG_DATA_HOME and XDG_CONFIG_HOME.
+#include "GateViewModel.h"
+#include "ShellViewModel.h"
+#include "auth/AuthService.h"
+#include "model/Interview.h"
+#include "live/InterviewCoordinator.h"
+#include "model/ModelContainer.h"
+#include "platform/ui/DesktopUrlOpener.h"
+#include "Utilities/Localization.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("VELQ"));
+    QGuiApplication::setOrganizationName(QStringLiteral("VELQ"));
+    Localization::installCatalogue(&app);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    const std::unique_ptr<ModelContainer> store = makeModelContainer();
+    DesktopUrlOpener browser;
+    AuthService auth;
+    auth.setUrlOpener(&browser);
+    InterviewCoordinator coordinator;
+    ShellViewModel shell(auth, coordinator, store->mainContext(), &browser);
+    QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
+    engine.load(QUrl(QStringLiteral("qrc:/VELQ/Main.qml")));
+    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window)
+        return 1;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
+        if (shell.gate()->page() != GateViewModel::Page::SignIn)
+            return;
+        std::puts("first-frame");
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    return QGuiApplication::exec();
+}

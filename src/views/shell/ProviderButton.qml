@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import QtQuick.Controls
+import VELQ
+
+// A round sign-in button: the provider's mark (or a symbol) centred in a
+// 44-point circle of glass, with the provider's name for assistive tools and a hint on hover.
+Item {
+    id: root
+
+    property string accessibleName
+    property string hint
+    /// The provider's mark ("google", "github", "apple"); empty for a symbol.
+    property string mark
+    property string symbol
+    property real symbolSize: 22
+    property color symbolColor: Theme.primary
+
+    signal activated()
+
+    implicitWidth: 44
+    implicitHeight: 44
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: root.accessibleName
+    Accessible.description: root.hint
+    Accessible.onPressAction: root.activated()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: Motion.reduceTransparency ? "transparent" : Theme.glassFill
+        border.width: root.activeFocus ? 2 : Motion.reduceTransparency ? 0 : 1
+        border.color: root.activeFocus ? Theme.appTeal : Theme.glassBorder
+
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.appTeal
+            opacity: tap.pressed ? 0.22 : hover.hovered ? 0.12 : 0
+        }
+    }
+
+    ProviderMark {
+        anchors.centerIn: parent
+        visible: root.mark.length > 0
+        kind: root.mark
+    }
+
+    SymbolImage {
+        anchors.centerIn: parent
+        visible: root.symbol.length > 0
+        symbol: root.symbol
+        pointSize: root.symbolSize
+        color: root.symbolColor
+    }
+
+    HoverHandler {
+        id: hover
+        cursorShape: Qt.PointingHandCursor
+    }
+    TapHandler {
+        id: tap
+        onTapped: root.activated()
+    }
+    // Only while the button is in a window (the page may be leaving under the pointer).
+    ToolTip.visible: hover.hovered && root.hint.length > 0 && root.Window.window !== null
+    ToolTip.text: root.hint
+    ToolTip.delay: 600
+    Keys.onSpacePressed: root.activated()
+    Keys.onReturnPressed: root.activated()
+    Keys.onEnterPressed: root.activated()
+}

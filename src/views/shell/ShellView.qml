@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import VELQ
+
+// The main window's content: the page the gate picks, and the invite questions over it.
+Item {
+    id: root
+
+    objectName: "shellView"
+    required property ShellViewModel shell
+    readonly property int page: root.shell.gate.page
+
+    // Each page is made when the gate turns to it, with the models it needs.
+    function showPage() {
+        switch (root.page) {
+        case GateViewModel.Splash:
+            pageLoader.setSource("SplashView.qml")
+            break
+        case GateViewModel.SignIn:
+            pageLoader.setSource("SignInScreen.qml", { model: root.shell.signIn })
+            break
+        case GateViewModel.AccountLoading:
+            pageLoader.setSource("LoadingView.qml", { message: Texts.pick("Setting up your account...", "Настраиваем ваш аккаунт...") })
+            break
+        case GateViewModel.AccountFailed:
+            pageLoader.setSource("AccountErrorView.qml", { gate: root.shell.gate })
+            break
+        default:
+            // The set-up wizard, the consent, the tour and the dashboard: one placeholder
+            // that names the gate's page.
+            pageLoader.setSource("GatePlaceholder.qml", { gate: root.shell.gate })
+            break
+        }
+    }
+
+    onPageChanged: root.showPage()
+    Component.onCompleted: {
+        root.shell.contentShown()
+        root.showPage()
+    }
+
+    Loader {
+        id: pageLoader
+        objectName: "pageLoader"
+        anchors.fill: parent
+        focus: true
+    }
+
+    InviteConfirmation {
+        prompt: root.shell.invite
+    }
+    InviteStatusAlert {
+        prompt: root.shell.invite
+    }
+}

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#include "ShellViewModel.h"
+
+#include "GateViewModel.h"
+#include "InvitePrompt.h"
+#include "SignInViewModel.h"
+#include "auth/AuthService.h"
+#include "live/InterviewCoordinator.h"
+#include "model/Interview.h"
+#include "model/ModelContext.h"
+#include "Utilities/Logging.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcContent)
+
+ShellViewModel::ShellViewModel(AuthService &auth, InterviewCoordinator &coordinator, ModelContext &context,
+                               UrlOpener *links, QObject *parent)
+    : QObject(parent)
+    , m_auth(auth)
+    , m_coordinator(coordinator)
+    , m_context(&context)
+    , m_gate(new GateViewModel(auth, context, this))
+    , m_signIn(new SignInViewModel(auth, context, links, this))
+    , m_invite(new InvitePrompt(auth, context, this))
+{
+    connect(&m_auth, &AuthService::authStateChanged, this, [this] { m_restoreStarted = false; });
+}
+
+ShellViewModel::~ShellViewModel() = default;
+
+void ShellViewModel::contentShown()
+{
+    qCInfo(lcContent, "ContentView.onAppear: checking existing session");
+    if (!m_context)
+        return;
+    m_coordinator.configure(m_context.data());
+    if (m_auth.authState() == AuthService::AuthState::unknown && !m_restoreStarted) {
+        m_restoreStarted = true;
+        // Never throws; the outcome is the sign-in state.
+        auto task = m_auth.restoreSession(m_context.data());
+        Q_UNUSED(task)
+    }
+}
+
+void ShellViewModel::openUrl(const QUrl &url)
+{
+    if (m_context)
+        m_auth.handleIncomingURL(url, m_context.data());
+}

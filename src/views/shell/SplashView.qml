@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import QtQuick.Controls
+import VELQ
+
+// What the window shows while a saved session is being checked: the logo, a spinner and
+// one line, over the aurora.
+Item {
+    id: root
+
+    objectName: "splashView"
+
+    TopAurora {}
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 20
+
+        AppLogo {
+            anchors.horizontalCenter: parent.horizontalCenter
+            size: "lg"
+            showTitle: false
+        }
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            running: root.visible
+            palette.dark: Theme.appTeal
+            Accessible.name: status.text
+        }
+        Text {
+            id: status
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: Texts.pick("Checking authentication…", "Проверяем авторизацию…")
+            textFormat: Text.PlainText
+            font: Theme.subheadline
+            color: Theme.secondary
+        }
+    }
+}

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import VELQ
+
+// The aurora turned upside down as a soft band hanging from the top edge: 700 points tall,
+// blurred by 35, at 70 % opacity, lifted by 40. Drawn only while transparency is allowed;
+// takes no clicks and is hidden from assistive tools.
+Item {
+    id: root
+
+    anchors.fill: parent
+    visible: !Motion.reduceTransparency
+    clip: true
+    Accessible.ignored: true
+
+    GeminiAurora {
+        objectName: "topAurora"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        y: -40
+        height: 700
+        level: 0.04
+        extraBlur: 35
+        opacity: 0.7
+        transform: Scale {
+            origin.y: 350
+            yScale: -1
+        }
+        Accessible.ignored: true
+    }
+}

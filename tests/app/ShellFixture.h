@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "AwaitTask.h"
+#include "QmlSmoke.h"
+#include "ScopedConfiguration.h"
+#include "VirtualTime.h"
+#include "GateViewModel.h"
+#include "ShellViewModel.h"
+#include "auth/AuthService.h"
+#include "model/Interview.h"
+#include "live/InterviewCoordinator.h"
+#include "model/ModelContainer.h"
+#include "model/SqliteConnection.h"
+#include "model/SqliteStatement.h"
+#include "platform/core/UrlOpener.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ShellTest {
+
+/// An unsigned access token with @p claims, as the identity provider's tokens are read.
+inline QString accessToken(QJsonObject claims, const QDateTime &now)
+{
+    claims.insert(QStringLiteral("exp"), double(now.toSecsSinceEpoch() + 3600));
+    return QStringLiteral("eyJhbGciOiJub25lIn0.")
+        + QString::fromLatin1(QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(
+            QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
+        + QStringLiteral(".sig");
+}
+
+/// The desktop's link opener as the shell sees it: records each page and says whether it opened.
+struct RecordingOpener final : UrlOpener
+{
+    bool openUrl(const QUrl &url) override
+    {
+        opened.append(url);
+        return accepts;
+    }
+    QList<QUrl> opened;
+    bool accepts = true;
+};
+
+/// The window's services for real: a store file, the sign-in service over a keyring service
+/// of its own, the coordinator, and the shell's models over them.
+class ShellFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        config.set("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")));
+        ModelContainer::Options options;
+        options.clock = &time;
+        options.sleeper = &time;
+        container = ModelContainer::open(storePath(), options);
+        auth = std::make_unique<AuthService>(time, time, service);
+        InterviewCoordinator::Settings settings;
+        settings.clock = &time;
+        settings.sleeper = &time;
+        coordinator = std::make_unique<InterviewCoordinator>(settings);
+        shell = std::make_unique<ShellViewModel>(*auth, *coordinator, context(), &links);
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        coordinator.reset();
+        auth.reset();
+        for (const char *account : {"access_token", "refresh_token", "user_id", "profile_email", "profile_name"})
+            TestSupport::awaitTask(keychain.remove(QString::fromLatin1(account)));
+    }
+
+    [[nodiscard]] QString storePath() const { return dir.filePath(QStringLiteral("VELQ.store")); }
+    ModelContext &context() { return container->mainContext(); }
+    GateViewModel &gate() { return *shell->gate(); }
+
+    /// Leaves a session in the keyring, as an earlier run of the app would.
+    void saveSession(const QJsonObject &claims = defaultClaims())
+    {
+        TestSupport::awaitTask(keychain.set(accessToken(claims, time.now()), QStringLiteral("access_token")));
+    }
+    /// A restored session: signed in as @p claims, the account loaded.
+    void signIn(const QJsonObject &claims = defaultClaims())
+    {
+        saveSession(claims);
+        TestSupport::awaitTask(auth->restoreSession(&context()));
+        ASSERT_EQ(auth->authState(), AuthService::AuthState::authenticated);
+    }
+    static QJsonObject defaultClaims()
+    {
+        return {{"sub", "user_ada"}, {"email", "ada@example.com"}, {"given_name", "Ada"}, {"family_name", "Lovelace"}};
+    }
+    /// Rows of @p table in the store file, read by a connection of its own.
+    [[nodiscard]] qint64 storedRows(const char *table) const
+    {
+        SqliteConnection db(storePath());
+        SqliteStatement count(db, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QString::fromLatin1(table)));
+        return count.step() ? count.columnInt(0) : -1;
+    }
+
+    TestSupport::ScopedConfiguration config;
+    QTemporaryDir dir;
+    TestSupport::VirtualTime time;
+    std::unique_ptr<ModelContainer> container;
+    const QString service = QStringLiteral("com.velq.ai.test.shell.%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    KeychainService keychain{service};
+    RecordingOpener links;
+    std::unique_ptr<AuthService> auth;
+    std::unique_ptr<InterviewCoordinator> coordinator;
+    std::unique_ptr<ShellViewModel> shell;
+};
+
+} // namespace ShellTest

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "QmlSmoke.h"
+#include "TextPicker.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ShellTest {
+
+/// The interface language for one test: the text picker and, for Russian, the catalogue.
+class InterfaceLanguage
+{
+public:
+    explicit InterfaceLanguage(const QString &code)
+    {
+        TextPicker::instance().setLanguage(code);
+        if (code == QLatin1String("ru")) {
+            m_catalogue = std::make_unique<QTranslator>();
+            if (m_catalogue->load(QStringLiteral(":/i18n/velq_ru.qm")))
+                QCoreApplication::installTranslator(m_catalogue.get());
+        }
+    }
+    ~InterfaceLanguage()
+    {
+        if (m_catalogue)
+            QCoreApplication::removeTranslator(m_catalogue.get());
+        TextPicker::instance().setLanguage(QStringLiteral("en"));
+    }
+
+private:
+    std::unique_ptr<QTranslator> m_catalogue;
+};
+
+/// Finds items of the loaded window by object name and drives them with real input events.
+class ScreenDriver
+{
+public:
+    explicit ScreenDriver(TestSupport::QmlSmoke &smoke)
+        : m_smoke(smoke)
+    {
+    }
+
+    [[nodiscard]] QQuickWindow *window() const { return m_smoke.window(); }
+    /// The visible item named @p name, or nullptr.
+    [[nodiscard]] QQuickItem *item(const QString &name) const
+    {
+        if (!window())
+            return nullptr;
+        const auto items = window()->contentItem()->findChildren<QQuickItem *>(name);
+        for (QQuickItem *i : items) {
+            if (i->isVisible())
+                return i;
+        }
+        for (QObject *popupItem : window()->findChildren<QObject *>(name)) {
+            if (auto *i = qobject_cast<QQuickItem *>(popupItem); i && i->isVisible())
+                return i;
+        }
+        return nullptr;
+    }
+    [[nodiscard]] bool shows(const QString &name) const { return item(name) != nullptr; }
+    [[nodiscard]] QString text(const QString &name) const
+    {
+        QQuickItem *i = item(name);
+        return i ? i->property("text").toString() : QString();
+    }
+    /// A left click in the middle of @p name. @return whether the item was there.
+    bool click(const QString &name)
+    {
+        QQuickItem *i = item(name);
+        if (!i)
+            return false;
+        const QPointF centre = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        settle();
+        return true;
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window(), key, modifiers);
+        settle();
+    }
+    void settle()
+    {
+        if (window() && !window()->isActive())
+            window()->requestActivate();
+        m_smoke.renderFrames(2);
+    }
+    /// Saves the window as "<name>-<language>.png".
+    void shoot(const QString &name, const QString &language)
+    {
+        settle();
+        EXPECT_FALSE(m_smoke.saveScreenshot(name + QLatin1Char('-') + language).isEmpty()) << qPrintable(name);
+    }
+
+private:
+    TestSupport::QmlSmoke &m_smoke;
+};
+
+} // namespace ShellTest
