@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "app/StoreFailure.h"
 #include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
 #include "ShellViewModel.h"
@@ -25,20 +26,22 @@
 
 int main(int argc, char *argv[])
 {
-    // One app per user. A later launch (the desktop opening a velqai:// link) hands its
-    // link to the running app and ends here, before anything opens the store.
+    // One app per user. The first launch claims the instance for its whole life; a later
+    // one (the desktop opening a velqai:// link) hands its link to the running app and
+    // ends here, before anything opens the store.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const QUrl launchUrl = SingleInstance::forwardableUrlFromArguments(arguments);
     const QString instanceSocket = SingleInstance::defaultSocketPath();
-    switch (SingleInstance::forwardToRunningInstance(instanceSocket, launchUrl)) {
-    case SingleInstance::ForwardResult::forwarded:
+    SingleInstance::Launch launch = SingleInstance::claimOrHandOver(instanceSocket, launchUrl);
+    switch (launch.outcome) {
+    case SingleInstance::Launch::Outcome::handedOver:
         return 0;
-    case SingleInstance::ForwardResult::failed:
-        std::fputs("velq: VELQ is already running but did not answer; try again.\n", stderr);
+    case SingleInstance::Launch::Outcome::failed:
+        std::fprintf(stderr, "velq: %s\n", qUtf8Printable(launch.failure));
         return 1;
-    case SingleInstance::ForwardResult::noInstance:
+    case SingleInstance::Launch::Outcome::becomeInstance:
         break;
     }
 
@@ -68,7 +71,7 @@ int main(int argc, char *argv[])
     // Links reach the app from its own launch and from later launches, in that order.
     IncomingUrlQueue incomingUrls;
     SingleInstance instance(instanceSocket);
-    if (!instance.listen())
+    if (!instance.listen(std::move(launch.claim)))
         qCWarning(lcApp, "VELQApp.start cannot accept links from later launches");
     QObject::connect(&instance, &SingleInstance::urlReceived, &incomingUrls, &IncomingUrlQueue::post);
     QObject::connect(&instance, &SingleInstance::activationRequested, &app, [] {
@@ -82,9 +85,14 @@ int main(int argc, char *argv[])
     incomingUrls.post(launchUrl);
 
     // The one store of the application, open for the life of the process; the instance
-    // check above has already run. A store that cannot be opened ends the process here,
-    // before any window exists.
-    const std::unique_ptr<ModelContainer> modelContainer = makeModelContainer();
+    // check above has already run. A store that cannot be opened ends the launch here: the
+    // user is shown why, and nothing on disk is touched.
+    std::unique_ptr<ModelContainer> modelContainer;
+    try {
+        modelContainer = makeModelContainer();
+    } catch (const StoreError &e) {
+        return StoreFailure::showUntilQuit(e);
+    }
     try {
         // Follows every save from the start, so that the cloud sync knows what changed here.
         new CloudSyncLedger(*modelContainer, Clock::system());

@@ -31,6 +31,8 @@ struct LoopbackCallbackServer::Connection
 {
     QByteArray buffer;
     CancelToken done; ///< ends the read time limit
+    quint64 arrival = 0;
+    bool sawRequestLine = false;
     bool replied = false;
 };
 
@@ -194,13 +196,14 @@ void LoopbackCallbackServer::stop()
 void LoopbackCallbackServer::onNewConnection(QTcpServer *server)
 {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
-        if (!m_shared->running || m_connections.size() >= kMaxOpenConnections) {
+        if (!m_shared->running || (m_connections.size() >= kMaxOpenConnections && !closeOldestWaiting())) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
         socket->setParent(this); // outlives its listening socket while a page goes out
         auto *connection = new Connection;
+        connection->arrival = ++m_arrivals;
         m_connections.insert(socket, connection);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::readChannelFinished, this, [this, socket] {
@@ -209,16 +212,43 @@ void LoopbackCallbackServer::onNewConnection(QTcpServer *server)
                 handleRequest(socket, std::exchange(c->buffer, {}));
         });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { finishConnection(socket); });
-        auto expiry = expireConnection(&m_sleeper, socket, connection->done);
+        auto expiry = expireConnection(this, &m_sleeper, socket, connection->done);
         Q_UNUSED(expiry)
     }
 }
 
-QCoro::Task<void> LoopbackCallbackServer::expireConnection(Sleeper *sleeper, QTcpSocket *socket, CancelToken done)
+bool LoopbackCallbackServer::closeOldestWaiting()
+{
+    QTcpSocket *oldest = nullptr;
+    quint64 oldestArrival = 0;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        if (!(*it)->replied && (!oldest || (*it)->arrival < oldestArrival)) {
+            oldest = it.key();
+            oldestArrival = (*it)->arrival;
+        }
+    }
+    if (!oldest)
+        return false;
+    qCInfo(lcLoopback, "LoopbackServer: closing the oldest waiting connection to serve a new one");
+    finishConnection(oldest);
+    oldest->abort();
+    return true;
+}
+
+QCoro::Task<void> LoopbackCallbackServer::expireConnection(QPointer<LoopbackCallbackServer> server, Sleeper *sleeper,
+                                                           QTcpSocket *socket, CancelToken done)
 {
     QPointer<QTcpSocket> guarded(socket);
     try {
-        co_await sleeper->sleep(kReadTimeLimit, done);
+        // A browser sends its request line at once; a connection that has not is given less time.
+        co_await sleeper->sleep(kRequestLineTimeLimit, done);
+        const Connection *c = server && guarded ? server->m_connections.value(socket) : nullptr;
+        if (c && !c->sawRequestLine && !done.isCancelled()) {
+            qCInfo(lcLoopback, "LoopbackServer: closing a connection that sent no request line in time");
+            guarded->abort();
+            co_return;
+        }
+        co_await sleeper->sleep(kReadTimeLimit - kRequestLineTimeLimit, done);
     } catch (const CancellationError &) {
         co_return;
     }
@@ -234,6 +264,7 @@ void LoopbackCallbackServer::onReadyRead(QTcpSocket *socket)
     if (!c)
         return;
     c->buffer.append(socket->read(kMaxRequestBytes - c->buffer.size()));
+    c->sawRequestLine = c->sawRequestLine || c->buffer.contains('\n');
     const qsizetype blank = c->buffer.indexOf(kBlankLine);
     bool complete = c->buffer.size() >= kMaxRequestBytes;
     if (!complete && blank >= 0) {

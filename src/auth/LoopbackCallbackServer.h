@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -22,8 +23,10 @@ class QTcpSocket;
 ///
 /// It answers the browser with a small page and hands the redirect's parameters to the
 /// one caller of waitForCallback(). Event-driven on the thread that owns it (the main
-/// thread): connections are served side by side, each with a read time limit, so a
-/// connection that sends nothing never holds up the real callback.
+/// thread): connections are served side by side, each with a read time limit (a shorter
+/// one until its request line has arrived), and when kMaxOpenConnections are open a
+/// newcomer closes the oldest one still waiting for its request, so connections that send
+/// nothing never hold up the real callback.
 ///
 /// Host "localhost" listens on 127.0.0.1 and, where it can be bound, on ::1 at the same
 /// port; "::1" (or "[::1]") on ::1 alone; a numeric IPv4 loopback address on itself.
@@ -50,9 +53,13 @@ public:
 
     /// How long one connection may take to send its request.
     static constexpr std::chrono::seconds kReadTimeLimit{10};
+    /// How long one connection may take to send its request line (the first line); a
+    /// browser sends it at once.
+    static constexpr std::chrono::seconds kRequestLineTimeLimit{3};
     /// Bytes read from one request at most (the rest is not looked at).
     static constexpr qsizetype kMaxRequestBytes = 65536;
-    /// Connections served at the same time; further ones are closed at once.
+    /// Connections served at the same time; a newcomer closes the oldest one still waiting
+    /// for its request (one whose page is on its way out is let finish).
     static constexpr int kMaxOpenConnections = 16;
 
     explicit LoopbackCallbackServer(Sleeper &sleeper = Sleeper::system(), QObject *parent = nullptr);
@@ -101,12 +108,17 @@ private:
     void reply(QTcpSocket *socket, const QByteArray &page);
     void finishConnection(QTcpSocket *socket);
     void deliver(const LoopbackCallbackPayload &payload);
-    static QCoro::Task<void> expireConnection(Sleeper *sleeper, QTcpSocket *socket, CancelToken done);
+    /// Makes room for a newcomer: closes the oldest connection still waiting for its request.
+    /// @return false when every open connection is sending its page.
+    bool closeOldestWaiting();
+    static QCoro::Task<void> expireConnection(QPointer<LoopbackCallbackServer> server, Sleeper *sleeper,
+                                              QTcpSocket *socket, CancelToken done);
 
     Sleeper &m_sleeper;
     QList<QTcpServer *> m_servers;
     QHash<QTcpSocket *, Connection *> m_connections;
     quint16 m_port = 0;
+    quint64 m_arrivals = 0; ///< numbers connections in the order they came
     bool m_sawBackendCallbackWithoutOAuth = false;
     /// What a waiting caller looks at; it outlives the server while someone waits.
     std::shared_ptr<Shared> m_shared;

@@ -175,6 +175,7 @@ std::unique_ptr<ModelContainer> makeModelContainer(const ModelContainerOptions &
     try {
         return ModelContainer::openWithRecovery(path, options);
     } catch (const StoreError &e) {
-        qFatal("Could not create ModelContainer after reset: %s", qUtf8Printable(e.description()));
+        qCCritical(lcApp, "Could not create ModelContainer after reset: %s", qUtf8Printable(e.description()));
+        throw;
     }
 }

@@ -93,6 +93,6 @@ private:
     std::unique_ptr<ModelContext> m_context;
 };
 
-/// @brief Opens the application's store at storeURL(), recovering from an unusable file;
-/// ends the process when the store cannot be opened.
+/// @brief Opens the application's store at storeURL(), recovering from an unusable file.
+/// @throws StoreError with the reason when the store cannot be opened; the app shows it.
 [[nodiscard]] std::unique_ptr<ModelContainer> makeModelContainer(const ModelContainerOptions &options = {});

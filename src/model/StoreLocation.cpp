@@ -61,10 +61,26 @@ QString storePath()
     return QDir(folder).filePath(QString::fromLatin1(kFileName));
 }
 
+namespace {
+
+/// Makes every missing folder above @p folder (0700, as the data home is made), so that a
+/// failure names the folder that could not be made and the system's reason.
+void makeParents(const QString &folder)
+{
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent == folder || QFileInfo::exists(parent))
+        return;
+    makeParents(parent);
+    if (::mkdir(native(parent).constData(), 0700) != 0 && errno != EEXIST)
+        refuse(QStringLiteral("cannot create %1: %2").arg(parent, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+} // namespace
+
 void prepareFolder(const QString &folder)
 {
     if (!checkOwned(folder, true, 0700)) {
-        QDir().mkpath(QFileInfo(folder).absolutePath());
+        makeParents(folder);
         if (::mkdir(native(folder).constData(), 0700) != 0 && errno != EEXIST)
             refuse(QStringLiteral("cannot create %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
         if (!checkOwned(folder, true, 0700))

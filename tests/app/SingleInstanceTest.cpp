@@ -12,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -40,13 +44,7 @@ protected:
         QProcess app;
         app.setProgram(QStringLiteral(VELQ_APP_BINARY));
         app.setArguments(arguments);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        // A launch that becomes the instance opens the store: never the user's own.
-        env.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        app.setProcessEnvironment(env);
+        app.setProcessEnvironment(appEnvironment());
         app.setProcessChannelMode(QProcess::MergedChannels);
         app.start();
         // The launch blocks on our answer, which the event loop gives.
@@ -56,9 +54,46 @@ protected:
         return app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
     }
 
+    /// The environment of an app under test: this test's runtime folder, and data and
+    /// settings folders of its own.
+    QProcessEnvironment appEnvironment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        // A launch that becomes the instance opens the store: never the user's own.
+        env.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }
+
     QTemporaryDir runtime;
     QString socketPath;
     TestSupport::VirtualTime time;
+};
+
+/// A launch written by hand: connects, sends @p line and collects the answer, driven by
+/// the event loop that the instance under test shares.
+struct HandLaunch
+{
+    QLocalSocket socket;
+    QByteArray answer;
+
+    explicit HandLaunch(const QString &path)
+    {
+        QObject::connect(&socket, &QLocalSocket::readyRead, [this] { answer += socket.readAll(); });
+        socket.connectToServer(path);
+    }
+    bool waitConnected()
+    {
+        return TestSupport::waitUntil([this] { return socket.state() == QLocalSocket::ConnectedState; });
+    }
+    bool send(const QByteArray &line)
+    {
+        socket.write(line);
+        return TestSupport::waitUntil([this] { return answer.contains('\n'); });
+    }
+    bool isOpen() const { return socket.state() == QLocalSocket::ConnectedState; }
 };
 
 } // namespace
@@ -94,12 +129,7 @@ TEST_F(SingleInstanceTest, FirstLaunchBecomesTheInstanceAndServesTheNext)
 {
     QProcess first;
     first.setProgram(QStringLiteral(VELQ_APP_BINARY));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    // A launch that becomes the instance opens the store: never the user's own.
-    env.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QProcessEnvironment env = appEnvironment();
     first.setProcessEnvironment(env);
     first.setProcessChannelMode(QProcess::MergedChannels);
     first.start();
@@ -158,6 +188,147 @@ TEST_F(SingleInstanceTest, RefusesOversizedIdleAndStaleConnections)
     foreign.write("velqai://settings/delete-all\n");
     EXPECT_TRUE(TestSupport::waitUntil([&] { return foreign.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_EQ(urls.size(), 0);
+}
+
+TEST_F(SingleInstanceTest, SecondListenerNeverReplacesALiveOne)
+{
+    SingleInstance first(socketPath, time);
+    ASSERT_TRUE(first.listen());
+    QSignalSpy urls(&first, &SingleInstance::urlReceived);
+    {
+        SingleInstance second(socketPath, time);
+        EXPECT_FALSE(second.listen()) << "a second instance took over the socket of a live one";
+        const SingleInstance::Claim claim = SingleInstance::claim(socketPath);
+        EXPECT_FALSE(claim.isHeld());
+        EXPECT_TRUE(claim.isHeldElsewhere());
+    }
+    // The first still serves launches, on the same socket file.
+    HandLaunch launch(socketPath);
+    ASSERT_TRUE(launch.waitConnected());
+    ASSERT_TRUE(launch.send("velqai://invite?payload=p\n"));
+    EXPECT_EQ(urls.size(), 1);
+}
+
+TEST_F(SingleInstanceTest, ClaimLastsAsLongAsItsHolder)
+{
+    auto holder = std::make_unique<SingleInstance::Claim>(SingleInstance::claim(socketPath));
+    ASSERT_TRUE(holder->isHeld());
+    EXPECT_TRUE(holder->isListening()) << qPrintable(holder->error());
+    EXPECT_TRUE(QFileInfo(socketPath).exists());
+    EXPECT_FALSE(SingleInstance::claim(socketPath).isHeld());
+
+    holder.reset();
+    EXPECT_FALSE(QFileInfo::exists(socketPath)) << "the holder removes its socket on the way out";
+    const SingleInstance::Claim next = SingleInstance::claim(socketPath);
+    EXPECT_TRUE(next.isHeld());
+    EXPECT_TRUE(next.isListening());
+}
+
+TEST_F(SingleInstanceTest, LaunchesAtTheSameMomentMakeExactlyOneInstance)
+{
+    constexpr int kLaunches = 8;
+    std::vector<std::unique_ptr<QProcess>> apps;
+    for (int i = 0; i < kLaunches; ++i) {
+        auto app = std::make_unique<QProcess>();
+        app->setProgram(QStringLiteral(VELQ_APP_BINARY));
+        app->setProcessEnvironment(appEnvironment());
+        app->setProcessChannelMode(QProcess::MergedChannels);
+        apps.push_back(std::move(app));
+    }
+    for (auto &app : apps)
+        app->start();
+    const auto running = [&] {
+        return std::count_if(apps.begin(), apps.end(), [](const auto &app) { return app->state() != QProcess::NotRunning; });
+    };
+    // Every launch but one hands over to the instance and ends.
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return running() <= 1; }, 90000));
+    EXPECT_EQ(running(), 1);
+    for (auto &app : apps) {
+        if (app->state() == QProcess::NotRunning) {
+            EXPECT_EQ(app->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(app->exitCode(), 0) << app->readAll().constData();
+        }
+    }
+    // The instance is still there and serves the next launch.
+    EXPECT_EQ(launch({QStringLiteral("velqai://callback?code=c&state=s")}), 0);
+    EXPECT_EQ(running(), 1);
+    for (auto &app : apps) {
+        if (app->state() == QProcess::NotRunning)
+            continue;
+        app->terminate();
+        ASSERT_TRUE(app->waitForFinished(60000));
+        EXPECT_EQ(app->exitCode(), 0);
+        const QByteArray log = app->readAll();
+        EXPECT_TRUE(log.contains("received a callback URL from another launch")) << log.constData();
+        EXPECT_FALSE(log.contains("Could not")) << log.constData();
+    }
+}
+
+TEST_F(SingleInstanceTest, ServesAFewLaunchesAtATimeAndTheNewestGetsThrough)
+{
+    SingleInstance instance(socketPath, time);
+    ASSERT_TRUE(instance.listen());
+    QSignalSpy urls(&instance, &SingleInstance::urlReceived);
+
+    std::vector<std::unique_ptr<HandLaunch>> idle;
+    for (int i = 0; i < SingleInstance::kMaxConnections; ++i) {
+        idle.push_back(std::make_unique<HandLaunch>(socketPath));
+        ASSERT_TRUE(idle.back()->waitConnected());
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return instance.openConnections() == i + 1; }));
+    }
+    HandLaunch real(socketPath);
+    ASSERT_TRUE(real.waitConnected());
+    ASSERT_TRUE(real.send("velqai://callback?code=real\n"));
+    EXPECT_EQ(real.answer, "ok\n");
+    ASSERT_EQ(urls.size(), 1);
+    EXPECT_LE(instance.openConnections(), SingleInstance::kMaxConnections);
+    // The one that waited longest made room.
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !idle.front()->isOpen(); }));
+    EXPECT_TRUE(idle.back()->isOpen());
+}
+
+TEST_F(SingleInstanceTest, KeepsAcceptingAfterRunningOutOfFileDescriptors)
+{
+    SingleInstance instance(socketPath, time);
+    ASSERT_TRUE(instance.listen());
+    QSignalSpy urls(&instance, &SingleInstance::urlReceived);
+
+    // A launch arrives while the process has no descriptor to spare.
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    rlimit previous = {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &previous), 0);
+    rlimit low = previous;
+    low.rlim_cur = std::min<rlim_t>(previous.rlim_cur, 1024);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = ::fcntl(client, F_DUPFD_CLOEXEC, 0)) >= 0;)
+        fillers.push_back(fd);
+    EXPECT_EQ(errno, EMFILE);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socketPath);
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(socketPath)) << "the listener gave up";
+
+    for (int fd : fillers)
+        ::close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &previous), 0);
+
+    // Once descriptors are free again, the queued launch is served, and so is the next.
+    time.advance(SingleInstance::kAcceptRetryDelay);
+    const char line[] = "velqai://callback?code=queued\n";
+    ASSERT_EQ(::write(client, line, sizeof(line) - 1), static_cast<ssize_t>(sizeof(line) - 1));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return urls.size() == 1; }));
+    ::close(client);
+    HandLaunch next(socketPath);
+    ASSERT_TRUE(next.waitConnected());
+    ASSERT_TRUE(next.send("velqai://callback?code=next\n"));
+    ASSERT_EQ(urls.size(), 2);
+    EXPECT_EQ(urls.at(1).at(0).toUrl(), QUrl(QStringLiteral("velqai://callback?code=next")));
 }
 
 TEST_F(SingleInstanceTest, RefusesAnotherUser)

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using namespace std::chrono_literals;
 using TestSupport::awaitTask;
 using TestSupport::RawHttpClient;
@@ -132,24 +135,60 @@ TEST_F(LoopbackCallbackServerTest, BodyArrivingInPiecesIsReadInFull)
 
 TEST_F(LoopbackCallbackServerTest, IdleConnectionDoesNotBlockTheCallbackAndIsClosedAfterItsTimeLimit)
 {
+    using Limit = LoopbackCallbackServer;
     const quint16 port = server.start(QStringLiteral("127.0.0.1"), 0);
+    // Nothing at all, half a request line, and a request line with no end of the headers.
     RawHttpClient idle(QHostAddress(QHostAddress::LocalHost), port);
     ASSERT_TRUE(idle.waitConnected());
-    RawHttpClient partial(QHostAddress(QHostAddress::LocalHost), port);
-    ASSERT_TRUE(partial.waitConnected());
-    partial.send("GET /callback?code=");
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.openConnections() == 2; }));
+    RawHttpClient partialLine(QHostAddress(QHostAddress::LocalHost), port);
+    ASSERT_TRUE(partialLine.waitConnected());
+    partialLine.send("GET /callback?code=");
+    RawHttpClient headersPending(QHostAddress(QHostAddress::LocalHost), port);
+    ASSERT_TRUE(headersPending.waitConnected());
+    headersPending.send("GET /callback?code=slow&state=s HTTP/1.1\r\nHost: localhost\r\n");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.openConnections() == 3; }));
 
     EXPECT_TRUE(RawHttpClient::get(port, "/callback?code=real&state=s").contains("Sign-in successful!"));
     EXPECT_EQ(awaitTask(server.waitForCallback()).code, QStringLiteral("real"));
 
-    time.advance(LoopbackCallbackServer::kReadTimeLimit - 1s);
+    // Without a request line a connection has the shorter limit.
+    time.advance(Limit::kRequestLineTimeLimit - 1s);
     QCoreApplication::processEvents();
     EXPECT_FALSE(idle.isClosed());
     time.advance(1s);
     EXPECT_TRUE(idle.waitClosed().isEmpty());
-    EXPECT_TRUE(partial.waitClosed().isEmpty());
+    EXPECT_TRUE(partialLine.waitClosed().isEmpty());
+    EXPECT_FALSE(headersPending.isClosed());
+
+    time.advance(Limit::kReadTimeLimit - Limit::kRequestLineTimeLimit - 1s);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(headersPending.isClosed());
+    time.advance(1s);
+    EXPECT_TRUE(headersPending.waitClosed().isEmpty());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.openConnections() == 0; }));
+}
+
+TEST_F(LoopbackCallbackServerTest, IdleConnectionsUpToTheLimitCannotShutOutTheBrowser)
+{
+    const quint16 port = server.start(QStringLiteral("127.0.0.1"), 0);
+    Waiter waiter;
+    waiter.start(server);
+    std::vector<std::unique_ptr<RawHttpClient>> idle;
+    for (int i = 0; i < LoopbackCallbackServer::kMaxOpenConnections; ++i) {
+        idle.push_back(std::make_unique<RawHttpClient>(QHostAddress(QHostAddress::LocalHost), port));
+        ASSERT_TRUE(idle.back()->waitConnected());
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return server.openConnections() == i + 1; }));
+    }
+
+    // The browser is served; the connection waiting longest made room for it.
+    EXPECT_TRUE(RawHttpClient::get(port, "/callback?code=real&state=s").contains("Sign-in successful!"));
+    EXPECT_TRUE(idle.at(0)->waitClosed().isEmpty());
+    QCoreApplication::processEvents();
+    for (std::size_t i = 1; i < idle.size(); ++i)
+        EXPECT_FALSE(idle.at(i)->isClosed()) << i;
+    EXPECT_LE(server.openConnections(), LoopbackCallbackServer::kMaxOpenConnections);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return *waiter.done; }));
+    EXPECT_EQ((*waiter.payload)->code, QStringLiteral("real"));
 }
 
 TEST_F(LoopbackCallbackServerTest, CallbackOfAnotherAttemptIsIgnored)

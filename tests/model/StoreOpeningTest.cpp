@@ -219,15 +219,21 @@ TEST_F(StoreOpening, FolderThatIsALinkOrAnotherUsersIsRefused)
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << "nothing may be written through the link";
 }
 
-TEST_F(StoreOpening, AppEndsWithTheFatalMessageWhenNoStoreCanBeOpened)
+TEST_F(StoreOpening, AppStoreThatCannotBeOpenedThrowsTheReason)
 {
-    // The store's folder is a link to elsewhere: refused on both attempts.
+    // The store's folder is a link to elsewhere: refused on both attempts, and the caller
+    // (the app, which shows it) gets the reason rather than an ended process.
     QTemporaryDir elsewhere;
     ASSERT_TRUE(QFile::link(elsewhere.path(), folder()));
     const QByteArray previous = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path()));
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH((void)makeModelContainer(options()), "Could not create ModelContainer after reset: ");
+    try {
+        container = makeModelContainer(options());
+        ADD_FAILURE() << "opened a store through a symbolic link";
+    } catch (const StoreError &e) {
+        EXPECT_EQ(e.kind(), StoreError::Kind::Unavailable);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("is not a folder"))) << qPrintable(e.description());
+    }
     qputenv("XDG_DATA_HOME", previous);
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }

@@ -3,7 +3,7 @@
 
 #include "Utilities/Sleeper.h"
 
-#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -11,16 +11,25 @@
 
 #include <chrono>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 /// @brief One running app per user. A second launch hands the URL it was opened with
 /// (a sign-in callback or an invite link) to the running instance and exits.
 ///
+/// Being the instance is a claim: an exclusive lock on "<socket>.lock" held for the life
+/// of the process. A launch takes it before it looks for a running instance, under a
+/// second short-lived lock ("<socket>.claim") that also covers making the listening
+/// socket, so launches at the same moment are served one after the other: exactly one
+/// holds the claim and the others find it already listening. A socket file is replaced
+/// only by the holder of the claim, whose previous owner is then known to be gone.
+///
 /// The running instance listens on a local socket in the user's runtime folder
 /// ($XDG_RUNTIME_DIR, mode 0700), itself readable and writable by the user alone; it
-/// accepts only peers of the same user, reads one line of at most kMaxMessageBytes
-/// within kReadTimeLimit, and passes on only velqai://callback and velqai://invite URLs.
+/// accepts only peers of the same user, keeps at most kMaxConnections waiting, reads
+/// one line of at most kMaxMessageBytes within kReadTimeLimit, and passes on only
+/// velqai://callback and velqai://invite URLs. When the system refuses a connection (out
+/// of file descriptors), it keeps its socket and accepts again after kAcceptRetryDelay.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -29,11 +38,64 @@ public:
     static constexpr qsizetype kMaxMessageBytes = 8192;
     /// How long a connection may take to send its message.
     static constexpr std::chrono::seconds kReadTimeLimit{5};
+    /// Connections waiting for their line at the same time; for a newcomer, the lines
+    /// already sent are served and then the connection waiting longest is closed.
+    static constexpr int kMaxConnections = 16;
+    /// How long accepting pauses after the system refused to hand over a connection.
+    static constexpr std::chrono::seconds kAcceptRetryDelay{1};
+    /// How long a later launch waits for the running instance's answer: it answers once
+    /// its event loop runs, which may follow a slow start.
+    static constexpr int kAnswerTimeLimitMs = 30000;
 
     enum class ForwardResult {
         forwarded,  ///< a running instance took the message: this launch is done
-        noInstance, ///< nothing listens: this launch becomes the instance
+        noInstance, ///< nothing listens
         failed,     ///< something listens but did not take the message
+    };
+
+    /// @brief The claim on being the instance: the lock, held while this object lives,
+    /// and the listening socket made under it. Move-only; needs no application object.
+    class Claim
+    {
+    public:
+        Claim() = default;
+        Claim(Claim &&other) noexcept;
+        Claim &operator=(Claim &&other) noexcept;
+        Claim(const Claim &) = delete;
+        Claim &operator=(const Claim &) = delete;
+        ~Claim();
+
+        /// This process is the instance.
+        [[nodiscard]] bool isHeld() const { return m_lockFd >= 0; }
+        /// Another process is the instance.
+        [[nodiscard]] bool isHeldElsewhere() const { return m_heldElsewhere; }
+        /// Held with a socket that later launches can reach.
+        [[nodiscard]] bool isListening() const { return m_listenFd >= 0; }
+        /// Why the claim could not be decided, or why its socket could not be made.
+        [[nodiscard]] QString error() const { return m_error; }
+
+    private:
+        friend class SingleInstance;
+        void release();
+
+        QString m_socketPath;
+        int m_lockFd = -1;
+        int m_listenFd = -1;
+        bool m_heldElsewhere = false;
+        QString m_error;
+    };
+
+    /// @brief What a launch does.
+    struct Launch
+    {
+        enum class Outcome {
+            becomeInstance, ///< this launch is the instance and holds `claim`
+            handedOver,     ///< the running instance took the URL: exit with 0
+            failed,         ///< neither: exit with an error, `failure` says why
+        };
+        Outcome outcome = Outcome::failed;
+        Claim claim;
+        QString failure;
     };
 
     explicit SingleInstance(QString socketPath = defaultSocketPath(), Sleeper &sleeper = Sleeper::system(),
@@ -48,16 +110,31 @@ public:
     /// The first forwardable URL among command-line arguments, else an empty URL.
     [[nodiscard]] static QUrl forwardableUrlFromArguments(const QStringList &arguments);
 
-    /// Hands @p url (empty: only "show yourself") to the instance listening on
-    /// @p socketPath. Blocking, with a time limit on each step, and usable before the
-    /// application object exists.
-    [[nodiscard]] static ForwardResult forwardToRunningInstance(const QString &socketPath, const QUrl &url,
-                                                                int stepTimeoutMs = 3000);
+    /// Takes the claim for @p socketPath when no other process holds it and, under it,
+    /// starts listening (replacing a socket file its gone owner left). Blocking, briefly;
+    /// usable before the application object exists.
+    [[nodiscard]] static Claim claim(const QString &socketPath);
 
-    /// Starts listening, replacing a socket file that nobody answers on.
-    /// @return false when the socket cannot be made.
+    /// Claims the instance, or hands @p url (empty: only "show yourself") to the process
+    /// that holds the claim. Usable before the application object exists.
+    [[nodiscard]] static Launch claimOrHandOver(const QString &socketPath, const QUrl &url);
+
+    /// Hands @p url (empty: only "show yourself") to the instance listening on
+    /// @p socketPath. Blocking: @p stepTimeoutMs for connecting and sending,
+    /// @p answerTimeoutMs for the answer. Usable before the application object exists.
+    [[nodiscard]] static ForwardResult forwardToRunningInstance(const QString &socketPath, const QUrl &url,
+                                                                int stepTimeoutMs = 3000,
+                                                                int answerTimeoutMs = kAnswerTimeLimitMs);
+
+    /// Starts accepting later launches on @p claim's socket; the claim is kept until this
+    /// object dies. @return false when @p claim has no socket.
+    bool listen(Claim claim);
+    /// Claims the instance for socketPath() and starts accepting. @return false when
+    /// another process holds the claim or the socket cannot be made.
     bool listen();
     [[nodiscard]] QString socketPath() const { return m_socketPath; }
+    /// Connections open right now.
+    [[nodiscard]] int openConnections() const { return static_cast<int>(m_connections.size()); }
 
 Q_SIGNALS:
     /// Another launch of the same user handed over @p url.
@@ -66,14 +143,32 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
-    void onNewConnection();
+    struct Connection
+    {
+        QLocalSocket *socket = nullptr;
+        CancelToken done; ///< ends the read time limit
+        QByteArray buffer;
+        bool answered = false;
+    };
+
+    void acceptPending();
+    void adopt(int fd);
+    /// Connections that have not sent their line yet.
+    [[nodiscard]] int waitingCount() const;
+    /// Brings the waiting connections under kMaxConnections for a newcomer.
+    void makeRoom();
     void onReadyRead(QLocalSocket *socket);
     void handleMessage(const QByteArray &line);
     void drop(QLocalSocket *socket);
+    [[nodiscard]] Connection *find(QLocalSocket *socket);
     static QCoro::Task<void> expire(Sleeper *sleeper, QLocalSocket *socket, CancelToken done);
+    static QCoro::Task<void> resumeAccepting(Sleeper *sleeper, QSocketNotifier *notifier, CancelToken stopped);
 
     QString m_socketPath;
     Sleeper &m_sleeper;
-    QLocalServer *m_server = nullptr;
-    QHash<QLocalSocket *, CancelToken> m_pending;
+    Claim m_claim;
+    QSocketNotifier *m_notifier = nullptr;
+    CancelToken m_stopped; ///< ends a pending retry when this object goes
+    /// Open connections, oldest first.
+    QList<Connection> m_connections;
 };

@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: MIT
+#include "AwaitTask.h"
+#include "QmlSmoke.h"
+#include "TextPicker.h"
+#include "app/StoreFailure.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+/// The real app, built beside the test programs.
+QString appBinary()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/velq"));
+}
+
+QByteArray hashOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+/// A folder nobody may make anything in, not even root (through the immutable attribute);
+/// put back to normal when it goes.
+class UnwritableFolder
+{
+public:
+    explicit UnwritableFolder(const QString &path)
+        : m_path(QFile::encodeName(path))
+    {
+        ::chmod(m_path.constData(), 0555);
+        if (::geteuid() == 0)
+            setImmutable(true);
+    }
+    ~UnwritableFolder()
+    {
+        setImmutable(false);
+        ::chmod(m_path.constData(), 0755);
+    }
+    /// What the system says when a folder is made inside; empty when it can be.
+    QString refusal() const
+    {
+        const QByteArray probe = m_path + "/probe";
+        if (::mkdir(probe.constData(), 0700) == 0) {
+            ::rmdir(probe.constData());
+            return {};
+        }
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+
+private:
+    void setImmutable(bool on) const
+    {
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            (void)::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+
+    QByteArray m_path;
+};
+
+/// Runs the real app with @p dataHome as its data home until it shows why its store did
+/// not open, then ends it the way a session does. @return everything it logged, with
+/// its exit status and code.
+struct AppRun
+{
+    QByteArray log;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+};
+
+AppRun runApp(const QTemporaryDir &home, const QString &dataHome)
+{
+    QProcess app;
+    app.setProgram(appBinary());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start();
+    AppRun run;
+    const bool shown = TestSupport::waitUntil(
+        [&] {
+            run.log += app.readAll();
+            return run.log.contains("showing the reason") || app.state() == QProcess::NotRunning;
+        },
+        60000);
+    EXPECT_TRUE(shown) << "the app neither showed the reason nor ended";
+    if (app.state() != QProcess::NotRunning) {
+        app.terminate();
+        EXPECT_TRUE(app.waitForFinished(30000));
+    }
+    run.log += app.readAll();
+    run.status = app.exitStatus();
+    run.code = app.exitCode();
+    return run;
+}
+
+} // namespace
+
+TEST(StoreFailure, AppShowsTheRealReasonAndEndsCleanlyLeavingTheFilesAlone)
+{
+    struct Case
+    {
+        const char *name;
+        /// Sets up the data home under @p root; @return the text the reason must carry,
+        /// or empty to skip the case.
+        std::function<QString(const QTemporaryDir &root, QString &dataHome)> setUp;
+        /// Checks that nothing was touched.
+        std::function<void(const QTemporaryDir &root)> untouched;
+    };
+    QByteArray storeBefore;
+    std::unique_ptr<UnwritableFolder> locked;
+    QProcess holder;
+    const Case cases[] = {
+        {"data home that cannot be made",
+         [&](const QTemporaryDir &root, QString &dataHome) {
+             QDir().mkpath(root.filePath(QStringLiteral("readonly")));
+             locked = std::make_unique<UnwritableFolder>(root.filePath(QStringLiteral("readonly")));
+             dataHome = root.filePath(QStringLiteral("readonly/share"));
+             QString refusal = locked->refusal();
+             if (refusal.isEmpty()) {
+                 // Root without the right to mark a folder immutable: the kernel's own
+                 // folders refuse new entries to everyone.
+                 dataHome = QStringLiteral("/sys/velq-test-%1").arg(QCoreApplication::applicationPid());
+                 const QByteArray path = QFile::encodeName(dataHome);
+                 if (::mkdir(path.constData(), 0700) == 0)
+                     ::rmdir(path.constData());
+                 else
+                     refusal = QString::fromLocal8Bit(std::strerror(errno));
+             }
+             // The first folder that cannot be made, and the system's own words.
+             return refusal.isEmpty() ? QString() : QStringLiteral("cannot create %1: %2").arg(dataHome, refusal);
+         },
+         [&](const QTemporaryDir &root) {
+             EXPECT_TRUE(QDir(root.filePath(QStringLiteral("readonly"))).isEmpty());
+             locked.reset();
+         }},
+        {"store folder that is a link",
+         [&](const QTemporaryDir &root, QString &dataHome) {
+             dataHome = root.filePath(QStringLiteral("share"));
+             QDir().mkpath(dataHome);
+             QDir().mkpath(root.filePath(QStringLiteral("elsewhere")));
+             QFile::link(root.filePath(QStringLiteral("elsewhere")), dataHome + QStringLiteral("/com.velq.ai"));
+             return QStringLiteral("is not a folder");
+         },
+         [&](const QTemporaryDir &root) {
+             EXPECT_TRUE(QDir(root.filePath(QStringLiteral("elsewhere"))).isEmpty()) << "written through the link";
+             EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("share/com.velq.ai"))).isSymLink());
+         }},
+        {"store locked by another program",
+         [&](const QTemporaryDir &root, QString &dataHome) {
+             dataHome = root.filePath(QStringLiteral("share"));
+             const QString folder = dataHome + QStringLiteral("/com.velq.ai");
+             QDir().mkpath(folder);
+             ::chmod(QFile::encodeName(folder).constData(), 0700);
+             const QString store = folder + QStringLiteral("/VELQ.store");
+             holder.start(QStringLiteral("sqlite3"), {store});
+             EXPECT_TRUE(holder.waitForStarted());
+             holder.write("PRAGMA locking_mode = EXCLUSIVE;\nBEGIN EXCLUSIVE;\nSELECT 'locked';\n");
+             QByteArray said;
+             while (!said.contains("locked") && holder.waitForReadyRead(10000))
+                 said += holder.readAllStandardOutput();
+             EXPECT_TRUE(said.contains("locked")) << holder.readAllStandardError().constData();
+             ::chmod(QFile::encodeName(store).constData(), 0600);
+             storeBefore = hashOf(store);
+             return QStringLiteral("locked");
+         },
+         [&](const QTemporaryDir &root) {
+             const QDir folder(root.filePath(QStringLiteral("share/com.velq.ai")));
+             EXPECT_EQ(hashOf(folder.filePath(QStringLiteral("VELQ.store"))), storeBefore);
+             EXPECT_TRUE(folder.entryList({QStringLiteral("*.unreadable-*")}).isEmpty()) << "a locked store was moved aside";
+             holder.write("ROLLBACK;\n.quit\n");
+             holder.closeWriteChannel();
+             EXPECT_TRUE(holder.waitForFinished(10000));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        QDir().mkpath(root.filePath(QStringLiteral("run")));
+        ::chmod(QFile::encodeName(root.filePath(QStringLiteral("run"))).constData(), 0700);
+        QString dataHome;
+        const QString reason = c.setUp(root, dataHome);
+        if (reason.isEmpty()) {
+            ADD_FAILURE() << "could not make a folder that refuses new entries here";
+            c.untouched(root);
+            continue;
+        }
+        const AppRun run = runApp(root, dataHome);
+        EXPECT_EQ(run.status, QProcess::NormalExit) << run.log.constData();
+        EXPECT_EQ(run.code, StoreFailure::kExitCode) << run.log.constData();
+        EXPECT_TRUE(run.log.contains(reason.toUtf8())) << qPrintable(reason) << "\n" << run.log.constData();
+        EXPECT_FALSE(run.log.contains("No such file or directory")) << run.log.constData();
+        c.untouched(root);
+    }
+}
+
+TEST(StoreFailure, WindowShowsTheReasonInEachLanguage)
+{
+    const QString reason = QStringLiteral("cannot create /home/someone/.local/share: Permission denied");
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ru")}) {
+        SCOPED_TRACE(qPrintable(language));
+        TextPicker::instance().setLanguage(language);
+        TestSupport::QmlSmoke smoke;
+        QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/StoreFailureWindow.qml")),
+                                   {{QStringLiteral("hint"), StoreFailure::hint(StoreError::Kind::Unavailable)},
+                                    {QStringLiteral("reason"), reason}});
+        ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+        EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+
+        const auto text = [&](const char *name) {
+            const QObject *item = root->findChild<QObject *>(QString::fromLatin1(name));
+            return item ? item->property("text").toString() : QString();
+        };
+        EXPECT_EQ(text("reason"), reason);
+        if (language == QLatin1String("ru")) {
+            EXPECT_EQ(text("title"), QStringLiteral("VELQ не может открыть ваши данные"));
+            EXPECT_TRUE(text("hint").startsWith(QStringLiteral("Папку с данными нельзя использовать"))) << qPrintable(text("hint"));
+        } else {
+            EXPECT_EQ(text("title"), QStringLiteral("VELQ cannot open your data"));
+            EXPECT_TRUE(text("hint").startsWith(QStringLiteral("The data folder cannot be used"))) << qPrintable(text("hint"));
+        }
+        EXPECT_FALSE(smoke.saveScreenshot(QStringLiteral("store-failure-") + language).isEmpty());
+
+        QSignalSpy quit(root, SIGNAL(quitRequested()));
+        auto *button = root->findChild<QQuickItem *>(QStringLiteral("quitButton"));
+        ASSERT_NE(button, nullptr);
+        QMetaObject::invokeMethod(button, "activated");
+        EXPECT_EQ(quit.size(), 1);
+    }
+    TextPicker::instance().setLanguage(QStringLiteral("en"));
+}
