@@ -108,6 +108,11 @@ TranscriptionResult parseResponse(const HttpResponse &response)
         throw TranscriptionError(QStringLiteral("QNetworkReply"), long(response.transportError),
                                  response.transportErrorText());
     }
+    // A reply cut off after its status is a failed attempt, whatever the status: a partial
+    // body must never pass for an empty transcript.
+    if (!response.isComplete())
+        throw TranscriptionError(QStringLiteral("QNetworkReply"), long(response.transportError),
+                                 response.transportErrorText());
     const QJsonDocument document = QJsonDocument::fromJson(response.body);
     const QJsonObject object = document.isObject() ? document.object() : QJsonObject();
 

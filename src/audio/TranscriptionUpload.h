@@ -60,7 +60,8 @@ struct FilePart
 
 /// @return the text and confidence of a reply with a 2xx status (a body that is not a JSON
 /// object gives empty text).
-/// @throws TranscriptionError for a transport failure or any other status.
+/// @throws TranscriptionError for a transport failure (a reply cut off after its status
+/// included) or any other status.
 [[nodiscard]] TranscriptionResult parseResponse(const HttpResponse &response);
 
 } // namespace TranscriptionUpload

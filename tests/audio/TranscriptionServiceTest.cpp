@@ -248,6 +248,33 @@ TEST_F(TranscriptionServiceTest, FailedAttemptsAreRetriedAfterGrowingPausesWithA
     EXPECT_EQ(uploads[0].samples, uploads[2].samples);
 }
 
+TEST_F(TranscriptionServiceTest, AReplyCutOffUnderStatus200IsAFailedAttemptAndRetried)
+{
+    // Cut before the first body byte and in the middle of the JSON.
+    int round = 0;
+    for (const qsizetype kept : {qsizetype(0), qsizetype(9)}) {
+        SCOPED_TRACE(kept);
+        segments.clear();
+        ++round;
+        const QString text = QStringLiteral("Words that came on the %1 try").arg(kept);
+        fake.replyWithSequence({FakeTranscription::textReply(QStringLiteral("Lost words")).cutOffAfter(kept),
+                                FakeTranscription::textReply(text)});
+        const qsizetype before = fake.requestCount();
+        service.connect();
+        service.sendAudio(audio(4000), AudioSource::System, QStringLiteral("candidate"));
+        ASSERT_TRUE(waitUntil([&] {
+            return countLogged(QStringLiteral("transcribeChunk error attempt=1/5: The network connection was lost."))
+                == round;
+        }));
+        time.advance(107ms);
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(fake.requestCount() - before, 2);
+        ASSERT_EQ(segments.size(), 1);
+        EXPECT_EQ(segments[0].text, text);
+        EXPECT_FALSE(service.error());
+    }
+}
+
 TEST_F(TranscriptionServiceTest, AChunkIsGivenUpAfterFiveAttemptsWithTheServicesMessage)
 {
     struct Case

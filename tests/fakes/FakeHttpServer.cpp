@@ -311,8 +311,9 @@ void FakeHttpServer::write(QTcpSocket *socket, const FakeReply &reply, bool clos
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += closeAfter ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
     out += "\r\n";
-    out += reply.body;
+    const bool cutOff = reply.fault == FakeReply::Fault::CutOff;
+    out += cutOff ? reply.body.left(reply.bodyBytesSent) : reply.body;
     socket->write(out);
-    if (closeAfter)
+    if (closeAfter || cutOff)
         socket->disconnectFromHost();
 }

@@ -178,3 +178,12 @@ TEST(FakeServices, EnvironmentPointsEveryServiceAtLoopback)
     }
     EXPECT_EQ(QUrl(env.value(QStringLiteral("CONVEX_URL"))).port(), services.server(QStringLiteral("CONVEX"))->port());
 }
+
+TEST_F(FakeHttpServerTest, CutOffRepliesAnnounceMoreThanTheySend)
+{
+    server.route("GET", QStringLiteral("/cut"), FakeReply::text("0123456789").cutOffAfter(3));
+    const Result r = awaitTask(send(&nam, "GET", at(QStringLiteral("/cut")), {}));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.error, QNetworkReply::RemoteHostClosedError);
+    EXPECT_EQ(r.body, QByteArray("012"));
+}

@@ -31,6 +31,19 @@ QCoro::Task<void> abortWhenLate(QPointer<QNetworkReply> reply, std::chrono::mill
     }
 }
 
+/// @return whether Qt's @p error for a reply with HTTP status @p status says that the
+/// transfer itself broke, rather than restating the status (Qt turns a 404 into
+/// ContentNotFoundError, a 407 into ProxyAuthenticationRequiredError and so on).
+bool isTransferFailure(QNetworkReply::NetworkError error, int status)
+{
+    if (error == QNetworkReply::NoError)
+        return false;
+    if (error == QNetworkReply::ProxyAuthenticationRequiredError)
+        return status != 407;
+    // Connection and proxy failures (1 to 199), and broken framing or encoding.
+    return int(error) < 200 || error == QNetworkReply::ProtocolFailure;
+}
+
 } // namespace
 
 QNetworkAccessManager &manager()
@@ -74,6 +87,8 @@ QCoro::Task<HttpResponse> send(QNetworkRequest request, QByteArray method, QByte
     else if (response.status == 0)
         response.transportError = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError
                                                                            : reply->error();
+    else if (isTransferFailure(reply->error(), response.status))
+        response.transportError = reply->error();
     co_return response;
 }
 

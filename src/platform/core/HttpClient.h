@@ -22,12 +22,16 @@ struct HttpResponse
     QByteArray body;
     QList<QNetworkReply::RawHeaderPair> headers;
     /// Transport failure (no reply, connection lost, aborted). An HTTP error status is not one.
+    /// A reply cut off after its status line carries one too: then the status is set and the
+    /// body holds only what arrived.
     QNetworkReply::NetworkError transportError = QNetworkReply::NoError;
     /// The request ran out of its time limit and was aborted.
     bool timedOut = false;
 
     [[nodiscard]] bool hasHttpStatus() const { return status > 0; }
     [[nodiscard]] bool isSuccess() const { return status >= 200 && status < 300; }
+    /// Whether the whole reply arrived (false for a status whose body was cut off).
+    [[nodiscard]] bool isComplete() const { return hasHttpStatus() && transportError == QNetworkReply::NoError; }
     [[nodiscard]] QByteArray header(const QByteArray &name) const;
     /// A user-facing description of the transport failure. It never contains the URL
     /// (Qt's own error strings do, and URLs can carry keys).
