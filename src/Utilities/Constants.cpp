@@ -141,6 +141,19 @@ std::optional<QString> mapValue(const ConfigMap &map, const QString &key)
     return *it;
 }
 
+/// Hands the secret values of the configuration files to the log scrubber.
+void announceFileSecrets(const detail::Sources &sources)
+{
+    QStringList values;
+    for (const QString &key : secretKeys()) {
+        for (const ConfigMap *map : {&sources.dotEnv, &sources.propertyList}) {
+            if (const auto value = normalizedValue(mapValue(*map, key)))
+                values.append(*value);
+        }
+    }
+    Logging::setConfiguredSecrets(values);
+}
+
 QString textOnce(const char *name, const QString &key, const QString &fallback)
 {
     return detail::once<QString>(name, [&] { return valueForAnyOf(withTwin(key)).value_or(fallback); });
@@ -160,6 +173,7 @@ std::shared_ptr<Sources> currentSources()
         QFile plist(QStringLiteral(":/velq/Info.json"));
         if (plist.open(QIODevice::ReadOnly))
             slot->propertyList = parsePropertyList(plist.readAll());
+        announceFileSecrets(*slot);
     }
     return slot;
 }
@@ -189,6 +203,17 @@ std::optional<QString> valueForKey(const QString &key)
     if (auto v = normalizedValue(mapValue(sources->dotEnv, key)))
         return v;
     return normalizedValue(mapValue(sources->propertyList, key));
+}
+
+const QStringList &secretKeys()
+{
+    static const QStringList keys = [] {
+        QStringList out;
+        for (const char *key : {"OPENAI_API_KEY", "GEMINI_API_KEY", "GMAIL_OAUTH_CLIENT_SECRET", "OUTLOOK_OAUTH_CLIENT_SECRET"})
+            out += withTwin(QString::fromLatin1(key));
+        return out;
+    }();
+    return keys;
 }
 
 std::optional<QString> valueForAnyOf(const QStringList &keys)
@@ -283,6 +308,7 @@ void overrideSourcesForTesting(const ConfigMap &dotEnv, const ConfigMap &propert
     auto fresh = std::make_shared<detail::Sources>();
     fresh->dotEnv = dotEnv;
     fresh->propertyList = propertyList;
+    announceFileSecrets(*fresh);
     const QMutexLocker lock(&sourcesMutex());
     sourcesSlot() = std::move(fresh);
 }

@@ -305,7 +305,7 @@ QCoro::Task<void> TranscriptionService::transcribeChunk(QPointer<TranscriptionSe
         } catch (const TranscriptionError &e) {
             failure = e;
         } catch (const std::exception &e) {
-            failure = TranscriptionError(QStringLiteral("TranscriptionService"), -1, QString::fromUtf8(e.what()));
+            failure = TranscriptionError(QStringLiteral("TranscriptionService"), -1, Logging::scrubbed(QString::fromUtf8(e.what())));
         }
         if (!self)
             co_return;

@@ -13,7 +13,7 @@
 #include <utility>
 
 /// @brief A failed transcription attempt: its domain, code and description (English
-/// only; the service's own message is kept as the service wrote it).
+/// only; the service's own message is kept as the service wrote it, less any secret).
 class TranscriptionError : public std::runtime_error
 {
 public:

@@ -314,6 +314,31 @@ TEST_F(TranscriptionServiceTest, AChunkIsGivenUpAfterFiveAttemptsWithTheServices
     EXPECT_TRUE(segments.isEmpty());
 }
 
+TEST_F(TranscriptionServiceTest, AKeyTheServiceEchoesIsNeitherShownNorLogged)
+{
+    // A key without any provider prefix, and one with characters that a URL would encode.
+    int round = 0;
+    for (const QString &key : {QStringLiteral("Zq7xPlainProjectKey0123"), QStringLiteral("k3y/with+slash=")}) {
+        SCOPED_TRACE(key.toStdString());
+        ++round;
+        config.set("OPENAI_API_KEY", key);
+        fake.replyWith(FakeTranscription::errorReply(
+            401, QStringLiteral("Incorrect API key provided: %1 (also %2).")
+                     .arg(key, QString::fromLatin1(QUrl::toPercentEncoding(key)))));
+        service.connect();
+        service.sendAudio(audio(4000), AudioSource::System, QStringLiteral("candidate"));
+        const int pauses[] = {107, 207, 407, 807};
+        for (int attempt = 1; attempt <= 4; ++attempt) {
+            ASSERT_TRUE(waitUntil([&] { return countLogged(QStringLiteral("attempt=%1/5").arg(attempt)) == round; }));
+            time.advance(std::chrono::milliseconds(pauses[attempt - 1]));
+        }
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(service.error(), QStringLiteral("Incorrect API key provided: <redacted> (also <redacted>)."));
+        for (const QString &line : logs.lines())
+            EXPECT_FALSE(line.contains(key) || line.contains(QString::fromLatin1(QUrl::toPercentEncoding(key)))) << qPrintable(line);
+    }
+}
+
 TEST_F(TranscriptionServiceTest, OneRequestAtATimeAcrossSpeakers)
 {
     fake.answerWith([](const ReceivedTranscription &u) {
