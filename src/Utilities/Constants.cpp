@@ -6,6 +6,7 @@
 #include "Utilities/Graphemes.h"
 #include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
+#include "Utilities/LoggingSecrets.h"
 #include "Utilities/ServiceEndpoints.h"
 
 #include <QDir>
@@ -145,7 +146,7 @@ std::optional<QString> mapValue(const ConfigMap &map, const QString &key)
 void announceFileSecrets(const detail::Sources &sources)
 {
     QStringList values;
-    for (const QString &key : secretKeys()) {
+    for (const QString &key : Logging::secretKeys()) {
         for (const ConfigMap *map : {&sources.dotEnv, &sources.propertyList}) {
             if (const auto value = normalizedValue(mapValue(*map, key)))
                 values.append(*value);
@@ -203,17 +204,6 @@ std::optional<QString> valueForKey(const QString &key)
     if (auto v = normalizedValue(mapValue(sources->dotEnv, key)))
         return v;
     return normalizedValue(mapValue(sources->propertyList, key));
-}
-
-const QStringList &secretKeys()
-{
-    static const QStringList keys = [] {
-        QStringList out;
-        for (const char *key : {"OPENAI_API_KEY", "GEMINI_API_KEY", "GMAIL_OAUTH_CLIENT_SECRET", "OUTLOOK_OAUTH_CLIENT_SECRET"})
-            out += withTwin(QString::fromLatin1(key));
-        return out;
-    }();
-    return keys;
 }
 
 std::optional<QString> valueForAnyOf(const QStringList &keys)

@@ -71,10 +71,6 @@ void overrideSourcesForTesting(const ConfigMap &dotEnv, const ConfigMap &propert
 
 // --- key table: read at each use ---------------------------------------------------------
 
-/// The keys whose values are secrets (API keys and OAuth client secrets, each with its
-/// "VITE_" twin). Their values never reach a log line or an error text (Logging::scrubbed).
-[[nodiscard]] const QStringList &secretKeys();
-
 [[nodiscard]] std::optional<QString> openAIAPIKey();
 [[nodiscard]] std::optional<QString> geminiAPIKey();
 /// "gpt-4o-transcribe" unless configured.

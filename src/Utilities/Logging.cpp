@@ -2,6 +2,7 @@
 #include "Utilities/Logging.h"
 
 #include "Utilities/Constants.h"
+#include "Utilities/LoggingSecrets.h"
 
 #include <QMutex>
 #include <QRegularExpression>
@@ -45,7 +46,7 @@ QStringList secretValues()
         values = known.configured + known.session;
     }
     // The environment is read afresh, as configuration reads it.
-    for (const QString &key : Constants::secretKeys()) {
+    for (const QString &key : secretKeys()) {
         const QByteArray name = key.toUtf8();
         if (qEnvironmentVariableIsSet(name.constData())) {
             if (const auto value = Constants::normalizedValue(qEnvironmentVariable(name.constData())))
@@ -99,6 +100,17 @@ void scrubbingHandler(QtMsgType type, const QMessageLogContext &context, const Q
 }
 
 } // namespace
+
+const QStringList &secretKeys()
+{
+    static const QStringList keys = [] {
+        QStringList out;
+        for (const char *key : {"OPENAI_API_KEY", "GEMINI_API_KEY", "GMAIL_OAUTH_CLIENT_SECRET", "OUTLOOK_OAUTH_CLIENT_SECRET"})
+            out += Constants::withTwin(QString::fromLatin1(key));
+        return out;
+    }();
+    return keys;
+}
 
 QString scrubbed(const QString &line)
 {

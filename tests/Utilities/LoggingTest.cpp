@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ScopedConfiguration.h"
 #include "Utilities/Logging.h"
+#include "Utilities/LoggingSecrets.h"
 
 #include <QTemporaryFile>
 
