@@ -90,8 +90,11 @@ public:
 
     /// Starts listening on 127.0.0.1 at a free port. @return false when no port could be had.
     bool listen();
+    /// Like listen(), but every connection speaks TLS with the loopback certificate
+    /// (LoopbackTls; the client must trust it).
+    bool listenTls();
     [[nodiscard]] quint16 port() const;
-    /// @return "http://127.0.0.1:<port>".
+    /// @return "http://127.0.0.1:<port>" ("https" after listenTls()).
     [[nodiscard]] QUrl baseUrl() const;
 
     void route(const QByteArray &method, const QString &path, const FakeReply &reply);
@@ -133,6 +136,7 @@ private:
     static void write(QTcpSocket *socket, const FakeReply &reply, bool closeAfter);
 
     QTcpServer *m_server = nullptr;
+    bool m_tls = false;
     QList<Route> m_routes;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket *, Connection> m_connections;
