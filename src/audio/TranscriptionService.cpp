@@ -406,6 +406,8 @@ QCoro::Task<void> TranscriptionService::transcribeChunk(QPointer<TranscriptionSe
         request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + key.toLatin1());
         request.setRawHeader(QByteArrayLiteral("Content-Type"),
                              QByteArrayLiteral("multipart/form-data; boundary=") + boundary.toUtf8());
+        // The chunk's last bytes must not wait for the server's delayed acknowledgement.
+        request.setAttribute(HttpClient::kLowDelayAttribute, true);
 
         std::optional<TranscriptionResult> result;
         std::optional<TranscriptionError> failure;

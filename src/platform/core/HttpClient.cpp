@@ -7,6 +7,12 @@
 
 #include <memory>
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
 namespace HttpClient {
 
 namespace {
@@ -44,6 +50,47 @@ bool isTransferFailure(QNetworkReply::NetworkError error, int status)
     return int(error) < 200 || error == QNetworkReply::ProtocolFailure;
 }
 
+/// @brief Turns Nagle's algorithm off on every TCP socket of this process whose peer port is
+/// @p peerPort, which also sends a segment the kernel is holding back.
+///
+/// Qt keeps its HTTP sockets to itself (on its own thread), so they are found among the
+/// process's open descriptors. A descriptor closed and reused meanwhile costs nothing worse
+/// than the option on another connection to the same port.
+void sendHeldSegments(quint16 peerPort)
+{
+    DIR *dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return;
+    const int own = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        bool ok = false;
+        const int fd = QByteArray(entry->d_name).toInt(&ok);
+        if (!ok || fd == own)
+            continue;
+        struct stat info{};
+        if (::fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode))
+            continue;
+        int protocol = 0;
+        socklen_t size = sizeof protocol;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &size) != 0 || protocol != IPPROTO_TCP)
+            continue;
+        sockaddr_storage peer{};
+        socklen_t peerSize = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0)
+            continue;
+        quint16 port = 0;
+        if (peer.ss_family == AF_INET)
+            port = ntohs(reinterpret_cast<const sockaddr_in *>(&peer)->sin_port);
+        else if (peer.ss_family == AF_INET6)
+            port = ntohs(reinterpret_cast<const sockaddr_in6 *>(&peer)->sin6_port);
+        if (port != peerPort)
+            continue;
+        const int on = 1;
+        (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 QNetworkAccessManager &manager()
@@ -66,6 +113,13 @@ QCoro::Task<HttpResponse> send(QNetworkRequest request, QByteArray method, QByte
         sleeper = &Sleeper::system();
     std::unique_ptr<QNetworkReply> reply(manager().sendCustomRequest(request, method, body));
     token.bind(reply.get());
+    if (request.attribute(kLowDelayAttribute).toBool() && !body.isEmpty()) {
+        const quint16 port = quint16(request.url().port(request.url().scheme() == QLatin1String("https") ? 443 : 80));
+        QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), [port](qint64 sent, qint64 total) {
+            if (total > 0 && sent == total)
+                sendHeldSegments(port);
+        });
+    }
 
     auto race = std::make_shared<Race>();
     CancelToken stopTimer;

@@ -48,6 +48,15 @@ namespace HttpClient {
 /// The manager every request of the main thread goes through.
 [[nodiscard]] QNetworkAccessManager &manager();
 
+/// @brief A request attribute (bool): send the request's last bytes at once.
+///
+/// Qt's HTTP code never turns off Nagle's algorithm on its sockets, so the last partial
+/// segment of an upload can wait for the server's delayed acknowledgement (40 ms on Linux)
+/// before it leaves. With this attribute set, send() switches the delay off (TCP_NODELAY)
+/// on this process's connections to the request's port once the whole body has been handed
+/// to the socket, which also sends the held segment.
+inline constexpr auto kLowDelayAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+
 /// Sends @p body with @p method and waits for the whole reply, at most @p timeLimit.
 /// @throws CancellationError when @p token is cancelled; the request is aborted.
 QCoro::Task<HttpResponse> send(QNetworkRequest request, QByteArray method, QByteArray body,
