@@ -6,6 +6,7 @@
 #include "Utilities/Graphemes.h"
 #include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
+#include "Utilities/LoggingSecrets.h"
 #include "Utilities/ServiceEndpoints.h"
 
 #include <QDir>
@@ -141,6 +142,19 @@ std::optional<QString> mapValue(const ConfigMap &map, const QString &key)
     return *it;
 }
 
+/// Hands the secret values of the configuration files to the log scrubber.
+void announceFileSecrets(const detail::Sources &sources)
+{
+    QStringList values;
+    for (const QString &key : Logging::secretKeys()) {
+        for (const ConfigMap *map : {&sources.dotEnv, &sources.propertyList}) {
+            if (const auto value = normalizedValue(mapValue(*map, key)))
+                values.append(*value);
+        }
+    }
+    Logging::setConfiguredSecrets(values);
+}
+
 QString textOnce(const char *name, const QString &key, const QString &fallback)
 {
     return detail::once<QString>(name, [&] { return valueForAnyOf(withTwin(key)).value_or(fallback); });
@@ -160,6 +174,7 @@ std::shared_ptr<Sources> currentSources()
         QFile plist(QStringLiteral(":/velq/Info.json"));
         if (plist.open(QIODevice::ReadOnly))
             slot->propertyList = parsePropertyList(plist.readAll());
+        announceFileSecrets(*slot);
     }
     return slot;
 }
@@ -283,6 +298,7 @@ void overrideSourcesForTesting(const ConfigMap &dotEnv, const ConfigMap &propert
     auto fresh = std::make_shared<detail::Sources>();
     fresh->dotEnv = dotEnv;
     fresh->propertyList = propertyList;
+    announceFileSecrets(*fresh);
     const QMutexLocker lock(&sourcesMutex());
     sourcesSlot() = std::move(fresh);
 }

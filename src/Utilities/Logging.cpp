@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "Utilities/Logging.h"
 
-#include <QRegularExpression>
+#include "Utilities/Constants.h"
+#include "Utilities/LoggingSecrets.h"
 
+#include <QMutex>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
 #include <cstdio>
 
 VELQ_LOGGING_CATEGORY(lcApp, "app")
@@ -13,6 +19,53 @@ namespace Logging {
 namespace {
 
 constexpr auto kRedacted = "<redacted>";
+/// Shorter values are not taken for secrets: removing them would garble every line.
+constexpr qsizetype kMinSecretLength = 4;
+
+struct KnownSecrets
+{
+    QMutex mutex;
+    QStringList configured; ///< from the configuration files
+    QStringList session;
+};
+
+KnownSecrets &knownSecrets()
+{
+    static KnownSecrets secrets;
+    return secrets;
+}
+
+/// Every secret value scrubbed() removes, longest first, so that a secret holding another
+/// one goes whole.
+QStringList secretValues()
+{
+    QStringList values;
+    {
+        KnownSecrets &known = knownSecrets();
+        const QMutexLocker lock(&known.mutex);
+        values = known.configured + known.session;
+    }
+    // The environment is read afresh, as configuration reads it.
+    for (const QString &key : secretKeys()) {
+        const QByteArray name = key.toUtf8();
+        if (qEnvironmentVariableIsSet(name.constData())) {
+            if (const auto value = Constants::normalizedValue(qEnvironmentVariable(name.constData())))
+                values.append(*value);
+        }
+    }
+    QStringList out;
+    for (const QString &value : std::as_const(values)) {
+        if (value.size() < kMinSecretLength)
+            continue;
+        out.append(value);
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(value));
+        if (encoded != value)
+            out.append(encoded);
+    }
+    out.removeDuplicates();
+    std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return out;
+}
 
 const QList<QRegularExpression> &secretPatterns()
 {
@@ -48,18 +101,62 @@ void scrubbingHandler(QtMsgType type, const QMessageLogContext &context, const Q
 
 } // namespace
 
+const QStringList &secretKeys()
+{
+    static const QStringList keys = [] {
+        QStringList out;
+        for (const char *key : {"OPENAI_API_KEY", "GEMINI_API_KEY", "GMAIL_OAUTH_CLIENT_SECRET", "OUTLOOK_OAUTH_CLIENT_SECRET"})
+            out += Constants::withTwin(QString::fromLatin1(key));
+        return out;
+    }();
+    return keys;
+}
+
 QString scrubbed(const QString &line)
 {
     QString out = line;
+    for (const QString &secret : secretValues())
+        out.replace(secret, QLatin1StringView(kRedacted));
     for (const auto &pattern : secretPatterns())
         out.replace(pattern, QStringLiteral("\\1") + QLatin1StringView(kRedacted));
     return out;
+}
+
+void setConfiguredSecrets(const QStringList &values)
+{
+    KnownSecrets &known = knownSecrets();
+    const QMutexLocker lock(&known.mutex);
+    known.configured = values;
+}
+
+void addSessionSecret(const QString &value)
+{
+    KnownSecrets &known = knownSecrets();
+    const QMutexLocker lock(&known.mutex);
+    if (!value.isEmpty() && !known.session.contains(value))
+        known.session.append(value);
+}
+
+void removeSessionSecret(const QString &value)
+{
+    KnownSecrets &known = knownSecrets();
+    const QMutexLocker lock(&known.mutex);
+    known.session.removeAll(value);
+}
+
+void clearSessionSecrets()
+{
+    KnownSecrets &known = knownSecrets();
+    const QMutexLocker lock(&known.mutex);
+    known.session.clear();
 }
 
 void installMessageHandler()
 {
     qSetMessagePattern(QStringLiteral("%{time yyyy-MM-ddTHH:mm:ss.zzz} %{if-category}%{category} %{endif}%{type}: %{message}"));
     qInstallMessageHandler(scrubbingHandler);
+    // Loads the configuration files now, so that their secrets are known before any line.
+    (void)Constants::dotEnvValues();
 }
 
 } // namespace Logging

@@ -145,8 +145,11 @@ QCoro::Task<std::optional<QJsonObject>> AITranslationService::requestTranslation
     co_return std::nullopt;
 }
 
-QStringList AITranslationService::parseTranslations(const std::optional<QJsonObject> &reply, const QStringList &texts)
+QStringList AITranslationService::parseTranslations(const std::optional<QJsonObject> &reply, const QStringList &texts,
+                                                   int *usable)
 {
+    if (usable)
+        *usable = 0;
     if (!reply)
         return texts;
     const QJsonValue value = reply->value(QStringLiteral("translations"));
@@ -168,16 +171,31 @@ QStringList AITranslationService::parseTranslations(const std::optional<QJsonObj
         if (translated.isEmpty())
             continue;
         result[*index] = translated;
+        if (usable)
+            ++*usable;
     }
     return result;
 }
 
 QCoro::Task<QStringList> AITranslationService::translateBatch(QStringList texts, QString target, CancelToken token) const
 {
-    if (AITranslationService::isNoTranslationTarget(target) || texts.isEmpty() || !Constants::openAIAPIKey())
-        co_return texts;
+    const BatchTranslation batch = co_await translateBatchReporting(std::move(texts), std::move(target), token);
+    QStringList out = batch.texts;
+    co_return out;
+}
+
+QCoro::Task<BatchTranslation> AITranslationService::translateBatchReporting(QStringList texts, QString target,
+                                                                            CancelToken token) const
+{
+    BatchTranslation out;
+    out.texts = texts;
+    if (isNoTranslationTarget(target) || texts.isEmpty() || !Constants::openAIAPIKey())
+        co_return out;
     const std::optional<QJsonObject> reply = co_await requestTranslation(systemPrompt(), itemsPayload(texts), token);
-    co_return parseTranslations(reply, texts);
+    int usable = 0;
+    out.texts = parseTranslations(reply, texts, &usable);
+    out.replied = usable > 0;
+    co_return out;
 }
 
 QCoro::Task<QString> AITranslationService::translateSingle(QString text, QString target) const

@@ -27,6 +27,13 @@ struct TextTranslation
     bool translated = false;              ///< a request was made and gave text
 };
 
+/// The result of translating a list of texts in one request.
+struct BatchTranslation
+{
+    QStringList texts;    ///< one per input: the translation where one came, else the input
+    bool replied = false; ///< the service answered with at least one usable translation
+};
+
 /// @brief Brings model output and transcripts into the display language.
 ///
 /// Every translation is one chat-completions request to OpenAI with the translation model,
@@ -48,6 +55,10 @@ public:
     /// gave a usable one for that index, else the input itself. A cancelled @p token cuts
     /// the request short (the texts come back untranslated).
     QCoro::Task<QStringList> translateBatch(QStringList texts, QString target, CancelToken token = {}) const;
+    /// @brief translateBatch() that also says whether the service gave any translation (no
+    /// key, a failed request and a reply without one usable item all say it did not).
+    QCoro::Task<BatchTranslation> translateBatchReporting(QStringList texts, QString target,
+                                                          CancelToken token = {}) const;
     /// @return the trimmed text's dominant language, or nullopt under 6 characters or when
     /// none can be told.
     [[nodiscard]] std::optional<QString> detectLanguage(const QString &text) const;
@@ -67,7 +78,9 @@ public:
     /// step's label, detail and reasoning, every citation's quote and detail). Keeps the
     /// first source texts in the original fields, gives rebuilt steps and citations fresh
     /// identifiers, sets the language codes and the status ("none" or "translated"), and
-    /// shows known step labels in Russian for a Russian interface.
+    /// shows known step labels in Russian for a Russian interface. When the service gives no
+    /// translation the texts stay as they are and the status is "failed" (only the source
+    /// language and the step labels are set), so that a later run tries again.
     QCoro::Task<AIInsight> translateInsight(AIInsight insight, QString target) const;
     /// Summary, recommendation, strengths, concerns; the fit stays.
     QCoro::Task<InterviewAnalysis> translateInterviewAnalysis(InterviewAnalysis analysis, QString target) const;
@@ -108,8 +121,10 @@ public:
     /// (fences removed, or the first object found in prose), or nullopt on any failure.
     QCoro::Task<std::optional<QJsonObject>> requestTranslation(QString systemPrompt, QString payload,
                                                                CancelToken token = {}) const;
-    /// @return @p texts with each usable reply item written at its index.
-    [[nodiscard]] static QStringList parseTranslations(const std::optional<QJsonObject> &reply, const QStringList &texts);
+    /// @return @p texts with each usable reply item written at its index; @p usable (when
+    /// given) receives the number of usable items.
+    [[nodiscard]] static QStringList parseTranslations(const std::optional<QJsonObject> &reply, const QStringList &texts,
+                                                       int *usable = nullptr);
 
 private:
     Sleeper *m_sleeper;

@@ -103,9 +103,15 @@ QCoro::Task<AIInsight> AITranslationService::translateInsight(AIInsight insight,
         }
     }
 
-    QStringList t = co_await translateBatch(flat, target);
-    if (t.size() != flat.size())
-        t = flat;
+    const BatchTranslation batch = co_await translateBatchReporting(flat, target);
+    if (!batch.replied || batch.texts.size() != flat.size()) {
+        // Nothing came back: the texts stay untranslated and say so.
+        insight.agentSteps = localizeStepLabels(insight.agentSteps);
+        insight.sourceLanguageCode = source;
+        insight.translationStatus = QStringLiteral("failed");
+        co_return insight;
+    }
+    const QStringList t = batch.texts;
 
     if (!insight.originalTitle)
         insight.originalTitle = insight.title;

@@ -9,6 +9,7 @@
 #include "audio/TranscriptCleanup.h"
 #include "audio/TranscriptionUpload.h"
 
+#include <QCoroFuture>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QUuid>
@@ -82,6 +83,7 @@ void TranscriptionService::connect()
         m_speakerStates.clear();
     }
     m_acceptingAudio = true;
+    m_spillFailed = false;
     setConnected(true);
     m_flushToken.cancel();
     m_flushToken = CancelToken();
@@ -154,7 +156,7 @@ void TranscriptionService::sendAudio(const QByteArray &data, AudioSource source,
         }
         if (state.audioBuffer.size() >= kMaxChunkBytes) {
             if (auto chunk = makeChunk(speakerId)) {
-                m_queue.push_back(std::move(*chunk));
+                enqueue(std::move(*chunk));
                 cut = true;
             }
         }
@@ -177,7 +179,7 @@ void TranscriptionService::flushBuffers(bool force)
             if (size == 0 || (!force && size < kMinChunkBytes))
                 continue;
             if (auto chunk = makeChunk(it.key())) {
-                m_queue.push_back(std::move(*chunk));
+                enqueue(std::move(*chunk));
                 cut = true;
             }
         }
@@ -209,11 +211,23 @@ std::optional<TranscriptionService::PendingChunk> TranscriptionService::makeChun
     return chunk;
 }
 
+void TranscriptionService::enqueue(PendingChunk chunk)
+{
+    chunk.sequence = m_nextSequence++;
+    m_memoryBytes += chunk.pcm16.size();
+    m_queue.push_back(std::move(chunk));
+}
+
 TranscriptionService::Backlog TranscriptionService::backlog() const
 {
     std::lock_guard lock(m_mutex);
     Backlog out;
     out.chunksWaiting = int(m_queue.size()) + (m_inFlightCutAtMs ? 1 : 0);
+    out.audioMs = m_inFlightCutAtMs ? m_inFlightAudioMs : 0;
+    for (const PendingChunk &chunk : m_queue)
+        out.audioMs += chunk.endMs - chunk.startMs;
+    out.memoryBytes = m_memoryBytes;
+    out.spilledChunks = m_spilledCount;
     std::optional<qint64> oldest = m_inFlightCutAtMs;
     if (!oldest && !m_queue.empty())
         oldest = m_queue.front().cutAtMs;
@@ -226,11 +240,88 @@ TranscriptionService::Backlog TranscriptionService::backlog() const
 
 void TranscriptionService::startDrain()
 {
+    spillExcess();
     Q_EMIT backlogChanged();
     if (m_draining)
         return;
     m_draining = true;
     drain(QPointer<TranscriptionService>(this));
+}
+
+// --- the spill file -----------------------------------------------------------------------
+
+void TranscriptionService::spillExcess()
+{
+    if (m_spillFailed)
+        return;
+    QList<std::pair<quint64, QByteArray>> toWrite;
+    {
+        std::lock_guard lock(m_mutex);
+        qsizetype excess = m_memoryBytes - m_spillingBytes - m_settings.memoryBacklogBytes;
+        // The newest go first: the oldest are uploaded soonest and stay at hand.
+        for (auto it = m_queue.rbegin(); it != m_queue.rend() && excess > 0; ++it) {
+            if (it->spilling || it->spilled || it->pcm16.isEmpty())
+                continue;
+            it->spilling = true;
+            m_spillingBytes += it->pcm16.size();
+            ++m_spillingCount;
+            excess -= it->pcm16.size();
+            toWrite.append({it->sequence, it->pcm16});
+        }
+    }
+    if (toWrite.isEmpty())
+        return;
+    if (!m_spill)
+        m_spill = std::make_unique<ChunkSpillFile>(m_settings.spillFolderParent);
+    // Written oldest first, so that the file holds them in queue order.
+    for (auto it = toWrite.crbegin(); it != toWrite.crend(); ++it)
+        spillChunk(QPointer<TranscriptionService>(this), it->first, it->second);
+}
+
+QCoro::Task<void> TranscriptionService::spillChunk(QPointer<TranscriptionService> self, quint64 sequence,
+                                                   QByteArray pcm16)
+{
+    const qsizetype size = pcm16.size();
+    QFuture<std::optional<ChunkSpillFile::Location>> written = self->m_spill->append(std::move(pcm16));
+    const std::optional<ChunkSpillFile::Location> where = co_await written;
+    if (!self)
+        co_return;
+    {
+        std::lock_guard lock(self->m_mutex);
+        self->m_spillingBytes -= size;
+        --self->m_spillingCount;
+        const auto it = std::find_if(self->m_queue.begin(), self->m_queue.end(),
+                                     [sequence](const PendingChunk &c) { return c.sequence == sequence; });
+        // A chunk that went to upload meanwhile was sent from memory.
+        if (it != self->m_queue.end()) {
+            it->spilling = false;
+            if (where) {
+                it->spilled = where;
+                self->m_memoryBytes -= it->pcm16.size();
+                it->pcm16 = QByteArray();
+                ++self->m_spilledCount;
+            } else if (!self->m_spillFailed) {
+                // Nothing is dropped: from here on the queue stays in memory.
+                self->m_spillFailed = true;
+                qCCritical(lcTranscription, "queued audio cannot go to disk; keeping it in memory");
+            }
+        }
+    }
+    self->discardSpillWhenUnused();
+    Q_EMIT self->backlogChanged();
+}
+
+void TranscriptionService::discardSpillWhenUnused()
+{
+    if (!m_spill)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_spilledCount > 0 || m_spillingCount > 0)
+            return;
+    }
+    if (!m_spill->folderPath().isEmpty())
+        m_spill->discard();
 }
 
 QCoro::Task<void> TranscriptionService::drain(QPointer<TranscriptionService> self)
@@ -242,14 +333,34 @@ QCoro::Task<void> TranscriptionService::drain(QPointer<TranscriptionService> sel
             if (!self->m_queue.empty()) {
                 next = std::move(self->m_queue.front());
                 self->m_queue.pop_front();
+                self->m_memoryBytes -= next->pcm16.size();
+                if (next->spilled)
+                    --self->m_spilledCount;
                 self->m_inFlightCutAtMs = next->cutAtMs;
+                self->m_inFlightAudioMs = next->endMs - next->startMs;
             } else {
                 self->m_inFlightCutAtMs.reset();
+                self->m_inFlightAudioMs = 0;
             }
         }
         Q_EMIT self->backlogChanged();
         if (!next)
             break;
+        if (next->spilled) {
+            // Asked for before the file may be discarded, so the read runs first.
+            QFuture<std::optional<QByteArray>> reading = self->m_spill->read(*next->spilled);
+            self->discardSpillWhenUnused();
+            const std::optional<QByteArray> pcm16 = co_await reading;
+            if (!self)
+                co_return;
+            if (!pcm16) {
+                qCCritical(lcTranscription, "queued chunk lost: its audio could not be read back; id=%s",
+                           qUtf8Printable(next->id));
+                continue;
+            }
+            next->pcm16 = *pcm16;
+            next->spilled.reset();
+        }
         co_await transcribeChunk(self, std::move(*next));
         if (!self)
             co_return;
@@ -295,6 +406,8 @@ QCoro::Task<void> TranscriptionService::transcribeChunk(QPointer<TranscriptionSe
         request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + key.toLatin1());
         request.setRawHeader(QByteArrayLiteral("Content-Type"),
                              QByteArrayLiteral("multipart/form-data; boundary=") + boundary.toUtf8());
+        // The chunk's last bytes must not wait for the server's delayed acknowledgement.
+        request.setAttribute(HttpClient::kLowDelayAttribute, true);
 
         std::optional<TranscriptionResult> result;
         std::optional<TranscriptionError> failure;
@@ -305,7 +418,7 @@ QCoro::Task<void> TranscriptionService::transcribeChunk(QPointer<TranscriptionSe
         } catch (const TranscriptionError &e) {
             failure = e;
         } catch (const std::exception &e) {
-            failure = TranscriptionError(QStringLiteral("TranscriptionService"), -1, QString::fromUtf8(e.what()));
+            failure = TranscriptionError(QStringLiteral("TranscriptionService"), -1, Logging::scrubbed(QString::fromUtf8(e.what())));
         }
         if (!self)
             co_return;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "audio/TranscriptionUpload.h"
 
+#include "Utilities/Logging.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -108,6 +110,11 @@ TranscriptionResult parseResponse(const HttpResponse &response)
         throw TranscriptionError(QStringLiteral("QNetworkReply"), long(response.transportError),
                                  response.transportErrorText());
     }
+    // A reply cut off after its status is a failed attempt, whatever the status: a partial
+    // body must never pass for an empty transcript.
+    if (!response.isComplete())
+        throw TranscriptionError(QStringLiteral("QNetworkReply"), long(response.transportError),
+                                 response.transportErrorText());
     const QJsonDocument document = QJsonDocument::fromJson(response.body);
     const QJsonObject object = document.isObject() ? document.object() : QJsonObject();
 
@@ -127,8 +134,9 @@ TranscriptionResult parseResponse(const HttpResponse &response)
     }
 
     const QJsonValue message = object.value(QStringLiteral("error")).toObject().value(QStringLiteral("message"));
+    // The service's message is shown and logged: a key it echoes never is.
     const QString text = message.isString()
-        ? message.toString()
+        ? Logging::scrubbed(message.toString())
         : QStringLiteral("Transcription failed with status ") + QString::number(response.status) + QLatin1Char('.');
     qCCritical(lcTranscription, "transcription request failed status=%ld: %s", long(response.status),
                qUtf8Printable(text));

@@ -13,7 +13,7 @@
 #include <utility>
 
 /// @brief A failed transcription attempt: its domain, code and description (English
-/// only; the service's own message is kept as the service wrote it).
+/// only; the service's own message is kept as the service wrote it, less any secret).
 class TranscriptionError : public std::runtime_error
 {
 public:
@@ -60,7 +60,8 @@ struct FilePart
 
 /// @return the text and confidence of a reply with a 2xx status (a body that is not a JSON
 /// object gives empty text).
-/// @throws TranscriptionError for a transport failure or any other status.
+/// @throws TranscriptionError for a transport failure (a reply cut off after its status
+/// included) or any other status.
 [[nodiscard]] TranscriptionResult parseResponse(const HttpResponse &response);
 
 } // namespace TranscriptionUpload

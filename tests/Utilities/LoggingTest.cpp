@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: MIT
+#include "ScopedConfiguration.h"
 #include "Utilities/Logging.h"
+#include "Utilities/LoggingSecrets.h"
+
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 TEST(LogScrubbing, SecretsNeverReachTheLog)
 {
@@ -34,4 +42,53 @@ TEST(LogScrubbing, OrdinaryLinesPassUnchanged)
                              "HTTP status code=429 retry in 2s", "[OverlayWindow] Panel shown (expanded=1)"}) {
         EXPECT_EQ(Logging::scrubbed(QString::fromUtf8(line)), QString::fromUtf8(line));
     }
+}
+
+TEST(LogScrubbing, EveryConfiguredSecretGoesWhateverItsShape)
+{
+    // Values with no recognisable shape, from the environment, `.env.local` and the
+    // property list, and a token of the session.
+    TestSupport::ScopedConfiguration config({{QStringLiteral("VITE_GEMINI_API_KEY"), QStringLiteral(" gm9f8e7d6c5b ")}},
+                                            {{QStringLiteral("OUTLOOK_OAUTH_CLIENT_SECRET"), QStringLiteral("Tq~8Q~outlook")}});
+    config.set("OPENAI_API_KEY", QStringLiteral("Zq7xPlainProjectKey"));
+    config.set("GMAIL_OAUTH_CLIENT_SECRET", QStringLiteral("p@ss/w0rd+42"));
+    config.set("OPENAI_TRANSCRIPTION_MODEL", QStringLiteral("whisper-plain-model"));
+    Logging::addSessionSecret(QStringLiteral("session.token.value"));
+
+    const QString line = QStringLiteral(
+        "error: Incorrect API key provided: Zq7xPlainProjectKey; gemini gm9f8e7d6c5b; outlook Tq~8Q~outlook; "
+        "gmail p@ss/w0rd+42 sent as p%40ss%2Fw0rd%2B42; session session.token.value; model whisper-plain-model");
+    const QString out = Logging::scrubbed(line);
+    for (const char *secret : {"Zq7xPlainProjectKey", "gm9f8e7d6c5b", "Tq~8Q~outlook", "p@ss/w0rd+42",
+                               "p%40ss%2Fw0rd%2B42", "session.token.value"})
+        EXPECT_FALSE(out.contains(QLatin1String(secret))) << secret << ": " << qPrintable(out);
+    EXPECT_TRUE(out.contains(QStringLiteral("model whisper-plain-model"))) << qPrintable(out);
+    EXPECT_EQ(out.count(QStringLiteral("<redacted>")), 6) << qPrintable(out);
+
+    Logging::removeSessionSecret(QStringLiteral("session.token.value"));
+    EXPECT_TRUE(Logging::scrubbed(QStringLiteral("session.token.value")).contains(QStringLiteral("session.token.value")));
+}
+
+TEST(LogScrubbing, TheInstalledHandlerWritesScrubbedLines)
+{
+    TestSupport::ScopedConfiguration config;
+    config.set("GEMINI_API_KEY", QStringLiteral("Plain0Gemini0Key"));
+    QTemporaryFile capture;
+    ASSERT_TRUE(capture.open());
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(::dup2(capture.handle(), STDERR_FILENO), 0);
+    const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    Logging::installMessageHandler();
+    qCWarning(lcNetwork, "request failed: key Plain0Gemini0Key was refused");
+    qInstallMessageHandler(previous);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+
+    capture.seek(0);
+    const QString written = QString::fromUtf8(capture.readAll());
+    EXPECT_TRUE(written.contains(QStringLiteral("request failed: key <redacted> was refused"))) << qPrintable(written);
+    EXPECT_FALSE(written.contains(QStringLiteral("Plain0Gemini0Key")));
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using TestSupport::awaitTask;
 
 namespace {
@@ -180,22 +182,46 @@ TEST_F(TypedTranslationTest, InsightAlreadyInTheTargetOnlyGetsItsLabelsLocalized
     EXPECT_EQ(english.agentSteps[0].id, in.agentSteps[0].id);
 }
 
-TEST_F(TypedTranslationTest, WithoutAnOpenAIKeyTheInsightIsMarkedButUnchanged)
+TEST_F(TypedTranslationTest, AnInsightThatGotNoTranslationIsMarkedFailedAndUnchanged)
 {
-    config.unset("OPENAI_API_KEY");
-    config.set("GEMINI_API_KEY", QStringLiteral("AIzaOnlyGemini"));
-    const AIInsight in = fullInsight();
-    const AIInsight out = awaitTask(service.translateInsight(in, QStringLiteral("ru")));
-    EXPECT_EQ(server.requests().size(), 0);
-    EXPECT_EQ(out.title, in.title);
-    EXPECT_EQ(out.originalTitle, in.title);
-    EXPECT_EQ(out.originalBody, in.body);
-    EXPECT_EQ(out.translationStatus, QStringLiteral("translated"));
-    EXPECT_EQ(out.sourceLanguageCode, QStringLiteral("en"));
-    EXPECT_EQ(out.displayLanguageCode, QStringLiteral("ru"));
-    EXPECT_NE(out.agentSteps[0].id, in.agentSteps[0].id);
-    EXPECT_NE(out.agentSteps[1].id, in.agentSteps[1].id);
-    EXPECT_NE(out.agentSteps[0].citations[0].id, in.agentSteps[0].citations[0].id);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        qsizetype requests;
+    };
+    const Case cases[] = {
+        {"an error status", [this] { openai.replyWith(FakeReply::text("overloaded", 503)); }, 1},
+        {"a reply without one usable item",
+         [this] { openai.replyWith(QStringLiteral(R"({"translations":[{"index":0,"text":"  "},{"index":99,"text":"x"}]})")); },
+         1},
+        // Last: it takes the key away.
+        {"no OpenAI key (Gemini only)",
+         [this] {
+             config.unset("OPENAI_API_KEY");
+             config.set("GEMINI_API_KEY", QStringLiteral("AIzaOnlyGemini"));
+         },
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        c.arrange();
+        AIInsight in = fullInsight();
+        in.displayLanguageCode = QStringLiteral("en");
+        const AIInsight out = awaitTask(service.translateInsight(in, QStringLiteral("ru")));
+        EXPECT_EQ(server.requests().size(), c.requests);
+        EXPECT_EQ(out.translationStatus, QStringLiteral("failed"));
+        EXPECT_EQ(out.title, in.title);
+        EXPECT_EQ(out.body, in.body);
+        EXPECT_EQ(out.references, in.references);
+        EXPECT_FALSE(out.originalTitle);
+        EXPECT_EQ(out.sourceLanguageCode, QStringLiteral("en"));
+        // The texts are still in the language they were shown in.
+        EXPECT_EQ(out.displayLanguageCode, QStringLiteral("en"));
+        EXPECT_EQ(out.agentSteps[0].id, in.agentSteps[0].id);
+        EXPECT_EQ(out.agentSteps[0].citations[0].id, in.agentSteps[0].citations[0].id);
+    }
 }
 
 TEST_F(TypedTranslationTest, RetranslationKeepsTheFirstSourceTexts)

@@ -7,12 +7,17 @@
 #include "audio/TranscriptionService.h"
 #include "audio/TranscriptionUpload.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 using TestSupport::VirtualTime;
@@ -248,6 +253,33 @@ TEST_F(TranscriptionServiceTest, FailedAttemptsAreRetriedAfterGrowingPausesWithA
     EXPECT_EQ(uploads[0].samples, uploads[2].samples);
 }
 
+TEST_F(TranscriptionServiceTest, AReplyCutOffUnderStatus200IsAFailedAttemptAndRetried)
+{
+    // Cut before the first body byte and in the middle of the JSON.
+    int round = 0;
+    for (const qsizetype kept : {qsizetype(0), qsizetype(9)}) {
+        SCOPED_TRACE(kept);
+        segments.clear();
+        ++round;
+        const QString text = QStringLiteral("Words that came on the %1 try").arg(kept);
+        fake.replyWithSequence({FakeTranscription::textReply(QStringLiteral("Lost words")).cutOffAfter(kept),
+                                FakeTranscription::textReply(text)});
+        const qsizetype before = fake.requestCount();
+        service.connect();
+        service.sendAudio(audio(4000), AudioSource::System, QStringLiteral("candidate"));
+        ASSERT_TRUE(waitUntil([&] {
+            return countLogged(QStringLiteral("transcribeChunk error attempt=1/5: The network connection was lost."))
+                == round;
+        }));
+        time.advance(107ms);
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(fake.requestCount() - before, 2);
+        ASSERT_EQ(segments.size(), 1);
+        EXPECT_EQ(segments[0].text, text);
+        EXPECT_FALSE(service.error());
+    }
+}
+
 TEST_F(TranscriptionServiceTest, AChunkIsGivenUpAfterFiveAttemptsWithTheServicesMessage)
 {
     struct Case
@@ -285,6 +317,31 @@ TEST_F(TranscriptionServiceTest, AChunkIsGivenUpAfterFiveAttemptsWithTheServices
     ASSERT_TRUE(idle());
     EXPECT_FALSE(service.error());
     EXPECT_TRUE(segments.isEmpty());
+}
+
+TEST_F(TranscriptionServiceTest, AKeyTheServiceEchoesIsNeitherShownNorLogged)
+{
+    // A key without any provider prefix, and one with characters that a URL would encode.
+    int round = 0;
+    for (const QString &key : {QStringLiteral("Zq7xPlainProjectKey0123"), QStringLiteral("k3y/with+slash=")}) {
+        SCOPED_TRACE(key.toStdString());
+        ++round;
+        config.set("OPENAI_API_KEY", key);
+        fake.replyWith(FakeTranscription::errorReply(
+            401, QStringLiteral("Incorrect API key provided: %1 (also %2).")
+                     .arg(key, QString::fromLatin1(QUrl::toPercentEncoding(key)))));
+        service.connect();
+        service.sendAudio(audio(4000), AudioSource::System, QStringLiteral("candidate"));
+        const int pauses[] = {107, 207, 407, 807};
+        for (int attempt = 1; attempt <= 4; ++attempt) {
+            ASSERT_TRUE(waitUntil([&] { return countLogged(QStringLiteral("attempt=%1/5").arg(attempt)) == round; }));
+            time.advance(std::chrono::milliseconds(pauses[attempt - 1]));
+        }
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(service.error(), QStringLiteral("Incorrect API key provided: <redacted> (also <redacted>)."));
+        for (const QString &line : logs.lines())
+            EXPECT_FALSE(line.contains(key) || line.contains(QString::fromLatin1(QUrl::toPercentEncoding(key)))) << qPrintable(line);
+    }
 }
 
 TEST_F(TranscriptionServiceTest, OneRequestAtATimeAcrossSpeakers)
@@ -544,6 +601,77 @@ TEST_F(TranscriptionServiceTest, AnUnansweredRequestFailsAfterSixtySeconds)
     patient.disconnect();
     ASSERT_TRUE(waitUntil([&] { return patient.backlog().chunksWaiting == 0 && fake.inFlight() == 0; }));
     EXPECT_EQ(fake.maxInFlight(), 1);
+}
+
+} // namespace
+
+namespace {
+
+/// The permission bits of @p path.
+int modeOf(const QString &path)
+{
+    struct stat info{};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+TEST_F(TranscriptionServiceTest, DuringAnOutageLaterChunksWaitInAPrivateFileAndNoneIsLost)
+{
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    // Room in memory for three chunks.
+    TranscriptionService lagging({&time, &time, [] { return 0; }, 24h, 3 * TranscriptionService::kMaxChunkBytes,
+                                  parent.path()});
+    QStringList delivered;
+    lagging.setOnSegment([&](const LiveSegment &s) { delivered.append(s.text); });
+    bool outage = true;
+    fake.answerWith([&outage](const ReceivedTranscription &u) {
+        return outage ? FakeReply::text("", 503) : FakeTranscription::textReply(MarkerSpeech::transcribe(u.samples));
+    });
+    lagging.connect();
+
+    // 75 s of speech: the first chunk waits in its retry pause, all later ones queue up.
+    QStringList expected;
+    int spilledAtMost = 0;
+    for (int id = 1; id <= 250; ++id) {
+        expected.append(MarkerSpeech::word(id));
+        lagging.sendAudio(MarkerSpeech::marker(id), AudioSource::System, QStringLiteral("candidate"));
+        if (id % 14 == 0) {
+            ASSERT_TRUE(waitUntil([&] {
+                return lagging.backlog().memoryBytes <= 3 * TranscriptionService::kMaxChunkBytes;
+            }));
+            spilledAtMost = std::max(spilledAtMost, lagging.backlog().spilledChunks);
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return lagging.backlog().memoryBytes <= 3 * TranscriptionService::kMaxChunkBytes; }));
+    const TranscriptionService::Backlog lag = lagging.backlog();
+    EXPECT_GE(lag.chunksWaiting, 18);
+    // All but the uploading one and the two or three that fit in memory.
+    EXPECT_GE(lag.spilledChunks, lag.chunksWaiting - 1 - 3);
+    EXPECT_TRUE(lagging.isBehind());
+    EXPECT_GT(lagging.backlogSeconds(), 60.0);
+    EXPECT_TRUE(logged(QStringLiteral("attempt=1/5")));
+
+    // One owner-only file in an owner-only folder of its own.
+    const QString folder = lagging.spillFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(QFileInfo(folder).dir().absolutePath(), QDir(parent.path()).absolutePath());
+    EXPECT_EQ(modeOf(folder), 0700);
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(modeOf(files[0].filePath()), 0600);
+    EXPECT_GE(files[0].size(), lag.spilledChunks * TranscriptionService::kMaxChunkBytes);
+
+    // The service comes back: every word arrives, in order, and the file goes.
+    outage = false;
+    lagging.disconnect();
+    time.advance(100ms);
+    ASSERT_TRUE(waitUntil([&] { return lagging.backlog().chunksWaiting == 0 && fake.inFlight() == 0; }, 60000));
+    EXPECT_EQ(delivered.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+    EXPECT_FALSE(lagging.isBehind());
+    EXPECT_EQ(lagging.backlog().memoryBytes, 0);
+    ASSERT_TRUE(waitUntil([&] { return QDir(parent.path()).isEmpty(); }));
+    EXPECT_TRUE(lagging.spillFolder().isEmpty());
+    EXPECT_GT(spilledAtMost, 0);
 }
 
 } // namespace

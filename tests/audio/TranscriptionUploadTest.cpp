@@ -110,7 +110,11 @@ TEST(TranscriptionUpload, FailedRepliesCarryTheServicesMessageOrTheStatus)
     };
     HttpResponse refused;
     refused.transportError = QNetworkReply::ConnectionRefusedError;
+    HttpResponse cutOff = response(200, R"({"text":"hel)");
+    cutOff.transportError = QNetworkReply::RemoteHostClosedError;
     const Case cases[] = {
+        {cutOff, QStringLiteral("QNetworkReply"), long(QNetworkReply::RemoteHostClosedError),
+         QStringLiteral("The network connection was lost.")},
         {response(401, R"({"error":{"message":"Incorrect API key provided."}})"), QStringLiteral("TranscriptionService"),
          401, QStringLiteral("Incorrect API key provided.")},
         {response(503, ""), QStringLiteral("TranscriptionService"), 503,

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "FakeHttpServer.h"
 
+#include "LoopbackTls.h"
+
 #include <QHostAddress>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -100,6 +103,18 @@ bool FakeHttpServer::listen()
     return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
+bool FakeHttpServer::listenTls()
+{
+    auto *server = new QSslServer(this);
+    server->setSslConfiguration(LoopbackTls::serverConfiguration());
+    // Connections are handed over once their handshake is done.
+    connect(server, &QTcpServer::pendingConnectionAvailable, this, &FakeHttpServer::onNewConnection);
+    delete m_server;
+    m_server = server;
+    m_tls = true;
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
 quint16 FakeHttpServer::port() const
 {
     return m_server->serverPort();
@@ -108,7 +123,7 @@ quint16 FakeHttpServer::port() const
 QUrl FakeHttpServer::baseUrl() const
 {
     QUrl url;
-    url.setScheme(QStringLiteral("http"));
+    url.setScheme(m_tls ? QStringLiteral("https") : QStringLiteral("http"));
     url.setHost(QStringLiteral("127.0.0.1"));
     url.setPort(port());
     return url;
@@ -311,8 +326,9 @@ void FakeHttpServer::write(QTcpSocket *socket, const FakeReply &reply, bool clos
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += closeAfter ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
     out += "\r\n";
-    out += reply.body;
+    const bool cutOff = reply.fault == FakeReply::Fault::CutOff;
+    out += cutOff ? reply.body.left(reply.bodyBytesSent) : reply.body;
     socket->write(out);
-    if (closeAfter)
+    if (closeAfter || cutOff)
         socket->disconnectFromHost();
 }

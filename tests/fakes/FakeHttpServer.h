@@ -38,6 +38,7 @@ struct FakeReply
         None,
         Hang, ///< read the request and never answer
         Drop, ///< close the connection without answering
+        CutOff, ///< send the status, the headers and part of the body, then close
     };
 
     int status = 200;
@@ -45,12 +46,21 @@ struct FakeReply
     QByteArray body;
     int delayMs = 0; ///< wait this long before answering (or before dropping)
     Fault fault = Fault::None;
+    qsizetype bodyBytesSent = 0; ///< with Fault::CutOff: how much of the body goes out
 
     static FakeReply json(const QJsonObject &object, int status = 200);
     static FakeReply json(const QJsonArray &array, int status = 200);
     static FakeReply text(const QByteArray &body, int status = 200, const QByteArray &contentType = "text/plain");
     static FakeReply hang();
     static FakeReply drop();
+    /// This reply with its full Content-Length announced but only the first @p bodyBytes
+    /// of its body sent before the connection closes.
+    FakeReply &cutOffAfter(qsizetype bodyBytes)
+    {
+        fault = Fault::CutOff;
+        bodyBytesSent = bodyBytes;
+        return *this;
+    }
     FakeReply &withDelay(int ms)
     {
         delayMs = ms;
@@ -80,8 +90,11 @@ public:
 
     /// Starts listening on 127.0.0.1 at a free port. @return false when no port could be had.
     bool listen();
+    /// Like listen(), but every connection speaks TLS with the loopback certificate
+    /// (LoopbackTls; the client must trust it).
+    bool listenTls();
     [[nodiscard]] quint16 port() const;
-    /// @return "http://127.0.0.1:<port>".
+    /// @return "http://127.0.0.1:<port>" ("https" after listenTls()).
     [[nodiscard]] QUrl baseUrl() const;
 
     void route(const QByteArray &method, const QString &path, const FakeReply &reply);
@@ -123,6 +136,7 @@ private:
     static void write(QTcpSocket *socket, const FakeReply &reply, bool closeAfter);
 
     QTcpServer *m_server = nullptr;
+    bool m_tls = false;
     QList<Route> m_routes;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket *, Connection> m_connections;

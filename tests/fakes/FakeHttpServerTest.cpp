@@ -2,6 +2,7 @@
 #include "AwaitTask.h"
 #include "FakeHttpServer.h"
 #include "FakeServices.h"
+#include "LoopbackTls.h"
 
 #include <QCoroNetworkReply>
 #include <QElapsedTimer>
@@ -177,4 +178,36 @@ TEST(FakeServices, EnvironmentPointsEveryServiceAtLoopback)
         EXPECT_EQ(url.port(), services.server(name)->port());
     }
     EXPECT_EQ(QUrl(env.value(QStringLiteral("CONVEX_URL"))).port(), services.server(QStringLiteral("CONVEX"))->port());
+}
+
+TEST(FakeHttpServerTls, ServesOverTlsToAClientThatTrustsTheLoopbackCertificate)
+{
+    FakeHttpServer tls;
+    ASSERT_TRUE(tls.listenTls());
+    EXPECT_EQ(tls.baseUrl().scheme(), QStringLiteral("https"));
+    tls.route("POST", QStringLiteral("/secure"), FakeReply::text("over tls"));
+    QNetworkAccessManager nam;
+    const QUrl url(tls.baseUrl().toString() + QStringLiteral("/secure"));
+
+    // Not trusted yet: the handshake fails and nothing is served.
+    const Result refused = awaitTask(send(&nam, "POST", url, "x"));
+    EXPECT_EQ(refused.error, QNetworkReply::SslHandshakeFailedError);
+
+    LoopbackTls::trustInThisProcess();
+    QNetworkAccessManager trusting;
+    const Result r = awaitTask(send(&trusting, "POST", url, QByteArray(200000, 'a')));
+    EXPECT_EQ(r.error, QNetworkReply::NoError);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, QByteArray("over tls"));
+    ASSERT_EQ(tls.requestCount(QStringLiteral("/secure")), 1);
+    EXPECT_EQ(tls.requests().first().body.size(), 200000);
+}
+
+TEST_F(FakeHttpServerTest, CutOffRepliesAnnounceMoreThanTheySend)
+{
+    server.route("GET", QStringLiteral("/cut"), FakeReply::text("0123456789").cutOffAfter(3));
+    const Result r = awaitTask(send(&nam, "GET", at(QStringLiteral("/cut")), {}));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.error, QNetworkReply::RemoteHostClosedError);
+    EXPECT_EQ(r.body, QByteArray("012"));
 }

@@ -42,6 +42,23 @@ TEST_F(HttpClientTest, ErrorStatusIsAStatusNotATransportFailure)
     EXPECT_FALSE(r.isSuccess());
 }
 
+TEST_F(HttpClientTest, AReplyCutOffAfterItsStatusIsATransportFailure)
+{
+    // The status and the part of the body that came are kept; the loss is reported.
+    for (const int status : {200, 503}) {
+        SCOPED_TRACE(status);
+        server.route("POST", QStringLiteral("/cut"), FakeReply::text("0123456789abcdef", status).cutOffAfter(4));
+        const HttpResponse r = awaitTask(post(request(QStringLiteral("/cut")), "x", nullptr));
+        EXPECT_EQ(r.status, status);
+        EXPECT_EQ(r.body, QByteArray("0123"));
+        EXPECT_EQ(r.transportError, QNetworkReply::RemoteHostClosedError);
+        EXPECT_EQ(r.transportErrorText(), QStringLiteral("The network connection was lost."));
+        EXPECT_FALSE(r.isComplete());
+    }
+    server.route("POST", QStringLiteral("/whole"), FakeReply::text("0123456789abcdef"));
+    EXPECT_TRUE(awaitTask(post(request(QStringLiteral("/whole")), "x", nullptr)).isComplete());
+}
+
 TEST_F(HttpClientTest, TimeLimitRunsInVirtualTime)
 {
     server.route("POST", QStringLiteral("/stall"), FakeReply::hang());

@@ -8,6 +8,12 @@
 #include <algorithm>
 #include <memory>
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
 namespace HttpClient {
 
 namespace {
@@ -32,6 +38,60 @@ QCoro::Task<void> abortWhenLate(QPointer<QNetworkReply> reply, std::chrono::mill
     }
 }
 
+/// @return whether Qt's @p error for a reply with HTTP status @p status says that the
+/// transfer itself broke, rather than restating the status (Qt turns a 404 into
+/// ContentNotFoundError, a 407 into ProxyAuthenticationRequiredError and so on).
+bool isTransferFailure(QNetworkReply::NetworkError error, int status)
+{
+    if (error == QNetworkReply::NoError)
+        return false;
+    if (error == QNetworkReply::ProxyAuthenticationRequiredError)
+        return status != 407;
+    // Connection and proxy failures (1 to 199), and broken framing or encoding.
+    return int(error) < 200 || error == QNetworkReply::ProtocolFailure;
+}
+
+/// @brief Turns Nagle's algorithm off on every TCP socket of this process whose peer port is
+/// @p peerPort, which also sends a segment the kernel is holding back.
+///
+/// Qt keeps its HTTP sockets to itself (on its own thread), so they are found among the
+/// process's open descriptors. A descriptor closed and reused meanwhile costs nothing worse
+/// than the option on another connection to the same port.
+void sendHeldSegments(quint16 peerPort)
+{
+    DIR *dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return;
+    const int own = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        bool ok = false;
+        const int fd = QByteArray(entry->d_name).toInt(&ok);
+        if (!ok || fd == own)
+            continue;
+        struct stat info{};
+        if (::fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode))
+            continue;
+        int protocol = 0;
+        socklen_t size = sizeof protocol;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &size) != 0 || protocol != IPPROTO_TCP)
+            continue;
+        sockaddr_storage peer{};
+        socklen_t peerSize = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0)
+            continue;
+        quint16 port = 0;
+        if (peer.ss_family == AF_INET)
+            port = ntohs(reinterpret_cast<const sockaddr_in *>(&peer)->sin_port);
+        else if (peer.ss_family == AF_INET6)
+            port = ntohs(reinterpret_cast<const sockaddr_in6 *>(&peer)->sin6_port);
+        if (port != peerPort)
+            continue;
+        const int on = 1;
+        (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 QNetworkAccessManager &manager()
@@ -54,6 +114,13 @@ QCoro::Task<HttpResponse> send(QNetworkRequest request, QByteArray method, QByte
         sleeper = &Sleeper::system();
     std::unique_ptr<QNetworkReply> reply(manager().sendCustomRequest(request, method, body));
     token.bind(reply.get());
+    if (request.attribute(kLowDelayAttribute).toBool() && !body.isEmpty()) {
+        const quint16 port = quint16(request.url().port(request.url().scheme() == QLatin1String("https") ? 443 : 80));
+        QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), [port](qint64 sent, qint64 total) {
+            if (total > 0 && sent == total)
+                sendHeldSegments(port);
+        });
+    }
 
     auto race = std::make_shared<Race>();
     CancelToken stopTimer;
@@ -75,6 +142,8 @@ QCoro::Task<HttpResponse> send(QNetworkRequest request, QByteArray method, QByte
     else if (response.status == 0)
         response.transportError = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError
                                                                            : reply->error();
+    else if (isTransferFailure(reply->error(), response.status))
+        response.transportError = reply->error();
     co_return response;
 }
 

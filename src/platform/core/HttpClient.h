@@ -22,12 +22,16 @@ struct HttpResponse
     QByteArray body;
     QList<QNetworkReply::RawHeaderPair> headers;
     /// Transport failure (no reply, connection lost, aborted). An HTTP error status is not one.
+    /// A reply cut off after its status line carries one too: then the status is set and the
+    /// body holds only what arrived.
     QNetworkReply::NetworkError transportError = QNetworkReply::NoError;
     /// The request ran out of its time limit and was aborted.
     bool timedOut = false;
 
     [[nodiscard]] bool hasHttpStatus() const { return status > 0; }
     [[nodiscard]] bool isSuccess() const { return status >= 200 && status < 300; }
+    /// Whether the whole reply arrived (false for a status whose body was cut off).
+    [[nodiscard]] bool isComplete() const { return hasHttpStatus() && transportError == QNetworkReply::NoError; }
     [[nodiscard]] QByteArray header(const QByteArray &name) const;
     /// A user-facing description of the transport failure. It never contains the URL
     /// (Qt's own error strings do, and URLs can carry keys).
@@ -43,6 +47,15 @@ namespace HttpClient {
 
 /// The manager every request of the main thread goes through.
 [[nodiscard]] QNetworkAccessManager &manager();
+
+/// @brief A request attribute (bool): send the request's last bytes at once.
+///
+/// Qt's HTTP code never turns off Nagle's algorithm on its sockets, so the last partial
+/// segment of an upload can wait for the server's delayed acknowledgement (40 ms on Linux)
+/// before it leaves. With this attribute set, send() switches the delay off (TCP_NODELAY)
+/// on this process's connections to the request's port once the whole body has been handed
+/// to the socket, which also sends the held segment.
+inline constexpr auto kLowDelayAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
 
 /// Sends @p body with @p method and waits for the whole reply, at most @p timeLimit.
 /// @throws CancellationError when @p token is cancelled; the request is aborted.
