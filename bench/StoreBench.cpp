@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -48,32 +49,57 @@ void settleHeap()
 // reused by the timed rounds; otherwise the first touch of every fresh page (a page fault
 // each) swamps the first round of whichever side grows the heap.
 
+/// Wall-clock and CPU time of one side. The CPU time (of this thread, in user and kernel
+/// mode) barely moves when other programs share the machine; the wall clock does.
+struct Timing
+{
+    double wall = 0;
+    double cpu = 0;
+    Timing &operator+=(const Timing &o)
+    {
+        wall += o.wall;
+        cpu += o.cpu;
+        return *this;
+    }
+};
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 template<typename F>
-double timed(F &&f)
+Timing timed(F &&f)
 {
     settleHeap();
+    const double cpu = threadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     f();
-    return Seconds(std::chrono::steady_clock::now() - start).count();
+    return {Seconds(std::chrono::steady_clock::now() - start).count(), threadCpuSeconds() - cpu};
 }
 
 struct Ratio
 {
-    double store = 0;
-    double raw = 0;
-    /// Counts one timed round; the store's time is the iteration's time.
-    void add(benchmark::State &state, std::pair<double, double> round)
+    Timing store;
+    Timing raw;
+    /// Counts one timed round; the store's wall-clock time is the iteration's time.
+    void add(benchmark::State &state, std::pair<Timing, Timing> round)
     {
         store += round.first;
         raw += round.second;
-        state.SetIterationTime(round.first);
+        state.SetIterationTime(round.first.wall);
     }
     void report(benchmark::State &state) const
     {
         const double n = static_cast<double>(state.iterations());
-        state.counters["store_ms"] = store / n * 1000;
-        state.counters["raw_ms"] = raw / n * 1000;
-        state.counters["ratio"] = raw > 0 ? store / raw : 0;
+        state.counters["store_ms"] = store.wall / n * 1000;
+        state.counters["raw_ms"] = raw.wall / n * 1000;
+        state.counters["ratio"] = raw.wall > 0 ? store.wall / raw.wall : 0;
+        state.counters["store_cpu_ms"] = store.cpu / n * 1000;
+        state.counters["raw_cpu_ms"] = raw.cpu / n * 1000;
+        state.counters["cpu_ratio"] = raw.cpu > 0 ? store.cpu / raw.cpu : 0;
     }
 };
 
@@ -209,11 +235,11 @@ void BM_OpenAndLoad1000InterviewsWith50KBInsights(benchmark::State &state)
         container->mainContext().save();
     }
     const auto round = [&] {
-        const double store = timed([&] {
+        const Timing store = timed([&] {
             auto container = ModelContainer::open(path, quiet());
             benchmark::DoNotOptimize(container->mainContext().fetch<Interview>().size());
         });
-        const double raw = timed([&] {
+        const Timing raw = timed([&] {
             RawDb db(path);
             benchmark::DoNotOptimize(rawReadAll(db, "SELECT * FROM \"Interview\" ORDER BY \"id\"").size());
         });
@@ -243,10 +269,10 @@ void BM_FaultIn3000Segments(benchmark::State &state)
     const auto round = [&] {
         auto container = ModelContainer::open(path, quiet());
         Interview *interview = container->mainContext().fetch<Interview>().first();
-        const double store = timed([&] { benchmark::DoNotOptimize(interview->segments().size()); });
+        const Timing store = timed([&] { benchmark::DoNotOptimize(interview->segments().size()); });
         RawDb db(path); // opened fresh, as the store is, so that neither starts with a warm cache
         QList<QVariantList> rows; // kept, as the store keeps its records
-        const double raw = timed([&] {
+        const Timing raw = timed([&] {
             sqlite3_stmt *select = db.prepare("SELECT * FROM \"TranscriptSegment\" WHERE \"interview\" = ? ORDER BY \"id\"");
             sqlite3_bind_int64(select, 1, interviewId);
             rawReadRows(select, rows);
@@ -278,7 +304,7 @@ void BM_Fetch1000InterviewsWith100SegmentsEach(benchmark::State &state)
     }
     const auto round = [&] {
         std::unique_ptr<ModelContainer> container;
-        const double store = timed([&] {
+        const Timing store = timed([&] {
             container = ModelContainer::open(path, quiet());
             qsizetype segments = 0;
             for (Interview *interview : container->mainContext().fetch<Interview>())
@@ -287,7 +313,7 @@ void BM_Fetch1000InterviewsWith100SegmentsEach(benchmark::State &state)
         });
         QList<QVariantList> interviews;
         QList<QVariantList> segments;
-        const double raw = timed([&] {
+        const Timing raw = timed([&] {
             RawDb db(path);
             interviews = rawReadAll(db, "SELECT * FROM \"Interview\" ORDER BY \"id\"");
             sqlite3_stmt *select = db.prepare("SELECT * FROM \"TranscriptSegment\" WHERE \"interview\" = ? ORDER BY \"id\"");
@@ -339,13 +365,13 @@ void BM_Save10SegmentsAndOneInterviewUpdate(benchmark::State &state)
     int rawN = 0;
     Ratio ratio;
     for (auto _ : state) {
-        const double store = timed([&] {
+        const Timing store = timed([&] {
             for (int i = 0; i < 10; ++i)
                 addSegment(context, interview, ++n);
             interview->setTitle(QStringLiteral("Interview %1").arg(n));
             context.save();
         });
-        ratio.raw += timed([&] {
+        const Timing raw = timed([&] {
             db.exec("BEGIN IMMEDIATE");
             for (int i = 0; i < 10; ++i) {
                 ++rawN;
@@ -372,8 +398,7 @@ void BM_Save10SegmentsAndOneInterviewUpdate(benchmark::State &state)
             db.run(update);
             db.exec("COMMIT");
         });
-        ratio.store += store;
-        state.SetIterationTime(store);
+        ratio.add(state, {store, raw});
     }
     sqlite3_finalize(insert);
     sqlite3_finalize(update);
@@ -400,12 +425,12 @@ void BM_DeleteInterviewWith10000Segments(benchmark::State &state)
             container->mainContext().save();
         }
         auto container = ModelContainer::open(path, quiet());
-        const double store = timed([&] {
+        const Timing store = timed([&] {
             container->mainContext().deleteRecord(container->mainContext().model<Interview>(storeId));
             container->mainContext().save();
         });
         RawDb db(path);
-        ratio.raw += timed([&] {
+        const Timing raw = timed([&] {
             db.exec("BEGIN IMMEDIATE");
             sqlite3_stmt *remove = db.prepare("DELETE FROM \"Interview\" WHERE \"id\" = ?");
             sqlite3_bind_int64(remove, 1, rawId);
@@ -413,8 +438,7 @@ void BM_DeleteInterviewWith10000Segments(benchmark::State &state)
             sqlite3_finalize(remove);
             db.exec("COMMIT");
         });
-        ratio.store += store;
-        state.SetIterationTime(store);
+        ratio.add(state, {store, raw});
     }
     ratio.report(state);
 }
@@ -465,11 +489,11 @@ void BM_OpenAndLoadWorkspace(benchmark::State &state)
         context.save();
     }
     const auto round = [&] {
-        const double store = timed([&] {
+        const Timing store = timed([&] {
             auto container = ModelContainer::open(path, quiet());
             benchmark::DoNotOptimize(container->mainContext().fetch<Candidate>().size());
         });
-        const double raw = timed([&] {
+        const Timing raw = timed([&] {
             RawDb db(path);
             QList<QList<QVariantList>> tables;
             for (const char *sql : {"SELECT * FROM \"User\"", "SELECT * FROM \"Organization\"", "SELECT * FROM \"JobPosting\"",
