@@ -76,6 +76,7 @@ void PersistentModel::setValue(int attribute, const QVariant &v)
     if (slot.isValid() == v.isValid() && (!v.isValid() || slot == v))
         return;
     slot = v;
+    m_changedColumns |= quint64(1) << attribute;
     notifyChanged(true);
 }
 
@@ -94,6 +95,7 @@ void PersistentModel::setToOne(int index, PersistentModel *target)
         old->notifyChanged(false);
     }
     m_toOne[index] = target;
+    m_changedColumns |= quint64(1) << (m_entity->attributes.size() + index);
     if (target) {
         target->m_toMany[inverse].append(this);
         // Relating a new record to an inserted one inserts it too.
