@@ -11,6 +11,9 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace {
 
@@ -117,13 +120,22 @@ PersistentModel *ModelContext::materialize(Table &t, SqliteStatement &row, QList
     const EntityDescription &e = *t.entity;
     PersistentModel *record = e.materialize();
     record->m_rowId = row.columnInt(0);
+    // A text equal to an earlier one of the row (a segment's three texts start out equal)
+    // shares that one's string: one conversion from UTF-8, one copy in memory.
+    QVarLengthArray<std::pair<QByteArrayView, const QVariant *>, 16> texts;
     for (qsizetype i = 0; i < e.attributes.size(); ++i) {
         const int column = static_cast<int>(i) + 1;
         if (row.columnIsNull(column))
             continue;
         QVariant &slot = record->m_values[i];
         switch (e.attributes.at(i).type) {
-        case AttributeType::Text: slot = row.columnText(column); break;
+        case AttributeType::Text: {
+            const QByteArrayView utf8 = row.columnUtf8(column);
+            const auto same = std::find_if(texts.cbegin(), texts.cend(), [&](const auto &t) { return t.first == utf8; });
+            slot = same != texts.cend() ? *same->second : QVariant(QString::fromUtf8(utf8));
+            texts.append({utf8, &slot});
+            break;
+        }
         case AttributeType::Integer: slot = row.columnInt(column); break;
         case AttributeType::Double: slot = row.columnDouble(column); break;
         case AttributeType::Bool: slot = row.columnInt(column) != 0; break;
@@ -226,6 +238,7 @@ void ModelContext::loadToMany(PersistentModel *owner, int index)
         }
         statement->bindInt(1, owner->m_rowId);
         QList<PersistentModel *> merged;
+        // Only members that were in memory before the read can be in both lists.
         QSet<PersistentModel *> seen;
         QList<qint64> ids;
         while (statement->step()) {
@@ -237,6 +250,7 @@ void ModelContext::loadToMany(PersistentModel *owner, int index)
                 // Moved elsewhere in memory since it was read: memory wins.
                 if (member->m_toOne.at(inverse) != owner)
                     continue;
+                seen.insert(member);
             } else {
                 member = materialize(t, *statement, ids);
                 member->m_toOne[inverse] = owner;
@@ -246,7 +260,6 @@ void ModelContext::loadToMany(PersistentModel *owner, int index)
                 }
             }
             merged.append(member);
-            seen.insert(member);
         }
         statement->reset();
         for (PersistentModel *added : std::as_const(owner->m_toMany[index])) {

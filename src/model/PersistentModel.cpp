@@ -13,7 +13,7 @@ PersistentModel::PersistentModel(const EntityDescription &entity, Origin origin)
         for (qsizetype i = 0; i < entity.attributes.size(); ++i)
             m_values[i] = entity.attributes.at(i).initialValue;
     }
-    m_toOne.fill(nullptr, entity.toOnes.size());
+    m_toOne.resize(entity.toOnes.size(), nullptr);
     m_toMany.resize(entity.toManys.size());
     // A new record's lists are complete; a stored record's lazy lists are read on demand.
     m_toManyLoaded.resize(entity.toManys.size());

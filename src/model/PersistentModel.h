@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <optional>
@@ -111,7 +112,8 @@ private:
     ModelContext *m_context = nullptr;
     qint64 m_rowId = 0;
     mutable QVariantList m_values;
-    QList<PersistentModel *> m_toOne;
+    /// Kept in the record itself: most classes have one or two references.
+    QVarLengthArray<PersistentModel *, 2> m_toOne;
     /// Members per to-many relationship. While a lazy list is not loaded it holds only the
     /// members that were attached in memory; loading merges the file's rows into it.
     mutable QList<QList<PersistentModel *>> m_toMany;

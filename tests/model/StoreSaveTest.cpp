@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // How saves write: new rows in an order their foreign keys accept, statements compiled
-// once per open, and updates of the changed columns only.
+// once per open, and texts read back exactly as written.
 #include "StoreFixture.h"
 #include "model/Candidate.h"
 #include "model/CandidateTimelineEvent.h"
@@ -121,6 +121,40 @@ TEST_F(StoreSave, NewRecordsInsertedFromTheReferringEndSaveWithTheirReferences)
     ASSERT_NE(storedCandidate->jobPosting()->organization(), nullptr);
     EXPECT_EQ(storedCandidate->jobPosting()->organization()->user(), storedCandidate->jobPosting()->user());
     EXPECT_EQ(storedCandidate->jobPosting()->user()->email(), QStringLiteral("ada@example.com"));
+}
+
+// Texts of a row that are equal are read into one shared string; texts that only look
+// alike (same length, same start, empty) must each come back as written.
+TEST_F(StoreSave, EveryTextOfASegmentReadsBackAsWritten)
+{
+    struct Case
+    {
+        QString text, original, display;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Same words."), QStringLiteral("Same words."), QStringLiteral("Same words.")},
+        {QStringLiteral("abc"), QStringLiteral("abd"), QStringLiteral("abc")},
+        {QStringLiteral("Translated."), QStringLiteral("Übersetzt."), QString()},
+        {QString(), QString(), QStringLiteral("only shown")},
+        {QStringLiteral("Привет"), QStringLiteral("Привет"), QStringLiteral("Приват")},
+    };
+    Interview *interview = newInterview();
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        TranscriptSegment *s = newSegment(interview, static_cast<double>(i), std::nullopt, cases.at(i).text);
+        s->setOriginalText(cases.at(i).original);
+        s->setDisplayText(cases.at(i).display);
+        s->setSpeakerId(cases.at(i).original);
+    }
+    reopen();
+    const QList<TranscriptSegment *> segments = context().fetch<Interview>().first()->segments();
+    ASSERT_EQ(segments.size(), cases.size());
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(segments.at(i)->text(), cases.at(i).text);
+        EXPECT_EQ(segments.at(i)->originalText(), cases.at(i).original);
+        EXPECT_EQ(segments.at(i)->displayText(), cases.at(i).display);
+        EXPECT_EQ(segments.at(i)->speakerId(), cases.at(i).original);
+    }
 }
 
 } // namespace
