@@ -8,41 +8,98 @@
 #include "model/Organization.h"
 #include "model/User.h"
 #include "model/ModelContainer.h"
-#include "model/SqliteConnection.h"
-#include "model/SqliteStatement.h"
-#include "model/SqliteTransaction.h"
 #include "model/TranscriptSegment.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <utility>
 
 namespace {
 
 using Seconds = std::chrono::duration<double>;
 
-template<typename F>
-double timed(F &&f)
+/// Brings the heap to the same state before either side is timed. Memory freed earlier
+/// stays with the process, so that reusing it costs no page faults, and the chunks freed
+/// by the last teardown are sorted back into the allocator's bins (glibc does that on the
+/// next allocations), so that neither side pays for what the other freed.
+void settleHeap()
 {
+    static const bool kept = [] {
+        mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(kept);
+    // Each large request sorts up to 10,000 freed chunks.
+    for (int i = 0; i < 200; ++i)
+        free(malloc(1024 * 1024)); // NOLINT: the allocator itself is what is being settled
+}
+
+// The reading benchmarks run one round untimed first. Its memory is then
+// reused by the timed rounds; otherwise the first touch of every fresh page (a page fault
+// each) swamps the first round of whichever side grows the heap.
+
+/// Wall-clock and CPU time of one side. The CPU time (of this thread, in user and kernel
+/// mode) barely moves when other programs share the machine; the wall clock does.
+struct Timing
+{
+    double wall = 0;
+    double cpu = 0;
+    Timing &operator+=(const Timing &o)
+    {
+        wall += o.wall;
+        cpu += o.cpu;
+        return *this;
+    }
+};
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+template<typename F>
+Timing timed(F &&f)
+{
+    settleHeap();
+    const double cpu = threadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     f();
-    return Seconds(std::chrono::steady_clock::now() - start).count();
+    return {Seconds(std::chrono::steady_clock::now() - start).count(), threadCpuSeconds() - cpu};
 }
 
 struct Ratio
 {
-    double store = 0;
-    double raw = 0;
+    Timing store;
+    Timing raw;
+    /// Counts one timed round; the store's wall-clock time is the iteration's time.
+    void add(benchmark::State &state, std::pair<Timing, Timing> round)
+    {
+        store += round.first;
+        raw += round.second;
+        state.SetIterationTime(round.first.wall);
+    }
     void report(benchmark::State &state) const
     {
         const double n = static_cast<double>(state.iterations());
-        state.counters["store_ms"] = store / n * 1000;
-        state.counters["raw_ms"] = raw / n * 1000;
-        state.counters["ratio"] = raw > 0 ? store / raw : 0;
+        state.counters["store_ms"] = store.wall / n * 1000;
+        state.counters["raw_ms"] = raw.wall / n * 1000;
+        state.counters["ratio"] = raw.wall > 0 ? store.wall / raw.wall : 0;
+        state.counters["store_cpu_ms"] = store.cpu / n * 1000;
+        state.counters["raw_cpu_ms"] = raw.cpu / n * 1000;
+        state.counters["cpu_ratio"] = raw.cpu > 0 ? store.cpu / raw.cpu : 0;
     }
 };
 
@@ -60,12 +117,19 @@ Interview::Fields interviewFields(int n)
     return f;
 }
 
+QString speakerOf(int n) { return n % 2 ? QStringLiteral("system") : QStringLiteral("microphone"); }
+
+QString segmentText(int n)
+{
+    return QStringLiteral("I led the migration of our payment services to Kubernetes over two quarters, number %1.").arg(n);
+}
+
 TranscriptSegment *addSegment(ModelContext &context, Interview *interview, int n)
 {
     TranscriptSegment::Fields f;
     f.interview = interview;
-    f.speakerId = n % 2 ? QStringLiteral("system") : QStringLiteral("microphone");
-    f.text = QStringLiteral("I led the migration of our payment services to Kubernetes over two quarters, number %1.").arg(n);
+    f.speakerId = speakerOf(n);
+    f.text = segmentText(n);
     f.startTime = n * 3000.0;
     f.endTime = n * 3000.0 + 2800.0;
     f.confidence = 0.93;
@@ -80,26 +144,82 @@ ModelContainerOptions quiet()
     return o;
 }
 
-/// Reads every column of every row into Qt values and keeps them, as loading does.
-QList<QVariantList> rawReadAll(SqliteConnection &db, const char *sql, qint64 ownerId = 0)
+// The baselines use the sqlite3 C API directly, not the store's own wrapper.
+
+/// A connection opened as the store opens its file.
+struct RawDb
 {
-    SqliteStatement select(db, sql);
-    if (ownerId)
-        select.bindInt(1, ownerId);
-    QList<QVariantList> rows;
-    while (select.step()) {
+    sqlite3 *db = nullptr;
+    explicit RawDb(const QString &path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            qFatal("cannot open %s", qPrintable(path));
+        exec("PRAGMA foreign_keys = ON");
+        exec("PRAGMA synchronous = NORMAL");
+    }
+    ~RawDb() { sqlite3_close_v2(db); }
+    RawDb(const RawDb &) = delete;
+    RawDb &operator=(const RawDb &) = delete;
+    void exec(const char *sql) const
+    {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", sql, sqlite3_errmsg(db));
+    }
+    [[nodiscard]] sqlite3_stmt *prepare(const char *sql) const
+    {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", sql, sqlite3_errmsg(db));
+        return statement;
+    }
+    void run(sqlite3_stmt *statement) const
+    {
+        if (sqlite3_step(statement) != SQLITE_DONE)
+            qFatal("%s", sqlite3_errmsg(db));
+        sqlite3_reset(statement);
+    }
+};
+
+void bindText(sqlite3_stmt *statement, int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text64(statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT,
+                        SQLITE_UTF8);
+}
+
+/// Reads every column of every row the statement yields into Qt values and keeps them, as
+/// loading does: texts become QString, blobs QByteArray.
+void rawReadRows(sqlite3_stmt *select, QList<QVariantList> &rows)
+{
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        const int columns = sqlite3_column_count(select);
         QVariantList row;
-        for (int c = 0; c < select.columnCount(); ++c) {
-            switch (select.columnType(c)) {
-            case SQLITE_INTEGER: row.append(select.columnInt(c)); break;
-            case SQLITE_FLOAT: row.append(select.columnDouble(c)); break;
-            case SQLITE_TEXT: row.append(select.columnText(c)); break;
-            case SQLITE_BLOB: row.append(select.columnBlob(c)); break;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(select, c)) {
+            case SQLITE_INTEGER: row.append(static_cast<qint64>(sqlite3_column_int64(select, c))); break;
+            case SQLITE_FLOAT: row.append(sqlite3_column_double(select, c)); break;
+            case SQLITE_TEXT:
+                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, c)),
+                                             sqlite3_column_bytes(select, c)));
+                break;
+            case SQLITE_BLOB:
+                row.append(QByteArray(static_cast<const char *>(sqlite3_column_blob(select, c)), sqlite3_column_bytes(select, c)));
+                break;
             default: row.append(QVariant()); break;
             }
         }
         rows.append(std::move(row));
     }
+    sqlite3_reset(select);
+}
+
+QList<QVariantList> rawReadAll(const RawDb &db, const char *sql)
+{
+    sqlite3_stmt *select = db.prepare(sql);
+    QList<QVariantList> rows;
+    rawReadRows(select, rows);
+    sqlite3_finalize(select);
     return rows;
 }
 
@@ -114,19 +234,21 @@ void BM_OpenAndLoad1000InterviewsWith50KBInsights(benchmark::State &state)
             container->mainContext().insert(new Interview(interviewFields(n)))->setInsightsData(blob);
         container->mainContext().save();
     }
-    Ratio ratio;
-    for (auto _ : state) {
-        const double store = timed([&] {
+    const auto round = [&] {
+        const Timing store = timed([&] {
             auto container = ModelContainer::open(path, quiet());
             benchmark::DoNotOptimize(container->mainContext().fetch<Interview>().size());
         });
-        ratio.raw += timed([&] {
-            SqliteConnection db(path);
+        const Timing raw = timed([&] {
+            RawDb db(path);
             benchmark::DoNotOptimize(rawReadAll(db, "SELECT * FROM \"Interview\" ORDER BY \"id\"").size());
         });
-        ratio.store += store;
-        state.SetIterationTime(store);
-    }
+        return std::pair(store, raw);
+    };
+    round(); // untimed warm-up (see above timed())
+    Ratio ratio;
+    for (auto _ : state)
+        ratio.add(state, round());
     ratio.report(state);
 }
 BENCHMARK(BM_OpenAndLoad1000InterviewsWith50KBInsights)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -144,23 +266,73 @@ void BM_FaultIn3000Segments(benchmark::State &state)
         container->mainContext().save();
         interviewId = interview->persistentModelID().rowId;
     }
-    Ratio ratio;
-    for (auto _ : state) {
+    const auto round = [&] {
         auto container = ModelContainer::open(path, quiet());
         Interview *interview = container->mainContext().fetch<Interview>().first();
-        const double store = timed([&] { benchmark::DoNotOptimize(interview->segments().size()); });
-        ratio.raw += timed([&] {
-            benchmark::DoNotOptimize(rawReadAll(container->connection(),
-                                                "SELECT * FROM \"TranscriptSegment\" WHERE \"interview\" = ? ORDER BY \"id\"",
-                                                interviewId)
-                                         .size());
+        const Timing store = timed([&] { benchmark::DoNotOptimize(interview->segments().size()); });
+        RawDb db(path); // opened fresh, as the store is, so that neither starts with a warm cache
+        QList<QVariantList> rows; // kept, as the store keeps its records
+        const Timing raw = timed([&] {
+            sqlite3_stmt *select = db.prepare("SELECT * FROM \"TranscriptSegment\" WHERE \"interview\" = ? ORDER BY \"id\"");
+            sqlite3_bind_int64(select, 1, interviewId);
+            rawReadRows(select, rows);
+            sqlite3_finalize(select);
+            benchmark::DoNotOptimize(rows.size());
         });
-        ratio.store += store;
-        state.SetIterationTime(store);
-    }
+        return std::pair(store, raw);
+    };
+    round(); // untimed warm-up (see above timed())
+    Ratio ratio;
+    for (auto _ : state)
+        ratio.add(state, round());
     ratio.report(state);
 }
 BENCHMARK(BM_FaultIn3000Segments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_Fetch1000InterviewsWith100SegmentsEach(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("com.velq.ai/VELQ.store"));
+    {
+        auto container = ModelContainer::open(path, quiet());
+        for (int i = 0; i < 1000; ++i) {
+            auto *interview = container->mainContext().insert(new Interview(interviewFields(i)));
+            for (int n = 0; n < 100; ++n)
+                addSegment(container->mainContext(), interview, n);
+        }
+        container->mainContext().save();
+    }
+    const auto round = [&] {
+        std::unique_ptr<ModelContainer> container;
+        const Timing store = timed([&] {
+            container = ModelContainer::open(path, quiet());
+            qsizetype segments = 0;
+            for (Interview *interview : container->mainContext().fetch<Interview>())
+                segments += interview->segments().size();
+            benchmark::DoNotOptimize(segments);
+        });
+        QList<QVariantList> interviews;
+        QList<QVariantList> segments;
+        const Timing raw = timed([&] {
+            RawDb db(path);
+            interviews = rawReadAll(db, "SELECT * FROM \"Interview\" ORDER BY \"id\"");
+            sqlite3_stmt *select = db.prepare("SELECT * FROM \"TranscriptSegment\" WHERE \"interview\" = ? ORDER BY \"id\"");
+            for (const QVariantList &interview : std::as_const(interviews)) {
+                sqlite3_bind_int64(select, 1, interview.at(0).toLongLong());
+                rawReadRows(select, segments);
+            }
+            sqlite3_finalize(select);
+            benchmark::DoNotOptimize(segments.size());
+        });
+        return std::pair(store, raw);
+    };
+    round(); // untimed warm-up (see above timed())
+    Ratio ratio;
+    for (auto _ : state)
+        ratio.add(state, round());
+    ratio.report(state);
+}
+BENCHMARK(BM_Fetch1000InterviewsWith100SegmentsEach)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Save10SegmentsAndOneInterviewUpdate(benchmark::State &state)
 {
@@ -172,53 +344,64 @@ void BM_Save10SegmentsAndOneInterviewUpdate(benchmark::State &state)
     interview->setInsightsData(QByteArray(50 * 1024, 'i'));
     context.save();
     // The baseline writes the same rows into a store of its own, so that the two never
-    // share row ids.
-    auto rawContainer = ModelContainer::open(dir.filePath(QStringLiteral("raw/VELQ.store")), quiet());
-    auto *rawInterview = rawContainer->mainContext().insert(new Interview(interviewFields(1)));
-    rawContainer->mainContext().save();
-    SqliteConnection &db = rawContainer->connection();
-    SqliteStatement insert(db, "INSERT INTO \"TranscriptSegment\" (\"interview\",\"speakerId\",\"text\",\"originalText\","
-                               "\"displayText\",\"translationStatusRaw\",\"startTime\",\"endTime\",\"confidence\",\"isEdited\","
-                               "\"externalId\",\"isFinal\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
-    SqliteStatement update(db, "UPDATE \"Interview\" SET \"title\" = ?, \"insightsData\" = ?, \"updatedAt\" = ? WHERE \"id\" = ?");
-    const QByteArray insights(50 * 1024, 'j');
+    // share row ids: an interview like the store's, then per turn ten segments with the
+    // same values and the interview's new title, in one transaction.
+    const QString rawPath = dir.filePath(QStringLiteral("raw/VELQ.store"));
+    qint64 rawInterviewId = 0;
+    {
+        auto rawContainer = ModelContainer::open(rawPath, quiet());
+        auto *rawInterview = rawContainer->mainContext().insert(new Interview(interviewFields(1)));
+        rawInterview->setInsightsData(QByteArray(50 * 1024, 'i'));
+        rawContainer->mainContext().save();
+        rawInterviewId = rawInterview->persistentModelID().rowId;
+    }
+    RawDb db(rawPath);
+    sqlite3_stmt *insert = db.prepare(
+        "INSERT INTO \"TranscriptSegment\" (\"interview\",\"speakerId\",\"text\",\"originalText\",\"displayText\","
+        "\"sourceLanguageCode\",\"displayLanguageCode\",\"translationStatusRaw\",\"startTime\",\"endTime\",\"confidence\","
+        "\"isEdited\",\"editedAt\",\"externalId\",\"isFinal\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    sqlite3_stmt *update = db.prepare("UPDATE \"Interview\" SET \"title\" = ? WHERE \"id\" = ?");
     int n = 0;
+    int rawN = 0;
     Ratio ratio;
     for (auto _ : state) {
-        const double store = timed([&] {
+        const Timing store = timed([&] {
             for (int i = 0; i < 10; ++i)
                 addSegment(context, interview, ++n);
             interview->setTitle(QStringLiteral("Interview %1").arg(n));
             context.save();
         });
-        ratio.raw += timed([&] {
-            SqliteTransaction transaction(db);
+        const Timing raw = timed([&] {
+            db.exec("BEGIN IMMEDIATE");
             for (int i = 0; i < 10; ++i) {
-                const QString text = QStringLiteral("I led the migration, number %1.").arg(++n);
-                insert.bindInt(1, rawInterview->persistentModelID().rowId);
-                insert.bindText(2, QStringLiteral("system"));
-                insert.bindText(3, text);
-                insert.bindText(4, text);
-                insert.bindText(5, text);
-                insert.bindText(6, QStringLiteral("none"));
-                insert.bindDouble(7, n * 3000.0);
-                insert.bindDouble(8, n * 3000.0 + 2800);
-                insert.bindDouble(9, 0.93);
-                insert.bindInt(10, 0);
-                insert.bindText(11, QUuid::createUuid().toString(QUuid::WithoutBraces));
-                insert.bindInt(12, 1);
-                insert.execute();
+                ++rawN;
+                const QString text = segmentText(rawN);
+                sqlite3_bind_int64(insert, 1, rawInterviewId);
+                bindText(insert, 2, speakerOf(rawN));
+                bindText(insert, 3, text);
+                bindText(insert, 4, text);
+                bindText(insert, 5, text);
+                sqlite3_bind_null(insert, 6);
+                sqlite3_bind_null(insert, 7);
+                bindText(insert, 8, QStringLiteral("none"));
+                sqlite3_bind_double(insert, 9, rawN * 3000.0);
+                sqlite3_bind_double(insert, 10, rawN * 3000.0 + 2800.0);
+                sqlite3_bind_double(insert, 11, 0.93);
+                sqlite3_bind_int64(insert, 12, 0);
+                sqlite3_bind_null(insert, 13);
+                bindText(insert, 14, QUuid::createUuid().toString(QUuid::WithoutBraces));
+                sqlite3_bind_int64(insert, 15, 1);
+                db.run(insert);
             }
-            update.bindText(1, QStringLiteral("Interview %1").arg(n));
-            update.bindBlob(2, insights);
-            update.bindInt(3, QDateTime::currentMSecsSinceEpoch());
-            update.bindInt(4, rawInterview->persistentModelID().rowId);
-            update.execute();
-            transaction.commit();
+            bindText(update, 1, QStringLiteral("Interview %1").arg(rawN));
+            sqlite3_bind_int64(update, 2, rawInterviewId);
+            db.run(update);
+            db.exec("COMMIT");
         });
-        ratio.store += store;
-        state.SetIterationTime(store);
+        ratio.add(state, {store, raw});
     }
+    sqlite3_finalize(insert);
+    sqlite3_finalize(update);
     ratio.report(state);
 }
 BENCHMARK(BM_Save10SegmentsAndOneInterviewUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -242,19 +425,20 @@ void BM_DeleteInterviewWith10000Segments(benchmark::State &state)
             container->mainContext().save();
         }
         auto container = ModelContainer::open(path, quiet());
-        const double store = timed([&] {
+        const Timing store = timed([&] {
             container->mainContext().deleteRecord(container->mainContext().model<Interview>(storeId));
             container->mainContext().save();
         });
-        ratio.raw += timed([&] {
-            SqliteTransaction transaction(container->connection());
-            SqliteStatement remove(container->connection(), "DELETE FROM \"Interview\" WHERE \"id\" = ?");
-            remove.bindInt(1, rawId);
-            remove.execute();
-            transaction.commit();
+        RawDb db(path);
+        const Timing raw = timed([&] {
+            db.exec("BEGIN IMMEDIATE");
+            sqlite3_stmt *remove = db.prepare("DELETE FROM \"Interview\" WHERE \"id\" = ?");
+            sqlite3_bind_int64(remove, 1, rawId);
+            db.run(remove);
+            sqlite3_finalize(remove);
+            db.exec("COMMIT");
         });
-        ratio.store += store;
-        state.SetIterationTime(store);
+        ratio.add(state, {store, raw});
     }
     ratio.report(state);
 }
@@ -304,23 +488,25 @@ void BM_OpenAndLoadWorkspace(benchmark::State &state)
         }
         context.save();
     }
-    Ratio ratio;
-    for (auto _ : state) {
-        const double store = timed([&] {
+    const auto round = [&] {
+        const Timing store = timed([&] {
             auto container = ModelContainer::open(path, quiet());
             benchmark::DoNotOptimize(container->mainContext().fetch<Candidate>().size());
         });
-        ratio.raw += timed([&] {
-            SqliteConnection db(path);
+        const Timing raw = timed([&] {
+            RawDb db(path);
             QList<QList<QVariantList>> tables;
             for (const char *sql : {"SELECT * FROM \"User\"", "SELECT * FROM \"Organization\"", "SELECT * FROM \"JobPosting\"",
                                     "SELECT * FROM \"Candidate\"", "SELECT * FROM \"Interview\""})
                 tables.append(rawReadAll(db, sql));
             benchmark::DoNotOptimize(tables.size());
         });
-        ratio.store += store;
-        state.SetIterationTime(store);
-    }
+        return std::pair(store, raw);
+    };
+    round(); // untimed warm-up (see above timed())
+    Ratio ratio;
+    for (auto _ : state)
+        ratio.add(state, round());
     ratio.report(state);
 }
 BENCHMARK(BM_OpenAndLoadWorkspace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -11,6 +11,9 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,7 +32,9 @@ struct ModelContext::Table
     bool fullyLoaded = false;
     QString columns; ///< "id", the attributes, then the to-one references
     std::unique_ptr<SqliteStatement> insert;
-    std::unique_ptr<SqliteStatement> update;
+    std::unique_ptr<SqliteStatement> update; ///< every column
+    /// Updates of fewer columns, by the record's changed-column bits, prepared on demand.
+    QHash<quint64, std::shared_ptr<SqliteStatement>> partialUpdates;
     std::unique_ptr<SqliteStatement> remove;
     QList<std::shared_ptr<SqliteStatement>> selectByOwner; ///< per to-one reference, prepared on demand
 };
@@ -115,13 +120,22 @@ PersistentModel *ModelContext::materialize(Table &t, SqliteStatement &row, QList
     const EntityDescription &e = *t.entity;
     PersistentModel *record = e.materialize();
     record->m_rowId = row.columnInt(0);
+    // A text equal to an earlier one of the row (a segment's three texts start out equal)
+    // shares that one's string: one conversion from UTF-8, one copy in memory.
+    QVarLengthArray<std::pair<QByteArrayView, const QVariant *>, 16> texts;
     for (qsizetype i = 0; i < e.attributes.size(); ++i) {
         const int column = static_cast<int>(i) + 1;
         if (row.columnIsNull(column))
             continue;
         QVariant &slot = record->m_values[i];
         switch (e.attributes.at(i).type) {
-        case AttributeType::Text: slot = row.columnText(column); break;
+        case AttributeType::Text: {
+            const QByteArrayView utf8 = row.columnUtf8(column);
+            const auto same = std::find_if(texts.cbegin(), texts.cend(), [&](const auto &t) { return t.first == utf8; });
+            slot = same != texts.cend() ? *same->second : QVariant(QString::fromUtf8(utf8));
+            texts.append({utf8, &slot});
+            break;
+        }
         case AttributeType::Integer: slot = row.columnInt(column); break;
         case AttributeType::Double: slot = row.columnDouble(column); break;
         case AttributeType::Bool: slot = row.columnInt(column) != 0; break;
@@ -224,6 +238,7 @@ void ModelContext::loadToMany(PersistentModel *owner, int index)
         }
         statement->bindInt(1, owner->m_rowId);
         QList<PersistentModel *> merged;
+        // Only members that were in memory before the read can be in both lists.
         QSet<PersistentModel *> seen;
         QList<qint64> ids;
         while (statement->step()) {
@@ -235,6 +250,7 @@ void ModelContext::loadToMany(PersistentModel *owner, int index)
                 // Moved elsewhere in memory since it was read: memory wins.
                 if (member->m_toOne.at(inverse) != owner)
                     continue;
+                seen.insert(member);
             } else {
                 member = materialize(t, *statement, ids);
                 member->m_toOne[inverse] = owner;
@@ -244,7 +260,6 @@ void ModelContext::loadToMany(PersistentModel *owner, int index)
                 }
             }
             merged.append(member);
-            seen.insert(member);
         }
         statement->reset();
         for (PersistentModel *added : std::as_const(owner->m_toMany[index])) {
@@ -398,14 +413,16 @@ bool ModelContext::hasChanges() const
     return !m_pendingInsertSet.isEmpty() || !m_dirtyPersisted.isEmpty() || !m_pendingDeletes.isEmpty();
 }
 
-void ModelContext::bindRow(SqliteStatement &statement, const PersistentModel *record, int firstIndex) const
+int ModelContext::bindRow(SqliteStatement &statement, const PersistentModel *record, int firstIndex, quint64 columns) const
 {
     const EntityDescription &e = record->entity();
     int index = firstIndex;
-    for (qsizetype i = 0; i < e.attributes.size(); ++i, ++index) {
+    for (qsizetype i = 0; i < e.attributes.size(); ++i) {
+        if (!(columns & (quint64(1) << i)))
+            continue;
         const QVariant &v = record->m_values.at(i);
         if (!v.isValid()) {
-            statement.bindNull(index);
+            statement.bindNull(index++);
             continue;
         }
         switch (e.attributes.at(i).type) {
@@ -416,14 +433,51 @@ void ModelContext::bindRow(SqliteStatement &statement, const PersistentModel *re
         case AttributeType::Date: statement.bindInt(index, v.toDateTime().toMSecsSinceEpoch()); break;
         case AttributeType::Bytes: statement.bindBlob(index, v.toByteArray()); break;
         }
+        ++index;
     }
-    for (PersistentModel *target : record->m_toOne) {
+    for (qsizetype j = 0; j < record->m_toOne.size(); ++j) {
+        if (!(columns & (quint64(1) << (e.attributes.size() + j))))
+            continue;
+        PersistentModel *target = record->m_toOne.at(j);
         if (target && !target->m_deleted)
             statement.bindInt(index, target->m_rowId);
         else
             statement.bindNull(index);
         ++index;
     }
+    return index;
+}
+
+SqliteStatement &ModelContext::updateStatement(Table &t, quint64 &columns)
+{
+    const EntityDescription &e = *t.entity;
+    const qsizetype count = e.attributes.size() + e.toOnes.size();
+    const quint64 all = count == 64 ? ~quint64(0) : (quint64(1) << count) - 1;
+    columns &= all;
+    // Rarely more than a few sets of columns change together; past that, whole rows.
+    if (columns == all || columns == 0 || (!t.partialUpdates.contains(columns) && t.partialUpdates.size() >= 32)) {
+        columns = all;
+        return *t.update;
+    }
+    std::shared_ptr<SqliteStatement> &statement = t.partialUpdates[columns];
+    if (!statement) {
+        QStringList assignments;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (columns & (quint64(1) << i))
+                assignments.append(quoted(i < e.attributes.size() ? e.attributes.at(i).name
+                                                                  : e.toOnes.at(i - e.attributes.size()).name)
+                                   + QStringLiteral("=?"));
+        }
+        try {
+            statement = std::make_shared<SqliteStatement>(
+                m_db, QStringLiteral("UPDATE %1 SET %2 WHERE \"id\"=?").arg(quoted(e.className), assignments.join(QLatin1Char(','))),
+                true);
+        } catch (const StoreError &) {
+            t.partialUpdates.remove(columns);
+            throw;
+        }
+    }
+    return *statement;
 }
 
 void ModelContext::save()
@@ -433,20 +487,25 @@ void ModelContext::save()
     {
         SqliteTransaction transaction(m_db);
         try {
-            m_db.exec("PRAGMA defer_foreign_keys = ON");
-            for (PersistentModel *record : std::as_const(m_pendingInserts)) {
-                if (!m_pendingInsertSet.contains(record))
-                    continue;
-                SqliteStatement &insert = *table(record->entity()).insert;
-                insert.bindInt(1, record->m_rowId);
-                bindRow(insert, record, 2);
-                insert.execute();
+            // New rows go referenced classes first, so that every foreign key holds after
+            // each statement. Deferring the checks instead takes a pragma, and any pragma
+            // that changes the connection's flags expires every prepared statement.
+            for (const EntityDescription *entity : m_schema.writeOrder()) {
+                SqliteStatement &insert = *table(*entity).insert;
+                for (PersistentModel *record : std::as_const(m_pendingInserts)) {
+                    if (record->m_entity != entity || !m_pendingInsertSet.contains(record))
+                        continue;
+                    insert.bindInt(1, record->m_rowId);
+                    bindRow(insert, record, 2);
+                    insert.execute();
+                }
             }
+            // Only the changed columns: rewriting an unchanged reference would make SQLite
+            // check the key, and delete and insert the whole row to do so.
             for (PersistentModel *record : std::as_const(m_dirtyPersisted)) {
-                SqliteStatement &update = *table(record->entity()).update;
-                bindRow(update, record, 1);
-                update.bindInt(1 + static_cast<int>(record->entity().attributes.size() + record->entity().toOnes.size()),
-                               record->m_rowId);
+                quint64 columns = record->m_changedColumns;
+                SqliteStatement &update = updateStatement(table(record->entity()), columns);
+                update.bindInt(bindRow(update, record, 1, columns), record->m_rowId);
                 update.execute();
             }
             for (PersistentModel *record : std::as_const(m_pendingDeletes)) {
@@ -459,6 +518,8 @@ void ModelContext::save()
             for (auto &t : m_tables) {
                 t->insert->reset();
                 t->update->reset();
+                for (const auto &update : std::as_const(t->partialUpdates))
+                    update->reset();
                 t->remove->reset();
             }
             throw;
@@ -468,10 +529,13 @@ void ModelContext::save()
         if (m_pendingInsertSet.contains(record)) {
             record->m_persisted = true;
             record->m_dirty = false;
+            record->m_changedColumns = 0;
         }
     }
-    for (PersistentModel *record : std::as_const(m_dirtyPersisted))
+    for (PersistentModel *record : std::as_const(m_dirtyPersisted)) {
         record->m_dirty = false;
+        record->m_changedColumns = 0;
+    }
     m_pendingInserts.clear();
     m_pendingInsertSet.clear();
     m_dirtyPersisted.clear();
@@ -630,6 +694,7 @@ void ModelContext::rollback()
             record->m_toOne[j] = id > 0 ? model(PersistentIdentifier{e.toOneTargets.at(j), id}) : nullptr;
         }
         record->m_dirty = false;
+        record->m_changedColumns = 0;
         m_unannounced.noteUpdated(&e, record->m_rowId);
     }
 

@@ -121,7 +121,12 @@ private:
     void loadToMany(PersistentModel *owner, int index);
     void insertGraph(PersistentModel *record);
     void recordChanged(PersistentModel *record, bool stored);
-    void bindRow(SqliteStatement &statement, const PersistentModel *record, int firstIndex) const;
+    /// Binds the record's @p columns (bits as in PersistentModel) in order from @p firstIndex.
+    /// @return the next parameter index.
+    int bindRow(SqliteStatement &statement, const PersistentModel *record, int firstIndex,
+                quint64 columns = ~quint64(0)) const;
+    /// @return the update of @p columns, or of every column (and @p columns then says so).
+    SqliteStatement &updateStatement(Table &t, quint64 &columns);
     void scheduleFlush();
     void flushChanges();
     void restartAutosave(std::chrono::milliseconds delay);

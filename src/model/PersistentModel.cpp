@@ -15,7 +15,7 @@ PersistentModel::PersistentModel(const EntityDescription &entity, Origin origin)
         for (qsizetype i = 0; i < entity.attributes.size(); ++i)
             m_values[i] = entity.attributes.at(i).initialValue;
     }
-    m_toOne.fill(nullptr, entity.toOnes.size());
+    m_toOne.resize(entity.toOnes.size(), nullptr);
     m_toMany.resize(entity.toManys.size());
     // A new record's lists are complete; a stored record's lazy lists are read on demand.
     m_toManyLoaded.resize(entity.toManys.size());
@@ -78,6 +78,7 @@ void PersistentModel::setValue(int attribute, const QVariant &v)
     if (slot.isValid() == v.isValid() && (!v.isValid() || slot == v))
         return;
     slot = v;
+    m_changedColumns |= quint64(1) << attribute;
     notifyChanged(true);
 }
 
@@ -96,6 +97,7 @@ void PersistentModel::setToOne(int index, PersistentModel *target)
         old->notifyChanged(false);
     }
     m_toOne[index] = target;
+    m_changedColumns |= quint64(1) << (m_entity->attributes.size() + index);
     if (target) {
         target->m_toMany[inverse].append(this);
         // Relating a new record to an inserted one inserts it too.

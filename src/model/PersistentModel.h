@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <optional>
@@ -83,7 +84,11 @@ protected:
     /// Replaces a value in memory only, without a notification and without marking the
     /// record changed: for a value that a read derives and that must stay stable for the
     /// rest of the process.
-    void setValueQuietly(int attribute, const QVariant &v) const { m_values[attribute] = v; }
+    void setValueQuietly(int attribute, const QVariant &v) const
+    {
+        m_values[attribute] = v;
+        m_changedColumns |= quint64(1) << attribute; // written with the record's next update
+    }
 
     [[nodiscard]] QString text(int attribute) const { return value(attribute).toString(); }
     [[nodiscard]] std::optional<QString> optionalText(int attribute) const;
@@ -145,11 +150,15 @@ private:
     ModelContext *m_context = nullptr;
     qint64 m_rowId = 0;
     mutable QVariantList m_values;
-    QList<PersistentModel *> m_toOne;
+    /// Kept in the record itself: most classes have one or two references.
+    QVarLengthArray<PersistentModel *, 2> m_toOne;
     /// Members per to-many relationship. While a lazy list is not loaded it holds only the
     /// members that were attached in memory; loading merges the file's rows into it.
     mutable QList<QList<PersistentModel *>> m_toMany;
     mutable QList<bool> m_toManyLoaded;
+    /// The columns set since the last save: bit i for attribute i, then one per reference.
+    /// An update writes only these, so that unchanged references cost no key checks.
+    mutable quint64 m_changedColumns = 0;
     bool m_persisted = false; ///< a row exists in the file
     bool m_deleted = false;
     bool m_dirty = false;

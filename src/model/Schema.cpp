@@ -14,6 +14,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 const Schema &Schema::shared()
 {
     static const Schema schema;
@@ -54,6 +56,9 @@ void Schema::link()
     // A mistake here is a programming error in a record class's description.
     for (auto &owned : m_entities) {
         EntityDescription &e = *owned;
+        // A record keeps one bit per column to tell which of them an update writes.
+        if (e.attributes.size() + e.toOnes.size() > 64)
+            qFatal("Schema: %s has more than 64 columns", qPrintable(e.className));
         for (const ToOneDescription &r : e.toOnes) {
             const EntityDescription *target = entity(r.targetClass);
             if (!target)
@@ -74,5 +79,20 @@ void Schema::link()
             e.toManyTargets.append(target);
             e.toManyInverses.append(inverse);
         }
+    }
+    // Referenced classes first. The references form no cycle, so that a save never needs
+    // to defer its foreign key checks (which would make SQLite compile every statement again).
+    while (m_writeOrder.size() < m_entityList.size()) {
+        const qsizetype before = m_writeOrder.size();
+        for (const EntityDescription *e : std::as_const(m_entityList)) {
+            if (m_writeOrder.contains(e))
+                continue;
+            const bool ready = std::all_of(e->toOneTargets.cbegin(), e->toOneTargets.cend(),
+                                           [&](const EntityDescription *t) { return m_writeOrder.contains(t); });
+            if (ready)
+                m_writeOrder.append(e);
+        }
+        if (m_writeOrder.size() == before)
+            qFatal("Schema: the to-one references form a cycle");
     }
 }

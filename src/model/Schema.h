@@ -23,6 +23,9 @@ public:
     [[nodiscard]] const QList<const EntityDescription *> &entities() const { return m_entityList; }
     /// @return the class named @p className, or nullptr.
     [[nodiscard]] const EntityDescription *entity(const QString &className) const;
+    /// @return the classes in an order in which every class comes after the classes its
+    /// to-one references point to: new rows written in it satisfy their foreign keys at once.
+    [[nodiscard]] const QList<const EntityDescription *> &writeOrder() const { return m_writeOrder; }
     /// @return "1.0.0".
     [[nodiscard]] static QString versionString();
 
@@ -32,4 +35,5 @@ private:
 
     std::vector<std::unique_ptr<EntityDescription>> m_entities;
     QList<const EntityDescription *> m_entityList;
+    QList<const EntityDescription *> m_writeOrder;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -41,6 +42,8 @@ public:
     [[nodiscard]] qint64 columnInt(int column) const;
     [[nodiscard]] double columnDouble(int column) const;
     [[nodiscard]] QString columnText(int column) const;
+    /// @return the column's text as UTF-8, without a copy: valid until the next step or reset.
+    [[nodiscard]] QByteArrayView columnUtf8(int column) const;
     [[nodiscard]] QByteArray columnBlob(int column) const;
 
 private:

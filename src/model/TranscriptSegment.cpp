@@ -46,7 +46,6 @@ TranscriptSegment::TranscriptSegment(Materialized)
 TranscriptSegment::TranscriptSegment(const Fields &f)
     : PersistentModel(entity(), Origin::Designated)
 {
-    setInterview(f.interview);
     setSpeakerId(f.speakerId);
     setText(f.text);
     setOriginalText(f.text);
@@ -60,6 +59,9 @@ TranscriptSegment::TranscriptSegment(const Fields &f)
     setIsEdited(f.isEdited);
     setIsFinal(f.isFinal);
     setExternalId(f.externalId);
+    // Last: joining the interview inserts the segment into its context, which would then
+    // hear of every value set after it.
+    setInterview(f.interview);
 }
 
 Interview *TranscriptSegment::interview() const
