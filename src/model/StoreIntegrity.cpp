@@ -19,15 +19,15 @@
 
 namespace {
 
-QByteArray native(const QString &path) { return QFile::encodeName(path); }
+QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
 
 /// Copies @p from to the new file @p to (0600, never through a link). @return an error text, empty on success.
 QString copyPrivately(const QString &from, const QString &to)
 {
-    const int in = ::open(native(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int in = ::open(nativePath(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0)
         return QString::fromLocal8Bit(std::strerror(errno));
-    const int out = ::open(native(to).constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int out = ::open(nativePath(to).constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0) {
         const QString error = QString::fromLocal8Bit(std::strerror(errno));
         ::close(in);
@@ -63,7 +63,7 @@ QString copyPrivately(const QString &from, const QString &to)
     ::close(out);
     ::close(in);
     if (!error.isEmpty())
-        ::unlink(native(to).constData());
+        ::unlink(nativePath(to).constData());
     return error;
 }
 
