@@ -23,7 +23,6 @@ ModelContainerOptions quiet()
 {
     ModelContainerOptions o;
     o.autosaveDelay = std::chrono::hours(1);
-    o.pageCheckDelay = std::nullopt; // measured on its own below
     return o;
 }
 

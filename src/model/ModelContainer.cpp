@@ -172,8 +172,11 @@ ModelContainer::~ModelContainer()
 std::unique_ptr<ModelContainer> makeModelContainer(const ModelContainerOptions &options)
 {
     const QString path = storeURL().toLocalFile();
+    ModelContainerOptions withCheck = options;
+    if (!withCheck.pageCheckDelay)
+        withCheck.pageCheckDelay = kApplicationPageCheckDelay;
     try {
-        return ModelContainer::openWithRecovery(path, options);
+        return ModelContainer::openWithRecovery(path, withCheck);
     } catch (const StoreError &e) {
         qCCritical(lcApp, "Could not create ModelContainer after reset: %s", qUtf8Printable(e.description()));
         throw;

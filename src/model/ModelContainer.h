@@ -20,6 +20,9 @@ class Clock;
 class Sleeper;
 class SqliteConnection;
 
+/// When the application's store checks its pages (see ModelContainerOptions::pageCheckDelay).
+inline constexpr std::chrono::milliseconds kApplicationPageCheckDelay{10000};
+
 /// How a store is opened.
 struct ModelContainerOptions
 {
@@ -29,8 +32,10 @@ struct ModelContainerOptions
     std::chrono::milliseconds busyTimeout{5000};
     std::chrono::milliseconds autosaveDelay{1500};
     /// How long after opening every page of the file is checked, off the main thread;
-    /// nullopt for never. Checking a store of 100,000 transcript segments reads some 40 MB.
-    std::optional<std::chrono::milliseconds> pageCheckDelay{std::chrono::seconds(10)};
+    /// nullopt for never (what open() does unless told). The application's store
+    /// (makeModelContainer()) is checked 10 s after it opens. Checking a store of 100,000
+    /// transcript segments reads some 40 MB.
+    std::optional<std::chrono::milliseconds> pageCheckDelay;
 };
 
 /// @brief The open store: one SQLite file in write-ahead-log mode and its main context.
@@ -94,5 +99,6 @@ private:
 };
 
 /// @brief Opens the application's store at storeURL(), recovering from an unusable file.
+/// Its pages are checked after kApplicationPageCheckDelay unless @p options say when.
 /// @throws StoreError with the reason when the store cannot be opened; the app shows it.
 [[nodiscard]] std::unique_ptr<ModelContainer> makeModelContainer(const ModelContainerOptions &options = {});

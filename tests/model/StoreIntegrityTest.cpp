@@ -27,6 +27,14 @@ QByteArray hashOf(const QString &path)
 class StoreIntegrityCheck : public StoreFixture
 {
 protected:
+    /// As the application opens its store: pages checked 10 s after opening.
+    ModelContainerOptions checkingOptions()
+    {
+        ModelContainerOptions o = options();
+        o.pageCheckDelay = kApplicationPageCheckDelay;
+        return o;
+    }
+
     /// A closed store with one interview and a long transcript (a few hundred pages).
     void makeStoreWithALongTranscript()
     {
@@ -72,7 +80,7 @@ TEST_F(StoreIntegrityCheck, DamageInTheMiddleOfTheFileIsFoundAfterOpeningAndACop
     const QByteArray damaged = hashOf(storePath());
 
     TestSupport::LogCapture log;
-    container = ModelContainer::openWithRecovery(storePath(), options());
+    container = ModelContainer::openWithRecovery(storePath(), checkingOptions());
     ASSERT_EQ(context().fetch<Interview>().size(), 1) << "the store opens and its small tables read as before";
     EXPECT_EQ(container->integrity().state, StoreIntegrity::State::Unchecked) << "opening does not wait for the check";
 
@@ -97,7 +105,7 @@ TEST_F(StoreIntegrityCheck, DamageInTheMiddleOfTheFileIsFoundAfterOpeningAndACop
 TEST_F(StoreIntegrityCheck, ASoundStoreIsCheckedOnceAfterTheDelayAndNothingIsCopied)
 {
     makeStoreWithALongTranscript();
-    open();
+    container = ModelContainer::open(storePath(), checkingOptions());
     QSignalSpy checked(container.get(), &ModelContainer::integrityChecked);
     time.advance(9s);
     QCoreApplication::processEvents();
