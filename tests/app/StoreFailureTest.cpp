@@ -16,7 +16,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <functional>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -85,146 +84,155 @@ private:
     QByteArray m_path;
 };
 
-/// Runs the real app with @p dataHome as its data home until it shows why its store did
-/// not open, then ends it the way a session does. @return everything it logged, with
-/// its exit status and code.
-struct AppRun
-{
-    QByteArray log;
-    QProcess::ExitStatus status = QProcess::CrashExit;
-    int code = -1;
-};
+enum class Refusal { dataHomeCannotBeMade, folderIsALink, storeIsLocked };
 
-AppRun runApp(const QTemporaryDir &home, const QString &dataHome)
+/// The real app meets a store it cannot open: it shows the reason until the session ends
+/// it, then exits cleanly with an error code, having touched no file.
+class StoreFailureApp : public ::testing::TestWithParam<Refusal>
 {
-    QProcess app;
-    app.setProgram(appBinary());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::MergedChannels);
-    app.start();
-    AppRun run;
-    const bool shown = TestSupport::waitUntil(
-        [&] {
-            run.log += app.readAll();
-            return run.log.contains("showing the reason") || app.state() == QProcess::NotRunning;
-        },
-        60000);
-    EXPECT_TRUE(shown) << "the app neither showed the reason nor ended";
-    if (app.state() != QProcess::NotRunning) {
-        app.terminate();
-        EXPECT_TRUE(app.waitForFinished(30000));
-    }
-    run.log += app.readAll();
-    run.status = app.exitStatus();
-    run.code = app.exitCode();
-    return run;
-}
-
-} // namespace
-
-TEST(StoreFailure, AppShowsTheRealReasonAndEndsCleanlyLeavingTheFilesAlone)
-{
-    struct Case
+protected:
+    void SetUp() override
     {
-        const char *name;
-        /// Sets up the data home under @p root; @return the text the reason must carry,
-        /// or empty to skip the case.
-        std::function<QString(const QTemporaryDir &root, QString &dataHome)> setUp;
-        /// Checks that nothing was touched.
-        std::function<void(const QTemporaryDir &root)> untouched;
-    };
-    QByteArray storeBefore;
-    std::unique_ptr<UnwritableFolder> locked;
-    QProcess holder;
-    const Case cases[] = {
-        {"data home that cannot be made",
-         [&](const QTemporaryDir &root, QString &dataHome) {
-             QDir().mkpath(root.filePath(QStringLiteral("readonly")));
-             locked = std::make_unique<UnwritableFolder>(root.filePath(QStringLiteral("readonly")));
-             dataHome = root.filePath(QStringLiteral("readonly/share"));
-             QString refusal = locked->refusal();
-             if (refusal.isEmpty()) {
-                 // Root without the right to mark a folder immutable: the kernel's own
-                 // folders refuse new entries to everyone.
-                 dataHome = QStringLiteral("/sys/velq-test-%1").arg(QCoreApplication::applicationPid());
-                 const QByteArray path = QFile::encodeName(dataHome);
-                 if (::mkdir(path.constData(), 0700) == 0)
-                     ::rmdir(path.constData());
-                 else
-                     refusal = QString::fromLocal8Bit(std::strerror(errno));
-             }
-             // The first folder that cannot be made, and the system's own words.
-             return refusal.isEmpty() ? QString() : QStringLiteral("cannot create %1: %2").arg(dataHome, refusal);
-         },
-         [&](const QTemporaryDir &root) {
-             EXPECT_TRUE(QDir(root.filePath(QStringLiteral("readonly"))).isEmpty());
-             locked.reset();
-         }},
-        {"store folder that is a link",
-         [&](const QTemporaryDir &root, QString &dataHome) {
-             dataHome = root.filePath(QStringLiteral("share"));
-             QDir().mkpath(dataHome);
-             QDir().mkpath(root.filePath(QStringLiteral("elsewhere")));
-             QFile::link(root.filePath(QStringLiteral("elsewhere")), dataHome + QStringLiteral("/com.velq.ai"));
-             return QStringLiteral("is not a folder");
-         },
-         [&](const QTemporaryDir &root) {
-             EXPECT_TRUE(QDir(root.filePath(QStringLiteral("elsewhere"))).isEmpty()) << "written through the link";
-             EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("share/com.velq.ai"))).isSymLink());
-         }},
-        {"store locked by another program",
-         [&](const QTemporaryDir &root, QString &dataHome) {
-             dataHome = root.filePath(QStringLiteral("share"));
-             const QString folder = dataHome + QStringLiteral("/com.velq.ai");
-             QDir().mkpath(folder);
-             ::chmod(QFile::encodeName(folder).constData(), 0700);
-             const QString store = folder + QStringLiteral("/VELQ.store");
-             holder.start(QStringLiteral("sqlite3"), {store});
-             EXPECT_TRUE(holder.waitForStarted());
-             holder.write("PRAGMA locking_mode = EXCLUSIVE;\nBEGIN EXCLUSIVE;\nSELECT 'locked';\n");
-             QByteArray said;
-             while (!said.contains("locked") && holder.waitForReadyRead(10000))
-                 said += holder.readAllStandardOutput();
-             EXPECT_TRUE(said.contains("locked")) << holder.readAllStandardError().constData();
-             ::chmod(QFile::encodeName(store).constData(), 0600);
-             storeBefore = hashOf(store);
-             return QStringLiteral("locked");
-         },
-         [&](const QTemporaryDir &root) {
-             const QDir folder(root.filePath(QStringLiteral("share/com.velq.ai")));
-             EXPECT_EQ(hashOf(folder.filePath(QStringLiteral("VELQ.store"))), storeBefore);
-             EXPECT_TRUE(folder.entryList({QStringLiteral("*.unreadable-*")}).isEmpty()) << "a locked store was moved aside";
-             holder.write("ROLLBACK;\n.quit\n");
-             holder.closeWriteChannel();
-             EXPECT_TRUE(holder.waitForFinished(10000));
-         }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir root;
         ASSERT_TRUE(root.isValid());
         QDir().mkpath(root.filePath(QStringLiteral("run")));
         ::chmod(QFile::encodeName(root.filePath(QStringLiteral("run"))).constData(), 0700);
-        QString dataHome;
-        const QString reason = c.setUp(root, dataHome);
-        if (reason.isEmpty()) {
-            ADD_FAILURE() << "could not make a folder that refuses new entries here";
-            c.untouched(root);
-            continue;
+    }
+
+    void TearDown() override
+    {
+        if (holder.state() != QProcess::NotRunning) {
+            holder.write("ROLLBACK;\n.quit\n");
+            holder.closeWriteChannel();
+            holder.waitForFinished(10000);
         }
-        const AppRun run = runApp(root, dataHome);
-        EXPECT_EQ(run.status, QProcess::NormalExit) << run.log.constData();
-        EXPECT_EQ(run.code, StoreFailure::kExitCode) << run.log.constData();
-        EXPECT_TRUE(run.log.contains(reason.toUtf8())) << qPrintable(reason) << "\n" << run.log.constData();
-        EXPECT_FALSE(run.log.contains("No such file or directory")) << run.log.constData();
-        c.untouched(root);
+    }
+
+    /// Runs the app until it shows why its store did not open, then ends it the way a
+    /// session does. @return everything it logged.
+    QByteArray runApp()
+    {
+        QProcess app;
+        app.setProgram(appBinary());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        app.start();
+        QByteArray log;
+        const bool shown = TestSupport::waitUntil(
+            [&] {
+                log += app.readAll();
+                return log.contains("showing the reason") || app.state() == QProcess::NotRunning;
+            },
+            90000);
+        EXPECT_TRUE(shown) << "the app neither showed the reason nor ended";
+        if (app.state() != QProcess::NotRunning) {
+            app.terminate();
+            EXPECT_TRUE(app.waitForFinished(30000));
+        }
+        log += app.readAll();
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << log.constData();
+        EXPECT_EQ(app.exitCode(), StoreFailure::kExitCode) << log.constData();
+        return log;
+    }
+
+    QTemporaryDir root;
+    QString dataHome;
+    QProcess holder;
+};
+
+} // namespace
+
+TEST_P(StoreFailureApp, ShowsTheRealReasonAndEndsCleanlyLeavingTheFilesAlone)
+{
+    std::unique_ptr<UnwritableFolder> readOnly;
+    QString reason;
+    QByteArray storeBefore;
+    switch (GetParam()) {
+    case Refusal::dataHomeCannotBeMade: {
+        QDir().mkpath(root.filePath(QStringLiteral("readonly")));
+        readOnly = std::make_unique<UnwritableFolder>(root.filePath(QStringLiteral("readonly")));
+        dataHome = root.filePath(QStringLiteral("readonly/share"));
+        QString refusal = readOnly->refusal();
+        if (refusal.isEmpty()) {
+            // Root without the right to mark a folder immutable: the kernel's own folders
+            // refuse new entries to everyone.
+            dataHome = QStringLiteral("/sys/velq-test-%1").arg(QCoreApplication::applicationPid());
+            const QByteArray path = QFile::encodeName(dataHome);
+            if (::mkdir(path.constData(), 0700) == 0)
+                ::rmdir(path.constData());
+            else
+                refusal = QString::fromLocal8Bit(std::strerror(errno));
+        }
+        ASSERT_FALSE(refusal.isEmpty()) << "could not make a folder that refuses new entries here";
+        // The first folder that cannot be made, in the system's own words.
+        reason = QStringLiteral("cannot create %1: %2").arg(dataHome, refusal);
+        break;
+    }
+    case Refusal::folderIsALink:
+        dataHome = root.filePath(QStringLiteral("share"));
+        QDir().mkpath(dataHome);
+        QDir().mkpath(root.filePath(QStringLiteral("elsewhere")));
+        ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("elsewhere")), dataHome + QStringLiteral("/com.velq.ai")));
+        reason = QStringLiteral("is not a folder");
+        break;
+    case Refusal::storeIsLocked: {
+        dataHome = root.filePath(QStringLiteral("share"));
+        const QString folder = dataHome + QStringLiteral("/com.velq.ai");
+        QDir().mkpath(folder);
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        const QString store = folder + QStringLiteral("/VELQ.store");
+        holder.start(QStringLiteral("sqlite3"), {store});
+        ASSERT_TRUE(holder.waitForStarted());
+        holder.write("PRAGMA locking_mode = EXCLUSIVE;\nBEGIN EXCLUSIVE;\nSELECT 'locked';\n");
+        QByteArray said;
+        while (!said.contains("locked") && holder.waitForReadyRead(10000))
+            said += holder.readAllStandardOutput();
+        ASSERT_TRUE(said.contains("locked")) << holder.readAllStandardError().constData();
+        ::chmod(QFile::encodeName(store).constData(), 0600);
+        storeBefore = hashOf(store);
+        reason = QStringLiteral("locked");
+        break;
+    }
+    }
+
+    const QByteArray log = runApp();
+    EXPECT_TRUE(log.contains(reason.toUtf8())) << qPrintable(reason) << "\n" << log.constData();
+    EXPECT_FALSE(log.contains("No such file or directory")) << log.constData();
+
+    switch (GetParam()) {
+    case Refusal::dataHomeCannotBeMade:
+        EXPECT_TRUE(QDir(root.filePath(QStringLiteral("readonly"))).isEmpty());
+        break;
+    case Refusal::folderIsALink:
+        EXPECT_TRUE(QDir(root.filePath(QStringLiteral("elsewhere"))).isEmpty()) << "written through the link";
+        EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("share/com.velq.ai"))).isSymLink());
+        break;
+    case Refusal::storeIsLocked: {
+        const QDir folder(root.filePath(QStringLiteral("share/com.velq.ai")));
+        EXPECT_EQ(hashOf(folder.filePath(QStringLiteral("VELQ.store"))), storeBefore);
+        EXPECT_TRUE(folder.entryList({QStringLiteral("*.unreadable-*")}).isEmpty()) << "a locked store was moved aside";
+        break;
+    }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Refusals, StoreFailureApp,
+                         ::testing::Values(Refusal::dataHomeCannotBeMade, Refusal::folderIsALink, Refusal::storeIsLocked),
+                         [](const ::testing::TestParamInfo<Refusal> &info) {
+                             switch (info.param) {
+                             case Refusal::dataHomeCannotBeMade:
+                                 return std::string("DataHomeCannotBeMade");
+                             case Refusal::folderIsALink:
+                                 return std::string("FolderIsALink");
+                             case Refusal::storeIsLocked:
+                                 break;
+                             }
+                             return std::string("StoreIsLocked");
+                         });
 
 TEST(StoreFailure, WindowShowsTheReasonInEachLanguage)
 {

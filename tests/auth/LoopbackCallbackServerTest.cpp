@@ -157,7 +157,9 @@ TEST_F(LoopbackCallbackServerTest, IdleConnectionDoesNotBlockTheCallbackAndIsClo
     EXPECT_FALSE(idle.isClosed());
     time.advance(1s);
     EXPECT_TRUE(idle.waitClosed().isEmpty());
+    EXPECT_TRUE(idle.isClosed());
     EXPECT_TRUE(partialLine.waitClosed().isEmpty());
+    EXPECT_TRUE(partialLine.isClosed());
     EXPECT_FALSE(headersPending.isClosed());
 
     time.advance(Limit::kReadTimeLimit - Limit::kRequestLineTimeLimit - 1s);
@@ -165,6 +167,7 @@ TEST_F(LoopbackCallbackServerTest, IdleConnectionDoesNotBlockTheCallbackAndIsClo
     EXPECT_FALSE(headersPending.isClosed());
     time.advance(1s);
     EXPECT_TRUE(headersPending.waitClosed().isEmpty());
+    EXPECT_TRUE(headersPending.isClosed());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.openConnections() == 0; }));
 }
 
@@ -183,6 +186,7 @@ TEST_F(LoopbackCallbackServerTest, IdleConnectionsUpToTheLimitCannotShutOutTheBr
     // The browser is served; the connection waiting longest made room for it.
     EXPECT_TRUE(RawHttpClient::get(port, "/callback?code=real&state=s").contains("Sign-in successful!"));
     EXPECT_TRUE(idle.at(0)->waitClosed().isEmpty());
+    EXPECT_TRUE(idle.at(0)->isClosed());
     QCoreApplication::processEvents();
     for (std::size_t i = 1; i < idle.size(); ++i)
         EXPECT_FALSE(idle.at(i)->isClosed()) << i;
