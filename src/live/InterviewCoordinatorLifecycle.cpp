@@ -179,12 +179,10 @@ void InterviewCoordinator::updateSpeakerIdentity(User *user, std::optional<QStri
     applySpeakerIdentity(interview, user, interview->candidateName());
     saveIgnoringFailure(m_modelContext);
     // The candidate, role and résumé may have been linked after the pipeline started: let
-    // its claim checks see them.
-    if (m_insightPipeline && m_insightPipeline->isRunning() && m_insightPipeline->generator()) {
-        const SessionContext fresh = makeSessionContext(sessionContextSource(*interview));
-        if (fresh.promptText() != m_insightPipeline->generator()->context().promptText())
-            m_insightPipeline->start(fresh, m_currentAudioMode.value_or(AudioMode::Microphone));
-    }
+    // its claim checks see them. Only the context changes: what the session has heard so
+    // far, its caps and its counters stay, so the analyses at the stop cover all of it.
+    if (m_insightPipeline && m_insightPipeline->isRunning())
+        m_insightPipeline->updateContext(makeSessionContext(sessionContextSource(*interview)));
 }
 
 // --- start --------------------------------------------------------------------------------

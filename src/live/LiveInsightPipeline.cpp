@@ -120,6 +120,18 @@ void LiveInsightPipeline::start(const Interview &interview, AudioMode audioMode)
     start(makeSessionContext(sessionContextSource(interview)), audioMode);
 }
 
+void LiveInsightPipeline::updateContext(const SessionContext &context)
+{
+    if (!m_isRunning || !m_monitor || !m_generator)
+        return;
+    m_monitor.emplace(context, m_monitor->audioMode());
+    m_generator->setContext(context);
+    trace([&]() -> QString {
+        return QStringLiteral("LiveInsightPipeline.updateContext resume=") + boolText(context.hasResume)
+            + QStringLiteral(" job=") + boolText(context.hasJobPosting);
+    });
+}
+
 void LiveInsightPipeline::stop()
 {
     m_isRunning = false;

@@ -344,12 +344,14 @@ TEST_F(InterviewLifecycle, TheRoadOfOneInterviewEndsInTheStore)
         order << (coordinator->isAnalyzing() ? QStringLiteral("analysing") : QStringLiteral("analysed"));
     });
 
-    // The new-interview sheet's order: start, then link the candidate, then re-label.
+    // The new-interview sheet's order: start, then link the candidate, then re-label; the
+    // interviewer may already be talking meanwhile.
     awaitTask(coordinator->startInterview(user, AudioMode::System, &context(), QStringLiteral("Ada Lovelace")), 30000);
     ASSERT_TRUE(coordinator->isActive());
     Interview *interview = coordinator->currentInterview();
     ASSERT_NE(interview, nullptr);
     ASSERT_NE(coordinator->insightPipeline(), nullptr);
+    say(kQuestion, QStringLiteral("mic_sink"));
     interview->setCandidate(candidate);
     interview->setJobPosting(posting);
     interview->setResumeText(QStringLiteral("Led a team of twelve engineers at Acme for five years."));
@@ -358,8 +360,8 @@ TEST_F(InterviewLifecycle, TheRoadOfOneInterviewEndsInTheStore)
     EXPECT_EQ(interview->speakerNameMicrophone(), QStringLiteral("Olga"));
     EXPECT_TRUE(coordinator->insightPipeline()->generator()->context().promptText().contains(QLatin1String("Acme")))
         << "the pipeline's claim checks see the résumé linked after the start";
+    EXPECT_EQ(coordinator->insightPipeline()->processedSegmentCount(), 1) << "the session remembers the question";
 
-    say(kQuestion, QStringLiteral("mic_sink"));
     say(kClaim, QStringLiteral("call_sink"));
     ASSERT_TRUE(waitUntil([&] { return !coordinator->insights().isEmpty(); }, 30000)) << "the claim gave an insight";
 
@@ -378,6 +380,19 @@ TEST_F(InterviewLifecycle, TheRoadOfOneInterviewEndsInTheStore)
     EXPECT_TRUE(coordinator->insights().isEmpty());
     EXPECT_EQ(coordinator->currentAudioMode(), std::nullopt);
     EXPECT_EQ(coordinator->insightPipeline(), nullptr);
+    // The model assessed the whole interview, with what was linked after the start.
+    QStringList analysisPrompts;
+    for (const RecordedRequest &r : services.openai.chatRequests()) {
+        const QJsonArray messages = r.json().value(QLatin1String("messages")).toArray();
+        if (messages.first().toObject().value(QLatin1String("content")).toString().startsWith(
+                QLatin1String("You are a senior hiring analyst")))
+            analysisPrompts << messages.at(1).toObject().value(QLatin1String("content")).toString();
+    }
+    ASSERT_EQ(analysisPrompts.size(), 1);
+    EXPECT_TRUE(analysisPrompts.first().contains(QStringLiteral("]: ") + kQuestion))
+        << "words before the re-labelling are not forgotten";
+    EXPECT_TRUE(analysisPrompts.first().contains(QStringLiteral("]: ") + kClaim));
+    EXPECT_TRUE(analysisPrompts.first().contains(QLatin1String("Acme")));
 
     // What another reader of the file sees.
     const QString id = interview->syncID().value();
