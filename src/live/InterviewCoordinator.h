@@ -75,6 +75,7 @@ public:
     enum class Kind {
         TranscriptionUnavailable, ///< transcription could not connect; the reason says why
         Busy,                     ///< another interview is starting, running or being analysed
+        InterviewDeleted,         ///< the scheduled interview was deleted while capture started
     };
     InterviewStartError(Kind kind, const QString &reason);
     [[nodiscard]] Kind kind() const { return m_kind; }

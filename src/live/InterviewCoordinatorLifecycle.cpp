@@ -378,12 +378,19 @@ QCoro::Task<void> InterviewCoordinator::startScheduledInterview(Interview *inter
         setIsConnecting(false);
         std::rethrow_exception(failure);
     }
-    if (!record) {
-        // Deleted while capture was starting: nothing to run.
-        undoStart(std::make_exception_ptr(InterviewStartError(InterviewStartError::Kind::TranscriptionUnavailable,
-                                                              QStringLiteral("The interview was deleted."))));
+    if (!record || record->isDeleted()) {
+        // Deleted while capture was starting: nothing to run, and the caller must know.
+        const InterviewStartError gone(
+            InterviewStartError::Kind::InterviewDeleted,
+            localizeText(QStringLiteral("The interview was deleted while it was starting."),
+                         QStringLiteral("Интервью было удалено во время запуска.")));
+        const std::exception_ptr error = std::make_exception_ptr(gone);
+        undoStart(error);
+        m_streamingTranslation->cancelAll();
+        if (m_currentInterview == record)
+            setCurrentInterview(nullptr);
         setIsConnecting(false);
-        co_return;
+        std::rethrow_exception(error);
     }
     startPipeline(record, m_currentAudioMode.value_or(audioMode));
     record->setStatus(InterviewStatus::InProgress);

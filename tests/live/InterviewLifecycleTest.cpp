@@ -52,6 +52,16 @@ bool isLoud(const QByteArray &samples)
 const QString kClaim = QStringLiteral("I led a team of twelve engineers for five years.");
 const QString kQuestion = QStringLiteral("Tell me about the hardest bug you have fixed.");
 
+/// A capture stage during which another part of the app deletes @p interview.
+QCoro::Task<void> deleteMeanwhile(QPointer<ModelContext> context, QPointer<Interview> interview)
+{
+    if (context && interview) {
+        context->deleteRecord(interview);
+        context->save();
+    }
+    co_return;
+}
+
 /// One reply for every model operation: claim classification and verification, follow-ups
 /// and both post-interview analyses read their own keys of it.
 QJsonObject modelAnswer()
@@ -257,6 +267,34 @@ TEST_F(InterviewLifecycle, AFailedScheduledStartPutsTheRecordBackAsItWas)
     EXPECT_EQ(scheduled->speakerNameMicrophone(), QStringLiteral("Olga")) << "the labels stay";
     EXPECT_EQ(scheduled->speakerNameSystem(), QStringLiteral("Ada"));
     EXPECT_EQ(fileCount("SELECT count(*) FROM \"Interview\" WHERE \"status\"='pending'"), 1) << "the record stays";
+}
+
+TEST_F(InterviewLifecycle, AScheduledInterviewDeletedWhileCaptureStartsFailsTheStart)
+{
+    startSoundServer();
+    Interview *scheduled = newInterview(QStringLiteral("Ada"));
+    scheduled->setStatus(InterviewStatus::Pending);
+    context().save();
+    const QPointer<ModelContext> store(&context());
+    const QPointer<Interview> record(scheduled);
+    InterviewCoordinator::CaptureGate gate;
+    gate.ensureMicrophonePermission = [store, record](QString) { return deleteMeanwhile(store, record); };
+    coordinator->setCaptureGate(gate);
+    try {
+        awaitTask(coordinator->startScheduledInterview(scheduled, user, AudioMode::Microphone, &context()), 30000);
+        ADD_FAILURE() << "the start went through";
+    } catch (const InterviewStartError &e) {
+        EXPECT_EQ(e.kind(), InterviewStartError::Kind::InterviewDeleted);
+        EXPECT_EQ(coordinator->errorText(), QStringLiteral("The interview was deleted while it was starting."));
+    }
+    EXPECT_FALSE(coordinator->isActive());
+    EXPECT_FALSE(coordinator->isConnecting());
+    EXPECT_EQ(coordinator->currentInterview(), nullptr);
+    EXPECT_EQ(coordinator->currentAudioMode(), std::nullopt);
+    EXPECT_EQ(coordinator->insightPipeline(), nullptr);
+    EXPECT_FALSE(coordinator->audioService().isCapturing());
+    EXPECT_FALSE(coordinator->transcriptionService().isConnected());
+    EXPECT_EQ(fileCount("SELECT count(*) FROM \"Interview\""), 0);
 }
 
 TEST_F(InterviewLifecycle, StopWithoutAnInterviewDoesNothingAndFlagsAreListedAnyway)
