@@ -51,6 +51,8 @@ public:
     QCoro::Task<std::optional<QJsonObject>> callOpenAI(ModelPrompt prompt, CancelToken token);
 
     [[nodiscard]] const SessionContext &context() const { return m_context; }
+    /// Replaces the context; prompts built from now on embed the new one.
+    void setContext(SessionContext context) { m_context = std::move(context); }
     [[nodiscard]] bool hasGeminiKey() const { return !m_geminiAPIKey.isEmpty(); }
     [[nodiscard]] bool hasOpenAIKey() const { return !m_openAIAPIKey.isEmpty(); }
 

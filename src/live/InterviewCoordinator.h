@@ -75,6 +75,7 @@ public:
     enum class Kind {
         TranscriptionUnavailable, ///< transcription could not connect; the reason says why
         Busy,                     ///< another interview is starting, running or being analysed
+        InterviewDeleted,         ///< the scheduled interview was deleted while capture started
     };
     InterviewStartError(Kind kind, const QString &reason);
     [[nodiscard]] Kind kind() const { return m_kind; }
@@ -195,8 +196,16 @@ public:
     QCoro::Task<void> stopInterview();
     /// Starts stopInterview() without waiting for it; nothing can cancel it halfway.
     Q_INVOKABLE void requestStop();
-    /// Completes @p interview and records it on its candidate's timeline; saves.
+    /// @brief Stores @p insights on @p interview, completes it and records it on its
+    /// candidate's timeline; saves. Stored insights that cannot be read are first copied
+    /// into a file of their own beside the store (see keepUnreadableInsightsAside()) and
+    /// then replaced; when the copy fails they stay, and the log says the session's
+    /// insights were not stored.
     void finishInterview(const QList<AIInsight> &insights, Interview *interview);
+    /// @brief Copies the stored insight bytes of @p interview, which cannot be read, into a
+    /// new file (0600) beside the store, named after the interview and @p now.
+    /// @return the file, or an empty text when it could not be written.
+    [[nodiscard]] static QString keepUnreadableInsightsAside(const Interview &interview, const QDateTime &now);
     [[nodiscard]] bool isStopping() const { return m_isStopping; }
 
     // --- state ---------------------------------------------------------------------------

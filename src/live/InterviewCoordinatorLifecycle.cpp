@@ -20,16 +20,24 @@
 #include "model/ModelContext.h"
 #include "model/Organization.h"
 #include "model/StoreError.h"
+#include "model/StoreLocation.h"
 #include "model/User.h"
 #include "Utilities/Clock.h"
 #include "Utilities/Constants.h"
 #include "Utilities/DebugTrace.h"
 #include "Utilities/Localization.h"
+#include "Utilities/Logging.h"
 #include "Utilities/Sleeper.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLocale>
 #include <QUuid>
+
+// Defined with the rest of the coordinator.
+Q_DECLARE_LOGGING_CATEGORY(lcInterviewCoordinator)
 
 namespace {
 
@@ -180,12 +188,10 @@ void InterviewCoordinator::updateSpeakerIdentity(User *user, std::optional<QStri
     applySpeakerIdentity(interview, user, interview->candidateName());
     saveIgnoringFailure(m_modelContext);
     // The candidate, role and résumé may have been linked after the pipeline started: let
-    // its claim checks see them.
-    if (m_insightPipeline && m_insightPipeline->isRunning() && m_insightPipeline->generator()) {
-        const SessionContext fresh = makeSessionContext(sessionContextSource(*interview));
-        if (fresh.promptText() != m_insightPipeline->generator()->context().promptText())
-            m_insightPipeline->start(fresh, m_currentAudioMode.value_or(AudioMode::Microphone));
-    }
+    // its claim checks see them. Only the context changes: what the session has heard so
+    // far, its caps and its counters stay, so the analyses at the stop cover all of it.
+    if (m_insightPipeline && m_insightPipeline->isRunning())
+        m_insightPipeline->updateContext(makeSessionContext(sessionContextSource(*interview)));
 }
 
 // --- start --------------------------------------------------------------------------------
@@ -381,12 +387,19 @@ QCoro::Task<void> InterviewCoordinator::startScheduledInterview(Interview *inter
         setIsConnecting(false);
         std::rethrow_exception(failure);
     }
-    if (!record) {
-        // Deleted while capture was starting: nothing to run.
-        undoStart(std::make_exception_ptr(InterviewStartError(InterviewStartError::Kind::TranscriptionUnavailable,
-                                                              QStringLiteral("The interview was deleted."))));
+    if (!record || record->isDeleted()) {
+        // Deleted while capture was starting: nothing to run, and the caller must know.
+        const InterviewStartError gone(
+            InterviewStartError::Kind::InterviewDeleted,
+            localizeText(QStringLiteral("The interview was deleted while it was starting."),
+                         QStringLiteral("Интервью было удалено во время запуска.")));
+        const std::exception_ptr error = std::make_exception_ptr(gone);
+        undoStart(error);
+        m_streamingTranslation->cancelAll();
+        if (m_currentInterview == record)
+            setCurrentInterview(nullptr);
         setIsConnecting(false);
-        co_return;
+        std::rethrow_exception(error);
     }
     startPipeline(record, m_currentAudioMode.value_or(audioMode));
     record->setStatus(InterviewStatus::InProgress);
@@ -431,7 +444,20 @@ void InterviewCoordinator::finishInterview(const QList<AIInsight> &insights, Int
     if (!interview || interview->isDeleted())
         return;
     ModelContext *context = m_modelContext;
-    interview->setInsights(insights);
+    if (!interview->setInsights(insights)) {
+        // The stored insights cannot be read. The session's list replaces them, as it
+        // replaces readable ones, but only once a copy of them is safe elsewhere.
+        const QString aside = keepUnreadableInsightsAside(*interview, m_clock->now());
+        if (aside.isEmpty()) {
+            qCCritical(lcInterviewCoordinator,
+                       "The insights of this interview were not stored: the stored ones cannot be read and could "
+                       "not be copied aside");
+        } else {
+            interview->overwriteInsights(insights);
+            qCWarning(lcInterviewCoordinator, "Stored insights that could not be read were copied to %s and replaced",
+                      qUtf8Printable(aside));
+        }
+    }
     interview->setStatus(InterviewStatus::Completed);
     interview->setUpdatedAt(m_clock->now());
 
@@ -470,6 +496,38 @@ void InterviewCoordinator::finishInterview(const QList<AIInsight> &insights, Int
                                                     .occurredAt = m_clock->now()}));
     }
     saveIgnoringFailure(context);
+}
+
+QString InterviewCoordinator::keepUnreadableInsightsAside(const Interview &interview, const QDateTime &now)
+{
+    const std::optional<QByteArray> bytes = interview.insightsData();
+    if (!bytes)
+        return {};
+    // The record's id names the file only when it is a real id: it may come from a pulled
+    // snapshot, and a name must never lead out of the folder.
+    const QUuid id = QUuid::fromString(interview.syncID().value_or(QString()));
+    const QString name = QStringLiteral("%1.insights-%2.unreadable-%3")
+                             .arg(QString::fromLatin1(StoreLocation::kFileName),
+                                  id.isNull() ? QStringLiteral("interview")
+                                              : id.toString(QUuid::WithoutBraces).toUpper(),
+                                  now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
+    const QDir folder = QFileInfo(StoreLocation::storePath()).absoluteDir();
+    QString path = folder.filePath(name);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder.filePath(name + QLatin1Char('-') + QString::number(n));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        qCWarning(lcInterviewCoordinator, "Cannot create %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+        return {};
+    }
+    if (file.write(*bytes) != bytes->size() || !file.flush()) {
+        qCWarning(lcInterviewCoordinator, "Cannot write %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+        file.close();
+        file.remove();
+        return {};
+    }
+    file.close();
+    return path;
 }
 
 QCoro::Task<void> InterviewCoordinator::stopInterview()

@@ -120,6 +120,18 @@ void LiveInsightPipeline::start(const Interview &interview, AudioMode audioMode)
     start(makeSessionContext(sessionContextSource(interview)), audioMode);
 }
 
+void LiveInsightPipeline::updateContext(const SessionContext &context)
+{
+    if (!m_isRunning || !m_monitor || !m_generator)
+        return;
+    m_monitor.emplace(context, m_monitor->audioMode());
+    m_generator->setContext(context);
+    trace([&]() -> QString {
+        return QStringLiteral("LiveInsightPipeline.updateContext resume=") + boolText(context.hasResume)
+            + QStringLiteral(" job=") + boolText(context.hasJobPosting);
+    });
+}
+
 void LiveInsightPipeline::stop()
 {
     m_isRunning = false;
@@ -382,6 +394,9 @@ QCoro::Task<void> LiveInsightPipeline::generateClaimInsight(QPointer<LiveInsight
     Reservation reservation(input.state, &SessionState::releaseResumeMatch);
 
     std::optional<ClaimClassification> classification = co_await input.generator->classifyClaim(text, input.token);
+    // A stopped session's task ends quietly: no heuristic stand-in, no claim taken.
+    if (input.token.isCancelled())
+        co_return;
     const bool fromModel = classification.has_value();
     if (!classification)
         classification = TranscriptMonitor::heuristicClassification(input.trigger);
@@ -416,6 +431,10 @@ QCoro::Task<void> LiveInsightPipeline::generateClaimInsight(QPointer<LiveInsight
         if (input.token.isCancelled())
             co_return;
         result = co_await input.generator->verifyClaimInsight(input.trigger, c.claimType, input.token);
+        // A request cut short by the stop is no failure of the service: nothing is
+        // delivered, logged or counted.
+        if (input.token.isCancelled())
+            co_return;
         if (result || attempt == 2)
             break;
         if (!co_await backOff(input, attempt))
@@ -453,6 +472,8 @@ QCoro::Task<void> LiveInsightPipeline::generateFollowUp(QPointer<LiveInsightPipe
         if (input.token.isCancelled())
             co_return;
         result = co_await input.generator->suggestFollowUp(input.trigger, input.token);
+        if (input.token.isCancelled())
+            co_return;
         if (result || attempt == 2)
             break;
         if (!co_await backOff(input, attempt))

@@ -69,6 +69,10 @@ public:
     void start(const SessionContext &context, AudioMode audioMode);
     /// Starts a session with the context built from @p interview as it is now.
     void start(const Interview &interview, AudioMode audioMode);
+    /// @brief Gives the running session a new view of the candidate and the role (linked
+    /// after the start). The session's memory, its counters and its tasks stay as they are;
+    /// requests made from now on use the new context. Ignored unless running.
+    void updateContext(const SessionContext &context);
     /// Stops the session: cancels running tasks, drops waiting triggers. The context, the
     /// session memory and the model layer stay for the analyses.
     void stop();

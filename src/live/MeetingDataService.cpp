@@ -8,7 +8,10 @@
 #include "platform/core/PulsePlaybackStreamReader.h"
 #include "platform/core/XcbWindowListReader.h"
 
+#include <QRegularExpression>
 #include <QUrl>
+
+#include <algorithm>
 
 VELQ_LOGGING_CATEGORY(lcMeetingData, "app.meeting-data")
 
@@ -31,18 +34,6 @@ const QList<HostRule> &hostRules()
     return rules;
 }
 
-/// Page titles of the services' web clients, in the same order. A title is tested with
-/// "contains", except the Meet call page whose title begins "Meet - <meeting code>".
-const QList<HostRule> &titleRules()
-{
-    static const QList<HostRule> rules{
-        {MeetingPlatform::Meet, {QStringLiteral("google meet")}},
-        {MeetingPlatform::Teams, {QStringLiteral("microsoft teams")}},
-        {MeetingPlatform::Zoom, {QStringLiteral("zoom meeting"), QStringLiteral("zoom webinar")}},
-    };
-    return rules;
-}
-
 bool containsAny(const QString &text, const QStringList &needles)
 {
     for (const QString &needle : needles) {
@@ -59,6 +50,82 @@ std::optional<MeetingPlatform> matchRules(const QString &text, const QList<HostR
             return rule.platform;
     }
     return std::nullopt;
+}
+
+bool isOnHost(const QString &host, const QString &domain)
+{
+    return host == domain || host.endsWith(QLatin1Char('.') + domain);
+}
+
+/// The platform of a page title that is an address ("meet.google.com/abc-defg-hij",
+/// "https://us02web.zoom.us/j/81234567890"): its host is one of the services' or below one.
+std::optional<MeetingPlatform> platformFromAddress(const QString &page)
+{
+    static const QRegularExpression blank(QStringLiteral("\\s"), QRegularExpression::UseUnicodePropertiesOption);
+    if (page.contains(blank))
+        return std::nullopt;
+    const QUrl url(page.contains(QLatin1String("://")) ? page : QStringLiteral("https://") + page, QUrl::StrictMode);
+    const QString host = url.isValid() ? url.host() : QString();
+    if (host.isEmpty())
+        return std::nullopt;
+    for (const HostRule &rule : hostRules()) {
+        for (const QString &domain : rule.hosts) {
+            if (isOnHost(host, domain))
+                return rule.platform;
+        }
+    }
+    return std::nullopt;
+}
+
+/// The separators between the parts of a browser window's title.
+const QRegularExpression &titleSeparator()
+{
+    static const QRegularExpression separator(QStringLiteral(" [-\\x{2013}\\x{2014}] "),
+                                              QRegularExpression::UseUnicodePropertiesOption);
+    return separator;
+}
+
+/// @brief The page title inside a browser window's title, lower-cased.
+///
+/// Browsers append their own name ("… - Google Chrome", "… — Mozilla Firefox", possibly
+/// followed by a profile), and Chromium-based ones put the tab's state before it ("… -
+/// Camera or microphone recording - Google Chrome"); both are cut off.
+QString pageTitleOf(const QString &windowTitle)
+{
+    QString title = windowTitle.toLower();
+    title.remove(QChar(0x200B)); // "Microsoft\u200b Edge"
+    title = title.trimmed();
+    static const QStringList browserNames{QStringLiteral("google chrome"), QStringLiteral("chromium"),
+                                          QStringLiteral("brave"), QStringLiteral("microsoft edge"),
+                                          QStringLiteral("mozilla firefox"), QStringLiteral("firefox")};
+    static const QStringList tabStates{QStringLiteral("audio playing"), QStringLiteral("audio muted"),
+                                       QStringLiteral("camera or microphone recording"),
+                                       QStringLiteral("camera and microphone recording"), QStringLiteral("camera recording"),
+                                       QStringLiteral("microphone recording"), QStringLiteral("sharing your screen"),
+                                       QStringLiteral("tab content shared"), QStringLiteral("network error")};
+    // The last part that names a browser, and everything after it, goes.
+    QList<qsizetype> cuts; // where each separator begins
+    QList<qsizetype> parts{0}; // where each part begins
+    for (auto it = titleSeparator().globalMatch(title); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        cuts << m.capturedStart();
+        parts << m.capturedEnd();
+    }
+    for (qsizetype i = parts.size() - 1; i > 0; --i) {
+        const QString part = title.mid(parts[i]);
+        const bool isBrowserName = std::any_of(browserNames.cbegin(), browserNames.cend(),
+                                               [&](const QString &name) { return part.startsWith(name); });
+        if (isBrowserName) {
+            title.truncate(cuts[i - 1]);
+            parts.resize(i);
+            cuts.resize(i - 1);
+            break;
+        }
+    }
+    // Then the tab's states, last first.
+    for (qsizetype i = parts.size() - 1; i > 0 && tabStates.contains(title.mid(parts[i])); --i)
+        title.truncate(cuts[i - 1]);
+    return title.trimmed();
 }
 
 bool isBrowser(const MeetingDataService::BrowserApp &browser, const DesktopWindow &window)
@@ -203,15 +270,30 @@ std::optional<MeetingPlatform> MeetingDataService::platformFromURL(const QString
 
 std::optional<MeetingPlatform> MeetingDataService::platformFromPageTitle(const QString &title)
 {
-    const QString lower = title.trimmed().toLower();
-    if (lower.isEmpty())
+    const QString page = pageTitleOf(title);
+    if (page.isEmpty())
         return std::nullopt;
-    // A page without a title shows its address; a title may also name the host.
-    if (auto platform = platformFromURL(lower))
+    // A page without a title of its own shows its address.
+    if (auto platform = platformFromAddress(page))
         return platform;
-    if (lower.startsWith(QLatin1String("meet - ")))
+    // Otherwise only the titles the services' own call pages carry: a page about one of
+    // them (a search, a video, a job advert) names it too, but never in these shapes.
+    static const QRegularExpression meetCall(QStringLiteral("^meet [-\\x{2013}\\x{2014}] [a-z]{3}-[a-z]{4}-[a-z]{3}$"),
+                                             QRegularExpression::UseUnicodePropertiesOption);
+    if (page == QLatin1String("google meet") || meetCall.match(page).hasMatch())
         return MeetingPlatform::Meet;
-    return matchRules(lower, titleRules());
+    static const QLatin1String teamsSuffix(" | microsoft teams");
+    if (page.endsWith(teamsSuffix)) {
+        static const QStringList callWords{QStringLiteral("meeting"), QStringLiteral("in call"), QStringLiteral("call with"),
+                                           QStringLiteral("huddle"), QStringLiteral("live event"),
+                                           QStringLiteral("screen sharing")};
+        if (containsAny(page.chopped(teamsSuffix.size()), callWords))
+            return MeetingPlatform::Teams;
+        return std::nullopt;
+    }
+    if (page == QLatin1String("zoom meeting") || page == QLatin1String("zoom webinar"))
+        return MeetingPlatform::Zoom;
+    return std::nullopt;
 }
 
 std::optional<MeetingPlatform> MeetingDataService::platformFromBrowsers(const DesktopWindowList &list)

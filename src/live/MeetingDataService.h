@@ -75,7 +75,13 @@ public:
     static const QList<BrowserApp> &browsers();
     /// The platform of a page address (its host), or of any text tested whole.
     [[nodiscard]] static std::optional<MeetingPlatform> platformFromURL(const QString &url);
-    /// The platform of a browser tab's page title (which may be its address).
+    /// @brief The platform of a browser window's title, which carries its front tab's page
+    /// title (or its address, for a page without a title).
+    ///
+    /// Only the shapes of the services' own pages count: a Meet call ("Meet - abc-defg-hij")
+    /// or Meet's start page, a Teams call ("Meeting with … | Microsoft Teams"), the Zoom web
+    /// client ("Zoom Meeting", "Zoom Webinar"), or an address on one of their hosts. Pages
+    /// that merely mention a service, such as a search, a video or a job advert, count as none.
     [[nodiscard]] static std::optional<MeetingPlatform> platformFromPageTitle(const QString &title);
     /// The browsers' verdict: only the front browser when one is in front, else each in table order.
     [[nodiscard]] static std::optional<MeetingPlatform> platformFromBrowsers(const DesktopWindowList &list);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "live/LiveInsightPipeline.h"
 
+#include "live/ModelCallCounters.h"
 #include "live/SessionState.h"
 #include "AwaitTask.h"
 #include "LiveTestSupport.h"
@@ -63,6 +64,8 @@ protected:
             }
             case Op::Verify: {
                 const int n = ++verifyCalls;
+                if (n == verifyHangsAt)
+                    return FakeReply::hang();
                 if (n <= verifyFailures)
                     return FakeReply::text("overloaded", 503);
                 return chat(QJsonObject{{QStringLiteral("type"), verifyType},
@@ -123,6 +126,7 @@ protected:
     QString normalizeAs;
     QString verifyType = QStringLiteral("resumeMatch");
     int verifyFailures = 0;
+    int verifyHangsAt = 0; ///< the verification request that never gets an answer
     int followUpFailures = 0;
     int classifyCalls = 0;
     int verifyCalls = 0;
@@ -326,6 +330,31 @@ TEST_F(ClaimAndFollowUpTest, StopDuringARetryWaitDeliversNothing)
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_TRUE(log.lines(QStringLiteral("LiveInsightPipeline")).filter(QStringLiteral("Failed")).isEmpty());
     EXPECT_EQ(time.pendingSleeps(), 0);
+}
+
+TEST_F(ClaimAndFollowUpTest, StopDuringTheLastAttemptDeliversLogsAndCountsNothing)
+{
+    verifyFailures = 2;
+    verifyHangsAt = 3;
+    TestSupport::LogCapture log;
+    candidate(QStringLiteral("I managed 12 engineers"));
+    ASSERT_TRUE(waitUntil([&] { return verifyCalls == 1 && time.nextDeadlineMs() - time.monotonicMs() == 1000; }));
+    time.advance(1s);
+    ASSERT_TRUE(waitUntil([&] { return verifyCalls == 2 && time.nextDeadlineMs() - time.monotonicMs() == 2000; }));
+    time.advance(2s);
+    ASSERT_TRUE(waitUntil([&] { return verifyCalls == 3; })) << "the third request is out";
+    const QMap<QString, int> skipsBefore = pipeline.skipReasonCounts();
+    pipeline.stop();
+    // The aborted request comes back as cancelled; its task then runs to its end.
+    ASSERT_TRUE(waitUntil([&] { return ModelCallCounters::snapshot().value(QStringLiteral("cancelled")) == 1; }));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    EXPECT_TRUE(insights.isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(log.lines(QStringLiteral("LiveInsightPipeline")).filter(QStringLiteral("Failed")).isEmpty());
+    EXPECT_EQ(pipeline.skipReasonCounts(), skipsBefore);
+    EXPECT_TRUE(pipeline.emittedInsightCounts().isEmpty());
+    EXPECT_EQ(pipeline.sessionState()->insightCount(InsightType::FollowUp), 0);
 }
 
 TEST_F(ClaimAndFollowUpTest, InsightsReachTheInterfaceLanguage)

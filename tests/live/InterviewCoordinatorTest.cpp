@@ -6,10 +6,14 @@
 #include "LiveTestSupport.h"
 #include "LogCapture.h"
 #include "model/SqliteConnection.h"
+#include "model/StoreLocation.h"
 #include "model/User.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -454,4 +458,54 @@ TEST_F(Coordinator, SpeakerLabelsNameBothSidesAndTellEqualNamesApart)
     coordinator->setCurrentInterview(unnamed);
     coordinator->updateSpeakerIdentity(olga, QStringLiteral("   "));
     EXPECT_EQ(unnamed->speakerNameSystem(), QStringLiteral("Candidate"));
+}
+
+TEST_F(Coordinator, FinishStoresTheSessionsInsightsOverStoredOnesThatCannotBeReadAfterCopyingThemAside)
+{
+    const QByteArray unreadable = QByteArrayLiteral("[{\"type\":\"followUp\",\"title\":");
+    AIInsight flag;
+    flag.id = QUuid::createUuid();
+    flag.type = InsightType::Flag;
+    flag.title = QStringLiteral("Flagged Moment");
+    flag.body = QStringLiteral("Hesitated on the dates");
+    flag.timestamp = time.now();
+    flag.urgency = InsightUrgency::Low;
+    const QString asideFolder = QFileInfo(StoreLocation::storePath()).absolutePath();
+    const QString asideName = QStringLiteral("VELQ.store.insights-") + interview->syncID().value() + QStringLiteral(".unreadable-*");
+
+    interview->setInsightsData(unreadable);
+    coordinator->finishInterview({flag}, interview);
+    ASSERT_EQ(interview->insights().size(), 1);
+    EXPECT_EQ(interview->insights().first().body, QStringLiteral("Hesitated on the dates"));
+    EXPECT_EQ(interview->status(), InterviewStatus::Completed);
+    const QFileInfoList aside = QDir(asideFolder).entryInfoList({asideName}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile copy(aside.first().filePath());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), unreadable) << "nothing that was stored is lost";
+    EXPECT_EQ(copy.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                    | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    reopen();
+    ASSERT_EQ(context().fetch<Interview>().first()->insights().size(), 1);
+    QFile::remove(aside.first().filePath());
+}
+
+TEST_F(Coordinator, FinishKeepsStoredInsightsThatCannotBeReadWhenNoCopyCanBeMade)
+{
+    const QByteArray unreadable = QByteArrayLiteral("{not insights");
+    // The data folder cannot be made: a file stands where it would be.
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(blocker.fileName()));
+    TestSupport::LogCapture log;
+    interview->setInsightsData(unreadable);
+    coordinator->finishInterview({}, interview);
+    qputenv("XDG_DATA_HOME", saved);
+    EXPECT_EQ(interview->insightsData(), unreadable);
+    EXPECT_EQ(interview->status(), InterviewStatus::Completed) << "the rest of the finish goes on";
+    EXPECT_EQ(log.lines().filter(QStringLiteral("insights of this interview were not stored")).size(), 1);
 }

@@ -52,6 +52,16 @@ bool isLoud(const QByteArray &samples)
 const QString kClaim = QStringLiteral("I led a team of twelve engineers for five years.");
 const QString kQuestion = QStringLiteral("Tell me about the hardest bug you have fixed.");
 
+/// A capture stage during which another part of the app deletes @p interview.
+QCoro::Task<void> deleteMeanwhile(QPointer<ModelContext> context, QPointer<Interview> interview)
+{
+    if (context && interview) {
+        context->deleteRecord(interview);
+        context->save();
+    }
+    co_return;
+}
+
 /// One reply for every model operation: claim classification and verification, follow-ups
 /// and both post-interview analyses read their own keys of it.
 QJsonObject modelAnswer()
@@ -259,6 +269,34 @@ TEST_F(InterviewLifecycle, AFailedScheduledStartPutsTheRecordBackAsItWas)
     EXPECT_EQ(fileCount("SELECT count(*) FROM \"Interview\" WHERE \"status\"='pending'"), 1) << "the record stays";
 }
 
+TEST_F(InterviewLifecycle, AScheduledInterviewDeletedWhileCaptureStartsFailsTheStart)
+{
+    startSoundServer();
+    Interview *scheduled = newInterview(QStringLiteral("Ada"));
+    scheduled->setStatus(InterviewStatus::Pending);
+    context().save();
+    const QPointer<ModelContext> store(&context());
+    const QPointer<Interview> record(scheduled);
+    InterviewCoordinator::CaptureGate gate;
+    gate.ensureMicrophonePermission = [store, record](QString) { return deleteMeanwhile(store, record); };
+    coordinator->setCaptureGate(gate);
+    try {
+        awaitTask(coordinator->startScheduledInterview(scheduled, user, AudioMode::Microphone, &context()), 30000);
+        ADD_FAILURE() << "the start went through";
+    } catch (const InterviewStartError &e) {
+        EXPECT_EQ(e.kind(), InterviewStartError::Kind::InterviewDeleted);
+        EXPECT_EQ(coordinator->errorText(), QStringLiteral("The interview was deleted while it was starting."));
+    }
+    EXPECT_FALSE(coordinator->isActive());
+    EXPECT_FALSE(coordinator->isConnecting());
+    EXPECT_EQ(coordinator->currentInterview(), nullptr);
+    EXPECT_EQ(coordinator->currentAudioMode(), std::nullopt);
+    EXPECT_EQ(coordinator->insightPipeline(), nullptr);
+    EXPECT_FALSE(coordinator->audioService().isCapturing());
+    EXPECT_FALSE(coordinator->transcriptionService().isConnected());
+    EXPECT_EQ(fileCount("SELECT count(*) FROM \"Interview\""), 0);
+}
+
 TEST_F(InterviewLifecycle, StopWithoutAnInterviewDoesNothingAndFlagsAreListedAnyway)
 {
     QSignalSpy analysing(coordinator.get(), &InterviewCoordinator::isAnalyzingChanged);
@@ -344,12 +382,14 @@ TEST_F(InterviewLifecycle, TheRoadOfOneInterviewEndsInTheStore)
         order << (coordinator->isAnalyzing() ? QStringLiteral("analysing") : QStringLiteral("analysed"));
     });
 
-    // The new-interview sheet's order: start, then link the candidate, then re-label.
+    // The new-interview sheet's order: start, then link the candidate, then re-label; the
+    // interviewer may already be talking meanwhile.
     awaitTask(coordinator->startInterview(user, AudioMode::System, &context(), QStringLiteral("Ada Lovelace")), 30000);
     ASSERT_TRUE(coordinator->isActive());
     Interview *interview = coordinator->currentInterview();
     ASSERT_NE(interview, nullptr);
     ASSERT_NE(coordinator->insightPipeline(), nullptr);
+    say(kQuestion, QStringLiteral("mic_sink"));
     interview->setCandidate(candidate);
     interview->setJobPosting(posting);
     interview->setResumeText(QStringLiteral("Led a team of twelve engineers at Acme for five years."));
@@ -358,8 +398,8 @@ TEST_F(InterviewLifecycle, TheRoadOfOneInterviewEndsInTheStore)
     EXPECT_EQ(interview->speakerNameMicrophone(), QStringLiteral("Olga"));
     EXPECT_TRUE(coordinator->insightPipeline()->generator()->context().promptText().contains(QLatin1String("Acme")))
         << "the pipeline's claim checks see the résumé linked after the start";
+    EXPECT_EQ(coordinator->insightPipeline()->processedSegmentCount(), 1) << "the session remembers the question";
 
-    say(kQuestion, QStringLiteral("mic_sink"));
     say(kClaim, QStringLiteral("call_sink"));
     ASSERT_TRUE(waitUntil([&] { return !coordinator->insights().isEmpty(); }, 30000)) << "the claim gave an insight";
 
@@ -378,6 +418,19 @@ TEST_F(InterviewLifecycle, TheRoadOfOneInterviewEndsInTheStore)
     EXPECT_TRUE(coordinator->insights().isEmpty());
     EXPECT_EQ(coordinator->currentAudioMode(), std::nullopt);
     EXPECT_EQ(coordinator->insightPipeline(), nullptr);
+    // The model assessed the whole interview, with what was linked after the start.
+    QStringList analysisPrompts;
+    for (const RecordedRequest &r : services.openai.chatRequests()) {
+        const QJsonArray messages = r.json().value(QLatin1String("messages")).toArray();
+        if (messages.first().toObject().value(QLatin1String("content")).toString().startsWith(
+                QLatin1String("You are a senior hiring analyst")))
+            analysisPrompts << messages.at(1).toObject().value(QLatin1String("content")).toString();
+    }
+    ASSERT_EQ(analysisPrompts.size(), 1);
+    EXPECT_TRUE(analysisPrompts.first().contains(QStringLiteral("]: ") + kQuestion))
+        << "words before the re-labelling are not forgotten";
+    EXPECT_TRUE(analysisPrompts.first().contains(QStringLiteral("]: ") + kClaim));
+    EXPECT_TRUE(analysisPrompts.first().contains(QLatin1String("Acme")));
 
     // What another reader of the file sees.
     const QString id = interview->syncID().value();

@@ -174,3 +174,29 @@ TEST_F(PipelineTest, SegmentCountsAndTriggerNames)
               (QMap<QString, int>{{QStringLiteral("candidateTurnEnd"), 1}, {QStringLiteral("quantitativeClaim"), 1}}));
     pipeline.stop();
 }
+
+TEST_F(PipelineTest, ANewContextKeepsWhatTheSessionHasHeard)
+{
+    start(AudioMode::System);
+    say("interviewer", QStringLiteral("Tell me about your platform work"), 1000);
+    say("candidate", QStringLiteral("I looked after the deployment tooling"), 2000);
+    const std::shared_ptr<SessionState> state = pipeline.sessionState();
+    const std::shared_ptr<InsightGenerator> generator = pipeline.generator();
+    const QMap<QString, int> triggers = pipeline.triggerCounts();
+
+    SessionContext linked;
+    linked.candidateName = QStringLiteral("Ada Lovelace");
+    linked.mustHaveSkills = {QStringLiteral("Kubernetes")};
+    linked.hasJobPosting = true;
+    pipeline.updateContext(linked);
+
+    EXPECT_EQ(pipeline.sessionState(), state);
+    EXPECT_EQ(state->allSegments().size(), 2);
+    EXPECT_EQ(pipeline.processedSegmentCount(), 2);
+    EXPECT_EQ(pipeline.triggerCounts(), triggers);
+    EXPECT_EQ(pipeline.generator(), generator);
+    EXPECT_EQ(generator->context().candidateName, QStringLiteral("Ada Lovelace"));
+    say("candidate", QStringLiteral("I run Kubernetes clusters daily"), 3000);
+    EXPECT_EQ(pipeline.triggerCounts().value(QStringLiteral("skillMention")), 1) << "the new role's skills are heard";
+    EXPECT_EQ(state->allSegments().size(), 3);
+}

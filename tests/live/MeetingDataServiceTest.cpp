@@ -74,20 +74,33 @@ TEST(MeetingMatchers, BrowserPageTitlesAndAddresses)
         std::optional<Platform> expected;
     };
     const Case cases[] = {
+        // The services' own call pages, behind each browser's name and tab state.
         {"Meet - abc-defg-hij - Google Chrome", Platform::Meet},
-        {"Meet - abc-defg-hij — Mozilla Firefox", Platform::Meet},
+        {"Meet \u2013 abc-defg-hij - Camera or microphone recording - Google Chrome", Platform::Meet},
+        {"Meet - abc-defg-hij \u2014 Mozilla Firefox", Platform::Meet},
+        {"Meet - abc-defg-hij - Audio playing - Google Chrome - Work", Platform::Meet},
         {"Google Meet - Chromium", Platform::Meet},
         {"Meeting with Ann Lee | Microsoft Teams - Google Chrome", Platform::Teams},
+        {"(2) Call with Sam | Microsoft Teams - Microsoft\u200b Edge", Platform::Teams},
         {"Zoom Meeting - Brave", Platform::Zoom},
-        {"Zoom Webinar — Mozilla Firefox", Platform::Zoom},
+        {"Zoom Webinar \u2014 Mozilla Firefox Private Browsing", Platform::Zoom},
         // A page without a title shows its address: the host decides.
         {"https://us02web.zoom.us/j/81234567890", Platform::Zoom},
         {"https://teams.live.com/meet/9300", Platform::Teams},
-        {"https://teams.microsoft.com/l/meetup-join/19%3ameeting", Platform::Teams},
+        {"https://teams.microsoft.com/l/meetup-join/19%3ameeting - Google Chrome", Platform::Teams},
         {"https://www.zoomgov.com/j/160", Platform::Zoom},
+        {"meet.google.com/abc-defg-hij - Chromium", Platform::Meet},
+        // Pages that only talk about a service.
+        {"google meet - Google Search - Google Chrome", none},
+        {"Meet - The Team | Acme careers - Mozilla Firefox", none},
+        {"How to set up zoom.us for interviews - YouTube", none},
+        {"How to set up zoom.us for interviews - YouTube - Google Chrome", none},
+        {"Zoom Meeting tips for recruiters - YouTube - Google Chrome", none},
+        {"Microsoft Teams meeting etiquette - Wikipedia \u2014 Mozilla Firefox", none},
+        {"Chat | Microsoft Teams - Google Chrome", none},
         {"https://search.example/?q=meet.google.com", none},
-        // Text that is no address is tested whole.
-        {"meet.google.com/abc-defg-hij", Platform::Meet},
+        {"https://meet.google.com.example.net/abc", none},
+        {"https://notzoom.us/j/1", none},
         {"Inbox (3) - Gmail - Google Chrome", none},
         {"   ", none},
     };
