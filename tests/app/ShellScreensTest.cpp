@@ -116,6 +116,7 @@ TEST_P(ShellScreens, EveryPageOfTheWindow)
     context().insert(new ConsentLog(ConsentLog::Fields{user, QString::fromLatin1(ConsentLog::kRecordingAcknowledgment), true, time.now()}));
     screen.shoot(QStringLiteral("gate-feature-tour"), language);
     user->setOnboardingCompleted(true);
+    screen.settle();
     ASSERT_TRUE(screen.shows(QStringLiteral("dashboardPlaceholder")));
     screen.shoot(QStringLiteral("gate-dashboard"), language);
     expectPlainText(screen.window());
