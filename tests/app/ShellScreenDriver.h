@@ -39,6 +39,18 @@ private:
     std::unique_ptr<QTranslator> m_catalogue;
 };
 
+/// What the window printed, less the lines the sign-in service logs for the failures a test
+/// provokes on purpose (a refused sign-in, an account the store does not take).
+inline QStringList screenWarnings(const TestSupport::QmlSmoke &smoke)
+{
+    QStringList warnings = smoke.warnings();
+    warnings.removeIf([](const QString &line) {
+        return line.startsWith(QStringLiteral("Login failed: "))
+            || line.startsWith(QStringLiteral("createOrLoadUser could not store the new account: "));
+    });
+    return warnings;
+}
+
 /// Finds items of the loaded window by object name and drives them with real input events.
 class ScreenDriver
 {
@@ -54,14 +66,16 @@ public:
     {
         if (!window())
             return nullptr;
-        const auto items = window()->contentItem()->findChildren<QQuickItem *>(name);
+        // The window's own items and, in an ApplicationWindow, those of its content item.
+        const auto items = window()->findChildren<QQuickItem *>(name);
         for (QQuickItem *i : items) {
             if (i->isVisible())
                 return i;
         }
-        for (QObject *popupItem : window()->findChildren<QObject *>(name)) {
-            if (auto *i = qobject_cast<QQuickItem *>(popupItem); i && i->isVisible())
-                return i;
+        // A dialog or menu: its content, while it is open.
+        for (QObject *popup : window()->findChildren<QObject *>(name)) {
+            if (popup->property("opened").toBool())
+                return popup->property("contentItem").value<QQuickItem *>();
         }
         return nullptr;
     }

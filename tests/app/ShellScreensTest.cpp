@@ -140,7 +140,8 @@ TEST_P(ShellScreens, EveryPageOfTheWindow)
     EXPECT_EQ(auth->inviteStatusMessage(), QString());
     EXPECT_FALSE(screen.shows(QStringLiteral("inviteStatusAlert")));
 
-    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
 }
 
 TEST_P(ShellScreens, SplashAndLoadingViews)

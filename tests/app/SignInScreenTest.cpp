@@ -55,8 +55,7 @@ protected:
     {
         if (smoke) {
             // The service logs each failed sign-in; anything else is a fault of the screen.
-            QStringList warnings = smoke->warnings();
-            warnings.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("Login failed: ")); });
+            const QStringList warnings = ShellTest::screenWarnings(*smoke);
             EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
         }
         // The window goes before the models it shows.
