@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -292,10 +293,23 @@ TEST_F(SingleInstanceTest, KeepsAcceptingAfterRunningOutOfFileDescriptors)
     SingleInstance instance(socketPath, time);
     ASSERT_TRUE(instance.listen());
     QSignalSpy urls(&instance, &SingleInstance::urlReceived);
-
-    // A launch arrives while the process has no descriptor to spare.
+    {
+        HandLaunch first(socketPath);
+        ASSERT_TRUE(first.waitConnected());
+        ASSERT_TRUE(first.send("velqai://callback?code=first\n"));
+    }
     const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(client, 0);
+    {
+        // Under the sanitizers the check of a call needs free descriptors the first time it
+        // meets a type. The launch above took the instance through every type it meets
+        // while it is out of descriptors, but for the notifier it pauses: meet that one here.
+        auto *notifier = new QSocketNotifier(client, QSocketNotifier::Read);
+        notifier->setEnabled(false);
+        delete notifier;
+    }
+
+    // A launch arrives while the process has no descriptor to spare.
     rlimit previous = {};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &previous), 0);
     rlimit low = previous;
@@ -322,13 +336,14 @@ TEST_F(SingleInstanceTest, KeepsAcceptingAfterRunningOutOfFileDescriptors)
     time.advance(SingleInstance::kAcceptRetryDelay);
     const char line[] = "velqai://callback?code=queued\n";
     ASSERT_EQ(::write(client, line, sizeof(line) - 1), static_cast<ssize_t>(sizeof(line) - 1));
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return urls.size() == 1; }));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return urls.size() == 2; }));
     ::close(client);
     HandLaunch next(socketPath);
     ASSERT_TRUE(next.waitConnected());
     ASSERT_TRUE(next.send("velqai://callback?code=next\n"));
-    ASSERT_EQ(urls.size(), 2);
-    EXPECT_EQ(urls.at(1).at(0).toUrl(), QUrl(QStringLiteral("velqai://callback?code=next")));
+    ASSERT_EQ(urls.size(), 3);
+    EXPECT_EQ(urls.at(1).at(0).toUrl(), QUrl(QStringLiteral("velqai://callback?code=queued")));
+    EXPECT_EQ(urls.at(2).at(0).toUrl(), QUrl(QStringLiteral("velqai://callback?code=next")));
 }
 
 TEST_F(SingleInstanceTest, RefusesAnotherUser)
