@@ -159,6 +159,7 @@ constexpr Entry kTable[] = {
     {"quote", "format_quote", 0xe244},
     {"quote.opening", "format_quote", 0xe244},
     {"rectangle.inset.filled.and.person.filled", "video_camera_front", 0xf080},
+    {"rectangle.portrait.and.arrow.right", "logout", 0xe9ba},
     {"rectangle.split.2x1", "vertical_split", 0xe949},
     {"scope", "gps_fixed", 0xe1b3},
     {"slider.horizontal.3", "tune", 0xe429},
