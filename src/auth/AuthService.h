@@ -70,6 +70,10 @@ public:
 
     static constexpr auto kKeychainService = "com.velq.ai.app.auth.v2";
     static constexpr auto kSelectedOrganizationKey = "velq.selected_organization_name";
+    /// User-defaults flag: a sign-out could not delete the stored session from the keyring.
+    /// While it is set, no launch restores a stored session; it goes with the deletion or
+    /// with the next session stored in the keyring.
+    static constexpr auto kSessionRemovalPendingKey = "velq.auth.session_removal_pending";
 
     explicit AuthService(QObject *parent = nullptr);
     /// @param keychainService the keyring service of the session items (tests use their own).
@@ -88,9 +92,11 @@ public:
     [[nodiscard]] const KeychainService &keychain() const { return m_keychain; }
 
     // --- session lifecycle ----------------------------------------------------------------
-    /// Establishes authState from the stored session; never throws.
+    /// Establishes authState from the stored session; never throws. A session that an earlier
+    /// sign-out could not delete is deleted now and not restored.
     QCoro::Task<void> restoreSession(ModelContext *context);
     /// Ends the session: stored items, identity, user and organization, pending login state.
+    /// When the keyring refuses to delete the session, error() says so.
     QCoro::Task<void> signOut();
     /// Refreshes the stored session when its access token is about to expire.
     /// @throws SessionRestoreError, AuthError
@@ -111,7 +117,9 @@ public:
     [[nodiscard]] static std::optional<AccessTokenClaims> decodeAccessTokenClaims(const QString &accessToken);
     [[nodiscard]] bool isAccessTokenExpiring(const QString &accessToken) const;
     /// Deletes the five session items and the remembered organization; clears the identity caches.
-    QCoro::Task<void> clearStoredSession();
+    /// @return whether the keyring holds none of the items any more. When it refused a
+    /// deletion, kSessionRemovalPendingKey is set so that no later launch restores them.
+    QCoro::Task<bool> clearStoredSession();
 
     // --- account and organizations (loaded after sign-in) ---------------------------------
     [[nodiscard]] User *currentUser() const;
@@ -232,6 +240,8 @@ private:
     QCoro::Task<void> performLoginAttempt(ModelContext *context, QString provider,
                                           BrowserSignIn::AttemptSettings settings, CancelToken cancel);
     QCoro::Task<void> completeAuthorization(BrowserSignIn::AuthorizedCallback callback, ModelContext *context);
+    /// Deletes the session items and the identity caches (not the login's pending state).
+    QCoro::Task<bool> deleteStoredSession();
     void finishLogin(quint64 generation);
 
     Clock &m_clock;
