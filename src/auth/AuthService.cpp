@@ -429,10 +429,11 @@ QCoro::Task<void> AuthService::resolveIdentity(std::optional<WorkOSAuthenticateR
 QCoro::Task<void> AuthService::signOut()
 {
     QPointer<AuthService> self(this);
-    // A login in progress ends through its own cancellation.
+    // A login in progress ends through its own cancellation; the new generation tells its
+    // task, wherever it is, that it no longer owns the state.
     m_loginCancel.cancel();
     m_loginCancel = CancelToken();
-    const quint64 generation = m_loginGeneration;
+    const quint64 generation = ++m_loginGeneration;
     cancelURLSchemeCallbackWait();
     auto clearing = clearStoredSession();
     setCurrentUser(nullptr);

@@ -96,7 +96,8 @@ public:
     /// sign-out could not delete is deleted now and not restored.
     QCoro::Task<void> restoreSession(ModelContext *context);
     /// Ends the session: stored items, identity, user and organization, pending login state.
-    /// When the keyring refuses to delete the session, error() says so.
+    /// A login in progress, its token exchange included, ends without storing anything. When
+    /// the keyring refuses to delete the session, error() says so.
     QCoro::Task<void> signOut();
     /// Refreshes the stored session when its access token is about to expire.
     /// @throws SessionRestoreError, AuthError
@@ -238,8 +239,12 @@ private:
     QCoro::Task<void> runLogin(ModelContext *context, QString provider, BrowserSignIn::AttemptSettings settings,
                                quint64 generation, CancelToken cancel);
     QCoro::Task<void> performLoginAttempt(ModelContext *context, QString provider,
-                                          BrowserSignIn::AttemptSettings settings, CancelToken cancel);
-    QCoro::Task<void> completeAuthorization(BrowserSignIn::AuthorizedCallback callback, ModelContext *context);
+                                          BrowserSignIn::AttemptSettings settings, quint64 generation,
+                                          CancelToken cancel);
+    QCoro::Task<void> completeAuthorization(BrowserSignIn::AuthorizedCallback callback, ModelContext *context,
+                                            quint64 generation, CancelToken cancel);
+    /// Whether the login of @p generation still owns the state: no sign-out and no newer login since.
+    [[nodiscard]] bool isCurrentLogin(quint64 generation, const CancelToken &cancel) const;
     /// Deletes the session items and the identity caches (not the login's pending state).
     QCoro::Task<bool> deleteStoredSession();
     void finishLogin(quint64 generation);
@@ -267,8 +272,10 @@ private:
     std::shared_ptr<RefreshFlight> m_refreshFlight;
     /// Cancelled by sign-out; the running login attempt watches it.
     CancelToken m_loginCancel;
-    /// Counts logins; a login's task touches the state only while it is the newest.
+    /// Counts logins and sign-outs; a login's task touches the state only while it is the newest.
     quint64 m_loginGeneration = 0;
+    /// The login that last began storing its session.
+    quint64 m_sessionWriter = 0;
     std::optional<PendingAuthorizationContext> m_pendingAuthorizationContext;
     UrlSchemeCallbackWait m_urlSchemeWait{m_sleeper};
     UrlOpener *m_urlOpener = nullptr;
