@@ -173,8 +173,8 @@ public:
     /// Opens the identity provider's settings page.
     void openAuthSettings();
     [[nodiscard]] bool canOpenAuthSettings() const;
-    /// Every URL the app is asked to open: a sign-in callback, else an invite link, else
-    /// nothing happens.
+    /// Every URL the app is asked to open: a sign-in callback (velqai://callback, or the
+    /// configured redirect a sign-in waits at), else an invite link, else nothing happens.
     void handleIncomingURL(const QUrl &url, ModelContext *context);
     /// Hands a velqai://callback link to the attempt waiting for it. A link whose state is
     /// not the attempt's, or one while nothing waits, changes nothing.

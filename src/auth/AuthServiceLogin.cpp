@@ -217,6 +217,11 @@ void AuthService::handleIncomingURL(const QUrl &url, ModelContext *context)
         handleCallbackURL(url);
         return;
     }
+    // A configured redirect of the app's own scheme may have another host or path: the
+    // attempt waiting at it takes its callback. One it does not take (another state) is
+    // read as any other link.
+    if (m_urlSchemeWait.isWaitingAt(url) && m_urlSchemeWait.deliver(LoopbackCallbackPayload::fromCallbackURL(url)))
+        return;
     const auto invite = OrganizationInvitePayload::fromUrl(url);
     if (!invite)
         return;

@@ -325,6 +325,34 @@ TEST_F(AuthLoginTest, ASignOutOrANewerLoginDuringTheCodeExchangeWins)
     }
 }
 
+TEST_F(AuthLoginTest, AConfiguredRedirectOfTheAppsSchemeIsHeardAtItsOwnHostAndPath)
+{
+    BrowserSignIn::AttemptSettings settings = customScheme();
+    settings.redirectConfigured = true;
+    settings.primaryRedirectURI = QStringLiteral("velqai://auth/done");
+    auth->setAttemptSettings(settings);
+    QList<QUrl> links;
+    TestSupport::RedirectFollower browser([&](const QUrl &url) {
+        links.append(url);
+        auth->handleIncomingURL(url, &context());
+    });
+    auth->setUrlOpener(&browser);
+    auth->login(&context());
+    // Nothing but the callback ends this wait: virtual time stands still.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !auth->isLoggingIn(); }, 20000)) << "the callback was not heard";
+    expectSignedIn();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links.first().host(), QStringLiteral("auth"));
+    EXPECT_EQ(QUrlQuery(authorizeRequests().first().query).queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded),
+              settings.primaryRedirectURI);
+    EXPECT_EQ(provider.exchangesServed(), 1);
+
+    // While nothing waits, a link there is no sign-in and no invite.
+    auth->handleIncomingURL(links.first(), &context());
+    EXPECT_EQ(provider.exchangesServed(), 1);
+    EXPECT_FALSE(auth->hasPendingInvite());
+}
+
 TEST_F(AuthLoginTest, NothingStartsWithoutAClientOrABrowser)
 {
     BrowserSignIn::AttemptSettings noClient = customScheme();
