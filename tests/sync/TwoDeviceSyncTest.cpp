@@ -291,3 +291,37 @@ TEST_F(TwoDeviceSyncTest, PushTextsSayWhatTheBackendDecided)
     EXPECT_EQ(push(laptop), QStringLiteral("Pushed cloud snapshot successfully."));
     EXPECT_EQ(push(laptop), QStringLiteral("Cloud workspace is already up to date."));
 }
+
+TEST_F(TwoDeviceSyncTest, StoreErrorsOfTheLedgerAreFailureTexts)
+{
+    seedWorkspace(laptop.context(), laptop.signInFresh());
+    bootstrap(laptop);
+    laptop.time.advance(5min);
+    laptop.user()->setCompanyName(QStringLiteral("Analytical Engines"));
+    laptop.context().save();
+    SqliteConnection &file = laptop.container->connection();
+
+    // The ledger cannot be read: nothing is decided, applied or pushed.
+    file.exec("ALTER TABLE \"CloudSyncLedger\" RENAME TO \"Elsewhere\"");
+    const int upserts = backend.callCount(QStringLiteral("workspaceSync:upsertSnapshot"));
+    const auto texts = bootstrap(laptop);
+    EXPECT_TRUE(texts.first.startsWith(QStringLiteral("Cloud pull failed: "))) << texts.first.toStdString();
+    EXPECT_EQ(texts.second, QString());
+    const QString pushed = push(laptop);
+    EXPECT_TRUE(pushed.startsWith(QStringLiteral("Cloud push failed: "))) << pushed.toStdString();
+    EXPECT_EQ(backend.callCount(QStringLiteral("workspaceSync:upsertSnapshot")), upserts);
+    file.exec("ALTER TABLE \"Elsewhere\" RENAME TO \"CloudSyncLedger\"");
+
+    // The ledger can be read but not written: the push reaches the cloud and says the device
+    // could not record it.
+    file.exec("CREATE TRIGGER refuse_ledger BEFORE UPDATE ON \"CloudSyncLedger\" BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+    const QString unrecorded = push(laptop);
+    EXPECT_TRUE(unrecorded.startsWith(QStringLiteral("Cloud push failed: "))) << unrecorded.toStdString();
+    EXPECT_EQ(backend.callCount(QStringLiteral("workspaceSync:upsertSnapshot")), upserts + 1);
+    file.exec("DROP TRIGGER refuse_ledger");
+    laptop.time.advance(1min);
+    laptop.user()->setCompanyName(QStringLiteral("Analytical Engines Ltd"));
+    laptop.context().save();
+    EXPECT_EQ(push(laptop), QStringLiteral("Pushed cloud snapshot successfully."));
+    EXPECT_EQ(push(laptop), QStringLiteral("Cloud workspace is already up to date."));
+}
