@@ -61,8 +61,13 @@ QCoro::Task<CloudSyncOutcome> CloudWorkspaceSync::pull(QPointer<User> user, QStr
     if (!user)
         co_return CloudSyncOutcome{QStringLiteral("Sign in before pulling cloud data."), false};
 
+    // Edits autosave has not written yet are the user's: they are saved, and so counted as
+    // local changes, before deciding whether the device holds anything newer than the cloud.
+    // An edit that cannot be saved stops the pull: applying would overwrite it.
     std::optional<CloudSyncLedger::Base> base;
     try {
+        if (m_context.hasChanges())
+            m_context.save();
         base = m_ledger.base(account);
     } catch (...) {
         co_return CloudSyncOutcome{failure(pullFailed, std::current_exception()), false};
@@ -77,8 +82,6 @@ QCoro::Task<CloudSyncOutcome> CloudWorkspaceSync::pull(QPointer<User> user, QStr
     }
 
     try {
-        if (m_context.hasChanges())
-            m_context.save(); // the user's own edits: counted as local changes
         CloudSyncLedger::SyncWrites quiet(m_ledger);
         CloudSyncService::applySnapshot(snapshot, user, m_context);
     } catch (...) {

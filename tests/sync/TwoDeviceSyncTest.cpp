@@ -109,7 +109,16 @@ TEST_F(TwoDeviceSyncTest, ADeletionOnOneDeviceReachesTheOther)
     EXPECT_EQ(names(laptop.context().fetch<Candidate>()), QStringList{"Grace Hopper"}) << "and it was saved";
 }
 
-TEST_F(TwoDeviceSyncTest, AnEditedTranscriptSegmentSurvivesAPull)
+/// An edit on one device meets a pull of the other's newer push; saved by autosave before
+/// the pull comes (true) or not yet (false).
+class EditBeforeAPullTest : public TwoDeviceSyncTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(SavedOrNot, EditBeforeAPullTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "Saved" : "NotYetSaved"; });
+
+TEST_P(EditBeforeAPullTest, AnEditedTranscriptSegmentSurvivesThePullAndIsPushed)
 {
     seedWorkspace(laptop.context(), laptop.signInFresh());
     bootstrap(laptop);
@@ -130,9 +139,11 @@ TEST_F(TwoDeviceSyncTest, AnEditedTranscriptSegmentSurvivesAPull)
     ASSERT_NE(hello, nullptr);
     hello->setDisplayText(QStringLiteral("Hello there"));
     hello->setIsEdited(true);
-    desktop.context().save();
+    if (GetParam())
+        desktop.context().save();
 
     EXPECT_EQ(pull(desktop), QStringLiteral("Local workspace is already up to date."));
+    EXPECT_FALSE(desktop.context().hasChanges()) << "the pull saved the edit first";
     bool kept = false;
     for (TranscriptSegment *s : desktop.context().fetch<TranscriptSegment>())
         kept = kept || s->displayText() == QLatin1String("Hello there");
