@@ -13,13 +13,19 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,9 +69,71 @@ QString trimBlanks(const QString &s)
 
 enum class DotEnvRead { Missing, Unsafe, Unreadable, Ok };
 
+/// Whether @p gid is the user private group of @p uid: the user's primary group, named as
+/// the user, listing no other member, and the primary group of no other account. Debian
+/// gives every user such a group (and a umask of 002), so that "group-writable" there means
+/// "writable by this user only".
+bool isPrivateGroupOf(gid_t gid, uid_t uid)
+{
+    std::vector<char> userBuffer(static_cast<size_t>(std::max(::sysconf(_SC_GETPW_R_SIZE_MAX), 16384L)));
+    struct passwd user {};
+    struct passwd *userFound = nullptr;
+    if (::getpwuid_r(uid, &user, userBuffer.data(), userBuffer.size(), &userFound) != 0 || !userFound
+        || user.pw_gid != gid)
+        return false;
+    const QByteArray userName(user.pw_name);
+
+    std::vector<char> groupBuffer(static_cast<size_t>(std::max(::sysconf(_SC_GETGR_R_SIZE_MAX), 16384L)));
+    struct group entry {};
+    struct group *groupFound = nullptr;
+    int rc = 0;
+    // A group with many members needs a larger buffer.
+    while ((rc = ::getgrgid_r(gid, &entry, groupBuffer.data(), groupBuffer.size(), &groupFound)) == ERANGE
+           && groupBuffer.size() < (1u << 24))
+        groupBuffer.resize(groupBuffer.size() * 2);
+    if (rc != 0 || !groupFound || userName != QByteArray(entry.gr_name))
+        return false;
+    for (char **member = entry.gr_mem; member && *member; ++member) {
+        if (userName != QByteArray(*member))
+            return false;
+    }
+
+    // No other account may have the group as its primary one. The account database is read
+    // under a lock: its enumeration state is shared by the whole process.
+    static QMutex enumeration;
+    const QMutexLocker lock(&enumeration);
+    bool alone = true;
+    ::setpwent();
+    struct passwd other {};
+    struct passwd *next = nullptr;
+    for (;;) {
+        const int status = ::getpwent_r(&other, userBuffer.data(), userBuffer.size(), &next);
+        if (status == ENOENT || (status == 0 && !next))
+            break;
+        // An account that cannot be read might be the other member.
+        if (status != 0 || (other.pw_gid == gid && other.pw_uid != uid)) {
+            alone = false;
+            break;
+        }
+    }
+    ::endpwent();
+    return alone;
+}
+
+/// Whether a folder whose owner and mode are @p info lets nobody but this user replace the
+/// files in it: owned by the user, not writable by others, and writable by its group only
+/// when that group is the user's private group.
+bool isPrivateFolder(const struct stat &info, uid_t me)
+{
+    if (info.st_uid != me || (info.st_mode & S_IWOTH) != 0)
+        return false;
+    return (info.st_mode & S_IWGRP) == 0 || isPrivateGroupOf(info.st_gid, me);
+}
+
 /// Reads ".env.local" in @p folder when the folder and the file belong to this user and
-/// nobody else may write them. Reads through the opened descriptor, so the file that was
-/// checked is the file that is read.
+/// nobody else may write them (the file: only its owner; the folder: its owner, and its
+/// group when that is the user's private group). Reads through the opened descriptor, so
+/// the file that was checked is the file that is read.
 DotEnvRead readDotEnvFile(const QString &folder, QString *contents)
 {
     const QByteArray dir = QFile::encodeName(folder);
@@ -81,8 +149,7 @@ DotEnvRead readDotEnvFile(const QString &folder, QString *contents)
     DotEnvRead result = DotEnvRead::Ok;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         result = DotEnvRead::Unreadable;
-    else if (info.st_uid != me || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || dirInfo.st_uid != me
-             || (dirInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    else if (info.st_uid != me || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !isPrivateFolder(dirInfo, me))
         result = DotEnvRead::Unsafe;
     else if (info.st_size > kMaxDotEnvBytes)
         result = DotEnvRead::Unreadable;

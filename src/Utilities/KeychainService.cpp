@@ -4,7 +4,14 @@
 #include "Utilities/Logging.h"
 
 #include <QCoroSignal>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QHash>
+#include <QMap>
 #include <QMutex>
 #include <QSettings>
 
@@ -17,14 +24,18 @@ VELQ_LOGGING_CATEGORY(lcKeychain, "keychain")
 namespace {
 
 QMutex g_memoryMutex;
-QHash<QString, QString> g_memory; // service + '\n' + account -> value, this run only
+// service + '\n' + account -> what this run holds in place of the keyring: a value it could
+// not store, or nullopt for a deletion it could not make. This run only.
+QHash<QString, std::optional<QString>> g_memory;
 
 QString memoryKey(const QString &service, const QString &account)
 {
     return service + QLatin1Char('\n') + account;
 }
 
-std::optional<QString> memoryValue(const QString &service, const QString &account)
+/// nullopt when the keyring holds the truth; else the memory copy (itself nullopt for a
+/// refused deletion).
+std::optional<std::optional<QString>> memoryEntry(const QString &service, const QString &account)
 {
     const QMutexLocker lock(&g_memoryMutex);
     const auto it = g_memory.constFind(memoryKey(service, account));
@@ -33,13 +44,26 @@ std::optional<QString> memoryValue(const QString &service, const QString &accoun
     return *it;
 }
 
-void setMemoryValue(const QString &service, const QString &account, const std::optional<QString> &value)
+/// Keeps @p value (nullopt: a refused deletion) in memory in place of the keyring's item.
+void holdInMemory(const QString &service, const QString &account, const std::optional<QString> &value)
 {
-    const QMutexLocker lock(&g_memoryMutex);
-    if (value)
-        g_memory.insert(memoryKey(service, account), *value);
-    else
+    {
+        const QMutexLocker lock(&g_memoryMutex);
+        g_memory.insert(memoryKey(service, account), value);
+    }
+    KeychainStatus::instance().setUsingMemoryFallback(true);
+}
+
+/// The keyring holds the account's truth again; the warning goes with the last memory copy.
+void releaseMemory(const QString &service, const QString &account)
+{
+    bool anyLeft = false;
+    {
+        const QMutexLocker lock(&g_memoryMutex);
         g_memory.remove(memoryKey(service, account));
+        anyLeft = !g_memory.isEmpty();
+    }
+    KeychainStatus::instance().setUsingMemoryFallback(anyLeft);
 }
 
 template<typename Job>
@@ -57,6 +81,40 @@ QCoro::Task<QKeychain::Error> run(QKeychain::Job *job)
     job->start();
     co_await qCoro(job, &QKeychain::Job::finished);
     co_return job->error();
+}
+
+/// Whether the Secret Service still holds the item of @p service and @p account, locked or
+/// not. A locked keyring deletes nothing and reports no error, so a deletion is checked
+/// here. False when no Secret Service answers (there is then nothing it could hold).
+QCoro::Task<bool> isStillStored(QString service, QString account)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        co_return false;
+    static const bool registered = [] {
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        return true;
+    }();
+    Q_UNUSED(registered)
+    QDBusMessage search = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    // The attributes the keychain library gives every item it stores.
+    const QMap<QString, QString> attributes{{QStringLiteral("xdg:schema"), QStringLiteral("org.qt.keychain")},
+                                            {QStringLiteral("server"), service},
+                                            {QStringLiteral("user"), account}};
+    search << QVariant::fromValue(attributes);
+    QDBusPendingCallWatcher watcher(bus.asyncCall(search, 20000));
+    if (!watcher.isFinished())
+        co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
+    const QDBusMessage reply = watcher.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
+        co_return false;
+    for (const QVariant &found : reply.arguments()) {
+        if (!qdbus_cast<QList<QDBusObjectPath>>(found).isEmpty())
+            co_return true;
+    }
+    co_return false;
 }
 
 } // namespace
@@ -99,9 +157,9 @@ KeychainService &KeychainService::shared()
 
 QCoro::Task<std::optional<QString>> KeychainService::get(QString account) const
 {
-    // A memory copy exists only when the newest write of this run could not reach the keyring.
-    if (auto value = memoryValue(m_service, account))
-        co_return value;
+    // A memory copy exists only when the newest change of this run could not reach the keyring.
+    if (auto held = memoryEntry(m_service, account))
+        co_return *held;
     auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, account);
     const QKeychain::Error error = co_await run(job.get());
     if (error == QKeychain::NoError)
@@ -112,29 +170,40 @@ QCoro::Task<std::optional<QString>> KeychainService::get(QString account) const
     co_return std::nullopt;
 }
 
-QCoro::Task<void> KeychainService::set(QString value, QString account) const
+QCoro::Task<bool> KeychainService::set(QString value, QString account) const
 {
     auto job = makeJob<QKeychain::WritePasswordJob>(m_service, account);
     job->setTextData(value);
     const QKeychain::Error error = co_await run(job.get());
     if (error == QKeychain::NoError) {
-        setMemoryValue(m_service, account, std::nullopt);
-        co_return;
+        releaseMemory(m_service, account);
+        co_return true;
     }
     qCWarning(lcKeychain, "KeychainService.set fallback=memory service=%s account=%s code=%d", qPrintable(m_service),
               qPrintable(account), int(error));
-    setMemoryValue(m_service, account, value);
-    KeychainStatus::instance().setUsingMemoryFallback(true);
+    holdInMemory(m_service, account, value);
+    co_return false;
 }
 
-QCoro::Task<void> KeychainService::remove(QString account) const
+QCoro::Task<bool> KeychainService::remove(QString account) const
 {
-    setMemoryValue(m_service, account, std::nullopt);
     auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, account);
     const QKeychain::Error error = co_await run(job.get());
-    if (error != QKeychain::NoError && error != QKeychain::EntryNotFound)
+    if (error != QKeychain::NoError && error != QKeychain::EntryNotFound) {
         qCWarning(lcKeychain, "KeychainService.remove failed service=%s account=%s code=%d", qPrintable(m_service),
                   qPrintable(account), int(error));
+        holdInMemory(m_service, account, std::nullopt);
+        co_return false;
+    }
+    const bool kept = co_await isStillStored(m_service, account);
+    if (kept) {
+        qCWarning(lcKeychain, "KeychainService.remove refused (keyring locked?) service=%s account=%s",
+                  qPrintable(m_service), qPrintable(account));
+        holdInMemory(m_service, account, std::nullopt);
+        co_return false;
+    }
+    releaseMemory(m_service, account);
+    co_return true;
 }
 
 QCoro::Task<void> KeychainService::setOrDelete(QString value, KeychainKey key)
@@ -160,4 +229,13 @@ int KeychainService::purgeInsecureCopies(QSettings &settings)
         qCInfo(lcKeychain, "KeychainService.purgeInsecureCopies removed=%d", removed);
     }
     return removed;
+}
+
+void KeychainService::forgetMemoryCopies()
+{
+    {
+        const QMutexLocker lock(&g_memoryMutex);
+        g_memory.clear();
+    }
+    KeychainStatus::instance().setUsingMemoryFallback(false);
 }

@@ -3,6 +3,7 @@
 
 #include "auth/AuthError.h"
 #include "Utilities/Constants.h"
+#include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
 #include "Utilities/UserDefaults.h"
 
@@ -129,20 +130,39 @@ bool AuthService::isAccessTokenExpiring(const QString &accessToken) const
     return WorkOSTokenExchange::isExpiring(accessToken, m_clock);
 }
 
-QCoro::Task<void> AuthService::clearStoredSession()
+QCoro::Task<bool> AuthService::deleteStoredSession()
 {
     // The in-memory identity goes at once, so nothing reads it while the items are deleted.
     m_tokenIdentifier.reset();
     m_profileEmail.reset();
     m_profileName.reset();
+    const KeychainService keychain = m_keychain;
+    bool removed = true;
+    for (const QString &account : {kAccessToken, kRefreshToken, kUserId, kProfileName, kProfileEmail}) {
+        const bool gone = co_await keychain.remove(account);
+        removed = removed && gone;
+    }
+    const auto defaults = UserDefaults::open();
+    if (removed) {
+        defaults->remove(QString::fromLatin1(kSessionRemovalPendingKey));
+    } else {
+        // The keyring still holds what it refused to delete: no later launch may restore it.
+        qCWarning(lcAuth, "The keyring refused to delete the stored session; it will not be restored");
+        defaults->setValue(QString::fromLatin1(kSessionRemovalPendingKey), true);
+    }
+    defaults->sync();
+    co_return removed;
+}
+
+QCoro::Task<bool> AuthService::clearStoredSession()
+{
     m_hasBootstrappedCloudSync = false;
     m_isUsingBypassSession = false;
     m_pendingAuthorizationContext.reset();
     setIsOffline(false);
     UserDefaults::open()->remove(QString::fromLatin1(kSelectedOrganizationKey));
-    const KeychainService keychain = m_keychain;
-    for (const QString &account : {kAccessToken, kRefreshToken, kUserId, kProfileName, kProfileEmail})
-        co_await keychain.remove(account);
+    const bool removed = co_await deleteStoredSession();
+    co_return removed;
 }
 
 // --- session lifecycle ---------------------------------------------------------------------
@@ -150,6 +170,16 @@ QCoro::Task<void> AuthService::clearStoredSession()
 QCoro::Task<void> AuthService::restoreSession(ModelContext *context)
 {
     QPointer<AuthService> self(this);
+    if (UserDefaults::open()->value(QString::fromLatin1(kSessionRemovalPendingKey)).toBool()) {
+        // The user signed out, but the keyring kept the session: it is deleted now, never used.
+        qCInfo(lcAuth, "A signed-out session is still stored; deleting it instead of restoring it");
+        co_await clearStoredSession();
+        if (self) {
+            setAuthState(AuthState::unauthenticated);
+            setError(std::nullopt);
+        }
+        co_return;
+    }
     std::exception_ptr failure;
     bool keptOffline = false;
     try {
@@ -340,13 +370,14 @@ QCoro::Task<std::optional<QString>> AuthService::validAccessToken()
 QCoro::Task<void> AuthService::storeSession(WorkOSAuthenticateResponse reply)
 {
     QPointer<AuthService> self(this);
-    co_await m_keychain.set(reply.accessToken, kAccessToken);
+    const bool accessStored = co_await m_keychain.set(reply.accessToken, kAccessToken);
     if (!self)
         co_return;
+    bool refreshStored = false;
     if (isPresent(reply.refreshToken))
-        co_await m_keychain.set(*reply.refreshToken, kRefreshToken);
+        refreshStored = co_await m_keychain.set(*reply.refreshToken, kRefreshToken);
     else
-        co_await m_keychain.remove(kRefreshToken);
+        refreshStored = co_await m_keychain.remove(kRefreshToken);
     if (!self)
         co_return;
 
@@ -357,9 +388,13 @@ QCoro::Task<void> AuthService::storeSession(WorkOSAuthenticateResponse reply)
         identity = claims->sub;
     if (!isPresent(identity))
         throw AuthError::missingIdentity();
-    co_await m_keychain.set(*identity, kUserId);
-    if (self)
-        m_tokenIdentifier = identity;
+    const bool identityStored = co_await m_keychain.set(*identity, kUserId);
+    if (!self)
+        co_return;
+    m_tokenIdentifier = identity;
+    // A new session in the keyring replaces one a sign-out could not delete.
+    if (accessStored && refreshStored && identityStored)
+        UserDefaults::open()->remove(QString::fromLatin1(kSessionRemovalPendingKey));
 }
 
 QCoro::Task<void> AuthService::resolveIdentity(std::optional<WorkOSAuthenticateResponse> reply, QString accessToken)
@@ -394,9 +429,12 @@ QCoro::Task<void> AuthService::resolveIdentity(std::optional<WorkOSAuthenticateR
 
 QCoro::Task<void> AuthService::signOut()
 {
-    // A login in progress ends through its own cancellation.
+    QPointer<AuthService> self(this);
+    // A login in progress ends through its own cancellation; the new generation tells its
+    // task, wherever it is, that it no longer owns the state.
     m_loginCancel.cancel();
     m_loginCancel = CancelToken();
+    const quint64 generation = ++m_loginGeneration;
     cancelURLSchemeCallbackWait();
     auto clearing = clearStoredSession();
     setCurrentUser(nullptr);
@@ -407,7 +445,14 @@ QCoro::Task<void> AuthService::signOut()
     setPendingRedirectURI(QString());
     setInviteStatusMessage(std::nullopt);
     setAuthState(AuthState::unauthenticated);
-    co_await std::move(clearing);
+    const bool removed = co_await std::move(clearing);
+    // Said unless a new login has started meanwhile.
+    if (!removed && self && generation == m_loginGeneration)
+        setError(localizeText(
+            QStringLiteral("You are signed out, but the keyring refused to delete the saved session. It will not be "
+                           "used again, and VELQ will try to delete it at the next launch."),
+            QStringLiteral("Вы вышли из аккаунта, но связка ключей не дала удалить сохранённый сеанс. Он больше не "
+                           "будет использоваться, а VELQ попробует удалить его при следующем запуске.")));
 }
 
 #include "AuthService.moc"

@@ -73,6 +73,10 @@ public:
 
     static constexpr auto kKeychainService = "com.velq.ai.app.auth.v2";
     static constexpr auto kSelectedOrganizationKey = "velq.selected_organization_name";
+    /// User-defaults flag: a sign-out could not delete the stored session from the keyring.
+    /// While it is set, no launch restores a stored session; it goes with the deletion or
+    /// with the next session stored in the keyring.
+    static constexpr auto kSessionRemovalPendingKey = "velq.auth.session_removal_pending";
 
     explicit AuthService(QObject *parent = nullptr);
     /// @param keychainService the keyring service of the session items (tests use their own).
@@ -92,9 +96,12 @@ public:
     [[nodiscard]] const KeychainService &keychain() const { return m_keychain; }
 
     // --- session lifecycle ----------------------------------------------------------------
-    /// Establishes authState from the stored session; never throws.
+    /// Establishes authState from the stored session; never throws. A session that an earlier
+    /// sign-out could not delete is deleted now and not restored.
     QCoro::Task<void> restoreSession(ModelContext *context);
     /// Ends the session: stored items, identity, user and organization, pending login state.
+    /// A login in progress, its token exchange included, ends without storing anything. When
+    /// the keyring refuses to delete the session, error() says so.
     QCoro::Task<void> signOut();
     /// Refreshes the stored session when its access token is about to expire.
     /// @throws SessionRestoreError, AuthError
@@ -115,7 +122,9 @@ public:
     [[nodiscard]] static std::optional<AccessTokenClaims> decodeAccessTokenClaims(const QString &accessToken);
     [[nodiscard]] bool isAccessTokenExpiring(const QString &accessToken) const;
     /// Deletes the five session items and the remembered organization; clears the identity caches.
-    QCoro::Task<void> clearStoredSession();
+    /// @return whether the keyring holds none of the items any more. When it refused a
+    /// deletion, kSessionRemovalPendingKey is set so that no later launch restores them.
+    QCoro::Task<bool> clearStoredSession();
 
     // --- account and organizations (loaded after sign-in) ---------------------------------
     [[nodiscard]] User *currentUser() const;
@@ -173,8 +182,8 @@ public:
     /// Opens the identity provider's settings page.
     void openAuthSettings();
     [[nodiscard]] bool canOpenAuthSettings() const;
-    /// Every URL the app is asked to open: a sign-in callback, else an invite link, else
-    /// nothing happens.
+    /// Every URL the app is asked to open: a sign-in callback (velqai://callback, or the
+    /// configured redirect a sign-in waits at), else an invite link, else nothing happens.
     void handleIncomingURL(const QUrl &url, ModelContext *context);
     /// Hands a velqai://callback link to the attempt waiting for it. A link whose state is
     /// not the attempt's, or one while nothing waits, changes nothing.
@@ -241,8 +250,14 @@ private:
     QCoro::Task<void> runLogin(ModelContext *context, QString provider, BrowserSignIn::AttemptSettings settings,
                                quint64 generation, CancelToken cancel);
     QCoro::Task<void> performLoginAttempt(ModelContext *context, QString provider,
-                                          BrowserSignIn::AttemptSettings settings, CancelToken cancel);
-    QCoro::Task<void> completeAuthorization(BrowserSignIn::AuthorizedCallback callback, ModelContext *context);
+                                          BrowserSignIn::AttemptSettings settings, quint64 generation,
+                                          CancelToken cancel);
+    QCoro::Task<void> completeAuthorization(BrowserSignIn::AuthorizedCallback callback, ModelContext *context,
+                                            quint64 generation, CancelToken cancel);
+    /// Whether the login of @p generation still owns the state: no sign-out and no newer login since.
+    [[nodiscard]] bool isCurrentLogin(quint64 generation, const CancelToken &cancel) const;
+    /// Deletes the session items and the identity caches (not the login's pending state).
+    QCoro::Task<bool> deleteStoredSession();
     void finishLogin(quint64 generation);
 
     Clock &m_clock;
@@ -271,8 +286,10 @@ private:
     std::shared_ptr<RefreshFlight> m_refreshFlight;
     /// Cancelled by sign-out; the running login attempt watches it.
     CancelToken m_loginCancel;
-    /// Counts logins; a login's task touches the state only while it is the newest.
+    /// Counts logins and sign-outs; a login's task touches the state only while it is the newest.
     quint64 m_loginGeneration = 0;
+    /// The login that last began storing its session.
+    quint64 m_sessionWriter = 0;
     std::optional<PendingAuthorizationContext> m_pendingAuthorizationContext;
     UrlSchemeCallbackWait m_urlSchemeWait{m_sleeper};
     UrlOpener *m_urlOpener = nullptr;

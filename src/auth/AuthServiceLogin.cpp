@@ -70,7 +70,7 @@ QCoro::Task<void> AuthService::runLogin(ModelContext *context, QString provider,
     for (qsizetype i = 0; i < providers.size(); ++i) {
         std::exception_ptr failure;
         try {
-            co_await performLoginAttempt(context, providers.at(i), settings, cancel);
+            co_await performLoginAttempt(context, providers.at(i), settings, generation, cancel);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -99,7 +99,8 @@ QCoro::Task<void> AuthService::runLogin(ModelContext *context, QString provider,
 }
 
 QCoro::Task<void> AuthService::performLoginAttempt(ModelContext *context, QString provider,
-                                                   BrowserSignIn::AttemptSettings settings, CancelToken cancel)
+                                                   BrowserSignIn::AttemptSettings settings, quint64 generation,
+                                                   CancelToken cancel)
 {
     QPointer<AuthService> self(this);
     BrowserSignIn::AttemptHooks hooks;
@@ -121,7 +122,7 @@ QCoro::Task<void> AuthService::performLoginAttempt(ModelContext *context, QStrin
     try {
         if (!self)
             throw CancellationError();
-        co_await completeAuthorization(std::move(callback), context);
+        co_await completeAuthorization(std::move(callback), context, generation, cancel);
     } catch (...) {
         CallbackListenerSet::stopAll(bindings);
         throw;
@@ -129,8 +130,13 @@ QCoro::Task<void> AuthService::performLoginAttempt(ModelContext *context, QStrin
     CallbackListenerSet::stopAll(bindings);
 }
 
+bool AuthService::isCurrentLogin(quint64 generation, const CancelToken &cancel) const
+{
+    return !cancel.isCancelled() && generation == m_loginGeneration;
+}
+
 QCoro::Task<void> AuthService::completeAuthorization(BrowserSignIn::AuthorizedCallback callback,
-                                                     ModelContext *context)
+                                                     ModelContext *context, quint64 generation, CancelToken cancel)
 {
     QPointer<AuthService> self(this);
     BrowserSignIn::validateCallback(callback.result, callback.state);
@@ -139,19 +145,31 @@ QCoro::Task<void> AuthService::completeAuthorization(BrowserSignIn::AuthorizedCa
     const TokenGrant grant =
         AuthorizationCodeGrant{*callback.result.payload.code, callback.codeVerifier, callback.result.redirectURI};
     const WorkOSAuthenticateResponse reply = co_await exchangeToken(grant);
-    if (!self)
+    // A sign-out or a newer login while the code was exchanged wins: nothing is stored.
+    if (!self || !isCurrentLogin(generation, cancel))
         throw CancellationError();
+    m_sessionWriter = generation;
     co_await storeSession(reply);
     if (!self)
         throw CancellationError();
-    const std::optional<WorkOSAuthenticateResponse> replied = reply;
-    const QString accessToken = reply.accessToken;
-    co_await resolveIdentity(replied, accessToken);
-    if (!self)
+    if (isCurrentLogin(generation, cancel)) {
+        const std::optional<WorkOSAuthenticateResponse> replied = reply;
+        const QString accessToken = reply.accessToken;
+        co_await resolveIdentity(replied, accessToken);
+        if (!self)
+            throw CancellationError();
+    }
+    if (!isCurrentLogin(generation, cancel)) {
+        // The sign-out came while the session was being written, and its deletion may have
+        // run before some of the writes: what this login wrote goes again, unless a newer
+        // login has begun storing its own session since.
+        if (m_sessionWriter == generation)
+            co_await deleteStoredSession();
         throw CancellationError();
+    }
     setAuthState(AuthState::authenticated);
     co_await createOrLoadUser(context);
-    if (!self)
+    if (!self || !isCurrentLogin(generation, cancel))
         throw CancellationError();
     setError(std::nullopt);
     setPendingAuthorizationURL(QUrl());
@@ -199,6 +217,11 @@ void AuthService::handleIncomingURL(const QUrl &url, ModelContext *context)
         handleCallbackURL(url);
         return;
     }
+    // A configured redirect of the app's own scheme may have another host or path: the
+    // attempt waiting at it takes its callback. One it does not take (another state) is
+    // read as any other link.
+    if (m_urlSchemeWait.isWaitingAt(url) && m_urlSchemeWait.deliver(LoopbackCallbackPayload::fromCallbackURL(url)))
+        return;
     const auto invite = OrganizationInvitePayload::fromUrl(url);
     if (!invite)
         return;

@@ -113,6 +113,16 @@ QCoro::Task<void> UrlSchemeCallbackWait::expire(Sleeper *sleeper, std::chrono::s
     slot->outcome.settleTimedOut();
 }
 
+bool UrlSchemeCallbackWait::isWaitingAt(const QUrl &url) const
+{
+    if (!m_current || !url.isValid())
+        return false;
+    const QUrl redirect(m_current->redirectURI);
+    return url.scheme().compare(redirect.scheme(), Qt::CaseInsensitive) == 0
+        && url.host().compare(redirect.host(), Qt::CaseInsensitive) == 0 && url.port() == redirect.port()
+        && url.path() == redirect.path();
+}
+
 bool UrlSchemeCallbackWait::deliver(const LoopbackCallbackPayload &payload)
 {
     if (!m_current) {

@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <chrono>
 #include <memory>
@@ -19,7 +20,8 @@
 struct CallbackResult
 {
     LoopbackCallbackPayload payload;
-    /// "velqai://callback" for the custom scheme, else the winning listener's redirect URI.
+    /// The custom-scheme redirect URI the attempt sent ("velqai://callback" unless another
+    /// one is configured), else the winning listener's redirect URI.
     QString redirectURI;
 };
 
@@ -39,6 +41,9 @@ public:
     QCoro::Task<CallbackResult> wait(std::chrono::seconds timeLimit, QString expectedState,
                                      QString redirectURI = QStringLiteral("velqai://callback"));
     [[nodiscard]] bool isWaiting() const { return m_current != nullptr; }
+    /// Whether an attempt waits and @p url is at its redirect URI: the same scheme and host
+    /// in any letter case, the same port and path; the query is the callback's own.
+    [[nodiscard]] bool isWaitingAt(const QUrl &url) const;
     /// Resumes the waiting attempt with @p payload. A callback while nobody waits, or one
     /// whose state is not the attempt's, changes nothing. @return whether it was taken.
     bool deliver(const LoopbackCallbackPayload &payload);

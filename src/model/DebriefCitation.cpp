@@ -7,8 +7,11 @@
 
 QString DebriefCitation::id() const
 {
-    QString number = QString::number(startTimeMs, 'g', QLocale::FloatingPointShortest);
-    if (std::isfinite(startTimeMs) && !number.contains(QLatin1Char('.')) && !number.contains(QLatin1Char('e')))
+    // The shortest digits that read back to the same number, in plain decimal notation (never
+    // an exponent), with a fractional part even for a whole number: 100000 ms is "100000.0".
+    QString number = std::isfinite(startTimeMs) ? QString::number(startTimeMs, 'f', QLocale::FloatingPointShortest)
+                                                : QString::number(startTimeMs);
+    if (std::isfinite(startTimeMs) && !number.contains(QLatin1Char('.')))
         number += QStringLiteral(".0");
     return speakerId + QLatin1Char('-') + number;
 }

@@ -111,9 +111,14 @@ std::optional<OrganizationInvitePayload> OrganizationInvitePayload::fromUrl(cons
     const bool known = isKnownSymbol ? isKnownSymbol(icon) : looksLikeSymbolName(icon);
     p.organizationIconName = (!icon.trimmed().isEmpty() && known) ? icon : QString::fromLatin1(kDefaultIcon);
 
+    // The whole value must be the number: no white space on either side, no group separators.
     bool ok = false;
     const QString hueText = items.value(QStringLiteral("hue"));
-    double hue = hueText.isEmpty() || hueText.front().isSpace() ? kDefaultHue : QLocale::c().toDouble(hueText, &ok);
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    double hue = hueText.isEmpty() || hueText.front().isSpace() || hueText.back().isSpace()
+        ? kDefaultHue
+        : c.toDouble(hueText, &ok);
     if (!ok)
         hue = kDefaultHue;
     if (std::isnan(hue))

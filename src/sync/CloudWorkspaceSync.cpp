@@ -61,7 +61,17 @@ QCoro::Task<CloudSyncOutcome> CloudWorkspaceSync::pull(QPointer<User> user, QStr
     if (!user)
         co_return CloudSyncOutcome{QStringLiteral("Sign in before pulling cloud data."), false};
 
-    const auto base = m_ledger.base(account);
+    // Edits autosave has not written yet are the user's: they are saved, and so counted as
+    // local changes, before deciding whether the device holds anything newer than the cloud.
+    // An edit that cannot be saved stops the pull: applying would overwrite it.
+    std::optional<CloudSyncLedger::Base> base;
+    try {
+        if (m_context.hasChanges())
+            m_context.save();
+        base = m_ledger.base(account);
+    } catch (...) {
+        co_return CloudSyncOutcome{failure(pullFailed, std::current_exception()), false};
+    }
     if (base) {
         if (envelope->serverUpdatedAtMs == base->serverUpdatedAtMs)
             co_return CloudSyncOutcome{QStringLiteral("Local workspace is already up to date."), true};
@@ -72,14 +82,18 @@ QCoro::Task<CloudSyncOutcome> CloudWorkspaceSync::pull(QPointer<User> user, QStr
     }
 
     try {
-        if (m_context.hasChanges())
-            m_context.save(); // the user's own edits: counted as local changes
         CloudSyncLedger::SyncWrites quiet(m_ledger);
         CloudSyncService::applySnapshot(snapshot, user, m_context);
     } catch (...) {
         co_return CloudSyncOutcome{failure(pullFailed, std::current_exception()), false};
     }
-    m_ledger.setBase(account, CloudSyncLedger::Base{envelope->serverUpdatedAtMs, m_ledger.changeCounter()});
+    try {
+        m_ledger.setBase(account, CloudSyncLedger::Base{envelope->serverUpdatedAtMs, m_ledger.changeCounter()});
+    } catch (...) {
+        // Applied, but not recorded: the next pull applies the same snapshot again. No push
+        // follows a pull that failed.
+        co_return CloudSyncOutcome{failure(pullFailed, std::current_exception()), false, true};
+    }
     co_return CloudSyncOutcome{QStringLiteral("Pulled cloud updates (%1 orgs, %2 candidates, %3 interviews).")
                                    .arg(snapshot.organizations.size())
                                    .arg(snapshot.candidates.size())
@@ -89,6 +103,7 @@ QCoro::Task<CloudSyncOutcome> CloudWorkspaceSync::pull(QPointer<User> user, QStr
 
 QCoro::Task<CloudSyncOutcome> CloudWorkspaceSync::push(QPointer<User> user, QString accessToken)
 {
+    const QString pushFailed = QStringLiteral("Cloud push failed: ");
     if (!user)
         co_return CloudSyncOutcome{QStringLiteral("Sign in before pushing cloud data."), false};
     const QString account = user->tokenIdentifier();
@@ -100,7 +115,12 @@ QCoro::Task<CloudSyncOutcome> CloudWorkspaceSync::push(QPointer<User> user, QStr
             // Pushed as they are in memory; autosave keeps trying to store them.
         }
     }
-    const auto base = m_ledger.base(account);
+    std::optional<CloudSyncLedger::Base> base;
+    try {
+        base = m_ledger.base(account);
+    } catch (...) {
+        co_return CloudSyncOutcome{failure(pushFailed, std::current_exception()), false};
+    }
     if (base && m_ledger.changeCounter() == base->changeCounter)
         co_return CloudSyncOutcome{QStringLiteral("Cloud workspace is already up to date."), true};
 
@@ -121,10 +141,15 @@ QCoro::Task<CloudSyncOutcome> CloudWorkspaceSync::push(QPointer<User> user, QStr
     try {
         result = co_await CloudSyncService::pushSnapshot(snapshot, accessToken, clientUpdatedAtMs, m_sleeper);
     } catch (...) {
-        co_return CloudSyncOutcome{failure(QStringLiteral("Cloud push failed: "), std::current_exception()), false};
+        co_return CloudSyncOutcome{failure(pushFailed, std::current_exception()), false};
     }
     if (result.applied) {
-        m_ledger.setBase(account, CloudSyncLedger::Base{result.serverUpdatedAtMs, counterAtExport});
+        try {
+            m_ledger.setBase(account, CloudSyncLedger::Base{result.serverUpdatedAtMs, counterAtExport});
+        } catch (...) {
+            // The cloud has the snapshot, but this device does not know it: the next push sends it again.
+            co_return CloudSyncOutcome{failure(pushFailed, std::current_exception()), false};
+        }
         co_return CloudSyncOutcome{QStringLiteral("Pushed cloud snapshot successfully."), true};
     }
     if (result.conflictReason && !result.conflictReason->isEmpty())

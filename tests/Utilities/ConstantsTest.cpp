@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -214,6 +216,50 @@ TEST_F(DotEnvSearch, FilesOthersCouldHaveWrittenAreIgnored)
     EXPECT_EQ(Constants::loadDotEnv(m_leaf).value(QStringLiteral("K")), QStringLiteral("private"));
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     EXPECT_EQ(Constants::loadDotEnv(m_leaf).value(QStringLiteral("K")), QStringLiteral("group-writable"));
+}
+
+TEST_F(DotEnvSearch, AFolderOnlyTheUsersPrivateGroupMayWriteCounts)
+{
+    // Debian makes every user a group of the user's own name and a umask of 002.
+    const struct passwd *me = ::getpwuid(::geteuid());
+    const struct group *mine = me ? ::getgrgid(me->pw_gid) : nullptr;
+    if (!mine || QByteArray(mine->gr_name) != QByteArray(me->pw_name))
+        GTEST_SKIP() << "this account has no group of its own name";
+    const gid_t privateGroup = me->pw_gid;
+
+    write(3, "K=private\n");
+    const QString path = write(1, "K=checkout\n");
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+    ASSERT_EQ(::chown(folder.constData(), static_cast<uid_t>(-1), privateGroup), 0);
+    struct Case
+    {
+        const char *name;
+        mode_t folderMode;
+        mode_t fileMode;
+        const char *read;
+    };
+    const Case cases[] = {
+        {"folder writable by the private group", 0775, 0600, "checkout"},
+        {"folder writable by everyone", 0777, 0600, "private"},
+        {"file writable by the private group", 0775, 0660, "private"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ::chmod(folder.constData(), c.folderMode);
+        ::chmod(file.constData(), c.fileMode);
+        EXPECT_EQ(Constants::loadDotEnv(m_leaf).value(QStringLiteral("K")), QString::fromLatin1(c.read));
+    }
+
+    // Any other group may not write the folder.
+    ::chmod(file.constData(), 0600);
+    const struct group *other = ::getgrnam("nogroup");
+    if (!other || ::chown(folder.constData(), static_cast<uid_t>(-1), other->gr_gid) != 0)
+        GTEST_SKIP() << "giving the folder to another group needs root";
+    EXPECT_EQ(Constants::loadDotEnv(m_leaf).value(QStringLiteral("K")), QStringLiteral("private"));
+    ::chmod(folder.constData(), 0755);
+    EXPECT_EQ(Constants::loadDotEnv(m_leaf).value(QStringLiteral("K")), QStringLiteral("checkout"))
+        << "a group that may not write the folder does not matter";
 }
 
 TEST_F(DotEnvSearch, SymbolicLinksAndOtherOwnersAreIgnored)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "AwaitTask.h"
+#include "PrivateKeyring.h"
 #include "Utilities/KeychainService.h"
 
 #include <QDirIterator>
@@ -93,6 +94,47 @@ TEST(KeychainWithoutKeyring, KeepsSecretsInMemoryAndSaysSo)
 
     awaitTask(keychain.remove(QStringLiteral("access_token")));
     EXPECT_FALSE(awaitTask(keychain.get(QStringLiteral("access_token"))).has_value());
+}
+
+// Run by CTest once more in a D-Bus session of its own, whose keyring the test locks.
+TEST(KeychainRefusingKeyring, TheMemoryWarningLastsExactlyWhileAChangeIsHeldInMemory)
+{
+    namespace Keyring = TestSupport::PrivateKeyring;
+    if (!Keyring::isAvailable())
+        GTEST_SKIP() << "needs a keyring of its own (private_keyring.sh)";
+    const KeychainStatus &status = KeychainStatus::instance();
+    const KeychainService keychain(uniqueService());
+    const auto get = [&](const char *account) { return awaitTask(keychain.get(QString::fromLatin1(account))); };
+    const auto set = [&](const char *value, const char *account) {
+        return awaitTask(keychain.set(QString::fromLatin1(value), QString::fromLatin1(account)));
+    };
+    const auto remove = [&](const char *account) { return awaitTask(keychain.remove(QString::fromLatin1(account))); };
+
+    EXPECT_TRUE(set("old", "access_token"));
+    EXPECT_FALSE(status.usingMemoryFallback());
+    {
+        const Keyring::Unlocker unlocker;
+        ASSERT_TRUE(Keyring::lock());
+        EXPECT_FALSE(set("newer", "access_token")) << "a locked keyring takes nothing";
+        EXPECT_FALSE(set("held", "refresh_token"));
+        EXPECT_TRUE(status.usingMemoryFallback());
+        EXPECT_EQ(get("access_token"), QStringLiteral("newer"));
+        EXPECT_FALSE(remove("access_token")) << "nor deletes anything";
+        EXPECT_FALSE(get("access_token").has_value());
+        ASSERT_TRUE(Keyring::unlock());
+    }
+    // The keyring works again and still holds "old"; this run keeps reading what it was told.
+    EXPECT_FALSE(get("access_token").has_value()) << "a refused deletion is not undone by the keyring";
+    EXPECT_TRUE(set("stored", "refresh_token"));
+    EXPECT_TRUE(status.usingMemoryFallback()) << "the deletion of access_token is still held in memory";
+    EXPECT_TRUE(remove("access_token"));
+    EXPECT_FALSE(status.usingMemoryFallback()) << "every change reached the keyring";
+
+    // What a later launch reads is what the keyring holds.
+    KeychainService::forgetMemoryCopies();
+    EXPECT_EQ(get("refresh_token"), QStringLiteral("stored"));
+    EXPECT_FALSE(get("access_token").has_value());
+    remove("refresh_token");
 }
 
 TEST(KeychainService, PurgesPlainTextCopiesLeftInSettings)

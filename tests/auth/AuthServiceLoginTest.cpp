@@ -282,6 +282,77 @@ TEST_F(AuthLoginTest, SignOutDuringTheWaitEndsTheLoginQuietly)
     }
 }
 
+TEST_F(AuthLoginTest, ASignOutOrANewerLoginDuringTheCodeExchangeWins)
+{
+    for (const bool newerLogin : {false, true}) {
+        SCOPED_TRACE(newerLogin ? "signed out, then a newer login" : "signed out");
+        const int served = provider.exchangesServed();
+        TestSupport::RedirectFollower browser([&](const QUrl &url) { auth->handleIncomingURL(url, &context()); });
+        ClosedBrowser closed;
+        auth->setUrlOpener(&browser);
+        // The user signs out the moment the app sends the code to the identity provider.
+        QObject::connect(&server, &FakeHttpServer::requestReceived, auth.get(), [&](const RecordedRequest &r) {
+            if (r.path != QLatin1String("/user_management/authenticate"))
+                return;
+            auto signingOut = auth->signOut();
+            Q_UNUSED(signingOut)
+            if (newerLogin) {
+                auth->setUrlOpener(&closed);
+                auth->login(&context());
+            }
+        });
+        auth->login(&context());
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return provider.exchangesServed() == served + 1; }));
+        const std::optional<PendingAuthorizationContext> newer = auth->pendingAuthorizationContext();
+        // The reply has come back once the request's time limit is no longer waited on.
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return time.pendingSleeps() == (newerLogin ? 1 : 0); }));
+        // The old login would now store the tokens and sign in; give it every chance to.
+        EXPECT_FALSE(TestSupport::waitUntil([&] { return auth->authState() != State::unauthenticated; }, 2000));
+        EXPECT_EQ(auth->currentUser(), nullptr);
+        EXPECT_FALSE(auth->tokenIdentifier().has_value());
+        EXPECT_FALSE(item("access_token").has_value());
+        EXPECT_FALSE(item("user_id").has_value());
+        EXPECT_EQ(auth->error(), QString());
+        EXPECT_EQ(auth->isLoggingIn(), newerLogin);
+        if (newerLogin) {
+            // The newer login still waits for its own callback, its state untouched.
+            EXPECT_TRUE(newer.has_value());
+            EXPECT_EQ(auth->pendingAuthorizationContext(), newer);
+            EXPECT_FALSE(auth->pendingAuthorizationURL().isEmpty());
+            awaitTask(auth->signOut());
+        }
+        QObject::disconnect(&server, &FakeHttpServer::requestReceived, auth.get(), nullptr);
+    }
+}
+
+TEST_F(AuthLoginTest, AConfiguredRedirectOfTheAppsSchemeIsHeardAtItsOwnHostAndPath)
+{
+    BrowserSignIn::AttemptSettings settings = customScheme();
+    settings.redirectConfigured = true;
+    settings.primaryRedirectURI = QStringLiteral("velqai://auth/done");
+    auth->setAttemptSettings(settings);
+    QList<QUrl> links;
+    TestSupport::RedirectFollower browser([&](const QUrl &url) {
+        links.append(url);
+        auth->handleIncomingURL(url, &context());
+    });
+    auth->setUrlOpener(&browser);
+    auth->login(&context());
+    // Nothing but the callback ends this wait: virtual time stands still.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !auth->isLoggingIn(); }, 20000)) << "the callback was not heard";
+    expectSignedIn();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links.first().host(), QStringLiteral("auth"));
+    EXPECT_EQ(QUrlQuery(authorizeRequests().first().query).queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded),
+              settings.primaryRedirectURI);
+    EXPECT_EQ(provider.exchangesServed(), 1);
+
+    // While nothing waits, a link there is no sign-in and no invite.
+    auth->handleIncomingURL(links.first(), &context());
+    EXPECT_EQ(provider.exchangesServed(), 1);
+    EXPECT_FALSE(auth->hasPendingInvite());
+}
+
 TEST_F(AuthLoginTest, NothingStartsWithoutAClientOrABrowser)
 {
     BrowserSignIn::AttemptSettings noClient = customScheme();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "AwaitTask.h"
 #include "FakeIdentityProvider.h"
+#include "PrivateKeyring.h"
 #include "ScopedConfiguration.h"
 #include "VirtualTime.h"
 #include "auth/AuthError.h"
@@ -195,4 +196,55 @@ TEST_F(AuthSessionTest, SignOutClearsTheSession)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_FALSE(f.readAll().contains("eyJ")) << qPrintable(f.fileName());
     }
+}
+
+namespace {
+/// The same, in a process whose keyring the test can lock (private_keyring.sh).
+class AuthSessionRefusingKeyringTest : public AuthSessionTest
+{
+};
+} // namespace
+
+TEST_F(AuthSessionRefusingKeyringTest, ASignOutTheKeyringRefusesSaysSoAndNoLaterLaunchRestoresTheSession)
+{
+    namespace Keyring = TestSupport::PrivateKeyring;
+    if (!Keyring::isAvailable())
+        GTEST_SKIP() << "needs a keyring of its own (private_keyring.sh)";
+    const QString pendingKey = QString::fromLatin1(AuthService::kSessionRemovalPendingKey);
+    store("access_token", provider.makeAccessToken(3600));
+    store("refresh_token", provider.issueRefreshToken());
+    restore();
+    ASSERT_EQ(auth->authState(), AuthService::AuthState::authenticated);
+    {
+        const Keyring::Unlocker unlocker;
+        ASSERT_TRUE(Keyring::lock());
+        awaitTask(auth->signOut());
+        EXPECT_EQ(auth->authState(), AuthService::AuthState::unauthenticated);
+        EXPECT_EQ(auth->error(), QStringLiteral("You are signed out, but the keyring refused to delete the saved session. "
+                                                "It will not be used again, and VELQ will try to delete it at the next launch."));
+        EXPECT_TRUE(UserDefaults::open()->value(pendingKey).toBool());
+    }
+
+    // The next launch: a new process, the keyring working again and still holding the session.
+    KeychainService::forgetMemoryCopies();
+    ASSERT_TRUE(item("access_token").has_value());
+    auto next = std::make_unique<AuthService>(time, time, service);
+    awaitTask(next->restoreSession(nullptr));
+    EXPECT_EQ(next->authState(), AuthService::AuthState::unauthenticated);
+    EXPECT_TRUE(next->error().isEmpty());
+    for (const char *account : {"access_token", "refresh_token", "user_id", "profile_email", "profile_name"})
+        EXPECT_FALSE(item(account).has_value()) << account;
+    EXPECT_FALSE(UserDefaults::open()->contains(pendingKey));
+    EXPECT_EQ(provider.exchangesServed(), 0);
+
+    // A new session stored in the keyring replaces one that could not be deleted.
+    UserDefaults::open()->setValue(pendingKey, true);
+    WorkOSAuthenticateResponse reply;
+    reply.accessToken = provider.makeAccessToken(3600);
+    reply.refreshToken = provider.issueRefreshToken();
+    awaitTask(next->storeSession(reply));
+    EXPECT_FALSE(UserDefaults::open()->contains(pendingKey));
+    auto later = std::make_unique<AuthService>(time, time, service);
+    awaitTask(later->restoreSession(nullptr));
+    EXPECT_EQ(later->authState(), AuthService::AuthState::authenticated);
 }

@@ -7,6 +7,7 @@
 #include "model/Candidate.h"
 #include "model/JobPosting.h"
 #include "model/ModelContainer.h"
+#include "model/SqliteConnection.h"
 #include "model/Organization.h"
 #include "model/User.h"
 #include "sync/CloudSyncLedger.h"
@@ -140,6 +141,16 @@ TEST_F(AuthSyncTest, ThePullAppliesAnotherDevicesWorkspaceAndReselectsTheOrganiz
     EXPECT_EQ(auth->activeOrganization()->name(), QStringLiteral("Elsewhere"));
     ASSERT_EQ(context().fetch<Candidate>().size(), 1);
     EXPECT_EQ(awaitTask(auth->pullCloudSnapshot(&context())), QStringLiteral("Local workspace is already up to date."));
+}
+
+TEST_F(AuthSyncTest, ABootstrapThatMeetsAStoreErrorStillFinishesWithItsText)
+{
+    // The ledger's table is gone: the push cannot tell whether the workspace changed.
+    container->connection().exec("ALTER TABLE \"CloudSyncLedger\" RENAME TO \"Elsewhere\"");
+    const auto texts = signInAndBootstrap();
+    EXPECT_EQ(texts.first, QStringLiteral("No cloud snapshot found yet."));
+    EXPECT_TRUE(texts.second.startsWith(QStringLiteral("Cloud push failed: "))) << texts.second.toStdString();
+    EXPECT_FALSE(backend.storedEnvelope(QStringLiteral("grace")).has_value());
 }
 
 TEST_F(AuthSyncTest, TheGuardsAnswerWithTheirTexts)

@@ -83,6 +83,11 @@ TEST(InviteLink, ParseRules)
         {"velqai://invite?org=Acme&hue=abc", true, [](const auto &p) { EXPECT_EQ(p.organizationHue, 0.52); }},
         {"velqai://invite?org=Acme&hue=%200.3", true, [](const auto &p) { EXPECT_EQ(p.organizationHue, 0.52); }},
         {"velqai://invite?org=Acme&hue=0.3x", true, [](const auto &p) { EXPECT_EQ(p.organizationHue, 0.52); }},
+        {"velqai://invite?org=Acme&hue=0.3%20", true, [](const auto &p) { EXPECT_EQ(p.organizationHue, 0.52); }},
+        {"velqai://invite?org=Acme&hue=0.3%0A", true, [](const auto &p) { EXPECT_EQ(p.organizationHue, 0.52); }},
+        {"velqai://invite?org=Acme&hue=1,000", true, [](const auto &p) { EXPECT_EQ(p.organizationHue, 0.52); }},
+        {"velqai://invite?org=Acme&hue=0,3", true, [](const auto &p) { EXPECT_EQ(p.organizationHue, 0.52); }},
+        {"velqai://invite?org=Acme&hue=3e-1", true, [](const auto &p) { EXPECT_EQ(p.organizationHue, 0.3); }},
         {"velqai://invite?org=Acme&hue=nan", true, [](const auto &p) { EXPECT_EQ(p.organizationHue, 1.0); }},
         {"velqai://invite?org=Acme", true, [](const auto &p) {
              EXPECT_EQ(p.organizationHue, 0.52);

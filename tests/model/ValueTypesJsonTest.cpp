@@ -119,7 +119,10 @@ TEST(DebriefJson, RoundTripIdentityAndStrictReading)
     ASSERT_EQ(r.citations.size(), 1);
     EXPECT_FALSE(r.citations.first().endTimeMs);
     EXPECT_EQ(r.citations.first().id(), QStringLiteral("microphone-14000.0"));
-    EXPECT_EQ((DebriefCitation{QStringLiteral("system"), {}, 1500.25, {}, {}}).id(), QStringLiteral("system-1500.25"));
+    for (const auto &[startMs, id] : std::initializer_list<std::pair<double, const char *>>{
+             {1500.25, "system-1500.25"}, {5000, "system-5000.0"}, {5000.5, "system-5000.5"}, {100000, "system-100000.0"},
+             {1234567.5, "system-1234567.5"}, {1e16, "system-10000000000000000.0"}, {0, "system-0.0"}})
+        EXPECT_EQ((DebriefCitation{QStringLiteral("system"), {}, startMs, {}, {}}).id(), QString::fromLatin1(id)) << startMs;
     EXPECT_FALSE(r.toJson().value(QStringLiteral("citations")).toArray().first().toObject().contains(QStringLiteral("endTimeMs")));
     EXPECT_TRUE(DebriefResponse::fromJson(parse(R"({"answer":"a","citations":[],"confidence":"low"})")).citations.isEmpty());
 

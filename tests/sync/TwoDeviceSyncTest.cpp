@@ -109,7 +109,16 @@ TEST_F(TwoDeviceSyncTest, ADeletionOnOneDeviceReachesTheOther)
     EXPECT_EQ(names(laptop.context().fetch<Candidate>()), QStringList{"Grace Hopper"}) << "and it was saved";
 }
 
-TEST_F(TwoDeviceSyncTest, AnEditedTranscriptSegmentSurvivesAPull)
+/// An edit on one device meets a pull of the other's newer push; saved by autosave before
+/// the pull comes (true) or not yet (false).
+class EditBeforeAPullTest : public TwoDeviceSyncTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(SavedOrNot, EditBeforeAPullTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "Saved" : "NotYetSaved"; });
+
+TEST_P(EditBeforeAPullTest, AnEditedTranscriptSegmentSurvivesThePullAndIsPushed)
 {
     seedWorkspace(laptop.context(), laptop.signInFresh());
     bootstrap(laptop);
@@ -130,9 +139,11 @@ TEST_F(TwoDeviceSyncTest, AnEditedTranscriptSegmentSurvivesAPull)
     ASSERT_NE(hello, nullptr);
     hello->setDisplayText(QStringLiteral("Hello there"));
     hello->setIsEdited(true);
-    desktop.context().save();
+    if (GetParam())
+        desktop.context().save();
 
     EXPECT_EQ(pull(desktop), QStringLiteral("Local workspace is already up to date."));
+    EXPECT_FALSE(desktop.context().hasChanges()) << "the pull saved the edit first";
     bool kept = false;
     for (TranscriptSegment *s : desktop.context().fetch<TranscriptSegment>())
         kept = kept || s->displayText() == QLatin1String("Hello there");
@@ -288,6 +299,40 @@ TEST_F(TwoDeviceSyncTest, PushTextsSayWhatTheBackendDecided)
 
     backend.scriptReply(FakeReply::text("{\"code\":\"Unauthenticated\"}", 401, "application/json"));
     EXPECT_EQ(push(laptop), QStringLiteral("Cloud push failed: Cloud sync request failed: {\"code\":\"Unauthenticated\"}"));
+    EXPECT_EQ(push(laptop), QStringLiteral("Pushed cloud snapshot successfully."));
+    EXPECT_EQ(push(laptop), QStringLiteral("Cloud workspace is already up to date."));
+}
+
+TEST_F(TwoDeviceSyncTest, StoreErrorsOfTheLedgerAreFailureTexts)
+{
+    seedWorkspace(laptop.context(), laptop.signInFresh());
+    bootstrap(laptop);
+    laptop.time.advance(5min);
+    laptop.user()->setCompanyName(QStringLiteral("Analytical Engines"));
+    laptop.context().save();
+    SqliteConnection &file = laptop.container->connection();
+
+    // The ledger cannot be read: nothing is decided, applied or pushed.
+    file.exec("ALTER TABLE \"CloudSyncLedger\" RENAME TO \"Elsewhere\"");
+    const int upserts = backend.callCount(QStringLiteral("workspaceSync:upsertSnapshot"));
+    const auto texts = bootstrap(laptop);
+    EXPECT_TRUE(texts.first.startsWith(QStringLiteral("Cloud pull failed: "))) << texts.first.toStdString();
+    EXPECT_EQ(texts.second, QString());
+    const QString pushed = push(laptop);
+    EXPECT_TRUE(pushed.startsWith(QStringLiteral("Cloud push failed: "))) << pushed.toStdString();
+    EXPECT_EQ(backend.callCount(QStringLiteral("workspaceSync:upsertSnapshot")), upserts);
+    file.exec("ALTER TABLE \"Elsewhere\" RENAME TO \"CloudSyncLedger\"");
+
+    // The ledger can be read but not written: the push reaches the cloud and says the device
+    // could not record it.
+    file.exec("CREATE TRIGGER refuse_ledger BEFORE UPDATE ON \"CloudSyncLedger\" BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+    const QString unrecorded = push(laptop);
+    EXPECT_TRUE(unrecorded.startsWith(QStringLiteral("Cloud push failed: "))) << unrecorded.toStdString();
+    EXPECT_EQ(backend.callCount(QStringLiteral("workspaceSync:upsertSnapshot")), upserts + 1);
+    file.exec("DROP TRIGGER refuse_ledger");
+    laptop.time.advance(1min);
+    laptop.user()->setCompanyName(QStringLiteral("Analytical Engines Ltd"));
+    laptop.context().save();
     EXPECT_EQ(push(laptop), QStringLiteral("Pushed cloud snapshot successfully."));
     EXPECT_EQ(push(laptop), QStringLiteral("Cloud workspace is already up to date."));
 }
