@@ -232,7 +232,8 @@ public:
     void setCurrentAudioMode(std::optional<AudioMode> mode);
     [[nodiscard]] QString currentAudioModeRawValue() const;
     [[nodiscard]] bool isMicMuted() const { return m_isMicMuted; }
-    /// While muted, microphone audio is dropped before it reaches transcription.
+    /// While muted, microphone audio is dropped before it reaches transcription. Every start
+    /// begins unmuted.
     void setIsMicMuted(bool muted);
     [[nodiscard]] bool isAnalyzing() const { return m_isAnalyzing; }
     [[nodiscard]] Interview *completedInterview() const { return m_completedInterview; }

@@ -123,6 +123,9 @@ void InterviewCoordinator::prepareStart(ModelContext *context, AudioMode mode)
     setIsConnecting(true);
     setError(std::nullopt);
     resetSessionState();
+    // Mute drops microphone audio for real: a mute left over from the last interview
+    // would silence the interviewer of this one from its first word.
+    setIsMicMuted(false);
     setCurrentAudioMode(mode);
 }
 

@@ -51,6 +51,7 @@ bool isLoud(const QByteArray &samples)
 
 const QString kClaim = QStringLiteral("I led a team of twelve engineers for five years.");
 const QString kQuestion = QStringLiteral("Tell me about the hardest bug you have fixed.");
+const QString kAnswer = QStringLiteral("I shipped the billing service in six months.");
 
 /// A capture stage during which another part of the app deletes @p interview.
 QCoro::Task<void> deleteMeanwhile(QPointer<ModelContext> context, QPointer<Interview> interview)
@@ -491,4 +492,50 @@ TEST_F(InterviewLifecycle, WithoutAnswersFromTheModelTheAnalysesAreTheLocalOnes)
     EXPECT_EQ(stored->candidate()->resumeText(), QStringLiteral("Compiler work at Initech."));
     EXPECT_EQ(stored->candidate()->status(), PipelineStatus::Interviewed);
     EXPECT_EQ(stored->candidate()->timelineEvents().size(), 1) << "it starts as interviewed: completion only";
+}
+
+TEST_F(InterviewLifecycle, TwoInterviewsInARowKeepTheirOwnWordsAndTheSecondStartsUnmuted)
+{
+    startSoundServer();
+    // A remote call, muted by the interviewer before it ends.
+    awaitTask(coordinator->startInterview(user, AudioMode::System, &context(), QStringLiteral("Ada")), 30000);
+    ASSERT_TRUE(coordinator->isActive());
+    Interview *first = coordinator->currentInterview();
+    say(kQuestion, QStringLiteral("mic_sink"));
+    coordinator->setIsMicMuted(true);
+    awaitTask(coordinator->stopInterview(), 60000);
+    ASSERT_FALSE(coordinator->isActive());
+    EXPECT_EQ(coordinator->completedInterview(), first);
+
+    // Then an interview in person, in the same process: the microphone is heard again.
+    awaitTask(coordinator->startInterview(user, AudioMode::Microphone, &context(), QStringLiteral("Grace")), 30000);
+    ASSERT_TRUE(coordinator->isActive());
+    EXPECT_FALSE(coordinator->isMicMuted()) << "a new interview starts unmuted";
+    Interview *second = coordinator->currentInterview();
+    ASSERT_NE(second, first);
+    say(kAnswer, QStringLiteral("mic_sink"));
+    awaitTask(coordinator->stopInterview(), 60000);
+    EXPECT_EQ(coordinator->completedInterview(), second);
+
+    const QString firstId = first->syncID().value();
+    const QString secondId = second->syncID().value();
+    reopen();
+    const auto stored = [&](const QString &id) {
+        return context().fetch<Interview>({.predicate = [id](const Interview &i) { return i.syncID() == id; }}).value(0);
+    };
+    const auto words = [](const Interview *interview) {
+        QStringList out;
+        for (const TranscriptSegment *s : interview->segments())
+            out << s->text();
+        return out;
+    };
+    for (const auto &[id, expected] : {std::pair{firstId, QStringList{kQuestion}}, std::pair{secondId, QStringList{kAnswer}}}) {
+        Interview *interview = stored(id);
+        ASSERT_NE(interview, nullptr);
+        SCOPED_TRACE(interview->candidateName().value_or(QString()).toStdString());
+        EXPECT_EQ(words(interview), expected);
+        EXPECT_EQ(interview->status(), InterviewStatus::Completed);
+        EXPECT_TRUE(interview->analysis());
+        EXPECT_TRUE(interview->interviewerAnalysis());
+    }
 }
