@@ -4,6 +4,7 @@
 #include "auth/AuthError.h"
 #include "Utilities/Constants.h"
 #include "Utilities/Localization.h"
+#include "Utilities/LoggingSecrets.h"
 #include "Utilities/Logging.h"
 #include "Utilities/UserDefaults.h"
 
@@ -270,6 +271,10 @@ QCoro::Task<void> AuthService::refreshSessionIfNeeded()
     const auto refreshToken = co_await m_keychain.get(kRefreshToken);
     if (!self)
         co_return;
+    // The session's tokens never reach a log line or an error text from here on.
+    Logging::addSessionSecret(*accessToken);
+    if (isPresent(refreshToken))
+        Logging::addSessionSecret(*refreshToken);
     if (isAccessTokenExpiring(*accessToken) && isPresent(refreshToken)) {
         // The shared refresh stores the reply before anyone else can use the old token.
         const WorkOSAuthenticateResponse reply = co_await sharedRefresh(*refreshToken);
@@ -370,6 +375,9 @@ QCoro::Task<std::optional<QString>> AuthService::validAccessToken()
 QCoro::Task<void> AuthService::storeSession(WorkOSAuthenticateResponse reply)
 {
     QPointer<AuthService> self(this);
+    Logging::addSessionSecret(reply.accessToken);
+    if (isPresent(reply.refreshToken))
+        Logging::addSessionSecret(*reply.refreshToken);
     const bool accessStored = co_await m_keychain.set(reply.accessToken, kAccessToken);
     if (!self)
         co_return;
@@ -437,6 +445,7 @@ QCoro::Task<void> AuthService::signOut()
     const quint64 generation = ++m_loginGeneration;
     cancelURLSchemeCallbackWait();
     auto clearing = clearStoredSession();
+    Logging::clearSessionSecrets();
     setCurrentUser(nullptr);
     setActiveOrganization(nullptr);
     setIsLoggingIn(false);

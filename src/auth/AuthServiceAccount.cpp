@@ -216,7 +216,9 @@ QCoro::Task<void> AuthService::createOrLoadUser(ModelContext *contextArgument)
         if (m_unsavedAccount == user) {
             const QString description = e.description();
             qCCritical(lcAuth, "createOrLoadUser could not store the new account: %s", qPrintable(description));
-            setAccountError(QStringLiteral("Failed to save account: ") + description);
+            setAccountError(localizeText(QStringLiteral("Failed to save account: "),
+                                         QStringLiteral("Не удалось сохранить аккаунт: "))
+                            + description);
             co_return;
         }
     }

@@ -6,6 +6,7 @@
 #include "VirtualTime.h"
 #include "auth/AuthError.h"
 #include "auth/AuthService.h"
+#include "Utilities/Logging.h"
 #include "Utilities/UserDefaults.h"
 
 #include <QDirIterator>
@@ -247,4 +248,20 @@ TEST_F(AuthSessionRefusingKeyringTest, ASignOutTheKeyringRefusesSaysSoAndNoLater
     auto later = std::make_unique<AuthService>(time, time, service);
     awaitTask(later->restoreSession(nullptr));
     EXPECT_EQ(later->authState(), AuthService::AuthState::authenticated);
+}
+
+TEST_F(AuthSessionTest, TheSessionsTokensNeverReachALogLine)
+{
+    // Opaque tokens have none of the shapes the redaction knows by itself.
+    store("access_token", QStringLiteral("opaque-session-token"));
+    store("refresh_token", QStringLiteral("opaque-refresh-token"));
+    store("user_id", QStringLiteral("user_stored"));
+    restore();
+    ASSERT_EQ(auth->authState(), AuthService::AuthState::authenticated);
+    const QString line = QStringLiteral("backend said: bad token opaque-session-token / opaque-refresh-token");
+    const QString scrubbed = Logging::scrubbed(line);
+    EXPECT_FALSE(scrubbed.contains(QStringLiteral("opaque-session-token"))) << qPrintable(scrubbed);
+    EXPECT_FALSE(scrubbed.contains(QStringLiteral("opaque-refresh-token"))) << qPrintable(scrubbed);
+    awaitTask(auth->signOut());
+    EXPECT_EQ(Logging::scrubbed(line), line);
 }
