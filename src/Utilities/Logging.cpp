@@ -112,11 +112,17 @@ const QStringList &secretKeys()
     return keys;
 }
 
-QString scrubbed(const QString &line)
+QString withoutKnownSecrets(const QString &text)
 {
-    QString out = line;
+    QString out = text;
     for (const QString &secret : secretValues())
         out.replace(secret, QLatin1StringView(kRedacted));
+    return out;
+}
+
+QString scrubbed(const QString &line)
+{
+    QString out = withoutKnownSecrets(line);
     for (const auto &pattern : secretPatterns())
         out.replace(pattern, QStringLiteral("\\1") + QLatin1StringView(kRedacted));
     return out;

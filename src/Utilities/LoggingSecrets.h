@@ -13,6 +13,11 @@
 /// built from service replies. Everything here is safe from any thread.
 namespace Logging {
 
+/// @p text without the value of any configured or session secret (each replaced by
+/// "<redacted>"), and nothing else changed: for texts shown to the user, where the shapes
+/// scrubbed() also removes from log lines ("access_token": …) are ordinary words.
+[[nodiscard]] QString withoutKnownSecrets(const QString &text);
+
 /// The configuration keys whose values are secrets: API keys and OAuth client secrets,
 /// each with its "VITE_" twin.
 [[nodiscard]] const QStringList &secretKeys();

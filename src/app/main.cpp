@@ -112,6 +112,7 @@ int main(int argc, char *argv[])
 
     // The window's model: the gate, the sign-in screen and the menu, over the services above.
     ShellViewModel shell(auth, coordinator, modelContainer->mainContext(), &browser);
+    shell.watchStore(*modelContainer);
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
     const QUrl mainUrl(QStringLiteral("qrc:/VELQ/Main.qml"));

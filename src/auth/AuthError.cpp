@@ -2,11 +2,12 @@
 #include "auth/AuthError.h"
 
 #include "Utilities/Localization.h"
+#include "Utilities/LoggingSecrets.h"
 
 AuthError::AuthError(Kind kind, QString message, quint16 port)
     : std::runtime_error("AuthError")
     , m_kind(kind)
-    , m_message(std::move(message))
+    , m_message(Logging::withoutKnownSecrets(message)) // often the provider's own words, which can echo a secret
     , m_port(port)
 {
 }

@@ -2,11 +2,12 @@
 #include "sync/CloudSyncError.h"
 
 #include "Utilities/Json.h"
+#include "Utilities/LoggingSecrets.h"
 
 CloudSyncError::CloudSyncError(Kind kind, QString detail)
     : std::runtime_error("CloudSyncError")
     , m_kind(kind)
-    , m_detail(std::move(detail))
+    , m_detail(Logging::withoutKnownSecrets(detail)) // often the backend's own words, which can echo a token
 {
 }
 

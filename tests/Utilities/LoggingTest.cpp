@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ScopedConfiguration.h"
+#include "auth/AuthError.h"
+#include "sync/CloudSyncError.h"
 #include "Utilities/Logging.h"
 #include "Utilities/LoggingSecrets.h"
 
@@ -67,6 +69,25 @@ TEST(LogScrubbing, EveryConfiguredSecretGoesWhateverItsShape)
 
     Logging::removeSessionSecret(QStringLiteral("session.token.value"));
     EXPECT_TRUE(Logging::scrubbed(QStringLiteral("session.token.value")).contains(QStringLiteral("session.token.value")));
+}
+
+TEST(LogScrubbing, ServiceErrorTextsShownToTheUserCarryNoSecret)
+{
+    // The identity provider's and the backend's own words end up on screen.
+    TestSupport::ScopedConfiguration config;
+    config.set("OPENAI_API_KEY", QStringLiteral("Zq7xPlainProjectKey"));
+    Logging::addSessionSecret(QStringLiteral("opaque.session.token"));
+    const QString echoed = QStringLiteral("invalid grant for Zq7xPlainProjectKey and opaque.session.token");
+    for (const QString &text : {AuthError::tokenExchangeFailed(echoed, 400).errorDescription(),
+                                AuthError::providerDeniedAuthorization(echoed).errorDescription(),
+                                AuthError::invalidTokenResponse(echoed).errorDescription(),
+                                CloudSyncError::convexError(echoed).errorDescription(),
+                                CloudSyncError::transport(echoed).errorDescription()}) {
+        EXPECT_FALSE(text.contains(QStringLiteral("Zq7xPlainProjectKey"))) << qPrintable(text);
+        EXPECT_FALSE(text.contains(QStringLiteral("opaque.session.token"))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("invalid grant for"))) << qPrintable(text);
+    }
+    Logging::removeSessionSecret(QStringLiteral("opaque.session.token"));
 }
 
 TEST(LogScrubbing, TheInstalledHandlerWritesScrubbedLines)

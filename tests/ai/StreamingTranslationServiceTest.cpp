@@ -30,6 +30,7 @@ QString translationsContent(const QJsonArray &items)
 class StreamingTest : public ::testing::Test
 {
 protected:
+    static constexpr qint64 kRequestLimitMs = 25000; // the translation request's time limit
     void SetUp() override
     {
         ASSERT_TRUE(server.listen());
@@ -44,8 +45,17 @@ protected:
         for (int step = 0; step < 200; ++step) {
             if (waitUntil([&] { return updates.size() >= n; }, 200))
                 return true;
-            if (!time.advanceToNext())
+            if (!time.pendingSleeps())
                 return updates.size() >= n;
+            // A deadline this far off is a request's own time limit: the reply may still be on
+            // its way over loopback (slow under load), so give it real time before letting the
+            // limit pass (as it must for a reply that never comes).
+            if (nextPause() >= kRequestLimitMs) {
+                const qint64 deadline = time.nextDeadlineMs();
+                if (waitUntil([&] { return updates.size() >= n || time.nextDeadlineMs() != deadline; }, 5000))
+                    continue;
+            }
+            time.advanceToNext();
         }
         return false;
     }

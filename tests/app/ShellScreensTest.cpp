@@ -6,6 +6,7 @@
 #include "InvitePrompt.h"
 
 #include "model/ConsentLog.h"
+#include "model/ModelContainer.h"
 #include "model/Organization.h"
 #include "model/User.h"
 
@@ -167,6 +168,37 @@ TEST_P(ShellScreens, SplashAndLoadingViews)
         screen.shoot(QString::fromLatin1(name), language);
         EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     }
+}
+
+TEST_P(ShellScreens, DamageFoundInTheStoreIsToldOverTheWindowUntilRead)
+{
+    const QString language = GetParam();
+    InterfaceLanguage scope(language);
+    TestSupport::QmlSmoke smoke;
+    shell->watchStore(*container);
+    ASSERT_NE(loadMain(smoke), nullptr);
+    ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gate().page() == Page::SignIn; }));
+    EXPECT_FALSE(screen.shows(QStringLiteral("storeDamageAlert")));
+
+    // What the check of the pages reports a while after opening.
+    StoreIntegrity found;
+    found.state = StoreIntegrity::State::Damaged;
+    found.problems = {QStringLiteral("*** in database main ***\nPage 212: btreeInitPage() returns error code 11")};
+    found.copyPath = storePath() + QStringLiteral(".damaged-20261214T031500Z");
+    Q_EMIT container->integrityChecked(found);
+    screen.settle();
+    ASSERT_TRUE(screen.shows(QStringLiteral("storeDamageAlert")));
+    EXPECT_TRUE(screen.text(QStringLiteral("storeDamageText")).contains(found.copyPath));
+    screen.shoot(QStringLiteral("store-damaged"), language);
+    expectPlainText(screen.window());
+
+    screen.key(Qt::Key_Return);
+    screen.settle();
+    EXPECT_FALSE(screen.shows(QStringLiteral("storeDamageAlert")));
+    EXPECT_TRUE(shell->storeNotice().isEmpty());
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShellScreens, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),

@@ -52,4 +52,7 @@ Item {
     InviteStatusAlert {
         prompt: root.shell.invite
     }
+    StoreDamageAlert {
+        shell: root.shell
+    }
 }

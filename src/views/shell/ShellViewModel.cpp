@@ -7,6 +7,7 @@
 #include "auth/AuthService.h"
 #include "live/InterviewCoordinator.h"
 #include "model/Interview.h"
+#include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "Utilities/Logging.h"
 
@@ -45,4 +46,24 @@ void ShellViewModel::openUrl(const QUrl &url)
 {
     if (m_context)
         m_auth.handleIncomingURL(url, m_context.data());
+}
+
+void ShellViewModel::watchStore(ModelContainer &container)
+{
+    const auto take = [this](const StoreIntegrity &result) {
+        if (!result.isDamaged() || m_storeNotice == result.userMessage())
+            return;
+        m_storeNotice = result.userMessage();
+        Q_EMIT storeNoticeChanged();
+    };
+    connect(&container, &ModelContainer::integrityChecked, this, take);
+    take(container.integrity());
+}
+
+void ShellViewModel::acknowledgeStoreNotice()
+{
+    if (m_storeNotice.isEmpty())
+        return;
+    m_storeNotice.clear();
+    Q_EMIT storeNoticeChanged();
 }

@@ -11,6 +11,7 @@
 
 class AuthService;
 class InterviewCoordinator;
+class ModelContainer;
 class ModelContext;
 class UrlOpener;
 
@@ -28,6 +29,8 @@ class ShellViewModel : public QObject
     Q_PROPERTY(bool overlayAvailable READ overlayAvailable CONSTANT)
     /// The settings window exists, so that its menu command can open it.
     Q_PROPERTY(bool settingsAvailable READ settingsAvailable CONSTANT)
+    /// What the user must hear about the store (damage found after opening); empty when nothing.
+    Q_PROPERTY(QString storeNotice READ storeNotice NOTIFY storeNoticeChanged)
 
 public:
     /// @param links opens the terms and privacy pages (the desktop's browser in the app).
@@ -47,6 +50,15 @@ public:
     /// Hands a link the app was asked to open (sign-in callback, invite) to the sign-in service.
     void openUrl(const QUrl &url);
 
+    /// Tells the user about damage that the check of @p container's pages finds (now or later).
+    void watchStore(ModelContainer &container);
+    [[nodiscard]] QString storeNotice() const { return m_storeNotice; }
+    /// The user has read the store notice.
+    Q_INVOKABLE void acknowledgeStoreNotice();
+
+Q_SIGNALS:
+    void storeNoticeChanged();
+
 private:
     AuthService &m_auth;
     InterviewCoordinator &m_coordinator;
@@ -56,4 +68,5 @@ private:
     InvitePrompt *m_invite;
     /// A restore was started while the sign-in state was unknown; it ends with a known state.
     bool m_restoreStarted = false;
+    QString m_storeNotice;
 };
