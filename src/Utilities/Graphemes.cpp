@@ -206,4 +206,13 @@ QString truncated(const QString &text, qsizetype max, const QString &ellipsis)
     return text.left(endOfCluster(text, room)) + ellipsis;
 }
 
+QList<qsizetype> clusterEnds(const QString &text)
+{
+    QList<qsizetype> ends;
+    Walker walker(text);
+    for (qsizetype at = walker.next(); at >= 0; at = walker.next())
+        ends.append(at);
+    return ends;
+}
+
 } // namespace Graphemes

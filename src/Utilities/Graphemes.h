@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QList>
 #include <QString>
 
 /// User-perceived characters (extended grapheme clusters). Every length limit,
@@ -17,5 +18,8 @@ namespace Graphemes {
 /// @return @p text cut to at most @p max clusters; when cut, @p ellipsis is appended
 /// and counts toward @p max.
 [[nodiscard]] QString truncated(const QString &text, qsizetype max, const QString &ellipsis = QString());
+/// @return the offset at which each grapheme cluster of @p text ends, in order (the last
+/// one is the text's size; none for an empty text).
+[[nodiscard]] QList<qsizetype> clusterEnds(const QString &text);
 
 } // namespace Graphemes

@@ -41,3 +41,9 @@ QString withoutCodeFences(const QString &text)
     cleaned.remove(QStringLiteral("```"));
     return cleaned.trimmed();
 }
+
+QString withoutLeadingCodeFence(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.startsWith(QStringLiteral("```")) ? withoutCodeFences(trimmed) : trimmed;
+}

@@ -14,3 +14,9 @@
 
 /// @brief Trims a model reply and removes every "```json" and then every remaining "```".
 [[nodiscard]] QString withoutCodeFences(const QString &text);
+
+/// @brief The reply cleaning of the candidate-intelligence features: trims the reply and,
+/// only when it then begins with a code fence, removes every "```json" (lower case) and then
+/// every remaining "```", and trims again. A reply that does not begin with a fence is
+/// returned trimmed, fences and all: the caller then reads the whole text as JSON.
+[[nodiscard]] QString withoutLeadingCodeFence(const QString &text);

@@ -7,6 +7,7 @@ QJsonObject SkillMatch::toJson() const
 {
     QJsonObject o{{QStringLiteral("skill"), skill}, {QStringLiteral("found"), found}, {QStringLiteral("confidence"), confidence}};
     Json::putOptional(o, QStringLiteral("evidence"), evidence);
+    Json::putOptional(o, QStringLiteral("sourceSkill"), sourceSkill);
     return o;
 }
 
@@ -14,5 +15,6 @@ SkillMatch SkillMatch::fromJson(const QJsonValue &value)
 {
     const QJsonObject o = Json::toObject(value, QStringLiteral("skill match"));
     return {Json::readString(o, QStringLiteral("skill")), Json::readBool(o, QStringLiteral("found")),
-            Json::readDouble(o, QStringLiteral("confidence")), Json::readOptionalString(o, QStringLiteral("evidence"))};
+            Json::readDouble(o, QStringLiteral("confidence")), Json::readOptionalString(o, QStringLiteral("evidence")),
+            Json::readOptionalString(o, QStringLiteral("sourceSkill"))};
 }

@@ -14,6 +14,12 @@ struct SkillMatch
     bool found = false;
     double confidence = 0;
     std::optional<QString> evidence;
+    /// The skill as it was scored, before its text was translated for display; absent when
+    /// the text was never translated. Whoever compares skills across candidates (calibration)
+    /// reads sourceName(), so that one skill never counts as two.
+    std::optional<QString> sourceSkill;
+
+    [[nodiscard]] QString sourceName() const { return sourceSkill.value_or(skill); }
 
     [[nodiscard]] QString id() const { return skill; }
     [[nodiscard]] QJsonObject toJson() const;

@@ -320,4 +320,52 @@
         <translation>Вход отменён</translation>
     </message>
 </context>
+<context>
+    <name>MatchScoringError</name>
+    <message>
+        <source>We need a resume to score this candidate.</source>
+        <translation>Чтобы оценить кандидата, нужно резюме.</translation>
+    </message>
+    <message>
+        <source>Add some must-have skills to this role first.</source>
+        <translation>Сначала добавьте обязательные навыки для этой вакансии.</translation>
+    </message>
+    <message>
+        <source>Couldn't read the match results. Give it another shot?</source>
+        <translation>Не удалось прочитать результаты оценки. Попробуете ещё раз?</translation>
+    </message>
+</context>
+<context>
+    <name>LocalMatchScorer</name>
+    <message>
+        <source>Resume provides baseline signal but limited role-specific evidence</source>
+        <translation>Резюме даёт общее представление, но мало подтверждений навыков для этой роли</translation>
+    </message>
+</context>
+<context>
+    <name>Calibration</name>
+    <message>
+        <source>Highly valued</source>
+        <translation>Очень ценится</translation>
+    </message>
+    <message>
+        <source>Valued</source>
+        <translation>Ценится</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <translation>Нейтрально</translation>
+    </message>
+    <message>
+        <source>Less decisive</source>
+        <translation>Менее важно</translation>
+    </message>
+</context>
+<context>
+    <name>JobDescriptionParsingError</name>
+    <message>
+        <source>Something went wrong reading the AI response. Try again?</source>
+        <translation>Не удалось прочитать ответ ИИ. Попробуете ещё раз?</translation>
+    </message>
+</context>
 </TS>
