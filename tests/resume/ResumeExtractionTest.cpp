@@ -16,6 +16,13 @@
 
 using namespace ResumeTest;
 
+// Failure kinds by name in test output.
+static std::ostream &operator<<(std::ostream &out, CVExtractionError::Kind kind)
+{
+    const char *names[] = {"apiError", "unsupportedFormat", "noText", "parseError", "tooLarge", "unreadable"};
+    return out << names[static_cast<int>(kind)];
+}
+
 namespace {
 
 QString fixture(const QString &name)
@@ -234,6 +241,10 @@ TEST(ResumeExtraction, HostileFilesAreRefusedBeforeTheyCostMuch)
     small.maxUncompressedBytes = 1024 * 1024;
     ResumeLimits tiny;
     tiny.maxFileBytes = 4096;
+    ResumeLimits capped;
+    capped.maxConverterOutputBytes = 10;
+    capped.maxTextLength = 10;
+    capped.maxPdfPages = 1;
     const struct
     {
         const char *what;
@@ -254,6 +265,9 @@ TEST(ResumeExtraction, HostileFilesAreRefusedBeforeTheyCostMuch)
         {"deep RTF", "{\\rtf1 " + QByteArray(100000, '{'), {}, CVExtractionError::Kind::tooLarge},
         {"entities", docx(billionLaughs), {}, CVExtractionError::Kind::unreadable},
         {"file over the size limit", QByteArray(5000, 'a'), tiny, CVExtractionError::Kind::tooLarge},
+        {"text over the length limit", bytesOf(fixture(QStringLiteral("resume-ru.rtf"))), capped, CVExtractionError::Kind::tooLarge},
+        {"converter output over its limit", bytesOf(fixture(QStringLiteral("resume-ru.doc"))), capped, CVExtractionError::Kind::tooLarge},
+        {"PDF over the page limit", bytesOf(fixture(QStringLiteral("resume-two-page.pdf"))), capped, CVExtractionError::Kind::tooLarge},
     };
     for (const auto &c : cases) {
         try {
