@@ -60,6 +60,12 @@ struct FuzzCase
     const char *xmlEntry;
 };
 
+// Names the fixture in test names, rather than the bytes of the pointers.
+void PrintTo(const FuzzCase &c, std::ostream *out)
+{
+    *out << c.fixture << (c.xmlEntry ? " (XML)" : "");
+}
+
 class ResumeFuzz : public ::testing::TestWithParam<FuzzCase>
 {
 };
