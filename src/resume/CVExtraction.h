@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "resume/ResumeFormat.h"
+#include "resume/ResumeLimits.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+/// @brief Turns a résumé file into plain text.
+///
+/// Accepted types: PDF, DOCX, ODT, RTF, DOC (Word 97 to 2003) and plain text. The type comes
+/// from the file's content; its name plays no part, so a PDF named ".docx" is read as a PDF.
+/// Every reader keeps within ResumeLimits and never writes what an archive names to disk.
+///
+/// The text of every reader ends with the same clean-up: no-break spaces become ordinary
+/// spaces and the ends are trimmed; inner line breaks, tabs and repeated spaces stay. An
+/// empty result is CVExtractionError::noText.
+///
+/// Failures are CVExtractionError: unsupportedFormat, noText (also for a PDF whose password
+/// is not known), tooLarge (a limit was passed), unreadable (damaged file, unreadable
+/// file, missing DOC converter).
+namespace CVExtraction {
+
+/// @brief Reads the résumé at @p path. Blocking work (file, parsing, and for DOC a child
+/// process): call it on a worker thread, never on the main thread; it touches no shared
+/// state, so several calls may run at once.
+[[nodiscard]] QString extractText(const QString &path, const ResumeLimits &limits = {});
+/// @brief extractText() of bytes already in memory. Blocking, as above.
+[[nodiscard]] QString extractTextFromData(const QByteArray &data, const ResumeLimits &limits = {});
+/// @brief extractText() on the global thread pool; the task resumes on the caller's thread
+/// with the text or rethrows the reader's error. For the main thread.
+QCoro::Task<QString> extractTextInBackground(QString path, ResumeLimits limits = {});
+
+/// @return the file-name patterns of the accepted types, for file choosers and drop zones.
+[[nodiscard]] QStringList supportedFilePatterns();
+/// @return the drop zones' hint line in the interface language.
+[[nodiscard]] QString dropHint();
+
+/// @brief The clean-up every reader ends with: no-break spaces to spaces, ends trimmed.
+/// @throws CVExtractionError::noText when nothing remains.
+[[nodiscard]] QString cleanUp(QString text);
+
+} // namespace CVExtraction

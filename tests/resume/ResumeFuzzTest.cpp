@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+#include "TestPaths.h"
+#include "ZipBuilder.h"
+#include "resume/CVExtraction.h"
+#include "resume/CVExtractionError.h"
+#include "resume/ZipArchive.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace ResumeTest;
+
+namespace {
+
+// Bounded in count and in time: each fixture gets this many mutations, or fewer when the
+// time is up (a slow sanitizer build, a busy machine).
+constexpr int kMutations = 3000;
+constexpr qint64 kTimeBudgetMs = 20000;
+
+QByteArray bytesOf(const QString &name)
+{
+    QFile file(TestSupport::TestPaths::data(QStringLiteral("resume/") + name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// One to four random edits: flipped bits, random bytes, a byte run cut out or repeated, a
+/// cut-off end, and the delimiters the parsers care about.
+QByteArray mutate(QByteArray data, QRandomGenerator &random)
+{
+    static const QByteArray interesting[] = {"{", "}", "\\", "<", ">", "</", "\\u-1", "\\'", "\\bin99999 ", "&amp;",
+                                             "\xFF", QByteArray(1, '\0'), "endobj", "stream"};
+    const int edits = 1 + random.bounded(4);
+    for (int e = 0; e < edits && !data.isEmpty(); ++e) {
+        const qsizetype at = random.bounded(data.size());
+        switch (random.bounded(6)) {
+        case 0: data[at] = char(data.at(at) ^ (1 << random.bounded(8))); break;
+        case 1: data[at] = char(random.bounded(256)); break;
+        case 2: data.remove(at, 1 + random.bounded(std::min<qsizetype>(64, data.size() - at))); break;
+        case 3: data.insert(at, data.mid(random.bounded(data.size()), 1 + random.bounded(64))); break;
+        case 4: data.truncate(at); break;
+        case 5: {
+            const QByteArray &token = interesting[random.bounded(int(std::size(interesting)))];
+            data.insert(at, token);
+            break;
+        }
+        }
+    }
+    return data;
+}
+
+struct FuzzCase
+{
+    const char *fixture;
+    /// For office archives: the entry whose XML is mutated and packed again (mutating the
+    /// compressed bytes would mostly stop at the checksum, before any XML is parsed).
+    const char *xmlEntry;
+};
+
+// Names the fixture in test names, rather than the bytes of the pointers.
+void PrintTo(const FuzzCase &c, std::ostream *out)
+{
+    *out << c.fixture << (c.xmlEntry ? " (XML)" : "");
+}
+
+class ResumeFuzz : public ::testing::TestWithParam<FuzzCase>
+{
+};
+
+} // namespace
+
+TEST_P(ResumeFuzz, MutationsNeverCrashOrHang)
+{
+    const FuzzCase c = GetParam();
+    const QByteArray original = bytesOf(QString::fromLatin1(c.fixture));
+    ASSERT_FALSE(original.isEmpty());
+
+    // The archive's other entries, to pack around the mutated XML.
+    QList<std::pair<QString, QByteArray>> entries;
+    if (c.xmlEntry) {
+        ResumeReaders::ZipArchive archive(original, {});
+        for (const char *name : {"mimetype", "[Content_Types].xml", "_rels/.rels", "word/document.xml", "content.xml"}) {
+            if (std::optional<QByteArray> content = archive.read(QString::fromLatin1(name)))
+                entries.append({QString::fromLatin1(name), *content});
+        }
+    }
+
+    ResumeLimits limits;
+    limits.converterTimeLimit = std::chrono::milliseconds(5000);
+    QRandomGenerator random(0x5EED + qHash(QByteArray(c.fixture)));
+    QElapsedTimer clock;
+    clock.start();
+    int runs = 0;
+    int read = 0;
+    for (; runs < kMutations && clock.elapsed() < kTimeBudgetMs; ++runs) {
+        QByteArray input;
+        if (c.xmlEntry) {
+            ZipBuilder zip;
+            for (const auto &[name, content] : std::as_const(entries))
+                zip.add(name, name == QLatin1String(c.xmlEntry) ? mutate(content, random) : content, name != QLatin1String("mimetype"));
+            input = zip.build();
+        } else {
+            input = mutate(original, random);
+        }
+        try {
+            const QString text = CVExtraction::extractTextFromData(input, limits);
+            EXPECT_LE(text.size(), limits.maxTextLength);
+            ++read;
+        } catch (const CVExtractionError &e) {
+            // Every refusal says what is wrong.
+            EXPECT_FALSE(e.errorDescription().isEmpty());
+        }
+    }
+    // Each fixture is really exercised, and the mutations are not all fatal.
+    EXPECT_GE(runs, 50) << c.fixture;
+    std::printf("%s: %d mutations, %d read\n", c.fixture, runs, read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ResumeFuzz,
+                         ::testing::Values(FuzzCase{"resume-ru.pdf", nullptr}, FuzzCase{"resume-en-cairo.pdf", nullptr},
+                                           FuzzCase{"resume-en-gropdf.pdf", nullptr}, FuzzCase{"resume-ru.docx", nullptr},
+                                           FuzzCase{"resume-ru.docx", "word/document.xml"},
+                                           FuzzCase{"resume-ru.odt", "content.xml"}, FuzzCase{"resume-ru.rtf", nullptr},
+                                           FuzzCase{"resume-ru-abiword.doc", nullptr}, FuzzCase{"resume-ru.doc", nullptr},
+                                           FuzzCase{"resume-ru-koi8r.txt", nullptr}, FuzzCase{"resume-ru-utf16.txt", nullptr}),
+                         [](const ::testing::TestParamInfo<FuzzCase> &info) {
+                             QString name = QString::fromLatin1(info.param.fixture) + (info.param.xmlEntry ? "_xml" : "");
+                             name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+                             return name.toStdString();
+                         });
