@@ -300,6 +300,8 @@ TEST_F(DebriefRoad, ModelAnswerReadFromOpenAIWhenGeminiFails)
 
 TEST_F(DebriefRoad, NoKeyAnswersLocallyAndNoTranscriptFailsEitherWay)
 {
+    // No key for the translator either: the local answer stays as built.
+    config.set("VELQ_TRANSLATION_TARGET_LANGUAGE", "ru");
     const DebriefResponse r = awaitTask(InterviewDebrief::ask(translator, *interview, segments(), QStringLiteral("sync engine")));
     EXPECT_EQ(r.confidence, QStringLiteral("low"));
     EXPECT_EQ(r.answer, QStringLiteral("Local transcript analysis found relevant discussion in 1 segment. "

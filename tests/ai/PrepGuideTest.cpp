@@ -96,6 +96,8 @@ protected:
 
 TEST_F(PrepGuide, TemplateWithoutSkillsOrMatchHasFiveQuestionsAndPeersWeakAreas)
 {
+    // With no key at all the translator has no service either: the template stays English.
+    config.set("VELQ_TRANSLATION_TARGET_LANGUAGE", "ru");
     JobPosting *role = newRole({}, {});
     Candidate *ada = newCandidate(role);
     withGaps(role, {QStringLiteral("SQL")});
