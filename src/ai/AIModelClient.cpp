@@ -7,6 +7,7 @@
 #include "Utilities/Constants.h"
 #include "Utilities/Json.h"
 #include "Utilities/Logging.h"
+#include "Utilities/LoggingSecrets.h"
 #include "Utilities/ServiceEndpoints.h"
 
 #include <QJsonArray>
@@ -86,6 +87,27 @@ QCoro::Task<HttpResponse> post(QNetworkRequest request, QByteArray body, double 
     co_return response;
 }
 
+/// The text of a failed provider call, as the user may read it.
+QString describeFailure(const std::exception &e)
+{
+    if (const auto *model = dynamic_cast<const AIModelError *>(&e))
+        return model->errorDescription();
+    if (const auto *network = dynamic_cast<const NetworkError *>(&e))
+        return network->errorDescription();
+    if (const auto *json = dynamic_cast<const Json::JsonError *>(&e))
+        return json->message();
+    return QString::fromUtf8(e.what());
+}
+
+/// The "error.message" of a provider's JSON error body, without any known secret; empty
+/// when the body carries none.
+QString providerMessage(const QByteArray &body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonValue message = doc.object().value(QStringLiteral("error")).toObject().value(QStringLiteral("message"));
+    return message.isString() ? Logging::withoutKnownSecrets(message.toString().trimmed()) : QString();
+}
+
 } // namespace
 
 QCoro::Task<QString> callGemini(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,
@@ -113,7 +135,10 @@ QCoro::Task<QString> callGemini(QString systemInstruction, QString userPrompt, d
     const HttpResponse response = co_await post(request, Json::compact(body), timeoutSeconds, sleeper, token);
     if (response.status != 200) {
         qCCritical(lcAIModel, "Gemini returned status %d", response.status);
-        throw AIModelError::apiError(QStringLiteral("Gemini API returned status %1.").arg(response.status));
+        const QString message = providerMessage(response.body);
+        throw AIModelError::apiError(message.isEmpty()
+                                         ? QStringLiteral("Gemini API returned status %1.").arg(response.status)
+                                         : QStringLiteral("Gemini API returned status %1: %2").arg(QString::number(response.status), message));
     }
     const QJsonObject candidate = firstObject(replyObject(response.body).value(QStringLiteral("candidates")));
     const QJsonObject part = firstObject(object(candidate.value(QStringLiteral("content"))).value(QStringLiteral("parts")));
@@ -148,18 +173,24 @@ QCoro::Task<QString> callOpenAI(QString systemInstruction, QString userPrompt, d
 QCoro::Task<QString> reply(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,
                            Sleeper *sleeper, CancelToken token)
 {
+    std::optional<QString> geminiFailure;
     if (Constants::geminiAPIKey()) {
         std::optional<QString> answer;
         try {
             answer = co_await callGemini(systemInstruction, userPrompt, temperature, timeoutSeconds, sleeper, token);
-        } catch (const std::exception &) {
-            // Dropped on purpose: OpenAI answers instead when it can. (Gemini logged its status.)
+        } catch (const std::exception &e) {
+            // Dropped when OpenAI can answer instead; kept to say why nothing came otherwise.
+            geminiFailure = describeFailure(e);
         }
         if (answer)
             co_return *answer;
     }
-    if (!Constants::openAIAPIKey())
+    if (!Constants::openAIAPIKey()) {
+        // "No key" only when there truly is none: a configured Gemini that failed says how.
+        if (geminiFailure)
+            throw AIModelError::apiError(QStringLiteral("Gemini request failed: %1").arg(*geminiFailure));
         throw AIModelError::noAPIKeyConfigured();
+    }
     co_return co_await callOpenAI(systemInstruction, userPrompt, temperature, timeoutSeconds, sleeper, token);
 }
 

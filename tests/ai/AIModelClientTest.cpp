@@ -133,18 +133,59 @@ TEST_F(ModelClientTest, OnlyAnOpenAIKeyNeverContactsGemini)
     EXPECT_EQ(geminiServer.requests().size(), 0);
 }
 
-TEST_F(ModelClientTest, OnlyAGeminiKeyAndGeminiUnreachable)
+TEST_F(ModelClientTest, OnlyAGeminiKeyThatFailsSaysHowNotThatNoKeyIsSet)
 {
     config.set("GEMINI_API_KEY", kGeminiKey);
-    gemini.replyWith(FakeReply::drop());
-    EXPECT_EQ(errorOf(reply()), QStringLiteral("No AI API key configured."));
+    const QJsonObject quota{{QStringLiteral("error"),
+                             QJsonObject{{QStringLiteral("code"), 429},
+                                         {QStringLiteral("message"), QString(QStringLiteral("Quota exceeded for ") + kGeminiKey)}}}};
+    const struct
+    {
+        const char *name;
+        FakeReply reply;
+        const char *expected;
+    } cases[] = {
+        {"unreachable", FakeReply::drop(), "Gemini request failed: "},
+        {"status and message, key redacted", FakeReply::json(quota, 429),
+         "Gemini request failed: Gemini API returned status 429: Quota exceeded for <redacted>"},
+        {"status without a message", FakeReply::text("boom", 500),
+         "Gemini request failed: Gemini API returned status 500."},
+        {"unreadable reply", FakeReply::json(QJsonObject{{QStringLiteral("candidates"), QJsonArray()}}),
+         "Gemini request failed: Failed to parse AI response."},
+    };
+    for (const auto &c : cases) {
+        gemini.replyWith(c.reply);
+        const QString error = errorOf(reply());
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.expected))) << c.name << ": " << qPrintable(error);
+        EXPECT_NE(error, QStringLiteral("No AI API key configured.")) << c.name;
+        EXPECT_FALSE(error.contains(kGeminiKey)) << c.name;
+    }
     EXPECT_EQ(openaiServer.requests().size(), 0);
-    // Without any key nothing is sent at all.
+    // Without any key nothing is sent at all, and that is what the error says.
     config.unset("GEMINI_API_KEY");
     const qsizetype sent = geminiServer.requests().size();
     EXPECT_GE(sent, 1);
     EXPECT_EQ(errorOf(reply()), QStringLiteral("No AI API key configured."));
     EXPECT_EQ(geminiServer.requests().size(), sent);
+}
+
+TEST_F(ModelClientTest, OnlyAGeminiKeyThatTimesOutSaysSo)
+{
+    config.set("GEMINI_API_KEY", kGeminiKey);
+    gemini.replyWith(FakeReply::hang());
+    TestSupport::VirtualTime time;
+    auto error = std::make_shared<QString>();
+    auto run = [](TestSupport::VirtualTime *t, std::shared_ptr<QString> out) -> QCoro::Task<void> {
+        try {
+            co_await AIModelClient::reply(QStringLiteral("s"), QStringLiteral("u"), 0.2, 30, t);
+        } catch (const AIModelError &e) {
+            *out = e.errorDescription();
+        }
+    }(&time, error);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gemini.generateRequestCount() == 1; }));
+    time.advance(30s);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !error->isEmpty(); }));
+    EXPECT_EQ(*error, QStringLiteral("Gemini request failed: The request timed out."));
 }
 
 TEST_F(ModelClientTest, EmptyCandidatesIsAParseErrorThenOpenAIAnswers)

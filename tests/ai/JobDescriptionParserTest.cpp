@@ -175,10 +175,10 @@ TEST_F(JobDescriptionParsing, PromptMatchesItsGoldenFileAndTheDescriptionIsCutBy
 
 TEST_F(JobDescriptionParsing, ProviderChoice)
 {
-    // Gemini alone, failing: the caller learns that no key is usable.
+    // Gemini alone, failing: the caller learns how it failed.
     config.set("GEMINI_API_KEY", QStringLiteral("gm-test"));
     gemini.replyWith(FakeReply::text("busy", 429));
-    EXPECT_EQ(parse(), QStringLiteral("No AI API key configured."));
+    EXPECT_EQ(parse(), QStringLiteral("Gemini request failed: Gemini API returned status 429."));
 
     // With OpenAI as well, Gemini's failure is invisible.
     config.set("OPENAI_API_KEY", QStringLiteral("sk-test"));
