@@ -84,7 +84,7 @@ TEST_F(SignInScreenTest, ClickingAProviderSignsInAndTheGateTakesOver)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return gate().page() == Page::SetupWizard; }, 60000));
     screen->settle();
     EXPECT_FALSE(screen->shows(QStringLiteral("signInScreen")));
-    ASSERT_TRUE(screen->shows(QStringLiteral("setupWizardPlaceholder")));
+    ASSERT_TRUE(screen->shows(QStringLiteral("setupWizard")));
     EXPECT_TRUE(screen->text(QStringLiteral("signedInAs")).contains(QStringLiteral("ada@example.com")));
     const auto authorize = server.requests(QStringLiteral("/user_management/authorize"));
     ASSERT_EQ(authorize.size(), 1);
