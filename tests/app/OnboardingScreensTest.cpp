@@ -69,7 +69,8 @@ TEST_P(OnboardingScreens, ANewUserWalksFromTheWizardToTheWorkspace)
         << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
     ScreenDriver screen(*smoke);
     signIn();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("profileStep")); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("profileStep")); }))
+        << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
     SetupWizardViewModel &wizard = *shell->setupWizard();
     // The record's name is filled in and has the keyboard.
     EXPECT_EQ(wizard.fullName(), QStringLiteral("Ada Lovelace"));

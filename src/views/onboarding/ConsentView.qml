@@ -46,15 +46,15 @@ FocusScope {
     Flickable {
         id: flick
         anchors.top: toolbar.bottom
-        anchors.bottom: note.top
-        anchors.bottomMargin: 8
+        anchors.bottom: continueButton.top
+        anchors.bottomMargin: 12
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.leftMargin: 24
         anchors.rightMargin: 24
         clip: true
         contentWidth: width
-        contentHeight: column.implicitHeight + 64
+        contentHeight: column.implicitHeight + 40
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
 
@@ -203,6 +203,25 @@ FocusScope {
                     checked: root.model.acknowledged
                     onToggled: root.model.acknowledged = checked
                     Accessible.name: Texts.pick("I understand and acknowledge", "Я понимаю и подтверждаю")
+                    // Drawn here: the style's own indicator is an image the pixmap cache keeps.
+                    indicator: Rectangle {
+                        x: acknowledgement.leftPadding
+                        y: acknowledgement.topPadding + 1
+                        implicitWidth: 18
+                        implicitHeight: 18
+                        radius: 4
+                        color: acknowledgement.checked ? Theme.appTeal : "transparent"
+                        border.width: acknowledgement.visualFocus ? 2 : 1
+                        border.color: acknowledgement.checked || acknowledgement.visualFocus ? Theme.appTeal : Theme.secondary
+
+                        SymbolImage {
+                            anchors.centerIn: parent
+                            visible: acknowledgement.checked
+                            symbol: "checkmark"
+                            pointSize: 11
+                            color: "white"
+                        }
+                    }
                     contentItem: Column {
                         leftPadding: acknowledgement.indicator.width + 8
                         spacing: 4
@@ -253,16 +272,21 @@ FocusScope {
                 }
             }
 
-            BrandButton {
-                objectName: "continueToAppButton"
-                anchors.horizontalCenter: parent.horizontalCenter
-                title: root.model.isSubmitting ? Texts.pick("Confirming...", "Подтверждаем...") : Texts.pick("Continue to App", "Продолжить")
-                icon: root.model.isSubmitting ? "" : "arrow.right"
-                isLoading: root.model.isSubmitting
-                isDisabled: !root.model.acknowledged
-                onActivated: root.model.submit()
-            }
         }
+    }
+
+    // Outside the scrolled column, so that it is always in reach.
+    BrandButton {
+        id: continueButton
+        objectName: "continueToAppButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: note.top
+        anchors.bottomMargin: 14
+        title: root.model.isSubmitting ? Texts.pick("Confirming...", "Подтверждаем...") : Texts.pick("Continue to App", "Продолжить")
+        icon: root.model.isSubmitting ? "" : "arrow.right"
+        isLoading: root.model.isSubmitting
+        isDisabled: !root.model.acknowledged
+        onActivated: root.model.submit()
     }
 
     Text {

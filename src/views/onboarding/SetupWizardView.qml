@@ -67,7 +67,6 @@ FocusScope {
                             text: pill.number
                             textFormat: Text.PlainText
                             font.pixelSize: Theme.caption.pixelSize
-                            font.features: { "tnum": 1 }
                             color: pill.number === root.step ? Theme.primary : Theme.secondary
                         }
                         Text {

@@ -8,7 +8,7 @@ Item {
 
     objectName: "shellView"
     required property ShellViewModel shell
-    readonly property int page: root.shell.gate.page
+    readonly property int page: root.shell.page
 
     // Each page is made when the gate turns to it, with the models it needs.
     function showPage() {

@@ -24,8 +24,8 @@ ShellViewModel::ShellViewModel(AuthService &auth, InterviewCoordinator &coordina
     , m_sleeper(sleeper)
 {
     connect(&m_auth, &AuthService::authStateChanged, this, [this] { m_restoreStarted = false; });
-    // Before the window's own handler, so that the page it loads finds its model.
     connect(m_gate, &GateViewModel::pageChanged, this, &ShellViewModel::followGate);
+    m_page = m_gate->page();
     followGate();
 }
 
@@ -60,6 +60,10 @@ void ShellViewModel::followGate()
     replace(m_featureTour, page == GateViewModel::Page::FeatureTour,
             [this] { return new FeatureTourViewModel(m_auth, *m_context, this); });
     Q_EMIT screensChanged();
+    if (m_page != page) {
+        m_page = page;
+        Q_EMIT pageChanged();
+    }
 }
 
 void ShellViewModel::contentShown()

@@ -26,6 +26,8 @@ class ShellViewModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("main() makes the shell")
     Q_PROPERTY(GateViewModel *gate READ gate CONSTANT)
+    /// The gate's page, announced once the page's model exists (the window loads by this).
+    Q_PROPERTY(GateViewModel::Page page READ page NOTIFY pageChanged)
     Q_PROPERTY(SignInViewModel *signIn READ signIn CONSTANT)
     Q_PROPERTY(InvitePrompt *invite READ invite CONSTANT)
     /// The onboarding screen the gate shows, made afresh each time the gate turns to it
@@ -46,6 +48,7 @@ public:
     ~ShellViewModel() override;
 
     [[nodiscard]] GateViewModel *gate() const { return m_gate; }
+    [[nodiscard]] GateViewModel::Page page() const { return m_page; }
     [[nodiscard]] SignInViewModel *signIn() const { return m_signIn; }
     [[nodiscard]] InvitePrompt *invite() const { return m_invite; }
     [[nodiscard]] SetupWizardViewModel *setupWizard() const { return m_setupWizard; }
@@ -64,6 +67,7 @@ public:
 
 Q_SIGNALS:
     void screensChanged();
+    void pageChanged();
 
 private:
     /// Makes the model of the page the gate turned to, and lets go of the others.
@@ -81,6 +85,7 @@ private:
     QPointer<ConsentViewModel> m_consent;
     QPointer<FeatureTourViewModel> m_featureTour;
     QList<QPointer<QObject>> m_retired;
+    GateViewModel::Page m_page = GateViewModel::Page::Splash;
     /// A restore was started while the sign-in state was unknown; it ends with a known state.
     bool m_restoreStarted = false;
 };
