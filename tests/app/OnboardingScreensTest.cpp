@@ -8,6 +8,7 @@
 
 #include "ConsentViewModel.h"
 #include "FeatureTourViewModel.h"
+#include "Motion.h"
 #include "SetupWizardViewModel.h"
 #include "audio/ScreenRecordingPermission.h"
 #include "model/ConsentLog.h"
@@ -60,6 +61,12 @@ TEST_P(OnboardingScreens, ANewUserWalksFromTheWizardToTheWorkspace)
     const QString language = GetParam();
     const bool russian = language == QLatin1String("ru");
     InterfaceLanguage scope(language);
+    // Steps and pages switch at once, so that every picture shows where they end.
+    struct StillMotion
+    {
+        StillMotion() { Motion::instance().setReduceMotion(true); }
+        ~StillMotion() { Motion::instance().setReduceMotion(false); }
+    } still;
     ScreenRecordingPermission::resetForTesting();
     QTemporaryDir noPrograms;
     shell->setSoundSettingsSearchPaths({noPrograms.path()});
@@ -159,6 +166,18 @@ TEST_P(OnboardingScreens, ANewUserWalksFromTheWizardToTheWorkspace)
     screen.shoot(QStringLiteral("onboarding-10-consent-acknowledged"), language);
     time.advance(std::chrono::milliseconds(2500));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !consent.copied(); }));
+    // Refused by the store: the reason shows under the box, and the screen stays.
+    container->connection().exec("PRAGMA query_only = ON");
+    screen.key(Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !consent.isSubmitting(); }));
+    screen.settle();
+    ASSERT_TRUE(screen.shows(QStringLiteral("consentError")));
+    EXPECT_TRUE(screen.text(QStringLiteral("consentErrorText"))
+                    .startsWith(russian ? QStringLiteral("Не удалось сохранить согласие: ") : QStringLiteral("Failed to save consent: ")));
+    EXPECT_EQ(gate().page(), Page::Consent);
+    screen.shoot(QStringLiteral("onboarding-10b-consent-save-failed"), language);
+    container->connection().exec("PRAGMA query_only = OFF");
+
     // A double click stores one acknowledgement.
     ASSERT_TRUE(screen.click(QStringLiteral("continueToAppButton")));
     (void)screen.click(QStringLiteral("continueToAppButton"));
@@ -185,7 +204,10 @@ TEST_P(OnboardingScreens, ANewUserWalksFromTheWizardToTheWorkspace)
 
     QStringList warnings = ShellTest::screenWarnings(*smoke);
     // The refused save is logged on purpose.
-    warnings.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("SetupWizardView.completeSetup save failed: ")); });
+    warnings.removeIf([](const QString &line) {
+        return line.startsWith(QStringLiteral("SetupWizardView.completeSetup save failed: "))
+            || line.startsWith(QStringLiteral("ConsentView.submitConsent save failed: "));
+    });
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
 
     // A restart goes straight to the workspace: everything was stored.

@@ -46,7 +46,7 @@ FocusScope {
     Flickable {
         id: flick
         anchors.top: toolbar.bottom
-        anchors.bottom: continueButton.top
+        anchors.bottom: acknowledgementBlock.top
         anchors.bottomMargin: 12
         anchors.left: parent.left
         anchors.right: parent.right
@@ -62,8 +62,8 @@ FocusScope {
             id: column
             width: Math.min(600, flick.width - 16)
             x: (flick.width - width) / 2
-            y: 32
-            spacing: 24
+            y: 16
+            spacing: 20
 
             Column {
                 width: parent.width
@@ -191,87 +191,91 @@ FocusScope {
                     }
                 }
             }
+        }
+    }
 
-            Column {
-                width: parent.width
-                spacing: 8
+    // The acknowledgement and the button stay in reach below the scrolled script.
+    Column {
+        id: acknowledgementBlock
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: continueButton.top
+        anchors.bottomMargin: 14
+        width: Math.min(600, parent.width - 64)
+        spacing: 8
 
-                CheckBox {
-                    id: acknowledgement
-                    objectName: "acknowledgeCheckBox"
-                    width: parent.width
-                    checked: root.model.acknowledged
-                    onToggled: root.model.acknowledged = checked
-                    Accessible.name: Texts.pick("I understand and acknowledge", "Я понимаю и подтверждаю")
-                    // Drawn here: the style's own indicator is an image the pixmap cache keeps.
-                    indicator: Rectangle {
-                        x: acknowledgement.leftPadding
-                        y: acknowledgement.topPadding + 1
-                        implicitWidth: 18
-                        implicitHeight: 18
-                        radius: 4
-                        color: acknowledgement.checked ? Theme.appTeal : "transparent"
-                        border.width: acknowledgement.visualFocus ? 2 : 1
-                        border.color: acknowledgement.checked || acknowledgement.visualFocus ? Theme.appTeal : Theme.secondary
+        CheckBox {
+            id: acknowledgement
+            objectName: "acknowledgeCheckBox"
+            width: parent.width
+            checked: root.model.acknowledged
+            onToggled: root.model.acknowledged = checked
+            Accessible.name: Texts.pick("I understand and acknowledge", "Я понимаю и подтверждаю")
+            // Drawn here: the style's own indicator is an image the pixmap cache keeps.
+            indicator: Rectangle {
+                x: acknowledgement.leftPadding
+                y: acknowledgement.topPadding + 1
+                implicitWidth: 18
+                implicitHeight: 18
+                radius: 4
+                color: acknowledgement.checked ? Theme.appTeal : "transparent"
+                border.width: acknowledgement.visualFocus ? 2 : 1
+                border.color: acknowledgement.checked || acknowledgement.visualFocus ? Theme.appTeal : Theme.secondary
 
-                        SymbolImage {
-                            anchors.centerIn: parent
-                            visible: acknowledgement.checked
-                            symbol: "checkmark"
-                            pointSize: 11
-                            color: "white"
-                        }
-                    }
-                    contentItem: Column {
-                        leftPadding: acknowledgement.indicator.width + 8
-                        spacing: 4
-
-                        Text {
-                            width: acknowledgement.width - acknowledgement.indicator.width - 8
-                            text: Texts.pick("I understand and acknowledge", "Я понимаю и подтверждаю")
-                            textFormat: Text.PlainText
-                            font.pixelSize: Theme.subheadline.pixelSize
-                            font.weight: Font.Medium
-                            color: Theme.primary
-                            wrapMode: Text.Wrap
-                        }
-                        Text {
-                            width: acknowledgement.width - acknowledgement.indicator.width - 8
-                            text: Texts.pick("I will read the consent script to candidates before starting any recording, and I understand that all recordings are my responsibility.",
-                                             "Я буду зачитывать текст согласия кандидатам до начала записи и понимаю, что ответственность за все записи лежит на мне.")
-                            textFormat: Text.PlainText
-                            font: Theme.caption
-                            color: Theme.tertiary
-                            wrapMode: Text.Wrap
-                        }
-                    }
-                }
-                Row {
-                    objectName: "consentError"
-                    visible: root.model.errorText.length > 0
-                    width: parent.width
-                    spacing: 8
-
-                    SymbolImage {
-                        id: warning
-                        symbol: "exclamationmark.triangle.fill"
-                        pointSize: Theme.caption.pixelSize
-                        color: Theme.red
-                    }
-                    Text {
-                        objectName: "consentErrorText"
-                        width: parent.width - warning.width - parent.spacing
-                        text: root.model.errorText
-                        textFormat: Text.PlainText
-                        font: Theme.caption
-                        color: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.8)
-                        wrapMode: Text.Wrap
-                        Accessible.role: Accessible.AlertMessage
-                        Accessible.name: text
-                    }
+                SymbolImage {
+                    anchors.centerIn: parent
+                    visible: acknowledgement.checked
+                    symbol: "checkmark"
+                    pointSize: 11
+                    color: "white"
                 }
             }
+            contentItem: Column {
+                leftPadding: acknowledgement.indicator.width + 8
+                spacing: 4
 
+                Text {
+                    width: acknowledgement.width - acknowledgement.indicator.width - 8
+                    text: Texts.pick("I understand and acknowledge", "Я понимаю и подтверждаю")
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.subheadline.pixelSize
+                    font.weight: Font.Medium
+                    color: Theme.primary
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    width: acknowledgement.width - acknowledgement.indicator.width - 8
+                    text: Texts.pick("I will read the consent script to candidates before starting any recording, and I understand that all recordings are my responsibility.",
+                                     "Я буду зачитывать текст согласия кандидатам до начала записи и понимаю, что ответственность за все записи лежит на мне.")
+                    textFormat: Text.PlainText
+                    font: Theme.caption
+                    color: Theme.tertiary
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+        Row {
+            objectName: "consentError"
+            visible: root.model.errorText.length > 0
+            width: parent.width
+            spacing: 8
+
+            SymbolImage {
+                id: warning
+                symbol: "exclamationmark.triangle.fill"
+                pointSize: Theme.caption.pixelSize
+                color: Theme.red
+            }
+            Text {
+                objectName: "consentErrorText"
+                width: parent.width - warning.width - parent.spacing
+                text: root.model.errorText
+                textFormat: Text.PlainText
+                font: Theme.caption
+                color: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.8)
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
         }
     }
 

@@ -82,13 +82,12 @@ Rectangle {
         }
     }
 
-    Item {
+    // A row sizes itself by its visible children only: the state shown sits at the right edge.
+    Row {
         id: statusArea
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
-        width: childrenRect.width
-        height: childrenRect.height
 
         Row {
             objectName: "grantedState"
