@@ -5,6 +5,7 @@
 // in English and Russian.
 #include "ShellFixture.h"
 #include "ShellScreenDriver.h"
+#include "PrivateSoundServer.h"
 
 #include "ConsentViewModel.h"
 #include "FeatureTourViewModel.h"
@@ -232,3 +233,52 @@ TEST_P(OnboardingScreens, ANewUserWalksFromTheWizardToTheWorkspace)
 
 INSTANTIATE_TEST_SUITE_P(Languages, OnboardingScreens, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
                          [](const auto &info) { return info.param.toStdString(); });
+
+TEST_P(OnboardingScreens, PermissionsStepWithoutAMonitorAndWithoutAServer)
+{
+    const QString language = GetParam();
+    InterfaceLanguage scope(language);
+    const QByteArray savedServer = qgetenv("PULSE_SERVER");
+    TestSupport::PrivateSoundServer inputsOnly({QStringLiteral("module-null-source source_name=mic")});
+    ASSERT_TRUE(inputsOnly.start());
+    ASSERT_TRUE(inputsOnly.pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")}));
+    QTemporaryDir nowhere;
+    const QByteArray noServer = "unix:" + nowhere.filePath(QStringLiteral("none.sock")).toUtf8();
+    const QString page = dir.filePath(QStringLiteral("PermissionsPage.qml"));
+    QFile out(page);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("import QtQuick\nimport VELQ\nRectangle { width: 640; height: 560; color: Theme.windowBackground;"
+              " required property SoundPermissionsViewModel model;"
+              " PermissionsStep { x: 40; y: 30; width: 560; model: parent.model } }\n");
+    out.close();
+
+    for (const auto &[name, server] : {std::pair{"no-monitor", inputsOnly.address().toUtf8()}, std::pair{"no-server", noServer}}) {
+        SCOPED_TRACE(name);
+        qputenv("PULSE_SERVER", server);
+        ScreenRecordingPermission::resetForTesting();
+        SoundPermissionsViewModel::Settings settings;
+        settings.sleeper = &time;
+        SoundPermissionsViewModel model(settings);
+        TestSupport::QmlSmoke smoke;
+        smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+        ASSERT_NE(smoke.load(QUrl::fromLocalFile(page), {{QStringLiteral("model"), QVariant::fromValue(&model)}}), nullptr)
+            << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+        ScreenDriver screen(smoke);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return model.completedReads() >= 2; }));
+        // Asking for system audio checks again and ends in what the server offers.
+        QQuickItem *row = screen.item(QStringLiteral("systemAudioRow"));
+        ASSERT_NE(row, nullptr);
+        QQuickItem *grant = row->findChild<QQuickItem *>(QStringLiteral("grantButton"));
+        ASSERT_NE(grant, nullptr);
+        const QPointF centre = grant->mapToScene(QPointF(grant->width() / 2, grant->height() / 2));
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return model.systemAudio() == Status::Denied; }));
+        screen.settle();
+        EXPECT_TRUE(screen.shows(QStringLiteral("grantButton")));
+        EXPECT_TRUE(screen.shows(QStringLiteral("permissionDetail")));
+        EXPECT_FALSE(screen.shows(QStringLiteral("allGrantedBanner")));
+        screen.shoot(QStringLiteral("onboarding-06b-permissions-") + QString::fromLatin1(name), language);
+        EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    }
+    qputenv("PULSE_SERVER", savedServer);
+}
