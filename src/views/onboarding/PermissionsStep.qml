@@ -15,7 +15,10 @@ Column {
     objectName: "permissionsStep"
     spacing: 24
 
-    Component.onCompleted: root.model.start()
+    Component.onCompleted: {
+        root.model.start()
+        root.focusFirst()
+    }
     Component.onDestruction: root.model.stop()
 
     StepHeader {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ
 
@@ -12,6 +13,7 @@ Column {
     function focusFirst() { firstSection.forceFirst() }
 
     objectName: "preferencesStep"
+    Component.onCompleted: root.focusFirst()
     spacing: 24
 
     StepHeader {
@@ -31,7 +33,11 @@ Column {
 
         signal toggled(string value)
 
-        function forceFirst() { if (chips.count > 0) chips.itemAt(0).forceActiveFocus() }
+        function forceFirst() {
+            const first = chips.itemAt(0)
+            if (first)
+                first.forceActiveFocus()
+        }
 
         width: parent.width
         spacing: 8

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ
 
@@ -11,6 +12,8 @@ Column {
     function focusFirst() { nameField.input.forceActiveFocus() }
 
     objectName: "profileStep"
+    // Each step takes the keyboard when it comes on screen.
+    Component.onCompleted: root.focusFirst()
     spacing: 24
 
     StepHeader {
@@ -93,6 +96,6 @@ Column {
 
     Connections {
         target: root.model
-        function onCustomRoleFocusRequested() { Qt.callLater(() => customRoleField.input.forceActiveFocus()) }
+        function onCustomRoleFocusRequested() { customRoleField.input.forceActiveFocus() }
     }
 }

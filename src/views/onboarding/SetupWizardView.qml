@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ
 
@@ -24,10 +25,7 @@ FocusScope {
     Keys.onReturnPressed: root.primaryAction()
     Keys.onEnterPressed: root.primaryAction()
 
-    Component.onCompleted: {
-        root.model.appeared()
-        Qt.callLater(() => stepLoader.item && stepLoader.item.focusFirst())
-    }
+    Component.onCompleted: root.model.appeared()
 
     TopAurora {}
 
@@ -133,8 +131,6 @@ FocusScope {
                         slide.from = Motion.reduceMotion ? 0 : (root.model.isForward ? 40 : -40)
                         slide.restart()
                         fade.restart()
-                        if (root.activeFocus || root.focus)
-                            stepLoader.item.focusFirst()
                     }
                     NumberAnimation {
                         id: slide
