@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ
 
@@ -25,7 +24,65 @@ FocusScope {
     Keys.onReturnPressed: root.primaryAction()
     Keys.onEnterPressed: root.primaryAction()
 
-    Component.onCompleted: root.model.appeared()
+    // Each step is made afresh when the wizard turns to it, with the model it shows.
+    function loadStep() {
+        const files = ["ProfileStep.qml", "PreferencesStep.qml", "PermissionsStep.qml", "SetupSummaryStep.qml"]
+        stepLoader.setSource(files[root.step - 1], { model: root.step === 3 ? root.model.permissions : root.model })
+    }
+
+    onStepChanged: root.loadStep()
+    Component.onCompleted: {
+        root.model.appeared()
+        root.loadStep()
+    }
+
+    // One step of the indicator and, but for the last, the line to the next.
+    component StepPill: Row {
+        id: pill
+
+        property int number
+        property string title
+        property int current
+        property bool last: false
+
+        spacing: 4
+
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: pillLabel.implicitWidth + 16
+            height: pillLabel.implicitHeight + 8
+            radius: 6
+            color: pill.number === pill.current ? Theme.quaternaryFill : "transparent"
+
+            Row {
+                id: pillLabel
+                anchors.centerIn: parent
+                spacing: 6
+                opacity: pill.number > pill.current ? 0.4 : 1
+
+                Text {
+                    text: pill.number
+                    textFormat: Text.PlainText
+                    font: Theme.caption
+                    color: pill.number === pill.current ? Theme.primary : Theme.secondary
+                }
+                Text {
+                    text: pill.title
+                    textFormat: Text.PlainText
+                    font: Theme.caption
+                    color: pill.number === pill.current ? Theme.primary : Theme.secondary
+                }
+            }
+        }
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: !pill.last
+            width: 16
+            height: 1
+            color: pill.number < pill.current ? Qt.rgba(Theme.secondary.r, Theme.secondary.g, Theme.secondary.b, 0.4)
+                                              : Theme.separator
+        }
+    }
 
     TopAurora {}
 
@@ -38,53 +95,10 @@ FocusScope {
         Accessible.role: Accessible.Grouping
         Accessible.name: Texts.pick("Step %1 of %2", "Шаг %1 из %2").arg(root.step).arg(root.model.totalSteps)
 
-        Repeater {
-            model: [Texts.pick("Profile", "Профиль"), Texts.pick("Preferences", "Настройки"),
-                    Texts.pick("Permissions", "Разрешения"), Texts.pick("Complete", "Готово")]
-            Row {
-                id: pill
-                required property string modelData
-                required property int index
-                readonly property int number: pill.index + 1
-                spacing: 4
-
-                Rectangle {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: pillLabel.implicitWidth + 16
-                    height: pillLabel.implicitHeight + 8
-                    radius: 6
-                    color: pill.number === root.step ? Theme.quaternaryFill : "transparent"
-
-                    Row {
-                        id: pillLabel
-                        anchors.centerIn: parent
-                        spacing: 6
-                        opacity: pill.number > root.step ? 0.4 : 1
-
-                        Text {
-                            text: pill.number
-                            textFormat: Text.PlainText
-                            font.pixelSize: Theme.caption.pixelSize
-                            color: pill.number === root.step ? Theme.primary : Theme.secondary
-                        }
-                        Text {
-                            text: pill.modelData
-                            textFormat: Text.PlainText
-                            font: Theme.caption
-                            color: pill.number === root.step ? Theme.primary : Theme.secondary
-                        }
-                    }
-                }
-                Rectangle {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: pill.index < 3
-                    width: 16
-                    height: 1
-                    color: pill.number < root.step ? Qt.rgba(Theme.secondary.r, Theme.secondary.g, Theme.secondary.b, 0.4)
-                                                   : Theme.separator
-                }
-            }
-        }
+        StepPill { number: 1; title: Texts.pick("Profile", "Профиль"); current: root.step }
+        StepPill { number: 2; title: Texts.pick("Preferences", "Настройки"); current: root.step }
+        StepPill { number: 3; title: Texts.pick("Permissions", "Разрешения"); current: root.step }
+        StepPill { number: 4; title: Texts.pick("Complete", "Готово"); current: root.step; last: true }
     }
 
     Flickable {
@@ -125,8 +139,6 @@ FocusScope {
                 Loader {
                     id: stepLoader
                     width: parent.width
-                    sourceComponent: root.step === 1 ? profile : root.step === 2 ? preferences
-                                   : root.step === 3 ? permissions : summary
                     onLoaded: {
                         slide.from = Motion.reduceMotion ? 0 : (root.model.isForward ? 40 : -40)
                         slide.restart()
@@ -225,22 +237,5 @@ FocusScope {
         color: Theme.tertiary
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-    }
-
-    Component {
-        id: profile
-        ProfileStep { model: root.model }
-    }
-    Component {
-        id: preferences
-        PreferencesStep { model: root.model }
-    }
-    Component {
-        id: permissions
-        PermissionsStep { model: root.model.permissions }
-    }
-    Component {
-        id: summary
-        SetupSummaryStep { model: root.model }
     }
 }

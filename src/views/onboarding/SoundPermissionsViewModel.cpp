@@ -27,6 +27,7 @@ SoundPermissionsViewModel::SoundPermissionsViewModel(Settings settings, QObject 
     : QObject(parent)
     , m_settings(std::move(settings))
     , m_sleeper(m_settings.sleeper ? m_settings.sleeper : &Sleeper::system())
+    , m_probeSleeper(m_settings.probeSleeper ? m_settings.probeSleeper : &Sleeper::system())
 {
 }
 
@@ -68,7 +69,7 @@ void SoundPermissionsViewModel::stop()
 
 void SoundPermissionsViewModel::refresh()
 {
-    readMicrophone(this, m_sleeper, m_settings.probeTimeout);
+    readMicrophone(this, m_probeSleeper, m_settings.probeTimeout);
     // While a request runs its row keeps showing that it runs.
     if (!m_isRequestingSystemAudio)
         readSystemAudio(this);
@@ -76,7 +77,7 @@ void SoundPermissionsViewModel::refresh()
 
 void SoundPermissionsViewModel::requestMicrophoneAccess()
 {
-    readMicrophone(this, m_sleeper, m_settings.probeTimeout);
+    readMicrophone(this, m_probeSleeper, m_settings.probeTimeout);
 }
 
 void SoundPermissionsViewModel::requestSystemAudioAccess()

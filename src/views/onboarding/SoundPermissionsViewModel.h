@@ -53,7 +53,11 @@ public:
 
     struct Settings
     {
-        Sleeper *sleeper = nullptr; ///< the system sleeper when null
+        /// Times the re-reading; the system sleeper when null.
+        Sleeper *sleeper = nullptr;
+        /// Times each probe of the sound server. A probe may outlive the step, so this one
+        /// must live as long as the process: the system sleeper when null.
+        Sleeper *probeSleeper = nullptr;
         std::chrono::milliseconds pollInterval{2000};
         std::chrono::milliseconds probeTimeout{3000};
         /// Folders searched for the desktop's sound settings; empty: the PATH.
@@ -118,6 +122,7 @@ private:
 
     Settings m_settings;
     Sleeper *m_sleeper;
+    Sleeper *m_probeSleeper;
     Status m_microphone = Status::Unknown;
     Status m_systemAudio = Status::Unknown;
     QString m_microphoneDetail;
