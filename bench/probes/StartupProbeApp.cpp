@@ -11,6 +11,7 @@
 #include "model/ModelContainer.h"
 #include "platform/ui/DesktopUrlOpener.h"
 #include "Utilities/Localization.h"
+#include "Utilities/Sleeper.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -32,7 +33,7 @@ int main(int argc, char *argv[])
     AuthService auth;
     auth.setUrlOpener(&browser);
     InterviewCoordinator coordinator;
-    ShellViewModel shell(auth, coordinator, store->mainContext(), &browser);
+    ShellViewModel shell(auth, coordinator, store->mainContext(), &browser, Sleeper::system());
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
     engine.load(QUrl(QStringLiteral("qrc:/VELQ/Main.qml")));

@@ -8,6 +8,7 @@
 #include "live/InterviewCoordinator.h"
 #include "model/ModelContainer.h"
 #include "Utilities/Clock.h"
+#include "Utilities/Sleeper.h"
 #include "model/StoreError.h"
 #include "sync/CloudSyncLedger.h"
 #include "platform/core/IncomingUrlQueue.h"
@@ -32,6 +33,10 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    // A relaunch the app started itself waits for the old process to end, so that it takes
+    // the instance over instead of handing its launch to the process that is quitting.
+    if (const qint64 previous = SingleInstance::relaunchedAfter(arguments))
+        SingleInstance::waitForExit(previous, std::chrono::seconds(30));
     const QUrl launchUrl = SingleInstance::forwardableUrlFromArguments(arguments);
     const QString instanceSocket = SingleInstance::defaultSocketPath();
     SingleInstance::Launch launch = SingleInstance::claimOrHandOver(instanceSocket, launchUrl);
@@ -111,7 +116,7 @@ int main(int argc, char *argv[])
     InterviewCoordinator coordinator;
 
     // The window's model: the gate, the sign-in screen and the menu, over the services above.
-    ShellViewModel shell(auth, coordinator, modelContainer->mainContext(), &browser);
+    ShellViewModel shell(auth, coordinator, modelContainer->mainContext(), &browser, Sleeper::system());
     shell.watchStore(*modelContainer);
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});

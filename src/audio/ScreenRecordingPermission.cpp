@@ -4,6 +4,7 @@
 #include "Utilities/Localization.h"
 #include "Utilities/Sleeper.h"
 #include "audio/CaptureError.h"
+#include "platform/core/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -225,15 +226,16 @@ bool ScreenRecordingPermission::isRelaunchRequiredMessage(const std::optional<QS
 
 void ScreenRecordingPermission::relaunchApp()
 {
-    // The new instance starts only once this process has gone, so that it does not find
-    // this one running and hand its launch over to it. Values reach the shell as
-    // positional arguments, never as script text.
-    QStringList arguments{QStringLiteral("-c"),
-                          QStringLiteral("while kill -0 \"$1\" 2>/dev/null; do sleep 0.2; done; shift; exec \"$@\""),
-                          QStringLiteral("velq-relaunch"), QString::number(QCoreApplication::applicationPid()),
-                          QCoreApplication::applicationFilePath()};
-    arguments.append(QCoreApplication::arguments().mid(1));
-    QProcess::startDetached(QStringLiteral("/bin/sh"), arguments);
+    // The new instance waits for this process to end (it is given this pid), so that it
+    // takes the instance over instead of handing its launch to this one. The program is
+    // started directly with a fixed list of arguments: no shell reads them.
+    const QString option = QString::fromLatin1(SingleInstance::kRelaunchAfterOption);
+    QStringList arguments{option + QString::number(QCoreApplication::applicationPid())};
+    for (const QString &argument : QCoreApplication::arguments().mid(1)) {
+        if (!argument.startsWith(option))
+            arguments.append(argument);
+    }
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
     QCoreApplication::quit();
 }
 

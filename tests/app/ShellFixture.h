@@ -66,7 +66,7 @@ protected:
         settings.clock = &time;
         settings.sleeper = &time;
         coordinator = std::make_unique<InterviewCoordinator>(settings);
-        shell = std::make_unique<ShellViewModel>(*auth, *coordinator, context(), &links);
+        shell = std::make_unique<ShellViewModel>(*auth, *coordinator, context(), &links, time);
     }
     void TearDown() override
     {

@@ -72,6 +72,9 @@ public:
             if (i->isVisible())
                 return i;
         }
+        // Items a Repeater made: children of their parent item only.
+        if (QQuickItem *found = findVisibleItem(window()->contentItem(), name))
+            return found;
         // A dialog or menu: its content, while it is open.
         for (QObject *popup : window()->findChildren<QObject *>(name)) {
             if (popup->property("opened").toBool())
@@ -115,6 +118,19 @@ public:
     }
 
 private:
+    static QQuickItem *findVisibleItem(QQuickItem *root, const QString &name)
+    {
+        if (!root || !root->isVisible())
+            return nullptr;
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = findVisibleItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
     TestSupport::QmlSmoke &m_smoke;
 };
 

@@ -247,7 +247,7 @@ TEST_F(ShellFixture, ColdStartWithASavedSessionShowsTheSplashThenTheGateAndNever
             watch.follow(window->findChild<QObject *>(QStringLiteral("pageLoader")));
     });
     ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return watch.pages.value(watch.pages.size() - 1) == QLatin1String("setupWizardPlaceholder"); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return watch.pages.value(watch.pages.size() - 1) == QLatin1String("setupWizard"); }));
     EXPECT_EQ(watch.pages.value(0), QStringLiteral("splashView")) << qPrintable(watch.pages.join(QStringLiteral(", ")));
     EXPECT_FALSE(watch.pages.contains(QStringLiteral("signInScreen"))) << qPrintable(watch.pages.join(QStringLiteral(", ")));
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));

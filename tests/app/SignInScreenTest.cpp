@@ -84,15 +84,15 @@ TEST_F(SignInScreenTest, ClickingAProviderSignsInAndTheGateTakesOver)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return gate().page() == Page::SetupWizard; }, 60000));
     screen->settle();
     EXPECT_FALSE(screen->shows(QStringLiteral("signInScreen")));
-    ASSERT_TRUE(screen->shows(QStringLiteral("setupWizardPlaceholder")));
-    EXPECT_TRUE(screen->text(QStringLiteral("signedInAs")).contains(QStringLiteral("ada@example.com")));
+    ASSERT_TRUE(screen->shows(QStringLiteral("setupWizard")));
+    EXPECT_EQ(gate().userEmail(), QStringLiteral("ada@example.com"));
     const auto authorize = server.requests(QStringLiteral("/user_management/authorize"));
     ASSERT_EQ(authorize.size(), 1);
     EXPECT_EQ(authorize.first().query.queryItemValue(QStringLiteral("login_hint"), QUrl::FullyDecoded),
               QStringLiteral("provider:google-oauth"));
 
-    // Sign out from the placeholder, then in again with the keyboard alone.
-    ASSERT_TRUE(screen->click(QStringLiteral("signOutButton")));
+    // Sign out (the wizard offers no button for it), then in again with the keyboard alone.
+    gate().signOut();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return gate().page() == Page::SignIn; }));
     screen->settle();
     QQuickItem *github = nullptr;

@@ -155,6 +155,41 @@ TEST_F(SingleInstanceTest, FirstLaunchBecomesTheInstanceAndServesTheNext)
     EXPECT_FALSE(QFileInfo::exists(socketPath));
 }
 
+TEST_F(SingleInstanceTest, ARelaunchWaitsForTheOldProcessAndBecomesTheInstance)
+{
+    EXPECT_EQ(SingleInstance::relaunchedAfter({QStringLiteral("velqai://invite"), QStringLiteral("--relaunch-after=42")}), 42);
+    EXPECT_EQ(SingleInstance::relaunchedAfter({QStringLiteral("--relaunch-after=x")}), 0);
+    EXPECT_EQ(SingleInstance::relaunchedAfter({}), 0);
+
+    QProcess old;
+    old.setProgram(QStringLiteral(VELQ_APP_BINARY));
+    const QProcessEnvironment env = appEnvironment();
+    old.setProcessEnvironment(env);
+    old.setProcessChannelMode(QProcess::MergedChannels);
+    old.start();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return QFileInfo::exists(socketPath); }, 60000));
+
+    // Told to wait for the old process, the relaunch neither hands itself over nor ends.
+    QProcess relaunch;
+    relaunch.setProgram(QStringLiteral(VELQ_APP_BINARY));
+    relaunch.setArguments({QStringLiteral("--relaunch-after=%1").arg(old.processId())});
+    relaunch.setProcessEnvironment(env);
+    relaunch.setProcessChannelMode(QProcess::MergedChannels);
+    relaunch.start();
+    ASSERT_TRUE(relaunch.waitForStarted(60000));
+    EXPECT_FALSE(relaunch.waitForFinished(1500)) << relaunch.readAll().constData();
+
+    // The old one quits; the relaunch takes the instance over and stays.
+    old.terminate();
+    ASSERT_TRUE(old.waitForFinished(60000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return QFileInfo::exists(socketPath); }, 60000));
+    EXPECT_EQ(relaunch.state(), QProcess::Running);
+    EXPECT_EQ(launch({}), 0); // a later launch reaches the relaunched instance
+    relaunch.terminate();
+    ASSERT_TRUE(relaunch.waitForFinished(60000));
+    EXPECT_EQ(relaunch.exitCode(), 0);
+}
+
 TEST_F(SingleInstanceTest, RefusesOversizedIdleAndStaleConnections)
 {
     {

@@ -16,6 +16,9 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -241,6 +244,37 @@ bool SingleInstance::isForwardableUrl(const QUrl &url)
         return false;
     const QString host = url.host().toLower();
     return host == QLatin1String("callback") || host == QLatin1String("invite");
+}
+
+qint64 SingleInstance::relaunchedAfter(const QStringList &arguments)
+{
+    const QString option = QString::fromLatin1(kRelaunchAfterOption);
+    for (const QString &argument : arguments) {
+        if (!argument.startsWith(option))
+            continue;
+        bool ok = false;
+        const qint64 pid = argument.mid(option.size()).toLongLong(&ok);
+        return ok && pid > 0 ? pid : 0;
+    }
+    return 0;
+}
+
+bool SingleInstance::waitForExit(qint64 pid, std::chrono::milliseconds limit)
+{
+    if (pid <= 0)
+        return true;
+    // A process descriptor becomes readable when the process ends: no polling of the pid,
+    // which the system could hand to another process meanwhile.
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+    if (fd < 0)
+        return errno == ESRCH || ::kill(static_cast<pid_t>(pid), 0) != 0;
+    pollfd wait{fd, POLLIN, 0};
+    int ready;
+    do {
+        ready = ::poll(&wait, 1, static_cast<int>(limit.count()));
+    } while (ready < 0 && errno == EINTR);
+    ::close(fd);
+    return ready > 0;
 }
 
 QUrl SingleInstance::forwardableUrlFromArguments(const QStringList &arguments)

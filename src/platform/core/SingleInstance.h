@@ -104,6 +104,15 @@ public:
 
     /// "<runtime folder>/velq-instance".
     [[nodiscard]] static QString defaultSocketPath();
+    /// The argument of a launch that the app started to replace itself: "--relaunch-after=<pid>".
+    static constexpr auto kRelaunchAfterOption = "--relaunch-after=";
+    /// The process a relaunch waits for, from its arguments; 0 when there is none.
+    [[nodiscard]] static qint64 relaunchedAfter(const QStringList &arguments);
+    /// Blocks until process @p pid has ended or @p limit has passed, without handing anything
+    /// to it, so that a relaunch becomes the instance instead of waking the old one. Usable
+    /// before the application object exists. @return whether the process has ended.
+    static bool waitForExit(qint64 pid, std::chrono::milliseconds limit);
+
     /// A URL another launch may hand over: scheme "velqai", host "callback" or "invite"
     /// (any letter case).
     [[nodiscard]] static bool isForwardableUrl(const QUrl &url);

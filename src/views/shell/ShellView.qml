@@ -8,7 +8,7 @@ Item {
 
     objectName: "shellView"
     required property ShellViewModel shell
-    readonly property int page: root.shell.gate.page
+    readonly property int page: root.shell.page
 
     // Each page is made when the gate turns to it, with the models it needs.
     function showPage() {
@@ -25,9 +25,17 @@ Item {
         case GateViewModel.AccountFailed:
             pageLoader.setSource("AccountErrorView.qml", { gate: root.shell.gate })
             break
+        case GateViewModel.SetupWizard:
+            pageLoader.setSource("SetupWizardView.qml", { model: root.shell.setupWizard })
+            break
+        case GateViewModel.Consent:
+            pageLoader.setSource("ConsentView.qml", { model: root.shell.consent })
+            break
+        case GateViewModel.FeatureTour:
+            pageLoader.setSource("FeatureTourView.qml", { model: root.shell.featureTour })
+            break
         default:
-            // The set-up wizard, the consent, the tour and the dashboard: one placeholder
-            // that names the gate's page.
+            // The dashboard: a placeholder that names the gate's page.
             pageLoader.setSource("GatePlaceholder.qml", { gate: root.shell.gate })
             break
         }

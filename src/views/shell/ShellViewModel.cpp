@@ -14,7 +14,7 @@
 Q_DECLARE_LOGGING_CATEGORY(lcContent)
 
 ShellViewModel::ShellViewModel(AuthService &auth, InterviewCoordinator &coordinator, ModelContext &context,
-                               UrlOpener *links, QObject *parent)
+                               UrlOpener *links, Sleeper &sleeper, QObject *parent)
     : QObject(parent)
     , m_auth(auth)
     , m_coordinator(coordinator)
@@ -22,11 +22,50 @@ ShellViewModel::ShellViewModel(AuthService &auth, InterviewCoordinator &coordina
     , m_gate(new GateViewModel(auth, context, this))
     , m_signIn(new SignInViewModel(auth, context, links, this))
     , m_invite(new InvitePrompt(auth, context, this))
+    , m_sleeper(sleeper)
 {
     connect(&m_auth, &AuthService::authStateChanged, this, [this] { m_restoreStarted = false; });
+    connect(m_gate, &GateViewModel::pageChanged, this, &ShellViewModel::followGate);
+    m_page = m_gate->page();
+    followGate();
 }
 
 ShellViewModel::~ShellViewModel() = default;
+
+void ShellViewModel::followGate()
+{
+    // Models the window let go of at an earlier page change: their pages are gone by now.
+    for (const QPointer<QObject> &old : std::as_const(m_retired)) {
+        if (old)
+            old->deleteLater();
+    }
+    m_retired.clear();
+    const GateViewModel::Page page = m_gate->page();
+    auto replace = [this](auto &slot, bool wanted, auto make) {
+        if (slot && !wanted) {
+            // The page that shows it may still bind to it until the window loads the next one.
+            m_retired.append(slot.data());
+            slot.clear();
+        } else if (!slot && wanted && m_context) {
+            slot = make();
+        }
+    };
+    replace(m_setupWizard, page == GateViewModel::Page::SetupWizard, [this] {
+        SoundPermissionsViewModel::Settings settings;
+        settings.sleeper = &m_sleeper;
+        settings.searchPaths = m_soundSettingsSearchPaths;
+        return new SetupWizardViewModel(m_auth, *m_context, settings, this);
+    });
+    replace(m_consent, page == GateViewModel::Page::Consent,
+            [this] { return new ConsentViewModel(m_auth, *m_context, m_sleeper, this); });
+    replace(m_featureTour, page == GateViewModel::Page::FeatureTour,
+            [this] { return new FeatureTourViewModel(m_auth, *m_context, this); });
+    Q_EMIT screensChanged();
+    if (m_page != page) {
+        m_page = page;
+        Q_EMIT pageChanged();
+    }
+}
 
 void ShellViewModel::contentShown()
 {

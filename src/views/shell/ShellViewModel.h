@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ConsentViewModel.h"
+#include "FeatureTourViewModel.h"
 #include "GateViewModel.h"
 #include "InvitePrompt.h"
+#include "SetupWizardViewModel.h"
 #include "SignInViewModel.h"
 
 #include <QObject>
@@ -13,6 +16,7 @@ class AuthService;
 class InterviewCoordinator;
 class ModelContainer;
 class ModelContext;
+class Sleeper;
 class UrlOpener;
 
 /// @brief The main window's model: the gate that picks its page, the sign-in screen, the
@@ -23,8 +27,15 @@ class ShellViewModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("main() makes the shell")
     Q_PROPERTY(GateViewModel *gate READ gate CONSTANT)
+    /// The gate's page, announced once the page's model exists (the window loads by this).
+    Q_PROPERTY(GateViewModel::Page page READ page NOTIFY pageChanged)
     Q_PROPERTY(SignInViewModel *signIn READ signIn CONSTANT)
     Q_PROPERTY(InvitePrompt *invite READ invite CONSTANT)
+    /// The onboarding screen the gate shows, made afresh each time the gate turns to it
+    /// (null while another page shows).
+    Q_PROPERTY(SetupWizardViewModel *setupWizard READ setupWizard NOTIFY screensChanged)
+    Q_PROPERTY(ConsentViewModel *consent READ consent NOTIFY screensChanged)
+    Q_PROPERTY(FeatureTourViewModel *featureTour READ featureTour NOTIFY screensChanged)
     /// The floating overlay exists, so that its menu commands can act.
     Q_PROPERTY(bool overlayAvailable READ overlayAvailable CONSTANT)
     /// The settings window exists, so that its menu command can open it.
@@ -34,13 +45,20 @@ class ShellViewModel : public QObject
 
 public:
     /// @param links opens the terms and privacy pages (the desktop's browser in the app).
+    /// @param sleeper times the onboarding screens' checks and feedback.
     ShellViewModel(AuthService &auth, InterviewCoordinator &coordinator, ModelContext &context, UrlOpener *links,
-                   QObject *parent = nullptr);
+                   Sleeper &sleeper, QObject *parent = nullptr);
     ~ShellViewModel() override;
 
     [[nodiscard]] GateViewModel *gate() const { return m_gate; }
+    [[nodiscard]] GateViewModel::Page page() const { return m_page; }
     [[nodiscard]] SignInViewModel *signIn() const { return m_signIn; }
     [[nodiscard]] InvitePrompt *invite() const { return m_invite; }
+    [[nodiscard]] SetupWizardViewModel *setupWizard() const { return m_setupWizard; }
+    [[nodiscard]] ConsentViewModel *consent() const { return m_consent; }
+    [[nodiscard]] FeatureTourViewModel *featureTour() const { return m_featureTour; }
+    /// Where the set-up wizard looks for the desktop's sound settings (empty: the PATH).
+    void setSoundSettingsSearchPaths(const QStringList &paths) { m_soundSettingsSearchPaths = paths; }
     [[nodiscard]] bool overlayAvailable() const { return false; }
     [[nodiscard]] bool settingsAvailable() const { return false; }
 
@@ -58,14 +76,26 @@ public:
 
 Q_SIGNALS:
     void storeNoticeChanged();
+    void screensChanged();
+    void pageChanged();
 
 private:
+    /// Makes the model of the page the gate turned to, and lets go of the others.
+    void followGate();
+
     AuthService &m_auth;
     InterviewCoordinator &m_coordinator;
     QPointer<ModelContext> m_context;
     GateViewModel *m_gate;
     SignInViewModel *m_signIn;
     InvitePrompt *m_invite;
+    Sleeper &m_sleeper;
+    QStringList m_soundSettingsSearchPaths;
+    QPointer<SetupWizardViewModel> m_setupWizard;
+    QPointer<ConsentViewModel> m_consent;
+    QPointer<FeatureTourViewModel> m_featureTour;
+    QList<QPointer<QObject>> m_retired;
+    GateViewModel::Page m_page = GateViewModel::Page::Splash;
     /// A restore was started while the sign-in state was unknown; it ends with a known state.
     bool m_restoreStarted = false;
     QString m_storeNotice;

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: MIT
+#include "ConsentViewModel.h"
+
+#include "Utilities/Localization.h"
+#include "Utilities/Logging.h"
+#include "auth/AuthService.h"
+#include "model/ConsentLog.h"
+#include "model/ModelContext.h"
+#include "model/StoreError.h"
+#include "model/User.h"
+
+#include "Utilities/Sleeper.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+Q_DECLARE_LOGGING_CATEGORY(lcOnboarding)
+
+ConsentViewModel::ConsentViewModel(AuthService &auth, ModelContext &context, Sleeper &sleeper, QObject *parent)
+    : QObject(parent)
+    , m_auth(auth)
+    , m_context(&context)
+    , m_sleeper(sleeper)
+{
+}
+
+QString ConsentViewModel::consentScript()
+{
+    return localizeText(
+        QStringLiteral("Before we begin, I want to let you know that I'll be using an AI-powered tool to help me during this "
+                       "interview.\n\nThis tool will:\n- Record our conversation\n- Transcribe what we discuss\n- Help me "
+                       "organize my notes\n\nThe recording is for my use only and will help me give you the full attention "
+                       "you deserve. Your information will be handled according to our privacy policy.\n\nDo you have any "
+                       "questions about this, and are you comfortable proceeding?"),
+        QStringLiteral("Перед началом хочу предупредить: во время этого интервью я использую AI-инструмент.\n\nОн будет:\n- "
+                       "Записывать наш разговор\n- Расшифровывать обсуждение\n- Помогать мне структурировать заметки\n\n"
+                       "Запись используется только для моей работы и помогает уделить вам максимум внимания. Ваши данные "
+                       "обрабатываются в соответствии с нашей политикой конфиденциальности.\n\nУ вас есть вопросы по этому "
+                       "поводу, и комфортно ли вам продолжать?"));
+}
+
+void ConsentViewModel::setAcknowledged(bool on)
+{
+    if (m_acknowledged == on)
+        return;
+    m_acknowledged = on;
+    Q_EMIT acknowledgedChanged();
+}
+
+void ConsentViewModel::setSubmitting(bool on)
+{
+    if (m_isSubmitting == on)
+        return;
+    m_isSubmitting = on;
+    Q_EMIT isSubmittingChanged();
+}
+
+void ConsentViewModel::setErrorText(const QString &text)
+{
+    if (m_errorText == text)
+        return;
+    m_errorText = text;
+    Q_EMIT errorTextChanged();
+}
+
+void ConsentViewModel::submit()
+{
+    if (!m_acknowledged || m_isSubmitting)
+        return;
+    const User *user = m_auth.currentUser();
+    if (!user)
+        return;
+    // Already acknowledged (a second click before the gate moved on): nothing more to store.
+    if (user->hasAcknowledgedConsent(QString::fromLatin1(ConsentLog::kRecordingAcknowledgment)))
+        return;
+    setSubmitting(true);
+    setErrorText({});
+    // The save runs on the next turn, so that the button shows that it runs.
+    QMetaObject::invokeMethod(this, &ConsentViewModel::store, Qt::QueuedConnection);
+}
+
+void ConsentViewModel::store()
+{
+    User *user = m_auth.currentUser();
+    if (!user || !m_context) {
+        setSubmitting(false);
+        return;
+    }
+    const std::optional<QDateTime> updatedBefore = user->updatedAt();
+    auto *log = m_context->insert(new ConsentLog(ConsentLog::Fields{
+        user, QString::fromLatin1(ConsentLog::kRecordingAcknowledgment), true, m_context->clock().now()}));
+    user->setUpdatedAt(m_context->clock().now());
+    try {
+        m_context->save();
+    } catch (const StoreError &e) {
+        // The log was never stored: it leaves the user again, so that a retry stores one
+        // log and nothing saves this one later behind the user's back.
+        m_context->deleteRecord(log);
+        user->setUpdatedAt(updatedBefore);
+        const QString description = e.description();
+        qCWarning(lcOnboarding, "ConsentView.submitConsent save failed: %s", qUtf8Printable(description));
+        setErrorText(localizeText(QStringLiteral("Failed to save consent: ") + description,
+                                  QStringLiteral("Не удалось сохранить согласие: ") + description));
+        setSubmitting(false);
+        return;
+    }
+    setSubmitting(false);
+}
+
+void ConsentViewModel::copyScript()
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(consentScript());
+    m_copied = true;
+    Q_EMIT copiedChanged();
+    // Every copy schedules its own reset; the first to fire ends the copied state.
+    endCopied(this, &m_sleeper);
+}
+
+QCoro::Task<void> ConsentViewModel::endCopied(QPointer<ConsentViewModel> self, Sleeper *sleeper)
+{
+    co_await sleeper->sleep(std::chrono::milliseconds(2500));
+    if (!self || !self->m_copied)
+        co_return;
+    self->m_copied = false;
+    Q_EMIT self->copiedChanged();
+}
