@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "Golden.h"
 #include "AwaitTask.h"
 #include "FakeGemini.h"
 #include "FakeOpenAI.h"
@@ -44,14 +45,7 @@ QString messageContent(const RecordedRequest &request, int index)
 // VELQ_UPDATE_GOLDEN=1 to write it anew after a deliberate change of wording.
 void expectGolden(const QString &name, const QString &actual)
 {
-    QFile file(TestSupport::TestPaths::data(QStringLiteral("resume/") + name));
-    if (qEnvironmentVariable("VELQ_UPDATE_GOLDEN") == QLatin1String("1")) {
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(actual.toUtf8());
-        return;
-    }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing golden file " << name.toStdString();
-    EXPECT_EQ(actual, QString::fromUtf8(file.readAll())) << name.toStdString();
+    TestSupport::expectGolden(QStringLiteral("resume/") + name, actual);
 }
 
 class CVSummaryTest : public ::testing::Test

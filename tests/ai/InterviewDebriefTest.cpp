@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Debrief answering: the keyword analysis on the device rule by rule, the model's prompts
 // word for word, its replies as read, and the whole road over the loopback fakes.
+#include "Golden.h"
 #include "../model/StoreFixture.h"
 
 #include "AwaitTask.h"
@@ -30,14 +31,7 @@ namespace {
 
 void expectGolden(const QString &name, const QString &actual)
 {
-    QFile file(TestSupport::TestPaths::data(QStringLiteral("ai/") + name));
-    if (qEnvironmentVariable("VELQ_UPDATE_GOLDEN") == QLatin1String("1")) {
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(actual.toUtf8());
-        return;
-    }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing golden file " << qPrintable(name);
-    EXPECT_EQ(actual, QString::fromUtf8(file.readAll())) << qPrintable(name);
+    TestSupport::expectGolden(QStringLiteral("ai/") + name, actual);
 }
 
 QString names(const QString &id)

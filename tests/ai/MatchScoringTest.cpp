@@ -2,6 +2,7 @@
 // Match scoring: its prompts word for word, its reading of model replies, the choice between
 // the model and the local scorer over the loopback fakes, and the stale-run rule of stored
 // candidates against a real store file.
+#include "Golden.h"
 #include "ScoringFixture.h"
 
 #include "AwaitTask.h"
@@ -38,14 +39,7 @@ void setInterfaceLanguage(const QString &code)
 // Set VELQ_UPDATE_GOLDEN=1 to write the files anew after a deliberate change of wording.
 void expectGolden(const QString &name, const QString &actual)
 {
-    QFile file(TestSupport::TestPaths::data(QStringLiteral("ai/") + name));
-    if (qEnvironmentVariable("VELQ_UPDATE_GOLDEN") == QLatin1String("1")) {
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(actual.toUtf8());
-        return;
-    }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing golden file " << qPrintable(name);
-    EXPECT_EQ(actual, QString::fromUtf8(file.readAll())) << qPrintable(name);
+    TestSupport::expectGolden(QStringLiteral("ai/") + name, actual);
 }
 
 MatchScoringService::Request fixedRequest()

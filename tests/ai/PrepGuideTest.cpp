@@ -2,6 +2,7 @@
 // Prep guides: the template made on the device text by text, the model's prompts word for
 // word, its replies as read, the road over the loopback fakes, and the guide stored on a
 // candidate in a real store file and read back.
+#include "Golden.h"
 #include "ScoringFixture.h"
 
 #include "AwaitTask.h"
@@ -26,14 +27,7 @@ namespace {
 
 void expectGolden(const QString &name, const QString &actual)
 {
-    QFile file(TestSupport::TestPaths::data(QStringLiteral("ai/") + name));
-    if (qEnvironmentVariable("VELQ_UPDATE_GOLDEN") == QLatin1String("1")) {
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(actual.toUtf8());
-        return;
-    }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing golden file " << qPrintable(name);
-    EXPECT_EQ(actual, QString::fromUtf8(file.readAll())) << qPrintable(name);
+    TestSupport::expectGolden(QStringLiteral("ai/") + name, actual);
 }
 
 /// "category: question | rationale | follow-up" of each question.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "Golden.h"
 #include "TestPaths.h"
 #include "live/InsightPrompts.h"
 
@@ -44,14 +45,7 @@ AnalysisTrigger claimTrigger()
 // Set VELQ_UPDATE_GOLDEN=1 to write the files anew after a deliberate change of wording.
 void expectGolden(const char *name, const QString &actual)
 {
-    QFile file(TestSupport::TestPaths::data(QStringLiteral("live/") + QString::fromLatin1(name)));
-    if (qEnvironmentVariable("VELQ_UPDATE_GOLDEN") == QLatin1String("1")) {
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(actual.toUtf8());
-        return;
-    }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing golden file " << name;
-    EXPECT_EQ(actual, QString::fromUtf8(file.readAll())) << name;
+    TestSupport::expectGolden(QStringLiteral("live/") + QString::fromLatin1(name), actual);
 }
 
 // A golden file holds the system instruction, a line "----8<----" and the user prompt.
