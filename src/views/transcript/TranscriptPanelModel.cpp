@@ -126,6 +126,7 @@ void TranscriptPanelModel::rebuild()
             rows->setLiveTranslations(m_coordinator->liveTranslatedSegments());
         rows->setSearchText(m_searchText);
         connect(rows.get(), &TranscriptListModel::mergedCountChanged, this, &TranscriptPanelModel::placeholderChanged);
+        connect(rows.get(), &TranscriptListModel::scrollToRowRequested, this, &TranscriptPanelModel::scrollToRowRequested);
     }
     // The view lets go of the old rows before they go.
     std::swap(rows, m_rows);

@@ -41,6 +41,10 @@ class TranscriptPanelModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool offersDisplayMode READ offersDisplayMode NOTIFY offersDisplayModeChanged)
     Q_PROPERTY(bool showsTranslation READ showsTranslation WRITE setShowsTranslation NOTIFY showsTranslationChanged)
     Q_PROPERTY(Placeholder placeholder READ placeholder NOTIFY placeholderChanged)
+    /// No rows yet and no failure: "Listening…".
+    Q_PROPERTY(bool isListening READ isListening NOTIFY placeholderChanged)
+    /// No rows and transcription failed: its message instead of the rows.
+    Q_PROPERTY(bool isUnavailable READ isUnavailable NOTIFY placeholderChanged)
     /// The last transcription failure, shown while there are no rows.
     Q_PROPERTY(QString transcriptionError READ transcriptionError NOTIFY placeholderChanged)
 
@@ -75,6 +79,8 @@ public:
     [[nodiscard]] bool showsTranslation() const;
     void setShowsTranslation(bool translated);
     [[nodiscard]] Placeholder placeholder() const;
+    [[nodiscard]] bool isListening() const { return placeholder() == Placeholder::Listening; }
+    [[nodiscard]] bool isUnavailable() const { return placeholder() == Placeholder::Unavailable; }
     [[nodiscard]] QString transcriptionError() const;
 
     /// The search bar's close button: empties the search and switches searching off.
@@ -90,6 +96,8 @@ Q_SIGNALS:
     void offersDisplayModeChanged();
     void showsTranslationChanged();
     void placeholderChanged();
+    /// The rows ask the view to bring @p row to its bottom edge (see TranscriptListModel).
+    void scrollToRowRequested(int row);
 
 private:
     void rebuild();
