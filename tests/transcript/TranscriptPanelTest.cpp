@@ -42,6 +42,13 @@ protected:
 TEST_F(TranscriptPanel, ADeliveredSegmentStaysOneRowWhenTheCoordinatorStoresIt)
 {
     EXPECT_EQ(panel->placeholder(), Placeholder::Listening);
+    // Transcription cannot start without a key: its message stands in for the rows.
+    QSignalSpy placeholderChanges(panel.get(), &TranscriptPanelModel::placeholderChanged);
+    coordinator->transcriptionService().connect();
+    EXPECT_EQ(panel->placeholder(), Placeholder::Unavailable);
+    EXPECT_EQ(panel->transcriptionError(), coordinator->transcriptionService().errorText());
+    EXPECT_FALSE(panel->transcriptionError().isEmpty());
+    EXPECT_GE(placeholderChanges.size(), 1);
     TranscriptListModel &list = *panel->rows();
     QAbstractItemModelTester check(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
