@@ -243,6 +243,22 @@
         <source>AI service is currently unavailable. Please contact your workspace administrator.</source>
         <translation>Сервис ИИ сейчас недоступен. Обратитесь к администратору рабочего пространства.</translation>
     </message>
+    <message>
+        <source>Translated</source>
+        <translation>Перевод</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Оригинал</translation>
+    </message>
+    <message>
+        <source>Transcription Unavailable</source>
+        <translation>Транскрибация недоступна</translation>
+    </message>
+    <message>
+        <source>edited</source>
+        <translation>изменено</translation>
+    </message>
 </context>
 <context>
     <name>InterviewStatus</name>
