@@ -34,8 +34,8 @@ QSizeF layOut(QTextLayout &layout, qreal width)
     qreal y = 0;
     qreal widest = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        if (width >= 0)
-            line.setLineWidth(width);
+        // Unwrapped, a line is as long as its text (up to the next line break).
+        line.setLineWidth(width >= 0 ? width : 1.0e6);
         line.setPosition(QPointF(0, y));
         y += line.height();
         widest = std::max(widest, line.naturalTextWidth());

@@ -37,6 +37,9 @@ ReasoningChainModel::ReasoningChainModel(QObject *parent)
     : QAbstractListModel(parent)
 {
     connect(&TextPicker::instance(), &TextPicker::languageChanged, this, &ReasoningChainModel::textsChanged);
+    // The expand control counts the minor steps in the interface language.
+    connect(this, &ReasoningChainModel::textsChanged, this, &ReasoningChainModel::expandTextChanged);
+    connect(this, &ReasoningChainModel::stepsChanged, this, &ReasoningChainModel::expandTextChanged);
 }
 
 int ReasoningChainModel::rowCount(const QModelIndex &parent) const

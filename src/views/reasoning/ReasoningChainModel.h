@@ -38,7 +38,7 @@ class ReasoningChainModel : public QAbstractListModel
     Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY progressChanged)
     Q_PROPERTY(bool showsExpandControl READ showsExpandControl NOTIFY progressChanged)
     Q_PROPERTY(bool showsCollapseControl READ showsCollapseControl NOTIFY progressChanged)
-    Q_PROPERTY(QString expandText READ expandText NOTIFY textsChanged)
+    Q_PROPERTY(QString expandText READ expandText NOTIFY expandTextChanged)
     Q_PROPERTY(QString collapseText READ collapseText NOTIFY textsChanged)
 public:
     enum Role {
@@ -97,6 +97,7 @@ Q_SIGNALS:
     void isLiveChanged();
     void progressChanged();
     void textsChanged();
+    void expandTextChanged();
     /// The reveal has added a step.
     void stepRevealed();
     /// The verdict may be shown (once per appearance).
