@@ -171,8 +171,8 @@ TEST_P(ChainScreen, AStoredInsightsReasoningPlaysOnceAndThenRests)
     EXPECT_TRUE(shown(find(row(1), QStringLiteral("thinkingPhrase"))));
     shoot(smoke, QStringLiteral("02-claim-thinking"));
     playTo(3.45);
-    QQuickItem *detail = find(row(1), QStringLiteral("detailText"));
-    ASSERT_NE(detail, nullptr);
+    QQuickItem *detail = find(find(row(1), QStringLiteral("streamingDetail")), QStringLiteral("detailText"));
+    ASSERT_NE(detail, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     const QString partial = detail->property("text").toString();
     EXPECT_FALSE(partial.isEmpty());
     EXPECT_LT(partial.size(), textsFor(russian).claimDetail.size()) << "the detail is still streaming";
@@ -253,8 +253,11 @@ TEST_P(ChainScreen, AStoredInsightsReasoningPlaysOnceAndThenRests)
     EXPECT_EQ(root->property("verdicts").toInt(), 2);
     playTo(30.0);
     EXPECT_EQ(root->property("stepsRevealed").toInt(), 4) << "a chain shown again adds no step";
-    EXPECT_TRUE(shown(find(row(1), QStringLiteral("detailText"))));
-    EXPECT_EQ(find(row(1), QStringLiteral("detailText"))->property("text").toString(), textsFor(russian).claimDetail);
+    QQuickItem *staticDetail = find(row(1), QStringLiteral("staticDetail"));
+    ASSERT_NE(staticDetail, nullptr);
+    EXPECT_TRUE(shown(staticDetail));
+    EXPECT_FALSE(find(row(1), QStringLiteral("streamingDetail"))->isVisible());
+    EXPECT_EQ(find(staticDetail, QStringLiteral("detailText"))->property("text").toString(), textsFor(russian).claimDetail);
     EXPECT_FALSE(clock.isRunning());
     shoot(smoke, QStringLiteral("11-built-again"));
 

@@ -129,27 +129,25 @@ Item {
                 font.pixelSize: Theme.caption.pixelSize
                 color: Theme.secondary
             }
-            Row {
+            Text {
+                objectName: "citationQuote"
                 visible: root.citation.hasQuote === true
+                width: 216
+                leftPadding: 10
+                text: root.citation.quote !== undefined ? root.citation.quote : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 5
+                elide: Text.ElideRight
+                font.pixelSize: Theme.caption.pixelSize
+                font.italic: true
+                color: Theme.secondary
+
                 Rectangle {
                     width: 2
-                    height: quoteText.height
+                    height: parent.height
                     radius: 1
                     color: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.4)
-                }
-                Text {
-                    id: quoteText
-                    objectName: "citationQuote"
-                    width: 214
-                    leftPadding: 8
-                    text: root.citation.quote !== undefined ? root.citation.quote : ""
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 5
-                    elide: Text.ElideRight
-                    font.pixelSize: Theme.caption.pixelSize
-                    font.italic: true
-                    color: Theme.secondary
                 }
             }
         }

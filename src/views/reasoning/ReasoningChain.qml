@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ
 
@@ -53,7 +54,7 @@ Column {
     }
 
     Repeater {
-        model: chainModel
+        model: chainModel.rows
         delegate: Item {
             id: slot
             required property string stepId

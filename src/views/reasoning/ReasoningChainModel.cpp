@@ -33,8 +33,15 @@ QVariantList citationMaps(const QList<StepCitation> &citations)
 
 } // namespace
 
+ReasoningChainRows::ReasoningChainRows(ReasoningChainModel &chain)
+    : QAbstractListModel(&chain)
+    , m_chain(chain)
+{
+}
+
 ReasoningChainModel::ReasoningChainModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : QObject(parent)
+    , m_rows(new ReasoningChainRows(*this))
 {
     connect(&TextPicker::instance(), &TextPicker::languageChanged, this, &ReasoningChainModel::textsChanged);
     // The expand control counts the minor steps in the interface language.
@@ -42,19 +49,17 @@ ReasoningChainModel::ReasoningChainModel(QObject *parent)
     connect(this, &ReasoningChainModel::stepsChanged, this, &ReasoningChainModel::expandTextChanged);
 }
 
-int ReasoningChainModel::rowCount(const QModelIndex &parent) const
+int ReasoningChainRows::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid())
-        return 0;
-    return std::min(m_visibleCount, stepCount());
+    return parent.isValid() ? 0 : m_chain.rowCount();
 }
 
-QVariant ReasoningChainModel::data(const QModelIndex &index, int role) const
+QVariant ReasoningChainRows::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const int i = index.row();
-    const AgentStep &step = m_steps.at(i);
+    const AgentStep &step = m_chain.m_steps.at(i);
     switch (role) {
     case StepIdRole:
         return step.id.toString(QUuid::WithoutBraces);
@@ -73,19 +78,19 @@ QVariant ReasoningChainModel::data(const QModelIndex &index, int role) const
     case CitationsRole:
         return citationMaps(step.citations);
     case StepStateRole:
-        return stepState(i);
+        return m_chain.stepState(i);
     case IsFirstRole:
         return i == 0;
     case IsLastRole:
-        return i == stepCount() - 1;
+        return i == m_chain.stepCount() - 1;
     case StepVisibleRole:
-        return isStepVisible(i);
+        return m_chain.isStepVisible(i);
     default:
         return {};
     }
 }
 
-QHash<int, QByteArray> ReasoningChainModel::roleNames() const
+QHash<int, QByteArray> ReasoningChainRows::roleNames() const
 {
     return {
         {StepIdRole, "stepId"},
@@ -126,13 +131,13 @@ void ReasoningChainModel::setStepsVariant(const QVariantList &steps)
 
 void ReasoningChainModel::setSteps(const QList<AgentStep> &steps)
 {
-    beginResetModel();
+    m_rows->beginResetModel();
     m_steps = steps;
     if (!m_appeared && !m_steps.isEmpty() && RevealRegistry::chains().contains(m_steps.first().id)) {
         m_visibleCount = int(m_steps.size());
         m_complete = true;
     }
-    endResetModel();
+    m_rows->endResetModel();
     Q_EMIT stepsChanged();
     Q_EMIT progressChanged();
 }
@@ -249,10 +254,10 @@ void ReasoningChainModel::growTo(int count)
         return;
     const int after = std::min(target, stepCount());
     if (after > before)
-        beginInsertRows({}, before, after - 1);
+        m_rows->beginInsertRows({}, before, after - 1);
     m_visibleCount = target;
     if (after > before)
-        endInsertRows();
+        m_rows->endInsertRows();
     refreshRows();
     Q_EMIT progressChanged();
 }
@@ -260,7 +265,8 @@ void ReasoningChainModel::growTo(int count)
 void ReasoningChainModel::refreshRows()
 {
     if (rowCount() > 0)
-        Q_EMIT dataChanged(index(0), index(rowCount() - 1), {StepStateRole, StepVisibleRole});
+        Q_EMIT m_rows->dataChanged(m_rows->index(0), m_rows->index(rowCount() - 1),
+                                   {ReasoningChainRows::StepStateRole, ReasoningChainRows::StepVisibleRole});
 }
 
 void ReasoningChainModel::releaseVerdict()

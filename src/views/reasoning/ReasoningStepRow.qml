@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ
 
@@ -158,68 +159,60 @@ Item {
                 opacity: entrance.labelRevealed ? 0 : 1
                 Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.OutQuad } }
             }
-            Loader {
-                objectName: "revealedLabel"
+            GradientText {
+                objectName: "conclusionLabel"
+                visible: root.isConclusion && entrance.labelRevealed
                 width: parent.width
-                active: !root.isListening && entrance.labelRevealed
+                text: root.label
+                font: root.labelFont
+                palette: ReasoningStyle.verdictPalette(root.verdict)
+                animate: root.animateGradients
                 opacity: entrance.labelRevealed ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.OutQuad } }
-                sourceComponent: root.isConclusion ? gradientLabel : streamedLabel
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.label
             }
-            Component {
-                id: gradientLabel
-                GradientText {
-                    objectName: "conclusionLabel"
-                    text: root.label
-                    font: root.labelFont
-                    palette: ReasoningStyle.verdictPalette(root.verdict)
-                    animate: root.animateGradients
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: root.label
-                }
-            }
-            Component {
-                id: streamedLabel
-                StreamingLabel {
-                    text: root.label
-                    font: root.labelFont
-                    color: root.withAlpha(Theme.primary, 0.9)
-                    streaming: entrance.shouldStream
-                }
+            StreamingLabel {
+                objectName: "revealedLabel"
+                visible: !root.isListening && !root.isConclusion && entrance.labelRevealed
+                width: parent.width
+                text: root.label
+                font: root.labelFont
+                color: root.withAlpha(Theme.primary, 0.9)
+                streaming: entrance.shouldStream
+                play: entrance.labelRevealed
+                opacity: entrance.labelRevealed ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.OutQuad } }
             }
         }
 
         // Detail: streamed the first time, then drawn static.
-        Loader {
-            objectName: "detailArea"
+        StreamingDetail {
+            objectName: "streamingDetail"
+            readonly property bool streamingNow: root.hasDetail && entrance.showDetail && entrance.shouldStream
+                                                 && !entrance.detailStreamComplete
+            visible: streamingNow
             width: textColumn.width
-            active: root.hasDetail && entrance.showDetail
-            visible: active
-            sourceComponent: entrance.shouldStream && !entrance.detailStreamComplete ? streamingDetail : staticDetail
+            fullText: root.hasDetail ? root.detail : ""
+            kind: root.kind
+            keywords: root.keywords
+            keywordPalette: root.keywordPalette
+            accentColor: root.accentColor
+            animateGradients: root.animateGradients
+            play: streamingNow
+            onCompleted: entrance.finishDetailStream()
         }
-        Component {
-            id: streamingDetail
-            StreamingDetail {
-                fullText: root.detail
-                kind: root.kind
-                keywords: root.keywords
-                keywordPalette: root.keywordPalette
-                accentColor: root.accentColor
-                animateGradients: root.animateGradients
-                onCompleted: entrance.finishDetailStream()
-            }
-        }
-        Component {
-            id: staticDetail
-            StepDetail {
-                fullText: root.detail
-                kind: root.kind
-                keywords: root.keywords
-                keywordPalette: root.keywordPalette
-                accentColor: root.accentColor
-                animateGradients: root.animateGradients
-                opacity: root.stepState === "pending" ? 0.5 : 1
-            }
+        StepDetail {
+            objectName: "staticDetail"
+            visible: root.hasDetail && entrance.showDetail && !(entrance.shouldStream && !entrance.detailStreamComplete)
+            width: textColumn.width
+            fullText: root.detail
+            kind: root.kind
+            keywords: root.keywords
+            keywordPalette: root.keywordPalette
+            accentColor: root.accentColor
+            animateGradients: root.animateGradients
+            opacity: root.stepState === "pending" ? 0.5 : 1
         }
 
         CitationPillRow {

@@ -2,12 +2,14 @@
 import QtQuick
 import VELQ
 
-// A step's detail streamed word by word in its kind's presentation; `completed` follows
-// one interval after the last word (at once under reduce motion or for an empty detail).
+// A step's detail streamed word by word in its kind's presentation once `play` turns on;
+// `completed` follows one interval after the last word (at once under reduce motion or for
+// an empty detail).
 StepDetail {
     id: root
 
     property real wordInterval: 0.05
+    property bool play: false
     signal completed()
 
     shownText: stream.displayedText
@@ -18,5 +20,6 @@ StepDetail {
         wordInterval: root.wordInterval
         onCompleted: root.completed()
     }
-    Component.onCompleted: stream.start()
+    onPlayChanged: if (root.play) stream.start()
+    Component.onCompleted: if (root.play) stream.start()
 }

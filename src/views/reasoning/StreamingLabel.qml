@@ -2,8 +2,8 @@
 import QtQuick
 import VELQ
 
-// A step label revealed word by word from the moment it is built; the whole label's space
-// is kept from the start.
+// A step label revealed word by word once `play` turns on; the whole label's space is kept
+// from the start. Without `streaming` the label is drawn whole.
 Item {
     id: root
 
@@ -12,6 +12,7 @@ Item {
     property color color: Theme.primary
     property real wordInterval: 0.06
     property bool streaming: true
+    property bool play: false
 
     implicitWidth: sizing.implicitWidth
     implicitHeight: sizing.implicitHeight
@@ -23,7 +24,12 @@ Item {
         text: root.text
         wordInterval: root.wordInterval
     }
-    Component.onCompleted: if (root.streaming) stream.start()
+    function startIfPlaying() {
+        if (root.streaming && root.play)
+            stream.start()
+    }
+    onPlayChanged: root.startIfPlaying()
+    Component.onCompleted: root.startIfPlaying()
 
     Text {
         id: sizing
