@@ -3,8 +3,10 @@
 
 #include "Utilities/CancelToken.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 
 #include <chrono>
