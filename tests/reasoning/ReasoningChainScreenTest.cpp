@@ -233,11 +233,21 @@ TEST_P(ChainScreen, AStoredInsightsReasoningPlaysOnceAndThenRests)
     QTest::keyClick(smoke.window(), Qt::Key_Escape);
     playTo(16.0);
     EXPECT_FALSE(pill->property("popoverOpen").toBool());
-    // A pill with nothing to show opens nothing.
+    // By mouse: a click opens it, a second one closes it; a pill with nothing to show
+    // opens nothing.
+    auto click = [&](QQuickItem *item) {
+        QTest::mouseClick(smoke.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    click(pill);
+    playTo(16.2);
+    EXPECT_TRUE(pill->property("popoverOpen").toBool());
+    click(pill);
+    playTo(16.4);
+    EXPECT_FALSE(pill->property("popoverOpen").toBool());
     QQuickItem *bare = find(row(2), QStringLiteral("citation:LinkedIn profile"));
     ASSERT_NE(bare, nullptr);
-    QTest::mouseClick(smoke.window(), Qt::LeftButton, {}, bare->mapToScene(QPointF(bare->width() / 2, bare->height() / 2)).toPoint());
-    playTo(16.5);
+    click(bare);
+    playTo(16.6);
     EXPECT_FALSE(bare->property("popoverOpen").toBool());
 
     // Built again (the card scrolled away and back): complete at once, nothing replays.

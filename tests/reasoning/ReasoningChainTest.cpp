@@ -137,6 +137,10 @@ TEST_F(ReasoningChain, ARevealPacesTheListItStartedWithAndNeverShrinks)
     model.appear();
     time.advance(600ms);
     ASSERT_EQ(model.visibleCount(), 1);
+    // The card renders again with the same steps: the rows are left alone.
+    QSignalSpy reset(model.rows(), SIGNAL(modelReset()));
+    model.setStepsVariant(model.steps());
+    EXPECT_EQ(reset.count(), 0);
     // The list grows under a running reveal: nothing is reset and the reveal keeps the
     // pace and length of the list it started with.
     QList<AgentStep> longer = model.stepList();

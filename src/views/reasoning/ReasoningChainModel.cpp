@@ -131,6 +131,13 @@ void ReasoningChainModel::setStepsVariant(const QVariantList &steps)
 
 void ReasoningChainModel::setSteps(const QList<AgentStep> &steps)
 {
+    // A card that renders again hands over the same steps: the rows (and the entrances
+    // playing in them) stay as they are.
+    const bool same = steps.size() == m_steps.size()
+        && std::equal(steps.begin(), steps.end(), m_steps.begin(),
+                      [](const AgentStep &a, const AgentStep &b) { return a.toJson() == b.toJson(); });
+    if (same)
+        return;
     m_rows->beginResetModel();
     m_steps = steps;
     if (!m_appeared && !m_steps.isEmpty() && RevealRegistry::chains().contains(m_steps.first().id)) {

@@ -85,11 +85,11 @@ Item {
                 font.weight: Font.Medium
                 color: root.stepState === "pending" ? Theme.secondary
                      : root.stepState === "active" ? Theme.primary : root.withAlpha(Theme.primary, 0.85)
-                SequentialAnimation on y {
+                transform: Translate { id: bounceShift }
+                SequentialAnimation {
                     id: bounce
-                    running: false
-                    NumberAnimation { to: -3; duration: 120; easing.type: Easing.OutQuad }
-                    NumberAnimation { to: 0; duration: 180; easing.type: Easing.OutBounce }
+                    NumberAnimation { target: bounceShift; property: "y"; to: -3; duration: 120; easing.type: Easing.OutQuad }
+                    NumberAnimation { target: bounceShift; property: "y"; to: 0; duration: 180; easing.type: Easing.OutBounce }
                 }
             }
             GradientText {
@@ -112,8 +112,9 @@ Item {
             color: root.withAlpha(Theme.secondary, 0.4)
         }
     }
-    property bool labelWasRevealed: entrance.labelRevealed
-    onLabelWasRevealedChanged: if (root.labelWasRevealed && entrance.shouldStream && !root.isConclusion && !root.isListening) bounce.restart()
+    // A plain icon bounces once, when the label it stands for is revealed.
+    readonly property bool labelShown: entrance.labelRevealed
+    onLabelShownChanged: if (root.labelShown && entrance.shouldStream && !root.isConclusion && !root.isListening) bounce.restart()
 
     Column {
         id: textColumn
