@@ -4,6 +4,8 @@
 #include "PickerResultsModel.h"
 #include "ai/CVSummary.h"
 #include "model/AudioMode.h"
+#include "model/Candidate.h"
+#include "model/JobPosting.h"
 #include "Utilities/CancelToken.h"
 
 #include <QCoroTask>
