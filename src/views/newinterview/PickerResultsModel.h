@@ -3,6 +3,7 @@
 
 #include <QAbstractListModel>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -13,6 +14,8 @@ class PersistentModel;
 class PickerResultsModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the sheet that offers the records")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
