@@ -185,11 +185,13 @@ TEST_P(NewInterviewScreens, ResumeLinksAndManualFields)
     EXPECT_TRUE(screen->shows(QStringLiteral("resumeCard")));
     EXPECT_FALSE(screen->shows(QStringLiteral("errorBanner")));
 
-    ASSERT_TRUE(click(QStringLiteral("manualToggle")));
-    EXPECT_TRUE(vm.showManualFields());
+    // The sheet is 720 points high with the manual fields open: the presenter's window follows.
     smoke->window()->resize(440, 720);
     if (auto *root = qobject_cast<QQuickItem *>(smoke->engine().rootObjects().value(0)))
         root->setHeight(720);
+    screen->settle();
+    ASSERT_TRUE(click(QStringLiteral("manualToggle")));
+    EXPECT_TRUE(vm.showManualFields());
     EXPECT_EQ(vm.candidateName(), QStringLiteral("Grace Hopper"));
     typeInto(QStringLiteral("phoneField"), QStringLiteral("+1 555 0100"));
     EXPECT_EQ(vm.phone(), QStringLiteral("+1 555 0100"));
