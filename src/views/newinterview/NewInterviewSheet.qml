@@ -382,11 +382,11 @@ Rectangle {
                         anchors.leftMargin: 12
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 10
-                        BusyIndicator {
+                        ShimmerLine {
                             anchors.verticalCenter: parent.verticalCenter
-                            width: 16
-                            height: 16
-                            running: root.viewModel.isExtracting
+                            lineWidth: 16
+                            lineHeight: 16
+                            color: Qt.rgba(root.teal.r, root.teal.g, root.teal.b, 0.35)
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
@@ -873,12 +873,16 @@ Rectangle {
                         color: "white"
                     }
                 }
-                BusyIndicator {
+                SymbolImage {
+                    objectName: "startProgress"
                     anchors.centerIn: parent
-                    width: 20
-                    height: 20
                     visible: startButton.busy
-                    running: startButton.busy
+                    symbol: "hourglass.circle.fill"
+                    pointSize: Theme.subheadline.pixelSize
+                    color: Theme.secondary
+                    Accessible.ignored: false
+                    Accessible.role: Accessible.ProgressBar
+                    Accessible.name: Texts.pick("Working…", "Выполняется…")
                 }
                 TapHandler {
                     enabled: root.viewModel.canStart
