@@ -228,6 +228,10 @@
         <translation>Собеседование</translation>
     </message>
     <message>
+        <source>Search Transcript</source>
+        <translation>Поиск по расшифровке</translation>
+    </message>
+    <message>
         <source>Match Analysis</source>
         <translation>Анализ соответствия</translation>
     </message>

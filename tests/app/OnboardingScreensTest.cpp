@@ -199,7 +199,7 @@ TEST_P(OnboardingScreens, ANewUserWalksFromTheWizardToTheWorkspace)
     screen.key(Qt::Key_Right);
     EXPECT_EQ(tour.currentPage(), 2);
     screen.key(Qt::Key_Return);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardPlaceholder")); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }));
     EXPECT_EQ(gate().page(), Page::Dashboard);
     screen.shoot(QStringLiteral("onboarding-13-workspace"), language);
 

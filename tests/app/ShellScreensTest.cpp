@@ -118,7 +118,7 @@ TEST_P(ShellScreens, EveryPageOfTheWindow)
     screen.shoot(QStringLiteral("gate-feature-tour"), language);
     user->setOnboardingCompleted(true);
     screen.settle();
-    ASSERT_TRUE(screen.shows(QStringLiteral("dashboardPlaceholder")));
+    ASSERT_TRUE(screen.shows(QStringLiteral("dashboardView")));
     screen.shoot(QStringLiteral("gate-dashboard"), language);
     expectPlainText(screen.window());
 

@@ -34,9 +34,8 @@ Item {
         case GateViewModel.FeatureTour:
             pageLoader.setSource("FeatureTourView.qml", { model: root.shell.featureTour })
             break
-        default:
-            // The dashboard: a placeholder that names the gate's page.
-            pageLoader.setSource("GatePlaceholder.qml", { gate: root.shell.gate })
+        case GateViewModel.Dashboard:
+            pageLoader.setSource("DashboardView.qml", { model: root.shell.dashboard })
             break
         }
     }

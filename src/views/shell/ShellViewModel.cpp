@@ -60,6 +60,8 @@ void ShellViewModel::followGate()
             [this] { return new ConsentViewModel(m_auth, *m_context, m_sleeper, this); });
     replace(m_featureTour, page == GateViewModel::Page::FeatureTour,
             [this] { return new FeatureTourViewModel(m_auth, *m_context, this); });
+    replace(m_dashboard, page == GateViewModel::Page::Dashboard,
+            [this] { return new DashboardViewModel(m_auth, m_coordinator, *m_context, this); });
     Q_EMIT screensChanged();
     if (m_page != page) {
         m_page = page;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ConsentViewModel.h"
+#include "DashboardViewModel.h"
 #include "FeatureTourViewModel.h"
 #include "GateViewModel.h"
 #include "InvitePrompt.h"
@@ -36,6 +37,7 @@ class ShellViewModel : public QObject
     Q_PROPERTY(SetupWizardViewModel *setupWizard READ setupWizard NOTIFY screensChanged)
     Q_PROPERTY(ConsentViewModel *consent READ consent NOTIFY screensChanged)
     Q_PROPERTY(FeatureTourViewModel *featureTour READ featureTour NOTIFY screensChanged)
+    Q_PROPERTY(DashboardViewModel *dashboard READ dashboard NOTIFY screensChanged)
     /// The floating overlay exists, so that its menu commands can act.
     Q_PROPERTY(bool overlayAvailable READ overlayAvailable CONSTANT)
     /// The settings window exists, so that its menu command can open it.
@@ -57,6 +59,7 @@ public:
     [[nodiscard]] SetupWizardViewModel *setupWizard() const { return m_setupWizard; }
     [[nodiscard]] ConsentViewModel *consent() const { return m_consent; }
     [[nodiscard]] FeatureTourViewModel *featureTour() const { return m_featureTour; }
+    [[nodiscard]] DashboardViewModel *dashboard() const { return m_dashboard; }
     /// Where the set-up wizard looks for the desktop's sound settings (empty: the PATH).
     void setSoundSettingsSearchPaths(const QStringList &paths) { m_soundSettingsSearchPaths = paths; }
     [[nodiscard]] bool overlayAvailable() const { return false; }
@@ -94,6 +97,7 @@ private:
     QPointer<SetupWizardViewModel> m_setupWizard;
     QPointer<ConsentViewModel> m_consent;
     QPointer<FeatureTourViewModel> m_featureTour;
+    QPointer<DashboardViewModel> m_dashboard;
     QList<QPointer<QObject>> m_retired;
     GateViewModel::Page m_page = GateViewModel::Page::Splash;
     /// A restore was started while the sign-in state was unknown; it ends with a known state.

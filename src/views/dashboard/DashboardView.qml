@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import QtQuick.Controls
+import VELQ
+
+// The signed-in user's workspace: the sidebar on the left, the selected screen on the
+// right with its toolbar, and the workspace's keyboard shortcuts.
+Item {
+    id: root
+
+    required property DashboardViewModel model
+    readonly property string detailSource: root.model.detailSource
+
+    objectName: "dashboardView"
+    Accessible.role: Accessible.Pane
+    Accessible.name: Texts.pick("Workspace", "Рабочее пространство")
+
+    function showDetail() {
+        if (root.detailSource.length === 0)
+            detailLoader.source = ""
+        else
+            detailLoader.setSource(root.detailSource, { dashboard: root.model })
+    }
+    onDetailSourceChanged: root.showDetail()
+    Component.onCompleted: root.showDetail()
+
+    SplitView {
+        anchors.fill: parent
+        orientation: Qt.Horizontal
+
+        Rectangle {
+            objectName: "sidebarColumn"
+            SplitView.minimumWidth: 220
+            SplitView.preferredWidth: 260
+            color: Theme.quaternaryFill
+
+            DashboardSidebar {
+                anchors.fill: parent
+                dashboard: root.model
+            }
+        }
+
+        Item {
+            objectName: "detailColumn"
+            SplitView.fillWidth: true
+
+            Item {
+                id: toolbar
+                objectName: "dashboardToolbar"
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.margins: 10
+                height: 32
+                z: 1
+
+                PillButton {
+                    objectName: "backButton"
+                    visible: root.model.canGoBack
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    icon: "chevron.left"
+                    title: root.model.backTitle
+                    onActivated: root.model.back()
+                }
+                PillButton {
+                    objectName: "transcriptSearchButton"
+                    visible: root.model.transcriptSearchAvailable
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    icon: "magnifyingglass"
+                    title: Texts.catalogue("Search Transcript")
+                    onActivated: root.model.toggleTranscriptSearch()
+                }
+            }
+
+            Loader {
+                id: detailLoader
+                objectName: "detailLoader"
+                anchors.fill: parent
+                anchors.topMargin: toolbar.height + 10
+            }
+        }
+    }
+
+    // The workspace's shortcuts (Ctrl in place of the Command key).
+    Shortcut {
+        sequence: "Ctrl+1"
+        onActivated: root.model.jumpTo(DashboardViewModel.Home)
+    }
+    Shortcut {
+        sequence: "Ctrl+2"
+        onActivated: root.model.jumpTo(DashboardViewModel.Review)
+    }
+    Shortcut {
+        sequence: "Ctrl+3"
+        onActivated: root.model.jumpTo(DashboardViewModel.AllCandidates)
+    }
+    Shortcut {
+        sequence: "Ctrl+4"
+        onActivated: root.model.jumpTo(DashboardViewModel.AllInterviews)
+    }
+    Shortcut {
+        sequence: "Ctrl+N"
+        onActivated: root.model.showNewInterview = true
+    }
+    Shortcut {
+        sequence: "Ctrl+K"
+        onActivated: root.model.showCommandPalette = true
+    }
+    Shortcut {
+        sequence: "Ctrl+["
+        enabled: root.model.canGoBack
+        onActivated: root.model.back()
+    }
+    Shortcut {
+        sequence: "Ctrl+F"
+        enabled: root.model.transcriptSearchAvailable
+        onActivated: root.model.toggleTranscriptSearch()
+    }
+}

@@ -1,0 +1,402 @@
+// SPDX-License-Identifier: MIT
+#include "DashboardViewModel.h"
+
+#include "ScopedRecordLists.h"
+#include "SidebarRowModels.h"
+#include "SidebarViewModel.h"
+#include "TextPicker.h"
+#include "auth/AuthService.h"
+#include "live/InterviewCoordinator.h"
+#include "model/Interview.h"
+#include "model/InterviewFolder.h"
+#include "model/JobPosting.h"
+#include "model/ModelContext.h"
+#include "model/Organization.h"
+#include "model/StoreError.h"
+#include "model/User.h"
+#include "Utilities/Localization.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcDashboard, "com.velq.ai.dashboard")
+
+namespace {
+
+using Kind = SidebarSelection::Kind;
+using Screen = DashboardViewModel::DetailScreen;
+
+/// The detail column's routing table: each screen's title and the QML file that shows it.
+/// A screen that arrives replaces its placeholder here.
+struct Route
+{
+    Screen screen;
+    const char *english;
+    const char *russian;
+    const char *source;
+};
+
+constexpr const char *kPlaceholder = "DashboardDetailPlaceholder.qml";
+
+constexpr Route kRoutes[] = {
+    {Screen::NoScreen, "", "", ""},
+    {Screen::HomeScreen, "Home", "Главная", kPlaceholder},
+    {Screen::ReviewScreen, "Review", "Проверка", kPlaceholder},
+    {Screen::CandidatesScreen, "Candidates", "Кандидаты", kPlaceholder},
+    {Screen::InterviewsScreen, "Interviews", "Собеседования", kPlaceholder},
+    {Screen::PipelineScreen, "Pipeline", "Воронка", kPlaceholder},
+    {Screen::PastInterviewScreen, "Interview", "Собеседование", kPlaceholder},
+    {Screen::LiveInterviewScreen, "Live interview", "Собеседование в эфире", kPlaceholder},
+    {Screen::AnalyzingScreen, "Analyzing interview", "Анализ собеседования", kPlaceholder},
+};
+
+const Route &routeOf(Screen screen)
+{
+    for (const Route &r : kRoutes) {
+        if (r.screen == screen)
+            return r;
+    }
+    return kRoutes[0];
+}
+
+/// The back button's title: where it returns to.
+QString backTitleFor(Kind kind)
+{
+    switch (kind) {
+    case Kind::Home: return localizeText(QStringLiteral("Home"), QStringLiteral("Главная"));
+    case Kind::Review: return localizeText(QStringLiteral("Review"), QStringLiteral("Проверка"));
+    case Kind::AllCandidates: return localizeText(QStringLiteral("Candidates"), QStringLiteral("Кандидаты"));
+    case Kind::AllInterviews: return localizeText(QStringLiteral("Interviews"), QStringLiteral("Собеседования"));
+    case Kind::ActiveInterview: return localizeText(QStringLiteral("Interview"), QStringLiteral("Собеседование"));
+    case Kind::JobPosting: return localizeText(QStringLiteral("Pipeline"), QStringLiteral("Воронка"));
+    case Kind::PastInterview: return localizeText(QStringLiteral("Back"), QStringLiteral("Назад"));
+    }
+    return {};
+}
+
+bool ownedByOrUnowned(const User *owner, const User *user)
+{
+    return !owner || (user && owner->persistentModelID() == user->persistentModelID());
+}
+
+} // namespace
+
+DashboardViewModel::DashboardViewModel(AuthService &auth, InterviewCoordinator &coordinator, ModelContext &context,
+                                       QObject *parent)
+    : QObject(parent)
+    , m_auth(auth)
+    , m_coordinator(coordinator)
+    , m_context(&context)
+    , m_wasActive(coordinator.isActive())
+    , m_wasAnalyzing(coordinator.isAnalyzing())
+    , m_organization(auth.activeOrganization())
+{
+    // Records join a newly chosen organization before the lists are made for it.
+    connect(&m_auth, &AuthService::activeOrganizationChanged, this, &DashboardViewModel::organizationSwitched);
+    m_lists = new ScopedRecordLists(context, auth, this);
+    m_sidebar = new SidebarViewModel(*m_lists, this);
+
+    connect(m_sidebar, &SidebarViewModel::snapshotChanged, this, &DashboardViewModel::detailChanged);
+    connect(&m_coordinator, &InterviewCoordinator::isActiveChanged, this, &DashboardViewModel::coordinatorActiveChanged);
+    connect(&m_coordinator, &InterviewCoordinator::isAnalyzingChanged, this,
+            &DashboardViewModel::coordinatorAnalyzingChanged);
+    connect(&m_coordinator, &InterviewCoordinator::currentInterviewChanged, this,
+            &DashboardViewModel::watchLiveInterview);
+    connect(&m_coordinator, &InterviewCoordinator::selectedDetailTabChanged, this,
+            &DashboardViewModel::transcriptSearchChanged);
+    connect(&TextPicker::instance(), &TextPicker::languageChanged, this, [this] {
+        Q_EMIT selectionChanged();
+        Q_EMIT detailChanged();
+        Q_EMIT liveChanged();
+        Q_EMIT organizationChanged();
+    });
+    watchLiveInterview();
+}
+
+DashboardViewModel::~DashboardViewModel() = default;
+
+// --- selection ------------------------------------------------------------------------------
+
+DashboardViewModel::Destination DashboardViewModel::selectionKind() const
+{
+    return static_cast<Destination>(m_selection.value_or(SidebarSelection{}).kind);
+}
+
+QString DashboardViewModel::selectionId() const
+{
+    return m_selection && m_selection->id.isValid() ? m_selection->id.toString() : QString();
+}
+
+void DashboardViewModel::setSelection(std::optional<SidebarSelection> selection,
+                                      std::optional<SidebarSelection> previous)
+{
+    if (m_selection == selection && m_previous == previous)
+        return;
+    m_selection = selection;
+    m_previous = previous;
+    Q_EMIT selectionChanged();
+    Q_EMIT detailChanged();
+}
+
+void DashboardViewModel::pick(const SidebarSelection &target) { setSelection(target, std::nullopt); }
+void DashboardViewModel::navigate(const SidebarSelection &target) { setSelection(target, m_selection); }
+void DashboardViewModel::jump(const SidebarSelection &target) { setSelection(target, m_previous); }
+
+void DashboardViewModel::back()
+{
+    if (!m_previous)
+        return;
+    setSelection(m_previous, std::nullopt);
+}
+
+std::optional<SidebarSelection> DashboardViewModel::resolve(Destination kind, const QString &id) const
+{
+    const auto k = static_cast<Kind>(kind);
+    if (k == Kind::JobPosting || k == Kind::PastInterview) {
+        const LiveQueryModel *list = k == Kind::JobPosting ? m_lists->jobPostingModel() : m_lists->interviewModel();
+        const PersistentModel *record = m_lists->findByText(list, id);
+        if (!record)
+            return std::nullopt;
+        return SidebarSelection{k, record->persistentModelID()};
+    }
+    return SidebarSelection{k, {}};
+}
+
+void DashboardViewModel::pickDestination(Destination kind, const QString &id)
+{
+    if (const auto target = resolve(kind, id))
+        pick(*target);
+}
+
+void DashboardViewModel::navigateTo(Destination kind, const QString &id)
+{
+    if (const auto target = resolve(kind, id))
+        navigate(*target);
+}
+
+void DashboardViewModel::jumpTo(Destination kind)
+{
+    if (const auto target = resolve(kind, {}))
+        jump(*target);
+}
+
+bool DashboardViewModel::canGoBack() const
+{
+    return m_previous && m_selection
+        && (m_selection->kind == Kind::JobPosting || m_selection->kind == Kind::PastInterview);
+}
+
+QString DashboardViewModel::backTitle() const
+{
+    return m_previous ? backTitleFor(m_previous->kind) : QString();
+}
+
+// --- detail column ----------------------------------------------------------------------------
+
+DashboardViewModel::DetailScreen DashboardViewModel::detailScreen() const
+{
+    const bool liveSelected = m_selection && m_selection->kind == Kind::ActiveInterview;
+    if (m_coordinator.isAnalyzing() && liveSelected)
+        return Screen::AnalyzingScreen;
+    if (m_coordinator.isActive() && (liveSelected || !m_selection))
+        return Screen::LiveInterviewScreen;
+    if (!m_selection)
+        return Screen::HomeScreen;
+    switch (m_selection->kind) {
+    case Kind::Home: return Screen::HomeScreen;
+    case Kind::Review: return Screen::ReviewScreen;
+    case Kind::AllCandidates: return Screen::CandidatesScreen;
+    case Kind::AllInterviews: return Screen::InterviewsScreen;
+    case Kind::ActiveInterview: return Screen::NoScreen;
+    case Kind::JobPosting: return m_lists->jobPosting(m_selection->id) ? Screen::PipelineScreen : Screen::NoScreen;
+    case Kind::PastInterview: return m_lists->interview(m_selection->id) ? Screen::PastInterviewScreen : Screen::NoScreen;
+    }
+    return Screen::NoScreen;
+}
+
+QString DashboardViewModel::screenTitle(DetailScreen screen)
+{
+    const Route &r = routeOf(screen);
+    return localizeText(QString::fromUtf8(r.english), QString::fromUtf8(r.russian));
+}
+
+QString DashboardViewModel::screenSource(DetailScreen screen)
+{
+    return QString::fromLatin1(routeOf(screen).source);
+}
+
+QString DashboardViewModel::detailTitle() const { return screenTitle(detailScreen()); }
+
+QString DashboardViewModel::detailSubject() const
+{
+    const DetailScreen screen = detailScreen();
+    if (screen == Screen::PipelineScreen)
+        return m_lists->jobPosting(m_selection->id)->title();
+    if (screen == Screen::PastInterviewScreen)
+        return interviewRowTitle(m_lists->interview(m_selection->id)->title());
+    return {};
+}
+
+QString DashboardViewModel::detailSource() const { return screenSource(detailScreen()); }
+
+// --- live interview ---------------------------------------------------------------------------
+
+void DashboardViewModel::coordinatorActiveChanged()
+{
+    const bool active = m_coordinator.isActive();
+    if (active == m_wasActive)
+        return;
+    m_wasActive = active;
+    if (active)
+        jump(SidebarSelection{Kind::ActiveInterview, {}});
+    Q_EMIT liveChanged();
+    Q_EMIT detailChanged();
+    Q_EMIT transcriptSearchChanged();
+}
+
+void DashboardViewModel::coordinatorAnalyzingChanged()
+{
+    const bool analyzing = m_coordinator.isAnalyzing();
+    if (analyzing == m_wasAnalyzing)
+        return;
+    m_wasAnalyzing = analyzing;
+    if (!analyzing && !m_coordinator.isActive() && m_selection
+        && m_selection->kind == Kind::ActiveInterview) {
+        const Interview *finished = m_coordinator.completedInterview();
+        jump(finished ? SidebarSelection{Kind::PastInterview, finished->persistentModelID()}
+                      : SidebarSelection{Kind::Home, {}});
+    }
+    Q_EMIT detailChanged();
+}
+
+void DashboardViewModel::watchLiveInterview()
+{
+    disconnect(m_liveInterviewConnection);
+    m_liveInterview = m_coordinator.currentInterview();
+    if (m_liveInterview)
+        m_liveInterviewConnection = connect(m_liveInterview, &PersistentModel::changed, this, &DashboardViewModel::liveChanged);
+    Q_EMIT liveChanged();
+}
+
+bool DashboardViewModel::liveVisible() const { return m_coordinator.isActive() && m_coordinator.currentInterview(); }
+
+QString DashboardViewModel::liveTitle() const
+{
+    const Interview *live = m_coordinator.currentInterview();
+    return live ? interviewRowTitle(live->title()) : QString();
+}
+
+QString DashboardViewModel::liveCandidate() const
+{
+    const Interview *live = m_coordinator.currentInterview();
+    return live ? liveRowCandidate(live->candidateName()) : QString();
+}
+
+bool DashboardViewModel::transcriptSearchAvailable() const
+{
+    return m_coordinator.isActive() && m_coordinator.selectedDetailTab() == InterviewCoordinator::DetailTab::Transcript;
+}
+
+void DashboardViewModel::toggleTranscriptSearch()
+{
+    if (transcriptSearchAvailable())
+        m_coordinator.setIsTranscriptSearching(!m_coordinator.isTranscriptSearching());
+}
+
+// --- organization -----------------------------------------------------------------------------
+
+QString DashboardViewModel::organizationName() const
+{
+    const Organization *org = m_auth.activeOrganization();
+    return organizationDisplayName(org ? std::optional<QString>(org->name()) : std::nullopt);
+}
+
+void DashboardViewModel::organizationSwitched()
+{
+    Organization *organization = m_auth.activeOrganization();
+    if (organization == m_organization)
+        return;
+    m_organization = organization;
+    if (organization)
+        adoptOrphans(organization);
+    Q_EMIT organizationChanged();
+}
+
+void DashboardViewModel::adoptOrphans(Organization *organization)
+{
+    if (!m_context)
+        return;
+    // Only the signed-in user's records (and those of nobody) join: a store shared by several
+    // accounts keeps each one's records out of the others' organizations.
+    const User *user = m_auth.currentUser();
+    try {
+        for (JobPosting *posting : m_context->fetch<JobPosting>({.sortBy = [](const JobPosting &a, const JobPosting &b) {
+                 return a.createdAt() > b.createdAt();
+             }})) {
+            if (!posting->organization() && ownedByOrUnowned(posting->user(), user))
+                posting->setOrganization(organization);
+        }
+        for (Interview *interview : m_context->fetch<Interview>({.sortBy = [](const Interview &a, const Interview &b) {
+                 return a.createdAt() > b.createdAt();
+             }})) {
+            if (!interview->organization() && ownedByOrUnowned(interview->user(), user))
+                interview->setOrganization(organization);
+        }
+        for (InterviewFolder *folder : m_context->fetch<InterviewFolder>(
+                 {.sortBy = [](const InterviewFolder &a, const InterviewFolder &b) { return a.sortOrder() < b.sortOrder(); }})) {
+            if (!folder->organization() && ownedByOrUnowned(folder->user(), user))
+                folder->setOrganization(organization);
+        }
+    } catch (const StoreError &e) {
+        qCWarning(lcDashboard, "Records without an organization could not be read: %s", qPrintable(e.description()));
+    }
+}
+
+// --- sheets and sections ----------------------------------------------------------------------
+
+void DashboardViewModel::setShowNewInterview(bool on)
+{
+    if (m_showNewInterview == on)
+        return;
+    m_showNewInterview = on;
+    Q_EMIT sheetsChanged();
+}
+
+void DashboardViewModel::setShowNewJobPosting(bool on)
+{
+    if (m_showNewJobPosting == on)
+        return;
+    m_showNewJobPosting = on;
+    Q_EMIT sheetsChanged();
+}
+
+void DashboardViewModel::setShowCommandPalette(bool on)
+{
+    if (m_showCommandPalette == on)
+        return;
+    m_showCommandPalette = on;
+    Q_EMIT sheetsChanged();
+}
+
+void DashboardViewModel::setShowArchived(bool on)
+{
+    if (m_showArchived == on)
+        return;
+    m_showArchived = on;
+    Q_EMIT sectionsChanged();
+}
+
+void DashboardViewModel::setShowPostings(bool on)
+{
+    if (m_showPostings == on)
+        return;
+    m_showPostings = on;
+    Q_EMIT sectionsChanged();
+}
+
+void DashboardViewModel::setRecentVisibleCount(int count)
+{
+    if (m_recentVisibleCount == count || count < 0)
+        return;
+    m_recentVisibleCount = count;
+    Q_EMIT sectionsChanged();
+}

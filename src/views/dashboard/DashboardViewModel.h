@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "SidebarViewModel.h"
+#include "model/PersistentIdentifier.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class AuthService;
+class Interview;
+class InterviewCoordinator;
+class ModelContext;
+class Organization;
+class ScopedRecordLists;
+
+/// @brief What the workspace shows: one destination, with the record it names for a role
+/// or a past interview.
+struct SidebarSelection
+{
+    enum class Kind { Home, Review, AllCandidates, AllInterviews, ActiveInterview, JobPosting, PastInterview };
+    Kind kind = Kind::Home;
+    PersistentIdentifier id; ///< the role or the interview; invalid for the other kinds
+
+    friend bool operator==(const SidebarSelection &, const SidebarSelection &) = default;
+};
+
+/// @brief The signed-in user's workspace: the sidebar's selection and the way back, the
+/// screen the detail column shows for it, the flags that open the workspace's sheets, and
+/// the handlers through which the workspace follows the live interview and the active
+/// organization.
+///
+/// Navigation happens in four ways. A pick in the sidebar forgets the way back; a navigation
+/// from a screen remembers where it came from; a jump (Ctrl+1…4) changes only the selection;
+/// back returns to the remembered selection. When an interview starts the selection becomes
+/// the live interview; when its analyses end while it is still selected, the finished
+/// interview (or Home) is selected. When the user chooses another organization, that
+/// user's records without an organization join it.
+class DashboardViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The shell makes the dashboard")
+    Q_PROPERTY(SidebarViewModel *sidebar READ sidebar CONSTANT)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
+    Q_PROPERTY(Destination selectionKind READ selectionKind NOTIFY selectionChanged)
+    /// The selected role's or interview's identifier as text; empty for the other kinds.
+    Q_PROPERTY(QString selectionId READ selectionId NOTIFY selectionChanged)
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY selectionChanged)
+    Q_PROPERTY(QString backTitle READ backTitle NOTIFY selectionChanged)
+    Q_PROPERTY(DetailScreen detailScreen READ detailScreen NOTIFY detailChanged)
+    Q_PROPERTY(QString detailTitle READ detailTitle NOTIFY detailChanged)
+    /// The selected role's or interview's title; empty for the other screens.
+    Q_PROPERTY(QString detailSubject READ detailSubject NOTIFY detailChanged)
+    /// The QML file of the detail column's screen; empty when the column shows nothing.
+    Q_PROPERTY(QString detailSource READ detailSource NOTIFY detailChanged)
+    Q_PROPERTY(bool liveVisible READ liveVisible NOTIFY liveChanged)
+    Q_PROPERTY(QString liveTitle READ liveTitle NOTIFY liveChanged)
+    Q_PROPERTY(QString liveCandidate READ liveCandidate NOTIFY liveChanged)
+    Q_PROPERTY(bool transcriptSearchAvailable READ transcriptSearchAvailable NOTIFY transcriptSearchChanged)
+    Q_PROPERTY(QString organizationName READ organizationName NOTIFY organizationChanged)
+    Q_PROPERTY(bool showNewInterview READ showNewInterview WRITE setShowNewInterview NOTIFY sheetsChanged)
+    Q_PROPERTY(bool showNewJobPosting READ showNewJobPosting WRITE setShowNewJobPosting NOTIFY sheetsChanged)
+    Q_PROPERTY(bool showCommandPalette READ showCommandPalette WRITE setShowCommandPalette NOTIFY sheetsChanged)
+    Q_PROPERTY(bool showArchived READ showArchived WRITE setShowArchived NOTIFY sectionsChanged)
+    Q_PROPERTY(bool showPostings READ showPostings WRITE setShowPostings NOTIFY sectionsChanged)
+    Q_PROPERTY(int recentVisibleCount READ recentVisibleCount WRITE setRecentVisibleCount NOTIFY sectionsChanged)
+
+public:
+    enum class Destination {
+        Home = int(SidebarSelection::Kind::Home),
+        Review = int(SidebarSelection::Kind::Review),
+        AllCandidates = int(SidebarSelection::Kind::AllCandidates),
+        AllInterviews = int(SidebarSelection::Kind::AllInterviews),
+        ActiveInterview = int(SidebarSelection::Kind::ActiveInterview),
+        JobPosting = int(SidebarSelection::Kind::JobPosting),
+        PastInterview = int(SidebarSelection::Kind::PastInterview),
+    };
+    Q_ENUM(Destination)
+
+    /// The screens of the detail column. Each has one row in the routing table
+    /// (DashboardViewModel.cpp): its title and the QML file that shows it.
+    enum class DetailScreen {
+        NoScreen,            ///< a selection whose record is gone or of another workspace
+        HomeScreen,
+        ReviewScreen,
+        CandidatesScreen,
+        InterviewsScreen,
+        PipelineScreen,      ///< the selected role
+        PastInterviewScreen, ///< the selected interview
+        LiveInterviewScreen,
+        AnalyzingScreen,     ///< the stopped interview's analyses are running
+    };
+    Q_ENUM(DetailScreen)
+
+    DashboardViewModel(AuthService &auth, InterviewCoordinator &coordinator, ModelContext &context,
+                       QObject *parent = nullptr);
+    ~DashboardViewModel() override;
+
+    [[nodiscard]] SidebarViewModel *sidebar() const { return m_sidebar; }
+    [[nodiscard]] ScopedRecordLists &lists() const { return *m_lists; }
+
+    [[nodiscard]] std::optional<SidebarSelection> selection() const { return m_selection; }
+    [[nodiscard]] std::optional<SidebarSelection> previousSelection() const { return m_previous; }
+    [[nodiscard]] bool hasSelection() const { return m_selection.has_value(); }
+    [[nodiscard]] Destination selectionKind() const;
+    [[nodiscard]] QString selectionId() const;
+
+    /// A pick in the sidebar: forgets the way back, then selects.
+    void pick(const SidebarSelection &target);
+    /// From a screen: remembers the current selection (even none), then selects.
+    void navigate(const SidebarSelection &target);
+    /// Selects without touching the way back (Ctrl+1…4, fixed commands).
+    void jump(const SidebarSelection &target);
+    /// Returns to the remembered selection and forgets it. Nothing while there is no way back.
+    Q_INVOKABLE void back();
+
+    /// The same for QML: @p id is a role's or an interview's identifier as its row gives it;
+    /// an identifier outside the workspace selects nothing.
+    Q_INVOKABLE void pickDestination(DashboardViewModel::Destination kind, const QString &id = {});
+    Q_INVOKABLE void navigateTo(DashboardViewModel::Destination kind, const QString &id = {});
+    Q_INVOKABLE void jumpTo(DashboardViewModel::Destination kind);
+
+    /// The back button exists while a role or a past interview is selected and a way back
+    /// is remembered.
+    [[nodiscard]] bool canGoBack() const;
+    [[nodiscard]] QString backTitle() const;
+
+    [[nodiscard]] DetailScreen detailScreen() const;
+    [[nodiscard]] QString detailTitle() const;
+    [[nodiscard]] QString detailSubject() const;
+    [[nodiscard]] QString detailSource() const;
+    /// @return the title and QML file of @p screen, as the routing table gives them.
+    [[nodiscard]] static QString screenTitle(DetailScreen screen);
+    [[nodiscard]] static QString screenSource(DetailScreen screen);
+
+    [[nodiscard]] bool liveVisible() const;
+    [[nodiscard]] QString liveTitle() const;
+    [[nodiscard]] QString liveCandidate() const;
+
+    [[nodiscard]] bool transcriptSearchAvailable() const;
+    /// Ctrl+F: shows or hides the live transcript's search, while the transcript shows.
+    Q_INVOKABLE void toggleTranscriptSearch();
+
+    [[nodiscard]] QString organizationName() const;
+
+    [[nodiscard]] bool showNewInterview() const { return m_showNewInterview; }
+    void setShowNewInterview(bool on);
+    [[nodiscard]] bool showNewJobPosting() const { return m_showNewJobPosting; }
+    void setShowNewJobPosting(bool on);
+    [[nodiscard]] bool showCommandPalette() const { return m_showCommandPalette; }
+    void setShowCommandPalette(bool on);
+    [[nodiscard]] bool showArchived() const { return m_showArchived; }
+    void setShowArchived(bool on);
+    [[nodiscard]] bool showPostings() const { return m_showPostings; }
+    void setShowPostings(bool on);
+    [[nodiscard]] int recentVisibleCount() const { return m_recentVisibleCount; }
+    void setRecentVisibleCount(int count);
+
+Q_SIGNALS:
+    void selectionChanged();
+    void detailChanged();
+    void liveChanged();
+    void transcriptSearchChanged();
+    void organizationChanged();
+    void sheetsChanged();
+    void sectionsChanged();
+
+private:
+    void setSelection(std::optional<SidebarSelection> selection, std::optional<SidebarSelection> previous);
+    [[nodiscard]] std::optional<SidebarSelection> resolve(Destination kind, const QString &id) const;
+    void coordinatorActiveChanged();
+    void coordinatorAnalyzingChanged();
+    void organizationSwitched();
+    /// Gives @p organization the signed-in user's records (and those of no user) that have
+    /// no organization.
+    void adoptOrphans(Organization *organization);
+    void watchLiveInterview();
+
+    AuthService &m_auth;
+    InterviewCoordinator &m_coordinator;
+    QPointer<ModelContext> m_context;
+    ScopedRecordLists *m_lists;
+    SidebarViewModel *m_sidebar;
+
+    std::optional<SidebarSelection> m_selection;
+    std::optional<SidebarSelection> m_previous;
+    bool m_wasActive = false;
+    bool m_wasAnalyzing = false;
+    QPointer<Organization> m_organization;
+    QPointer<Interview> m_liveInterview;
+    QMetaObject::Connection m_liveInterviewConnection;
+
+    bool m_showNewInterview = false;
+    bool m_showNewJobPosting = false;
+    bool m_showCommandPalette = false;
+    bool m_showArchived = false;
+    bool m_showPostings = true;
+    int m_recentVisibleCount = 5;
+};

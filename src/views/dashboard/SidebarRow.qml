@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import VELQ
+
+// A selectable row of the sidebar: highlighted while selected, chosen by a click or by
+// Return or Space when it has the keyboard focus. The content goes inside.
+Item {
+    id: root
+
+    property bool selected: false
+    property string accessibleName
+    default property alias content: holder.data
+
+    signal activated()
+
+    width: parent ? parent.width : 0
+    implicitHeight: 36
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ListItem
+    Accessible.name: root.accessibleName
+    Accessible.selectable: true
+    Accessible.selected: root.selected
+    Accessible.onPressAction: root.activated()
+    Keys.onReturnPressed: root.activated()
+    Keys.onEnterPressed: root.activated()
+    Keys.onSpacePressed: root.activated()
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        radius: 6
+        color: root.selected ? Qt.rgba(Theme.appTeal.r, Theme.appTeal.g, Theme.appTeal.b, 0.22)
+             : hover.hovered ? Theme.quaternaryFill : "transparent"
+        border.width: root.activeFocus ? 2 : 0
+        border.color: Theme.appTeal
+    }
+
+    Item {
+        id: holder
+        anchors.fill: parent
+        anchors.leftMargin: 18
+        anchors.rightMargin: 18
+    }
+
+    HoverHandler {
+        id: hover
+        cursorShape: Qt.PointingHandCursor
+    }
+    TapHandler {
+        onTapped: root.activated()
+    }
+}

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+// The workspace in the main window, offscreen: a seeded workspace with a live interview,
+// the sidebar driven with the mouse, Ctrl+1…4 and Ctrl+[ pressed as real keys, saved as PNG in
+// English and Russian, with no QML warning.
+#include "DashboardFixture.h"
+#include "ShellScreenDriver.h"
+
+#include "AnimationClock.h"
+#include "model/ConsentLog.h"
+
+using namespace DashboardTest;
+using Destination = DashboardViewModel::Destination;
+using Screen = DashboardViewModel::DetailScreen;
+using Page = GateViewModel::Page;
+
+namespace {
+
+const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
+
+class DashboardScreen : public DashboardFixture, public ::testing::WithParamInterface<QString>
+{
+protected:
+    void SetUp() override
+    {
+        DashboardFixture::SetUp();
+        // Rows say how long ago an interview was made in the test's time.
+        animation = std::make_unique<AnimationClock>(time, time);
+        AnimationClock::setShared(animation.get());
+    }
+    void TearDown() override
+    {
+        DashboardFixture::TearDown();
+        AnimationClock::setShared(nullptr);
+    }
+    /// Roles, folders, three dozen interviews (some in folders, some archived, some of another
+    /// organization or user), candidates at several stages, and one interview running.
+    void seedWorkspace()
+    {
+        organization(QStringLiteral("Contoso Research"));
+        JobPosting *backend = posting(QStringLiteral("Senior Backend Engineer"), home, ada, 10);
+        JobPosting *design = posting(QStringLiteral("Product Designer"), home, ada, 20);
+        JobPosting *closed = posting(QStringLiteral("Data Analyst"), home, ada, 30);
+        closed->setIsActive(false);
+        posting(QStringLiteral("Somebody else's role"), other, ada, 5);
+        const QStringList people{QStringLiteral("Grace Hopper"),  QStringLiteral("Alan Turing"),
+                                 QStringLiteral("Edsger Dijkstra"), QStringLiteral("Barbara Liskov"),
+                                 QStringLiteral("Ken Thompson"),  QStringLiteral("Margaret Hamilton")};
+        for (int i = 0; i < people.size(); ++i) {
+            JobPosting *role = i % 3 == 0 ? backend : i % 3 == 1 ? design : closed;
+            candidate(people.at(i), role, i < 3 ? PipelineStatus::New : PipelineStatus::Screening);
+        }
+        InterviewFolder *loops = folder(QStringLiteral("Onsite loops"), home, ada, 1);
+        InterviewFolder *phone = folder(QStringLiteral("Phone screens"), home, ada, 2);
+        for (int i = 0; i < 36; ++i) {
+            InterviewFolder *in = i % 4 == 1 ? loops : i % 4 == 2 ? phone : nullptr;
+            const bool archived = i % 9 == 8;
+            Interview *done = interview(QStringLiteral("%1 — round %2").arg(people.at(i % people.size())).arg(i / 6 + 1),
+                                        home, ada, 90 * (i + 1), in, archived);
+            done->setCandidateName(people.at(i % people.size()));
+            if (i % 2 == 0)
+                addSegment(done, (35 + i) * 60 * 1000.0);
+        }
+        interview(QStringLiteral("Bob's interview"), home, bob, 1);
+        interview(QStringLiteral("Elsewhere"), other, ada, 1);
+        running = interview(QStringLiteral("System design with Grace"), home, ada, 0);
+        running->setStatus(InterviewStatus::InProgress);
+        running->setCandidateName(QStringLiteral("Grace Hopper"));
+    }
+    /// Set-up, consent and tour done: the gate opens the workspace.
+    void finishOnboarding()
+    {
+        ada->setSetupCompleted(true);
+        context().insert(new ConsentLog(ConsentLog::Fields{ada, QString::fromLatin1(ConsentLog::kRecordingAcknowledgment),
+                                                           true, time.now()}));
+        ada->setOnboardingCompleted(true);
+    }
+
+    Interview *running = nullptr;
+    std::unique_ptr<AnimationClock> animation;
+};
+
+TEST_P(DashboardScreen, SeededWorkspaceDrivenByMouseAndKeyboard)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    seedWorkspace();
+    finishOnboarding();
+    coordinator->setCurrentInterview(running);
+    coordinator->setIsActive(true);
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }))
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    DashboardViewModel *d = shell->dashboard();
+    ASSERT_NE(d, nullptr);
+    screen.settle();
+
+    // The live interview shows in the sidebar and the detail column; the counters read the workspace.
+    EXPECT_TRUE(screen.shows(QStringLiteral("liveRow")));
+    EXPECT_EQ(d->detailScreen(), Screen::LiveInterviewScreen);
+    EXPECT_EQ(d->sidebar()->reviewCount(), 3);
+    EXPECT_EQ(d->sidebar()->candidateCount(), 6);
+    EXPECT_EQ(d->sidebar()->activeInterviewCount(), 33);
+    screen.shoot(QStringLiteral("dashboard-live-interview"), language);
+
+    // Ctrl+1…4 through the window.
+    const struct
+    {
+        Qt::Key key;
+        Destination kind;
+        Screen screen;
+    } jumps[] = {
+        {Qt::Key_2, Destination::Review, Screen::ReviewScreen},
+        {Qt::Key_3, Destination::AllCandidates, Screen::CandidatesScreen},
+        {Qt::Key_4, Destination::AllInterviews, Screen::InterviewsScreen},
+        {Qt::Key_1, Destination::Home, Screen::HomeScreen},
+    };
+    for (const auto &j : jumps) {
+        screen.key(j.key, Qt::ControlModifier);
+        EXPECT_EQ(d->selectionKind(), j.kind) << int(j.kind);
+        EXPECT_EQ(screen.text(QStringLiteral("detailTitle")), DashboardViewModel::screenTitle(j.screen)) << int(j.kind);
+    }
+    screen.shoot(QStringLiteral("dashboard-home"), language);
+
+    // A role opened from the home screen: back button to Home, by mouse; then by Ctrl+[.
+    const QString roleId = d->sidebar()->roles()->data(d->sidebar()->roles()->index(0), SidebarRecordRows::IdRole).toString();
+    d->navigateTo(Destination::JobPosting, roleId);
+    screen.settle();
+    ASSERT_TRUE(screen.shows(QStringLiteral("backButton")));
+    EXPECT_EQ(screen.text(QStringLiteral("detailSubject")), QStringLiteral("Senior Backend Engineer"));
+    screen.shoot(QStringLiteral("dashboard-role-with-back-button"), language);
+    ASSERT_TRUE(screen.click(QStringLiteral("backButton")));
+    EXPECT_EQ(d->selectionKind(), Destination::Home);
+    EXPECT_FALSE(screen.shows(QStringLiteral("backButton")));
+    d->navigateTo(Destination::JobPosting, roleId);
+    screen.settle();
+    screen.key(Qt::Key_BracketLeft, Qt::ControlModifier);
+    EXPECT_EQ(d->selectionKind(), Destination::Home);
+
+    // Rows picked with the mouse: a recent interview, then the archive opened and one of its rows.
+    ASSERT_TRUE(screen.click(QStringLiteral("recentRow0")));
+    EXPECT_EQ(d->selectionKind(), Destination::PastInterview);
+    EXPECT_EQ(screen.text(QStringLiteral("detailSubject")), d->detailSubject());
+    ASSERT_TRUE(screen.click(QStringLiteral("roleRow2")));
+    EXPECT_EQ(d->detailSubject(), QStringLiteral("Data Analyst"));
+    EXPECT_FALSE(d->canGoBack());
+    ASSERT_TRUE(screen.click(QStringLiteral("navReview")));
+    EXPECT_EQ(d->selectionKind(), Destination::Review);
+    ASSERT_TRUE(screen.click(QStringLiteral("rolesHeader")));
+    EXPECT_FALSE(d->showPostings());
+    ASSERT_TRUE(screen.click(QStringLiteral("archivedHeader")));
+    EXPECT_TRUE(d->showArchived());
+    screen.shoot(QStringLiteral("dashboard-review-archive-open"), language);
+
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DashboardScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
+                         [](const auto &info) { return info.param.toStdString(); });
+
+} // namespace
