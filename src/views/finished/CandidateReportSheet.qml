@@ -177,6 +177,7 @@ FocusScope {
 
         PillButton {
             objectName: "regenerateButton"
+            anchors.verticalCenter: parent.verticalCenter
             visible: root.showsButtons
             title: Texts.pick("Regenerate", "Сгенерировать заново")
             icon: "arrow.trianglehead.2.counterclockwise"
@@ -184,6 +185,7 @@ FocusScope {
         }
         PillButton {
             objectName: "stopButton"
+            anchors.verticalCenter: parent.verticalCenter
             visible: root.model.isGenerating && !root.model.isTranslating
             title: Texts.pick("Stop", "Остановить")
             icon: "stop.fill"
