@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import VELQ
@@ -127,6 +128,7 @@ FocusScope {
                 spacing: 20
 
                 Rectangle {
+                    id: badge
                     objectName: "confidenceBadge"
                     readonly property color tint: root.confidenceColor(root.model.confidenceLevel)
                     width: badgeRow.implicitWidth + 20
@@ -142,7 +144,7 @@ FocusScope {
                             width: 8
                             height: 8
                             radius: 4
-                            color: parent.parent.tint
+                            color: badge.tint
                         }
                         Text {
                             objectName: "confidenceLabel"
@@ -150,7 +152,7 @@ FocusScope {
                             textFormat: Text.PlainText
                             font.pixelSize: Theme.subheadline.pixelSize
                             font.weight: Font.Medium
-                            color: parent.parent.tint
+                            color: badge.tint
                         }
                     }
                 }
@@ -344,7 +346,7 @@ FocusScope {
                         id: suggestion
                         required property var modelData
                         required property int index
-                        objectName: "suggestion" + index
+                        objectName: "suggestion" + suggestion.index
                         width: parent.width
                         height: label.implicitHeight + 16
                         radius: 8
@@ -353,8 +355,8 @@ FocusScope {
                         border.color: Theme.appTeal
                         activeFocusOnTab: true
                         Accessible.role: Accessible.Button
-                        Accessible.name: modelData.label
-                        Accessible.onPressAction: root.model.askSuggestion(index)
+                        Accessible.name: suggestion.modelData.label
+                        Accessible.onPressAction: root.model.askSuggestion(suggestion.index)
                         Text {
                             id: label
                             x: 14
@@ -367,8 +369,8 @@ FocusScope {
                             color: Theme.primary
                         }
                         TapHandler { onTapped: root.model.askSuggestion(suggestion.index) }
-                        Keys.onSpacePressed: root.model.askSuggestion(index)
-                        Keys.onReturnPressed: root.model.askSuggestion(index)
+                        Keys.onSpacePressed: root.model.askSuggestion(suggestion.index)
+                        Keys.onReturnPressed: root.model.askSuggestion(suggestion.index)
                     }
                 }
             }

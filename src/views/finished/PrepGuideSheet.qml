@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import VELQ
@@ -149,8 +150,8 @@ FocusScope {
                     delegate: Column {
                         id: section
                         required property var modelData
-                        readonly property color accent: root.tint(modelData.tint)
-                        objectName: "section:" + modelData.kind
+                        readonly property color accent: root.tint(section.modelData.tint)
+                        objectName: "section:" + section.modelData.kind
                         width: guide.width
                         spacing: 10
 
