@@ -26,12 +26,6 @@ bool present(const std::optional<QString> &text)
     return text && !text->isEmpty();
 }
 
-bool hasModelKey()
-{
-    const auto set = [](const std::optional<QString> &key) { return key && !key->isEmpty(); };
-    return set(Constants::geminiAPIKey()) || set(Constants::openAIAPIKey());
-}
-
 /// Whole days from @p from to @p to on the local calendar (a day not yet complete does not count).
 qint64 wholeDays(const QDateTime &from, const QDateTime &to)
 {
@@ -186,7 +180,7 @@ std::pair<QString, QString> prompts(const QString &context, const QString &organ
 QCoro::Task<QString> generate(const Candidate &candidate, QString organizationName, AIModelClient::TextProgress progress,
                               Sleeper *sleeper, CancelToken token)
 {
-    if (!hasModelKey())
+    if (!Constants::geminiAPIKey() && !Constants::openAIAPIKey())
         throw GenerationError::noApiKey();
     const QString context = buildContext(candidate, Clock::system().now(), Constants::appLanguageCode());
     if (context.isEmpty())
