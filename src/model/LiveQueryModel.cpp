@@ -51,7 +51,7 @@ bool LiveQueryModel::evaluate(const PersistentModel &record)
     bool kept = true;
     QList<PersistentIdentifier> reads;
     {
-        PersistentModel::ReadScope scope;
+        PersistentModel::ReadScope scope(&record);
         kept = !m_predicate || m_predicate(record);
         // A comparator reads the same values of both sides: comparing the record with
         // itself shows which records its place depends on.
@@ -59,7 +59,7 @@ bool LiveQueryModel::evaluate(const PersistentModel &record)
             (void)m_lessThan(record, record);
         for (const PersistentModel *other : scope.reads()) {
             const PersistentIdentifier otherId = other->persistentModelID();
-            if (other != &record && otherId.isValid())
+            if (otherId.isValid())
                 reads.append(otherId);
         }
     }

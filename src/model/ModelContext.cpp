@@ -14,6 +14,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,19 @@ struct ModelContext::Table
     QHash<quint64, std::shared_ptr<SqliteStatement>> partialUpdates;
     std::unique_ptr<SqliteStatement> remove;
     QList<std::shared_ptr<SqliteStatement>> selectByOwner; ///< per to-one reference, prepared on demand
+    /// The live records by row id, kept until a record joins or leaves.
+    mutable std::optional<QList<PersistentModel *>> inRowOrder;
+
+    void add(qint64 rowId, PersistentModel *record)
+    {
+        live.insert(rowId, record);
+        inRowOrder.reset();
+    }
+    void drop(qint64 rowId)
+    {
+        if (live.remove(rowId))
+            inRowOrder.reset();
+    }
 };
 
 ModelContext::ModelContext(SqliteConnection &db, const Schema &schema, Options options, QObject *parent)
@@ -152,7 +167,7 @@ PersistentModel *ModelContext::materialize(Table &t, SqliteStatement &row, QList
     record->m_context = this;
     record->m_persisted = true;
     record->setParent(this);
-    t.live.insert(record->m_rowId, record);
+    t.add(record->m_rowId, record);
     return record;
 }
 
@@ -303,9 +318,21 @@ QList<PersistentModel *> ModelContext::registeredModels(const EntityDescription 
     } catch (const StoreError &e) {
         qCWarning(lcStore, "ModelContext.fetch %s failed: %s", qPrintable(entity.className), qUtf8Printable(e.description()));
     }
-    QList<PersistentModel *> out = t.live.values();
-    std::sort(out.begin(), out.end(), [](const PersistentModel *a, const PersistentModel *b) { return a->m_rowId < b->m_rowId; });
-    return out;
+    if (!t.inRowOrder) {
+        // Sorted by the keys beside the records, not through them, and kept: a workspace's
+        // lists are made again from every record whenever the organization changes.
+        std::vector<std::pair<qint64, PersistentModel *>> byRow;
+        byRow.reserve(std::size_t(t.live.size()));
+        for (auto it = t.live.cbegin(); it != t.live.cend(); ++it)
+            byRow.emplace_back(it.key(), it.value());
+        std::sort(byRow.begin(), byRow.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        QList<PersistentModel *> ordered;
+        ordered.reserve(qsizetype(byRow.size()));
+        for (const auto &[rowId, record] : byRow)
+            ordered.append(record);
+        t.inRowOrder = std::move(ordered);
+    }
+    return *t.inRowOrder;
 }
 
 void ModelContext::insertGraph(PersistentModel *record)
@@ -322,7 +349,7 @@ void ModelContext::insertGraph(PersistentModel *record)
     record->m_context = this;
     record->m_rowId = t.nextRowId++;
     record->setParent(this);
-    t.live.insert(record->m_rowId, record);
+    t.add(record->m_rowId, record);
     m_pendingInserts.append(record);
     m_pendingInsertSet.insert(record);
     m_unannounced.noteInserted(&record->entity(), record->m_rowId);
@@ -386,7 +413,7 @@ void ModelContext::deleteRecord(PersistentModel *record)
         }
     }
 
-    t.live.remove(record->m_rowId);
+    t.drop(record->m_rowId);
     t.deletedRows.insert(record->m_rowId);
     m_dirtyPersisted.remove(record);
     if (record->m_persisted)
@@ -636,7 +663,7 @@ void ModelContext::rollback()
             continue;
         record->m_deleted = true;
         Table &t = table(record->entity());
-        t.live.remove(record->m_rowId);
+        t.drop(record->m_rowId);
         m_unannounced.noteDeleted(&record->entity(), record->m_rowId);
     }
 
@@ -644,7 +671,7 @@ void ModelContext::rollback()
     QList<PersistentModel *> restore = m_dirtyPersisted.values();
     for (PersistentModel *record : std::as_const(m_pendingDeletes)) {
         record->m_deleted = false;
-        table(record->entity()).live.insert(record->m_rowId, record);
+        table(record->entity()).add(record->m_rowId, record);
         if (!restore.contains(record))
             restore.append(record);
     }
@@ -664,7 +691,7 @@ void ModelContext::rollback()
             qCWarning(lcStore, "ModelContext.rollback: %s %lld is no longer stored", qPrintable(e.className),
                       static_cast<long long>(record->m_rowId));
             record->m_deleted = true;
-            t.live.remove(record->m_rowId);
+            t.drop(record->m_rowId);
             continue;
         }
         QList<qint64> foreignIds;

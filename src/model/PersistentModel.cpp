@@ -5,7 +5,7 @@
 #include "model/ModelContext.h"
 #include "model/Schema.h"
 
-constinit thread_local QSet<const PersistentModel *> *PersistentModel::s_reads = nullptr;
+constinit thread_local PersistentModel::ReadScope *PersistentModel::s_reads = nullptr;
 
 PersistentModel::PersistentModel(const EntityDescription &entity, Origin origin)
     : m_entity(&entity)

@@ -45,14 +45,16 @@ public:
 
     /// @brief While alive, collects on this thread every record whose stored values or
     /// relationships are read, so that a live query learns which records its predicate and
-    /// its sort order depend on. Scopes nest; the inner one collects alone.
+    /// its sort order depend on. Reads of @p subject, the record being looked at, are not
+    /// collected: its own changes are seen anyway. Scopes nest; the inner one collects alone.
     class ReadScope
     {
     public:
-        ReadScope()
-            : m_outer(s_reads)
+        explicit ReadScope(const PersistentModel *subject = nullptr)
+            : m_subject(subject)
+            , m_outer(s_reads)
         {
-            s_reads = &m_reads;
+            s_reads = this;
         }
         ~ReadScope() { s_reads = m_outer; }
         ReadScope(const ReadScope &) = delete;
@@ -60,8 +62,16 @@ public:
         [[nodiscard]] const QSet<const PersistentModel *> &reads() const { return m_reads; }
 
     private:
+        friend class PersistentModel;
+        void note(const PersistentModel *record)
+        {
+            if (record != m_subject)
+                m_reads.insert(record);
+        }
+
         QSet<const PersistentModel *> m_reads;
-        QSet<const PersistentModel *> *m_outer;
+        const PersistentModel *m_subject;
+        ReadScope *m_outer;
     };
 
 Q_SIGNALS:
@@ -140,11 +150,11 @@ private:
     void noteRead() const
     {
         if (s_reads) [[unlikely]]
-            s_reads->insert(this);
+            s_reads->note(this);
     }
 
     /// The innermost ReadScope of this thread, or null.
-    static constinit thread_local QSet<const PersistentModel *> *s_reads;
+    static constinit thread_local ReadScope *s_reads;
 
     const EntityDescription *m_entity;
     ModelContext *m_context = nullptr;
