@@ -145,6 +145,18 @@ TEST(LocalDebrief, ScoringSelectionAndWording)
               notCovered.arg(QStringLiteral("the transcript summary and key decision moments")));
 }
 
+TEST(LocalDebrief, RussianInterfaceGetsAWhollyRussianAnswer)
+{
+    TestSupport::ScopedConfiguration config;
+    config.set("AppLanguage", "ru");
+    const QList<Segment> segments{seg(0, "We talked about weather."),
+                                  seg(5000, "I deployed Kubernetes clusters daily.", "microphone", 9000)};
+    const DebriefResponse r = InterviewDebrief::localAnswer(&names, segments, QStringLiteral("Kubernetes experience?"));
+    EXPECT_EQ(r.answer, QStringLiteral("Локальный анализ стенограммы нашёл обсуждение по вопросу в 1 фрагменте. "
+                                       "Sam сказал(а): «I deployed Kubernetes clusters daily.»."));
+    EXPECT_FALSE(r.answer.contains(QStringLiteral(" said "))) << qPrintable(r.answer);
+}
+
 TEST(LocalDebrief, QuotesAndPassagesAreCutByGraphemesAndKeepTimes)
 {
     // 300 user-perceived characters, each two code units (a letter and a combining accent).

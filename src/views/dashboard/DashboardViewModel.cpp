@@ -44,7 +44,7 @@ constexpr Route kRoutes[] = {
     {Screen::CandidatesScreen, "Candidates", "Кандидаты", kPlaceholder},
     {Screen::InterviewsScreen, "Interviews", "Собеседования", kPlaceholder},
     {Screen::PipelineScreen, "Pipeline", "Воронка", kPlaceholder},
-    {Screen::PastInterviewScreen, "Interview", "Собеседование", kPlaceholder},
+    {Screen::PastInterviewScreen, "Interview", "Собеседование", "PastInterviewScreen.qml"},
     {Screen::LiveInterviewScreen, "Live interview", "Собеседование в эфире", kPlaceholder},
     {Screen::AnalyzingScreen, "Analyzing interview", "Анализ собеседования", kPlaceholder},
 };

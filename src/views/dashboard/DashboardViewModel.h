@@ -107,6 +107,10 @@ public:
 
     [[nodiscard]] SidebarViewModel *sidebar() const { return m_sidebar; }
     [[nodiscard]] ScopedRecordLists &lists() const { return *m_lists; }
+    /// The services the detail column's screens are made with.
+    [[nodiscard]] AuthService &auth() const { return m_auth; }
+    [[nodiscard]] InterviewCoordinator &coordinator() const { return m_coordinator; }
+    [[nodiscard]] ModelContext *context() const { return m_context; }
 
     [[nodiscard]] std::optional<SidebarSelection> selection() const { return m_selection; }
     [[nodiscard]] std::optional<SidebarSelection> previousSelection() const { return m_previous; }
