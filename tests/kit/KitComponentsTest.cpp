@@ -230,5 +230,7 @@ TEST(SheetBottomAurora, TakesNoClicksAndDrawsAtTheUnappliedLevel)
     EXPECT_DOUBLE_EQ(aurora->opacity(), 0.6);
     EXPECT_DOUBLE_EQ(aurora->height(), 500.0);
     EXPECT_DOUBLE_EQ(aurora->y(), 300 - 500 + 160);
+    // Its top fades in, so that in a container taller than 340 points no edge shows.
+    EXPECT_DOUBLE_EQ(aurora->property("topFade").toDouble(), 160.0);
     EXPECT_TRUE(shown.smoke.warnings().isEmpty()) << qPrintable(shown.smoke.warnings().join(QLatin1Char('\n')));
 }

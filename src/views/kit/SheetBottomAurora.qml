@@ -3,8 +3,9 @@ import QtQuick
 import VELQ
 
 // The aurora as a wide, very soft glow low in its container: hue turned by 120 degrees,
-// blurred by 30 points, at 60 % opacity, pushed 160 points down. Takes no clicks and is
-// hidden from accessibility tools.
+// blurred by 30 points, at 60 % opacity, pushed 160 points down. Its top fades in over
+// 160 points, above the colours, so that the grain's faint veil ends without an edge
+// in a tall container. Takes no clicks and is hidden from accessibility tools.
 Item {
     id: root
 
@@ -20,6 +21,7 @@ Item {
         level: 0.03
         hueRotation: 120
         extraBlur: 30
+        topFade: 160
         opacity: 0.6
         Accessible.ignored: true
     }
