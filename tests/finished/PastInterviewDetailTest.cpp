@@ -260,7 +260,7 @@ TEST_F(PastInterviewDetailTest, AnalysesAreShownAsStoredAndDamagedOnesAreReporte
     interview->setInterviewerAnalysisData(QByteArrayLiteral("not json"));
     ASSERT_TRUE(waitUntil([&] { return pane->isEmpty(); }));
     EXPECT_TRUE(pane->damagedNotice().contains(QStringLiteral("the interviewer assessment")));
-    context().save();
+    model.reset();
     reopen();
     Interview *again = context().fetch<Interview>().first();
     EXPECT_EQ(again->analysisData(), std::optional<QByteArray>(broken));

@@ -20,7 +20,6 @@ Rectangle {
         textFormat: Text.PlainText
         font.pixelSize: Theme.subheadline.pixelSize
         font.weight: Font.Medium
-        font.features: { "tnum": 1 }
         color: Theme.secondary
     }
 }

@@ -7,7 +7,7 @@ import VELQ
 Rectangle {
     id: root
 
-    property var insight: ({})
+    required property var insight
     readonly property color accent: root.insight.type === "contradiction" ? Theme.orange
                                   : root.insight.type === "resumeMatch" ? Theme.green
                                   : root.insight.type === "followUp" ? Theme.teal : Theme.purple
@@ -41,7 +41,6 @@ Rectangle {
                 text: root.insight.time
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.caption.pixelSize
-                font.features: { "tnum": 1 }
                 color: Theme.tertiary
             }
             Text {

@@ -48,8 +48,9 @@ PastInterviewDetailModel::PastInterviewDetailModel(Interview *interview, ModelCo
     };
     rows.sortBy = [](const TranscriptSegment &a, const TranscriptSegment &b) { return a.startTime() < b.startTime(); };
     m_segments = LiveQueryModel::create(context, rows, this);
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsMoved})
-        connect(m_segments, signal, this, &PastInterviewDetailModel::segmentsChanged);
+    connect(m_segments, &QAbstractItemModel::rowsInserted, this, &PastInterviewDetailModel::segmentsChanged);
+    connect(m_segments, &QAbstractItemModel::rowsRemoved, this, &PastInterviewDetailModel::segmentsChanged);
+    connect(m_segments, &QAbstractItemModel::rowsMoved, this, &PastInterviewDetailModel::segmentsChanged);
     connect(m_segments, &QAbstractItemModel::dataChanged, this, &PastInterviewDetailModel::segmentsChanged);
     connect(m_segments, &QAbstractItemModel::modelReset, this, &PastInterviewDetailModel::segmentsChanged);
 
@@ -224,7 +225,7 @@ void PastInterviewDetailModel::appeared()
 void PastInterviewDetailModel::openReport()
 {
     Candidate *c = candidate();
-    if (!c)
+    if (!c || !showsShortcuts())
         return;
     // The previous sheet's model is let go only now: the closing sheet may read it until it is gone.
     if (m_report)
@@ -238,7 +239,7 @@ void PastInterviewDetailModel::openReport()
 void PastInterviewDetailModel::openPrepGuide()
 {
     Candidate *c = candidate();
-    if (!c || !c->jobPosting())
+    if (!c || !canOpenPrepGuide())
         return;
     if (m_prepGuide)
         m_prepGuide->deleteLater();

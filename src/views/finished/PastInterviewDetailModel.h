@@ -113,9 +113,9 @@ public:
 
     /// The screen came on screen: takes the translation decision the first time only.
     Q_INVOKABLE void appeared();
-    /// Opens the candidate report sheet with a fresh model; nothing without a candidate.
+    /// Opens the candidate report sheet with a fresh model; nothing while the shortcuts are hidden.
     Q_INVOKABLE void openReport();
-    /// Opens the prep guide sheet with a fresh model; nothing without a candidate and its role.
+    /// Opens the prep guide sheet with a fresh model; nothing without the candidate's role.
     Q_INVOKABLE void openPrepGuide();
     /// Closes the sheets (their models stop what they still stream).
     Q_INVOKABLE void closeReport();
