@@ -15,6 +15,8 @@
 #include "ai/HistoricalTranslationBackfillService.h"
 #include "model/Candidate.h"
 #include "model/JobPosting.h"
+#include "Utilities/Localization.h"
+#include "Utilities/UserDefaults.h"
 
 using Tab = PastInterviewDetailModel::Tab;
 using TestSupport::waitUntil;
@@ -42,7 +44,7 @@ protected:
         ASSERT_TRUE(openaiServer.listen());
         config.set("VELQ_TEST_OPENAI_BASE_URL", openaiServer.baseUrl().toString());
         config.set("VELQ_TEST_GEMINI_BASE_URL", QStringLiteral("http://127.0.0.1:9"));
-        config.set("AppLanguage", "en");
+        speak(QStringLiteral("en"));
         openai.translateWith([](const QString &t) -> std::optional<QString> { return QStringLiteral("RU:") + t; });
     }
 
@@ -86,6 +88,17 @@ protected:
         interview->setInterviewerAnalysis(mine);
         context().save();
         return interview;
+    }
+
+    void TearDown() override
+    {
+        UserDefaults::open()->remove(QLatin1String(Constants::kAppLanguageKey));
+        StoreFixture::TearDown();
+    }
+    /// Makes @p code the interface language.
+    static void speak(const QString &code)
+    {
+        UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), code);
     }
 
     std::unique_ptr<PastInterviewDetailModel> detail(Interview *interview)
@@ -290,7 +303,7 @@ TEST_F(PastInterviewDetailTest, TranslationStartsOncePerScreenInARussianInterfac
     auto english = detail(interview);
     english->appeared();
     english->analysis()->appeared();
-    config.set("AppLanguage", "ru");
+    speak(QStringLiteral("ru"));
     english->appeared();
     english->analysis()->appeared();
     EXPECT_FALSE(english->backfillStarted());
@@ -299,7 +312,7 @@ TEST_F(PastInterviewDetailTest, TranslationStartsOncePerScreenInARussianInterfac
     EXPECT_EQ(openai.chatRequestCount(), 0);
 
     // Russian (a regional code too): started when first shown; the stored texts are translated.
-    config.set("AppLanguage", "ru-RU");
+    speak(QStringLiteral("ru-RU"));
     auto russian = detail(interview);
     russian->appeared();
     russian->analysis()->appeared();

@@ -21,9 +21,12 @@ Rectangle {
     Accessible.role: Accessible.Grouping
     Accessible.name: root.title
 
+    // Kept within the straight part of the leading edge, clear of the rounded corners.
     Rectangle {
+        y: root.radius
         width: 2.5
-        height: parent.height
+        height: parent.height - 2 * root.radius
+        radius: 1.25
         color: root.accent
     }
     Column {

@@ -26,7 +26,7 @@ FocusScope {
 
     objectName: "pastInterviewDetail"
     implicitWidth: 900
-    implicitHeight: 700
+    implicitHeight: 780
     width: implicitWidth
     height: implicitHeight
     Accessible.role: Accessible.Pane

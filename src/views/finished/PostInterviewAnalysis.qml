@@ -220,8 +220,10 @@ Flickable {
             Accessible.name: Texts.pick("Your Performance", "Ваша работа")
 
             Rectangle {
+                y: interviewerCard.radius
                 width: 2.5
-                height: parent.height
+                height: parent.height - 2 * interviewerCard.radius
+                radius: 1.25
                 color: root.ratingAccent
             }
             Column {
