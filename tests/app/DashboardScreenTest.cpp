@@ -143,7 +143,7 @@ TEST_P(DashboardScreen, SeededWorkspaceDrivenByMouseAndKeyboard)
     // Rows picked with the mouse: a recent interview, then the archive opened and one of its rows.
     ASSERT_TRUE(screen.click(QStringLiteral("recentRow0")));
     EXPECT_EQ(d->selectionKind(), Destination::PastInterview);
-    ASSERT_TRUE(screen.shows(QStringLiteral("pastInterviewDetail")));
+    ASSERT_TRUE(screen.shows(QStringLiteral("pastInterviewDetail"))) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     EXPECT_EQ(screen.text(QStringLiteral("interviewTitle")), d->detailSubject());
     screen.shoot(QStringLiteral("dashboard-finished-interview"), language);
     ASSERT_TRUE(screen.click(QStringLiteral("roleRow2")));

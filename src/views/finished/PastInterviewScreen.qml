@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ
 
@@ -13,9 +12,9 @@ Item {
 
     // A newly selected interview gets a new screen: nothing of the previous one's tabs carries over.
     function show() {
-        loader.sourceComponent = null
+        loader.source = ""
         if (host.detail)
-            loader.sourceComponent = detail
+            loader.setSource("PastInterviewDetail.qml", { model: host.detail })
     }
 
     PastInterviewHost {
@@ -27,13 +26,6 @@ Item {
         id: loader
         anchors.fill: parent
         focus: true
-    }
-    Component {
-        id: detail
-        PastInterviewDetail {
-            model: host.detail
-            focus: true
-        }
     }
     Component.onCompleted: root.show()
 }
