@@ -19,6 +19,7 @@ Rectangle {
     Accessible.role: Accessible.Dialog
     Accessible.name: root.viewModel.title
     Keys.onEscapePressed: root.closeRequested()
+    Component.onCompleted: root.forceActiveFocus()
 
     Column {
         anchors.centerIn: parent

@@ -9,6 +9,7 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    focus: true
     padding: 0
     closePolicy: Popup.CloseOnPressOutside
 }

@@ -20,8 +20,6 @@ Dialog {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: root.confirmations.title
-    Accessible.role: Accessible.AlertMessage
-    Accessible.name: root.confirmations.title
 
     onWantedChanged: root.wanted ? root.open() : root.close()
     Component.onCompleted: if (root.wanted) root.open()

@@ -20,8 +20,6 @@ Dialog {
     focus: true
     closePolicy: Popup.CloseOnEscape
     title: root.start.alertTitle
-    Accessible.role: Accessible.AlertMessage
-    Accessible.name: root.start.alertTitle
 
     onWantedChanged: root.wanted ? root.open() : root.close()
     Component.onCompleted: if (root.wanted) root.open()
