@@ -263,8 +263,8 @@ DebriefResponse localAnswer(const SpeakerNames &speakerNames, const QList<Segmen
         const Segment &s = ordered.at(relevant.at(k).index);
         r.citations.append(makeLocalCitation(s, relevant.at(k).matched));
         if (k < (n == 1 ? 1 : 2))
-            passages.append(speakerNames(s.speakerId) + QStringLiteral(" said \"")
-                            + Graphemes::prefix(s.text, kPassageCharacters) + QLatin1Char('"'));
+            passages.append(localizeText(QStringLiteral("%1 said \"%2\""), QStringLiteral("%1 сказал(а): «%2»"))
+                                .arg(speakerNames(s.speakerId), Graphemes::prefix(s.text, kPassageCharacters)));
     }
     r.confidence = n == 1 ? QStringLiteral("low") : relevant.first().score >= 4 ? QStringLiteral("high") : QStringLiteral("medium");
     const QString count = n == 1 ? localizeText(QStringLiteral("1 segment"), QStringLiteral("1 фрагменте"))

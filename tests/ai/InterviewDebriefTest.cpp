@@ -17,6 +17,8 @@
 #include "model/TranscriptSegment.h"
 #include "Utilities/Graphemes.h"
 #include "Utilities/Json.h"
+#include "Utilities/Localization.h"
+#include "Utilities/UserDefaults.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -143,6 +145,18 @@ TEST(LocalDebrief, ScoringSelectionAndWording)
               notCovered.arg(QStringLiteral("kafka, redis, at")));
     EXPECT_EQ(InterviewDebrief::localAnswer(&names, cases[1].segments, QStringLiteral("kubernetes")).answer,
               notCovered.arg(QStringLiteral("the transcript summary and key decision moments")));
+}
+
+TEST(LocalDebrief, RussianInterfaceGetsAWhollyRussianAnswer)
+{
+    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QStringLiteral("ru"));
+    const QList<Segment> segments{seg(0, "We talked about weather."),
+                                  seg(5000, "I deployed Kubernetes clusters daily.", "microphone", 9000)};
+    const DebriefResponse r = InterviewDebrief::localAnswer(&names, segments, QStringLiteral("Kubernetes experience?"));
+    EXPECT_EQ(r.answer, QStringLiteral("Локальный анализ стенограммы нашёл обсуждение по вопросу в 1 фрагменте. "
+                                       "Sam сказал(а): «I deployed Kubernetes clusters daily.»."));
+    EXPECT_FALSE(r.answer.contains(QStringLiteral(" said "))) << qPrintable(r.answer);
+    UserDefaults::open()->remove(QLatin1String(Constants::kAppLanguageKey));
 }
 
 TEST(LocalDebrief, QuotesAndPassagesAreCutByGraphemesAndKeepTimes)

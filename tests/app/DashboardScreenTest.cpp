@@ -143,7 +143,9 @@ TEST_P(DashboardScreen, SeededWorkspaceDrivenByMouseAndKeyboard)
     // Rows picked with the mouse: a recent interview, then the archive opened and one of its rows.
     ASSERT_TRUE(screen.click(QStringLiteral("recentRow0")));
     EXPECT_EQ(d->selectionKind(), Destination::PastInterview);
-    EXPECT_EQ(screen.text(QStringLiteral("detailSubject")), d->detailSubject());
+    ASSERT_TRUE(screen.shows(QStringLiteral("pastInterviewDetail"))) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    EXPECT_EQ(screen.text(QStringLiteral("interviewTitle")), d->detailSubject());
+    screen.shoot(QStringLiteral("dashboard-finished-interview"), language);
     ASSERT_TRUE(screen.click(QStringLiteral("roleRow2")));
     EXPECT_EQ(d->detailSubject(), QStringLiteral("Data Analyst"));
     EXPECT_FALSE(d->canGoBack());

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The prep guide sheet on screen, offscreen, in English and Russian: the placeholder while
 // the guide is written, the guide with its sections, copy by Return, a regeneration that
-// fails back to the stored guide, a first generation that fails, and Escape closing.
+// fails back to the stored guide, a first generation that fails and is tried again, and
+// Escape closing.
 #include "../app/ShellScreenDriver.h"
 #include "../model/StoreFixture.h"
 
@@ -137,13 +138,26 @@ TEST_P(PrepGuideSheetScreen, GuideIsWrittenShownCopiedAndKeptThroughAFailure)
     EXPECT_FALSE(screen.shows(QStringLiteral("prepError")));
     EXPECT_EQ(grace->prepGuide()->summary, guide.summary);
 
-    // Another candidate whose first guide fails: only the error, no buttons.
-    model.setCandidate(candidate(QStringLiteral("Alan Turing")), role);
+    // Another candidate whose first guide fails: the error with a way to try again, and no
+    // bottom buttons; trying again (by mouse, then by Return) writes the guide.
+    Candidate *alan = candidate(QStringLiteral("Alan Turing"));
+    model.setCandidate(alan, role);
     ASSERT_TRUE(waitUntil([&] { return !model.isGenerating(); }));
     screen.settle();
     EXPECT_TRUE(screen.shows(QStringLiteral("prepError")));
+    EXPECT_TRUE(screen.shows(QStringLiteral("tryAgainButton")));
     EXPECT_FALSE(screen.shows(QStringLiteral("regenerateButton")));
     screen.shoot(QStringLiteral("prep-sheet-04-failed"), language);
+    ASSERT_TRUE(screen.click(QStringLiteral("tryAgainButton")));
+    ASSERT_TRUE(waitUntil([&] { return !model.isGenerating(); }));
+    EXPECT_FALSE(model.hasGuide()) << "the service still fails";
+    openai.replyWith(FakeOpenAI::chatReply(QString::fromUtf8(QJsonDocument(guide.toJson()).toJson(QJsonDocument::Compact))));
+    screen.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !model.isGenerating(); }));
+    screen.settle();
+    EXPECT_TRUE(model.hasGuide()) << qPrintable(model.errorText());
+    EXPECT_TRUE(alan->prepGuide().has_value());
+    EXPECT_FALSE(screen.shows(QStringLiteral("prepError")));
 
     screen.key(Qt::Key_Escape);
     EXPECT_TRUE(closeAsked);

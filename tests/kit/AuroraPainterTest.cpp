@@ -247,3 +247,30 @@ TEST(AuroraPainter, BlurSpreadsWithoutGainingLight)
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
     EXPECT_GE(qAlpha(image.pixel(20, 20)), qAlpha(image.pixel(23, 20)));
 }
+
+TEST(AuroraPainter, TopFadeEndsTheGrainVeilWithoutAnEdge)
+{
+    // The grain leaves a faint veil over the whole frame, even where no colour is: without
+    // the fade its top edge shows as a line in a tall container.
+    Frame frame = stillFrame();
+    frame.size = QSizeF(60, 200);
+    frame.pixelScale = frame.scale;
+    const QImage plain = render(Fields::shared(), frame);
+    frame.topFade = 50;
+    const QImage faded = render(Fields::shared(), frame);
+    const int fadeRows = int(std::ceil(50 * frame.scale));
+    auto rowAlpha = [](const QImage &image, int y) {
+        int sum = 0;
+        for (int x = 0; x < image.width(); ++x)
+            sum += qAlpha(image.pixel(x, y));
+        return double(sum) / image.width();
+    };
+    EXPECT_GT(rowAlpha(plain, 0), 5.0) << "the veil reaches the top edge unfaded";
+    EXPECT_EQ(rowAlpha(faded, 0), 0.0);
+    // It rises gently: no step between neighbouring rows is larger than the veil spread over the fade.
+    for (int y = 1; y < fadeRows; ++y)
+        EXPECT_LE(rowAlpha(faded, y) - rowAlpha(faded, y - 1), 2.0 * rowAlpha(plain, y) * 1.5 / fadeRows + 0.5) << y;
+    // Below the fade, nothing changes.
+    for (int y = fadeRows; y < plain.height(); ++y)
+        ASSERT_EQ(plain.copy(0, y, plain.width(), 1), faded.copy(0, y, faded.width(), 1)) << y;
+}

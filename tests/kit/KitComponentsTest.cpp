@@ -230,5 +230,11 @@ TEST(SheetBottomAurora, TakesNoClicksAndDrawsAtTheUnappliedLevel)
     EXPECT_DOUBLE_EQ(aurora->opacity(), 0.6);
     EXPECT_DOUBLE_EQ(aurora->height(), 500.0);
     EXPECT_DOUBLE_EQ(aurora->y(), 300 - 500 + 160);
+    // No edge of its grain's veil shows: the top fades in (in a container taller than 340
+    // points it is inside), the sides lie outside the clipped container.
+    EXPECT_DOUBLE_EQ(aurora->property("topFade").toDouble(), 160.0);
+    EXPECT_DOUBLE_EQ(aurora->width(), 400 + 2 * 60);
+    EXPECT_DOUBLE_EQ(aurora->x(), -60);
+    EXPECT_TRUE(glow->clip());
     EXPECT_TRUE(shown.smoke.warnings().isEmpty()) << qPrintable(shown.smoke.warnings().join(QLatin1Char('\n')));
 }

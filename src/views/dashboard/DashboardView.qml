@@ -93,16 +93,11 @@ Item {
         }
     }
 
-    // The new-interview sheet, over the whole window while it is open.
-    Popup {
+    // The new-interview sheet, over the whole window while it is open. It closes itself
+    // (Escape, its close button, a started interview) or on a click beside it.
+    DashboardSheetPopup {
         id: newInterviewPopup
         objectName: "newInterviewPopup"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        padding: 0
-        // The sheet closes itself (Escape, its close button, or a started interview).
-        closePolicy: Popup.NoAutoClose
         visible: root.model.showNewInterview
         onAboutToShow: sheetLoader.setSource("NewInterviewSheet.qml", { viewModel: root.model.newInterview })
         onClosed: {
@@ -119,6 +114,36 @@ Item {
             ignoreUnknownSignals: true
             function onCloseRequested() { root.model.showNewInterview = false }
         }
+    }
+
+    // The command palette (Ctrl+K), made afresh each time it opens.
+    DashboardSheetPopup {
+        objectName: "commandPalettePopup"
+        visible: root.model.showCommandPalette
+        onAboutToShow: paletteLoader.setSource("CommandPaletteSheet.qml", { commands: root.model.palette })
+        onClosed: {
+            paletteLoader.source = ""
+            root.model.showCommandPalette = false
+        }
+
+        Loader {
+            id: paletteLoader
+            focus: true
+        }
+        Connections {
+            target: paletteLoader.item
+            ignoreUnknownSignals: true
+            function onCloseRequested() { root.model.showCommandPalette = false }
+        }
+    }
+    DashboardSheetHost {
+        sheets: root.model.sheets
+    }
+    DeleteConfirmationDialog {
+        confirmations: root.model.confirmations
+    }
+    ScheduledStartAlert {
+        start: root.model.scheduledStart
     }
 
     // The workspace's shortcuts (Ctrl in place of the Command key).

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "DashboardViewModel.h"
 
+#include "CommandPalette.h"
+#include "DashboardCommands.h"
+#include "DashboardSheets.h"
+#include "DeleteConfirmations.h"
+#include "ScheduledStart.h"
 #include "ScopedRecordLists.h"
 #include "SidebarRowModels.h"
 #include "SidebarViewModel.h"
@@ -44,7 +49,7 @@ constexpr Route kRoutes[] = {
     {Screen::CandidatesScreen, "Candidates", "Кандидаты", kPlaceholder},
     {Screen::InterviewsScreen, "Interviews", "Собеседования", kPlaceholder},
     {Screen::PipelineScreen, "Pipeline", "Воронка", kPlaceholder},
-    {Screen::PastInterviewScreen, "Interview", "Собеседование", kPlaceholder},
+    {Screen::PastInterviewScreen, "Interview", "Собеседование", "PastInterviewScreen.qml"},
     {Screen::LiveInterviewScreen, "Live interview", "Собеседование в эфире", kPlaceholder},
     {Screen::AnalyzingScreen, "Analyzing interview", "Анализ собеседования", kPlaceholder},
 };
@@ -94,6 +99,11 @@ DashboardViewModel::DashboardViewModel(AuthService &auth, InterviewCoordinator &
     connect(&m_auth, &AuthService::activeOrganizationChanged, this, &DashboardViewModel::organizationSwitched);
     m_lists = new ScopedRecordLists(context, auth, this);
     m_sidebar = new SidebarViewModel(*m_lists, this);
+    m_palette = new CommandPalette(this);
+    m_sheets = new DashboardSheets(*this, auth, context, *m_lists, this);
+    m_confirmations = new DeleteConfirmations(auth, context, *m_lists, this);
+    m_scheduledStart = new ScheduledStart(auth, coordinator, context, *m_lists, this);
+    connect(m_palette, &CommandPalette::dismissRequested, this, [this] { setShowCommandPalette(false); });
 
     connect(m_sidebar, &SidebarViewModel::snapshotChanged, this, &DashboardViewModel::detailChanged);
     connect(&m_coordinator, &InterviewCoordinator::isActiveChanged, this, &DashboardViewModel::coordinatorActiveChanged);
@@ -385,6 +395,8 @@ void DashboardViewModel::setShowCommandPalette(bool on)
     if (m_showCommandPalette == on)
         return;
     m_showCommandPalette = on;
+    if (on)
+        m_palette->open(dashboardCommands(*this));
     Q_EMIT sheetsChanged();
 }
 

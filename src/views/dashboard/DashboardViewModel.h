@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CommandPalette.h"
+#include "DashboardSheets.h"
+#include "DeleteConfirmations.h"
 #include "NewInterviewViewModel.h"
+#include "ScheduledStart.h"
 #include "SidebarViewModel.h"
 #include "model/PersistentIdentifier.h"
 
@@ -70,6 +74,12 @@ class DashboardViewModel : public QObject
     Q_PROPERTY(NewInterviewViewModel *newInterview READ newInterview NOTIFY sheetsChanged)
     Q_PROPERTY(bool showNewJobPosting READ showNewJobPosting WRITE setShowNewJobPosting NOTIFY sheetsChanged)
     Q_PROPERTY(bool showCommandPalette READ showCommandPalette WRITE setShowCommandPalette NOTIFY sheetsChanged)
+    /// The palette's rows: the workspace's commands, made afresh each time it opens.
+    Q_PROPERTY(CommandPalette *palette READ palette CONSTANT)
+    /// The folder, organization, role and export sheets.
+    Q_PROPERTY(DashboardSheets *sheets READ sheets CONSTANT)
+    Q_PROPERTY(DeleteConfirmations *confirmations READ confirmations CONSTANT)
+    Q_PROPERTY(ScheduledStart *scheduledStart READ scheduledStart CONSTANT)
     Q_PROPERTY(bool showArchived READ showArchived WRITE setShowArchived NOTIFY sectionsChanged)
     Q_PROPERTY(bool showPostings READ showPostings WRITE setShowPostings NOTIFY sectionsChanged)
     Q_PROPERTY(int recentVisibleCount READ recentVisibleCount WRITE setRecentVisibleCount NOTIFY sectionsChanged)
@@ -107,6 +117,14 @@ public:
 
     [[nodiscard]] SidebarViewModel *sidebar() const { return m_sidebar; }
     [[nodiscard]] ScopedRecordLists &lists() const { return *m_lists; }
+    /// The services the detail column's screens are made with.
+    [[nodiscard]] AuthService &auth() const { return m_auth; }
+    [[nodiscard]] InterviewCoordinator &coordinator() const { return m_coordinator; }
+    [[nodiscard]] ModelContext *context() const { return m_context; }
+    [[nodiscard]] CommandPalette *palette() const { return m_palette; }
+    [[nodiscard]] DashboardSheets *sheets() const { return m_sheets; }
+    [[nodiscard]] DeleteConfirmations *confirmations() const { return m_confirmations; }
+    [[nodiscard]] ScheduledStart *scheduledStart() const { return m_scheduledStart; }
 
     [[nodiscard]] std::optional<SidebarSelection> selection() const { return m_selection; }
     [[nodiscard]] std::optional<SidebarSelection> previousSelection() const { return m_previous; }
@@ -161,6 +179,7 @@ public:
     [[nodiscard]] bool showNewJobPosting() const { return m_showNewJobPosting; }
     void setShowNewJobPosting(bool on);
     [[nodiscard]] bool showCommandPalette() const { return m_showCommandPalette; }
+    /// Opens the palette over the workspace's commands as they are now, or closes it.
     void setShowCommandPalette(bool on);
     [[nodiscard]] bool showArchived() const { return m_showArchived; }
     void setShowArchived(bool on);
@@ -194,6 +213,10 @@ private:
     QPointer<ModelContext> m_context;
     ScopedRecordLists *m_lists;
     SidebarViewModel *m_sidebar;
+    CommandPalette *m_palette;
+    DashboardSheets *m_sheets;
+    DeleteConfirmations *m_confirmations;
+    ScheduledStart *m_scheduledStart;
 
     std::optional<SidebarSelection> m_selection;
     std::optional<SidebarSelection> m_previous;

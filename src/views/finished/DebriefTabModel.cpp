@@ -41,7 +41,13 @@ DebriefTabModel::DebriefTabModel(Interview *interview, const QList<TranscriptSeg
     , m_translator(translator)
     , m_sleeper(sleeper)
 {
+    setSegments(segments);
+}
+
+void DebriefTabModel::setSegments(const QList<TranscriptSegment *> &segments)
+{
     // The answering reads copies: a segment changed or deleted later does not reach a running question.
+    m_segments.clear();
     m_segments.reserve(segments.size());
     for (const TranscriptSegment *segment : segments)
         m_segments.append(InterviewDebrief::Segment::of(*segment));

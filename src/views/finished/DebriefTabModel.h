@@ -58,6 +58,9 @@ public:
     [[nodiscard]] QVariantList citations() const;
     [[nodiscard]] QString errorText() const { return m_errorText; }
     [[nodiscard]] QVariantList suggestions() const;
+    /// The transcript the next question is answered from (sorted by start time); a
+    /// question already running keeps the one it started with.
+    void setSegments(const QList<TranscriptSegment *> &segments);
 
     /// @p text without spaces and tabs at either end (line breaks stay).
     [[nodiscard]] static QString trimmedQuestion(const QString &text);

@@ -31,8 +31,15 @@ FocusScope {
     height: implicitHeight
     focus: true
 
-    Keys.onReturnPressed: root.model.copyQuestions()
-    Keys.onEnterPressed: root.model.copyQuestions()
+    // Return copies the questions; after a failed first guide it tries again.
+    function defaultAction() {
+        if (root.model.hasGuide)
+            root.model.copyQuestions()
+        else if (!root.model.isGenerating)
+            root.model.regenerate()
+    }
+    Keys.onReturnPressed: root.defaultAction()
+    Keys.onEnterPressed: root.defaultAction()
     Keys.onEscapePressed: root.model.close()
     Component.onCompleted: root.model.open()
 
@@ -202,32 +209,47 @@ FocusScope {
             }
         }
 
-        Item {
+        Column {
             objectName: "prepError"
             anchors.centerIn: parent
-            width: parent.width - 48
-            height: errorText.implicitHeight
+            width: Math.min(400, parent.width - 48)
             visible: !root.model.isGenerating && !root.model.hasGuide && root.model.errorText.length > 0
+            spacing: 16
             Accessible.role: Accessible.AlertMessage
             Accessible.name: root.model.errorText
 
             SymbolImage {
-                id: errorSymbol
-                y: 2
+                anchors.horizontalCenter: parent.horizontalCenter
                 symbol: "exclamationmark.triangle.fill"
-                pointSize: Theme.subheadline.pixelSize
-                color: Theme.red
+                pointSize: 32
+                color: Qt.alpha(Theme.red, 0.8)
             }
             Text {
-                id: errorText
-                anchors.left: errorSymbol.right
-                anchors.leftMargin: 6
-                anchors.right: parent.right
+                width: parent.width
+                text: Texts.pick("The prep guide could not be written", "Не удалось подготовить план интервью")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: Theme.title3.pixelSize
+                font.weight: Font.DemiBold
+                color: Theme.primary
+            }
+            Text {
+                objectName: "prepErrorText"
+                width: parent.width
                 text: root.model.errorText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: Theme.subheadline.pixelSize
                 color: Theme.red
+            }
+            PillButton {
+                objectName: "tryAgainButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                title: Texts.pick("Try Again", "Повторить")
+                icon: "arrow.clockwise"
+                onActivated: root.model.regenerate()
             }
         }
     }

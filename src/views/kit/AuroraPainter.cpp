@@ -447,6 +447,24 @@ void gaussianBlur(QImage &image, double sigma)
     }
 }
 
+void fadeTopEdge(QImage &image, double pixels)
+{
+    if (!(pixels >= 1.0) || image.isNull())
+        return;
+    Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
+    const int rows = std::min(image.height(), int(std::ceil(pixels)));
+    for (int y = 0; y < rows; ++y) {
+        const double u = std::clamp(double(y) / pixels, 0.0, 1.0);
+        const auto keep = uint(std::lround(u * u * (3.0 - 2.0 * u) * 256.0));
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb px = line[x];
+            line[x] = qRgba(int((uint(qRed(px)) * keep) >> 8), int((uint(qGreen(px)) * keep) >> 8),
+                            int((uint(qBlue(px)) * keep) >> 8), int((uint(qAlpha(px)) * keep) >> 8));
+        }
+    }
+}
+
 void rotateHue(QImage &image, double degrees)
 {
     if (degrees == 0.0 || image.isNull())
@@ -586,6 +604,7 @@ QImage render(const Fields &fields, const Frame &frame)
 
     gaussianBlur(image, frame.extraBlur * 0.5 * pixelScale);
     rotateHue(image, frame.hueRotation);
+    fadeTopEdge(image, frame.topFade * pixelScale);
     return image;
 }
 

@@ -37,6 +37,7 @@ struct Frame
     double pixelScale = 0.0;  ///< pixels per point of the finished image and its grain; 0: `scale`
     double hueRotation = 0.0; ///< degrees the finished colours are turned by
     double extraBlur = 0.0;   ///< points of blur over the finished frame
+    double topFade = 0.0;     ///< points over which the finished frame fades in from its top edge
 };
 
 /// Hue of a band with base @p base and hue argument @p x at time @p t, in 0…1, never in
@@ -75,7 +76,7 @@ void applyGrain(QImage &image, double pixelScale);
 
 /// Draws one whole frame: the bands and the glow at `scale` pixels per point, scaled up
 /// to `pixelScale` when that is finer, the grain over them at that finer resolution, then
-/// the extra blur and the hue rotation over the whole.
+/// the extra blur, the hue rotation and the top fade over the whole.
 /// @return a premultiplied ARGB image of size × pixelScale (else size × scale) pixels.
 [[nodiscard]] QImage render(const Fields &fields, const Frame &frame);
 
@@ -86,5 +87,10 @@ void gaussianBlur(QImage &image, double sigma);
 /// Turns the colours of a premultiplied ARGB image by @p degrees (the usual hue-rotation
 /// colour matrix).
 void rotateHue(QImage &image, double degrees);
+
+/// Fades a premultiplied ARGB image in from its top edge: row y keeps smoothstep(y / @p pixels)
+/// of its colour and opacity, so the grain's veil ends without a visible edge. Rows from
+/// @p pixels down are left as they are.
+void fadeTopEdge(QImage &image, double pixels);
 
 } // namespace AuroraPainter

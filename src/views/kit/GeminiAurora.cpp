@@ -119,6 +119,15 @@ void GeminiAurora::setExtraBlur(double points)
     requestFrame();
 }
 
+void GeminiAurora::setTopFade(double points)
+{
+    if (m_topFade == points)
+        return;
+    m_topFade = points;
+    Q_EMIT lookChanged();
+    requestFrame();
+}
+
 void GeminiAurora::setRenderScale(double scale)
 {
     if (!(scale > 0) || m_renderScale == scale)
@@ -172,6 +181,7 @@ void GeminiAurora::requestFrame()
     frame.pixelScale = m_extraBlur >= 2.0 ? m_renderScale : std::max(m_renderScale, window()->effectiveDevicePixelRatio());
     frame.hueRotation = m_hueRotation;
     frame.extraBlur = m_extraBlur;
+    frame.topFade = m_topFade;
     m_busy = true;
     Q_EMIT framesChanged();
     renderPool().start([frame, mailbox = m_mailbox] {

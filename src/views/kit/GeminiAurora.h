@@ -27,6 +27,8 @@ class GeminiAurora : public QQuickItem
     Q_PROPERTY(double targetLevel READ targetLevel NOTIFY displayLevelChanged)
     Q_PROPERTY(double hueRotation READ hueRotation WRITE setHueRotation NOTIFY lookChanged)
     Q_PROPERTY(double extraBlur READ extraBlur WRITE setExtraBlur NOTIFY lookChanged)
+    /// Points over which the drawing fades in from the item's top edge (0: none).
+    Q_PROPERTY(double topFade READ topFade WRITE setTopFade NOTIFY lookChanged)
     Q_PROPERTY(double renderScale READ renderScale WRITE setRenderScale NOTIFY lookChanged)
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY framesChanged)
@@ -43,6 +45,8 @@ public:
     void setHueRotation(double degrees);
     [[nodiscard]] double extraBlur() const { return m_extraBlur; }
     void setExtraBlur(double points);
+    [[nodiscard]] double topFade() const { return m_topFade; }
+    void setTopFade(double points);
     [[nodiscard]] double renderScale() const { return m_renderScale; }
     void setRenderScale(double scale);
     [[nodiscard]] bool animating() const;
@@ -78,6 +82,7 @@ private:
     float m_input = 0.0f;
     double m_hueRotation = 0;
     double m_extraBlur = 0;
+    double m_topFade = 0;
     double m_renderScale = 1.0 / 3.0;
     bool m_busy = false;
     bool m_pending = false;

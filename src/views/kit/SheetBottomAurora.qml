@@ -3,23 +3,27 @@ import QtQuick
 import VELQ
 
 // The aurora as a wide, very soft glow low in its container: hue turned by 120 degrees,
-// blurred by 30 points, at 60 % opacity, pushed 160 points down. Takes no clicks and is
+// blurred by 30 points, at 60 % opacity, pushed 160 points down. The grain leaves a faint
+// veil over the whole drawing, which the blur fades out towards its edges: so that no
+// edge of it shows, its top fades in over 160 points (above the colours), its sides reach
+// 60 points past the container's, and the container clips it. Takes no clicks and is
 // hidden from accessibility tools.
 Item {
     id: root
 
     Accessible.ignored: true
-    clip: false
+    clip: true
 
     GeminiAurora {
         id: aurora
         anchors.horizontalCenter: parent.horizontalCenter
-        width: root.width
+        width: root.width + 2 * 60
         height: 500
         y: root.height - height + 160
         level: 0.03
         hueRotation: 120
         extraBlur: 30
+        topFade: 160
         opacity: 0.6
         Accessible.ignored: true
     }

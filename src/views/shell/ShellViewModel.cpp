@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ShellViewModel.h"
+#include "ScheduledStart.h"
 
 #include "GateViewModel.h"
 #include "InvitePrompt.h"
@@ -65,6 +66,7 @@ void ShellViewModel::followGate()
             [this] {
                 auto *dashboard = new DashboardViewModel(m_auth, m_coordinator, *m_context, this);
                 dashboard->setLinks(m_links);
+                dashboard->scheduledStart()->setSettings({.soundSettingsSearchPaths = m_soundSettingsSearchPaths});
                 return dashboard;
             });
     Q_EMIT screensChanged();

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: MIT
+#include "DashboardSheets.h"
+
+#include "DashboardViewModel.h"
+#include "FolderSheetViewModel.h"
+#include "ScopedRecordLists.h"
+#include "TextPicker.h"
+#include "auth/AuthService.h"
+#include "model/Interview.h"
+#include "model/InterviewFolder.h"
+#include "model/Organization.h"
+#include "model/User.h"
+#include "Utilities/Localization.h"
+
+namespace {
+
+using Sheet = DashboardSheets::Sheet;
+
+/// The sheet table: each sheet's title and the QML file that shows it. A sheet that arrives
+/// replaces its placeholder here.
+struct SheetRoute
+{
+    Sheet sheet;
+    const char *english;
+    const char *russian;
+    const char *source;
+};
+
+constexpr const char *kSheetPlaceholder = "DashboardSheetPlaceholder.qml";
+
+constexpr SheetRoute kSheets[] = {
+    {Sheet::NoSheet, "", "", ""},
+    {Sheet::NewJobPosting, "New Role", "Новая роль", kSheetPlaceholder},
+    {Sheet::NewFolder, "New Folder", "Новая папка", "FolderSheet.qml"},
+    {Sheet::RenameFolder, "Rename Folder", "Переименовать папку", "FolderSheet.qml"},
+    {Sheet::NewOrganization, "New Organization", "Новая организация", kSheetPlaceholder},
+    {Sheet::EditOrganization, "Edit Organization", "Изменить организацию", kSheetPlaceholder},
+    {Sheet::ExportInterview, "Export Interview", "Экспорт собеседования", kSheetPlaceholder},
+};
+
+const SheetRoute &sheetRouteOf(Sheet sheet)
+{
+    for (const SheetRoute &r : kSheets) {
+        if (r.sheet == sheet)
+            return r;
+    }
+    return kSheets[0];
+}
+
+} // namespace
+
+DashboardSheets::DashboardSheets(DashboardViewModel &dashboard, AuthService &auth, ModelContext &context,
+                                 ScopedRecordLists &lists, QObject *parent)
+    : QObject(parent)
+    , m_dashboard(dashboard)
+    , m_auth(auth)
+    , m_context(&context)
+    , m_lists(lists)
+{
+    connect(&m_dashboard, &DashboardViewModel::sheetsChanged, this, &DashboardSheets::update);
+    connect(&TextPicker::instance(), &TextPicker::languageChanged, this, &DashboardSheets::titleChanged);
+}
+
+DashboardSheets::~DashboardSheets() = default;
+
+void DashboardSheets::setShowNewFolder(bool on)
+{
+    if (m_showNewFolder == on)
+        return;
+    m_showNewFolder = on;
+    update();
+}
+
+void DashboardSheets::setShowNewOrganization(bool on)
+{
+    if (m_showNewOrganization == on)
+        return;
+    m_showNewOrganization = on;
+    update();
+}
+
+void DashboardSheets::setFolderToRename(InterviewFolder *folder)
+{
+    if (m_folderToRename == folder)
+        return;
+    m_folderToRename = folder;
+    update();
+}
+
+void DashboardSheets::setOrganizationToEdit(Organization *organization)
+{
+    if (m_organizationToEdit == organization)
+        return;
+    m_organizationToEdit = organization;
+    update();
+}
+
+void DashboardSheets::setInterviewToExport(Interview *interview)
+{
+    if (m_interviewToExport == interview)
+        return;
+    m_interviewToExport = interview;
+    update();
+}
+
+void DashboardSheets::renameFolder(const QString &id)
+{
+    if (auto *folder = static_cast<InterviewFolder *>(m_lists.findByText(m_lists.folderModel(), id)))
+        setFolderToRename(folder);
+}
+
+void DashboardSheets::editOrganization(const QString &id)
+{
+    const User *user = m_auth.currentUser();
+    if (!user)
+        return;
+    for (Organization *organization : user->organizations()) {
+        if (!organization->isDeleted() && organization->persistentModelID().toString() == id) {
+            setOrganizationToEdit(organization);
+            return;
+        }
+    }
+}
+
+void DashboardSheets::exportInterview(const QString &id)
+{
+    if (auto *interview = static_cast<Interview *>(m_lists.findByText(m_lists.interviewModel(), id)))
+        setInterviewToExport(interview);
+}
+
+Sheet DashboardSheets::sheet() const { return m_shown; }
+QString DashboardSheets::source() const { return sheetSource(m_shown); }
+QString DashboardSheets::title() const { return sheetTitle(m_shown); }
+
+QString DashboardSheets::sheetSource(Sheet sheet) { return QString::fromLatin1(sheetRouteOf(sheet).source); }
+
+QString DashboardSheets::sheetTitle(Sheet sheet)
+{
+    const SheetRoute &r = sheetRouteOf(sheet);
+    return localizeText(QString::fromUtf8(r.english), QString::fromUtf8(r.russian));
+}
+
+QObject *DashboardSheets::sheetModel()
+{
+    if (m_shown == Sheet::NewFolder || m_shown == Sheet::RenameFolder)
+        return m_folderSheet;
+    return m_shown == Sheet::NoSheet ? nullptr : this;
+}
+
+void DashboardSheets::update()
+{
+    Sheet next = Sheet::NoSheet;
+    QObject *record = nullptr;
+    if (m_dashboard.showNewJobPosting()) {
+        next = Sheet::NewJobPosting;
+    } else if (m_showNewFolder) {
+        next = Sheet::NewFolder;
+    } else if (m_folderToRename) {
+        next = Sheet::RenameFolder;
+        record = m_folderToRename;
+    } else if (m_showNewOrganization) {
+        next = Sheet::NewOrganization;
+    } else if (m_organizationToEdit) {
+        next = Sheet::EditOrganization;
+        record = m_organizationToEdit;
+    } else if (m_interviewToExport) {
+        next = Sheet::ExportInterview;
+        record = m_interviewToExport;
+    }
+    if (next == m_shown && record == m_shownRecord)
+        return;
+    m_shown = next;
+    m_shownRecord = record;
+    // Each sheet starts afresh; the previous model goes only now, the closing sheet may
+    // still read it.
+    if (m_folderSheet)
+        m_folderSheet->deleteLater();
+    m_folderSheet = nullptr;
+    if ((next == Sheet::NewFolder || next == Sheet::RenameFolder) && m_context) {
+        InterviewFolder *existing = next == Sheet::RenameFolder ? m_folderToRename.data() : nullptr;
+        m_folderSheet = new FolderSheetViewModel(m_auth, *m_context, existing, nullptr, this);
+        connect(m_folderSheet, &FolderSheetViewModel::dismissRequested, this, &DashboardSheets::close);
+    }
+    Q_EMIT sheetChanged();
+    Q_EMIT titleChanged();
+}
+
+void DashboardSheets::close()
+{
+    switch (m_shown) {
+    case Sheet::NoSheet: return;
+    case Sheet::NewJobPosting: m_dashboard.setShowNewJobPosting(false); return; // announced back through update()
+    case Sheet::NewFolder: m_showNewFolder = false; break;
+    case Sheet::RenameFolder: m_folderToRename = nullptr; break;
+    case Sheet::NewOrganization: m_showNewOrganization = false; break;
+    case Sheet::EditOrganization: m_organizationToEdit = nullptr; break;
+    case Sheet::ExportInterview: m_interviewToExport = nullptr; break;
+    }
+    update();
+}

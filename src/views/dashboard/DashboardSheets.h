@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "FolderSheetViewModel.h"
+#include "model/Interview.h"
+#include "model/InterviewFolder.h"
+#include "model/JobPosting.h"
+#include "model/Organization.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class AuthService;
+class DashboardViewModel;
+class ModelContext;
+class ScopedRecordLists;
+
+/// @brief The workspace's creation and editing sheets besides the new-interview sheet: a
+/// role, a folder (new or renamed), an organization (new or edited) and one interview's
+/// export.
+///
+/// A control opens a sheet only by setting its value here (or the dashboard's new-role
+/// flag); the dashboard shows the sheet while the value is set. Closing a sheet, whatever
+/// closed it, only resets its value. The values are independent; when several are set, the
+/// first in the order below is shown, and the next one once it closes. Each sheet has one
+/// row in the sheet table (DashboardSheets.cpp): the QML file that shows it.
+class DashboardSheets : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The dashboard makes its sheets")
+    Q_PROPERTY(Sheet sheet READ sheet NOTIFY sheetChanged)
+    /// The QML file of the shown sheet; empty while none is shown.
+    Q_PROPERTY(QString source READ source NOTIFY sheetChanged)
+    /// The shown sheet's title, for a sheet still to come.
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    /// What the shown sheet is given as its viewModel: its own model, or this object.
+    Q_PROPERTY(QObject *sheetModel READ sheetModel NOTIFY sheetChanged)
+    Q_PROPERTY(bool showNewFolder READ showNewFolder WRITE setShowNewFolder NOTIFY sheetChanged)
+    Q_PROPERTY(bool showNewOrganization READ showNewOrganization WRITE setShowNewOrganization NOTIFY sheetChanged)
+
+public:
+    enum class Sheet { NoSheet, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview };
+    Q_ENUM(Sheet)
+
+    DashboardSheets(DashboardViewModel &dashboard, AuthService &auth, ModelContext &context, ScopedRecordLists &lists,
+                    QObject *parent = nullptr);
+    ~DashboardSheets() override;
+
+    [[nodiscard]] bool showNewFolder() const { return m_showNewFolder; }
+    void setShowNewFolder(bool on);
+    [[nodiscard]] bool showNewOrganization() const { return m_showNewOrganization; }
+    void setShowNewOrganization(bool on);
+    [[nodiscard]] InterviewFolder *folderToRename() const { return m_folderToRename; }
+    /// Opens the rename sheet for @p folder; another folder replaces the sheet, null closes it.
+    void setFolderToRename(InterviewFolder *folder);
+    [[nodiscard]] Organization *organizationToEdit() const { return m_organizationToEdit; }
+    void setOrganizationToEdit(Organization *organization);
+    [[nodiscard]] Interview *interviewToExport() const { return m_interviewToExport; }
+    void setInterviewToExport(Interview *interview);
+    /// The same from QML rows, by the record's identifier as its row gives it.
+    Q_INVOKABLE void renameFolder(const QString &id);
+    Q_INVOKABLE void editOrganization(const QString &id);
+    Q_INVOKABLE void exportInterview(const QString &id);
+
+    [[nodiscard]] Sheet sheet() const;
+    [[nodiscard]] QString source() const;
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QObject *sheetModel();
+    [[nodiscard]] FolderSheetViewModel *folderSheet() const { return m_folderSheet; }
+    /// Closes the shown sheet: resets its value and nothing else.
+    Q_INVOKABLE void close();
+
+    [[nodiscard]] static QString sheetSource(Sheet sheet);
+    [[nodiscard]] static QString sheetTitle(Sheet sheet);
+
+Q_SIGNALS:
+    /// Another sheet, or the same sheet for another record, is to be shown (or none).
+    void sheetChanged();
+    void titleChanged();
+
+private:
+    /// Announces the shown sheet when it (or its record) changed, with a fresh model for it.
+    void update();
+
+    DashboardViewModel &m_dashboard;
+    AuthService &m_auth;
+    QPointer<ModelContext> m_context;
+    ScopedRecordLists &m_lists;
+    bool m_showNewFolder = false;
+    bool m_showNewOrganization = false;
+    QPointer<InterviewFolder> m_folderToRename;
+    QPointer<Organization> m_organizationToEdit;
+    QPointer<Interview> m_interviewToExport;
+
+    Sheet m_shown = Sheet::NoSheet;
+    QPointer<QObject> m_shownRecord;
+    QPointer<FolderSheetViewModel> m_folderSheet;
+};

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import QtQuick.Controls
+import VELQ
+
+// The workspace's delete confirmation, shown while a deletion is pending
+// (DeleteConfirmations): "Delete" removes exactly the record it was asked for; Cancel,
+// Escape or a click beside it removes nothing.
+Dialog {
+    id: root
+
+    required property DeleteConfirmations confirmations
+    readonly property bool wanted: root.confirmations.pending !== DeleteConfirmations.Nothing
+
+    objectName: "deleteConfirmation"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(420, parent ? parent.width - 48 : 420)
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    title: root.confirmations.title
+
+    onWantedChanged: root.wanted ? root.open() : root.close()
+    Component.onCompleted: if (root.wanted) root.open()
+    onOpened: cancelButton.forceActiveFocus()
+    onClosed: {
+        // Closed while its deletion is still pending: cancelled, nothing goes. Another kind
+        // still waiting shows next.
+        if (!root.wanted)
+            return
+        root.confirmations.cancel()
+        if (root.wanted)
+            root.open()
+    }
+
+    Text {
+        objectName: "deleteConfirmationMessage"
+        width: parent.width
+        text: root.confirmations.message
+        textFormat: Text.PlainText
+        font: Theme.body
+        color: Theme.secondary
+        wrapMode: Text.Wrap
+    }
+
+    footer: Row {
+        layoutDirection: Qt.RightToLeft
+        padding: 12
+        spacing: 8
+
+        Button {
+            id: deleteButton
+            objectName: "deleteConfirmButton"
+            text: Texts.pick("Delete", "Удалить")
+            palette.buttonText: Theme.red
+            Accessible.name: text
+            onClicked: root.confirmations.confirm()
+            Keys.onReturnPressed: deleteButton.clicked()
+            Keys.onEnterPressed: deleteButton.clicked()
+        }
+        Button {
+            id: cancelButton
+            objectName: "deleteCancelButton"
+            text: Texts.pick("Cancel", "Отмена")
+            Accessible.name: text
+            onClicked: root.close()
+            Keys.onReturnPressed: root.close()
+            Keys.onEnterPressed: root.close()
+        }
+    }
+}

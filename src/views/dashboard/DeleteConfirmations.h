@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "model/Interview.h"
+#include "model/InterviewFolder.h"
+#include "model/JobPosting.h"
+#include "model/Organization.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class AuthService;
+class ModelContext;
+class PersistentModel;
+class ScopedRecordLists;
+
+/// @brief The workspace's delete confirmations: an organization, a folder, an interview or
+/// a role is removed only after the user confirmed it.
+///
+/// A control never deletes: it asks (askToDelete…), which makes that record pending and
+/// shows its confirmation. Confirming deletes exactly the record the confirmation was shown
+/// for, with what the store's delete rules take along; cancelling (its button, Escape, a
+/// click outside) deletes nothing. The four kinds are pending independently; the dialog
+/// shows the first of them in the order organization, folder, interview, role.
+///
+/// The delete* methods are the deletions themselves, for screens that confirm on their
+/// own. Nothing here saves: the store's automatic saving writes the deletions.
+class DeleteConfirmations : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The dashboard makes its confirmations")
+    Q_PROPERTY(Pending pending READ pending NOTIFY pendingChanged)
+    Q_PROPERTY(QString title READ title NOTIFY pendingChanged)
+    Q_PROPERTY(QString message READ message NOTIFY pendingChanged)
+
+public:
+    enum class Pending { Nothing, OrganizationDeletion, FolderDeletion, InterviewDeletion, RoleDeletion };
+    Q_ENUM(Pending)
+
+    DeleteConfirmations(AuthService &auth, ModelContext &context, ScopedRecordLists &lists, QObject *parent = nullptr);
+
+    // --- asking --------------------------------------------------------------------------
+    void askToDelete(Organization *organization);
+    void askToDelete(InterviewFolder *folder);
+    void askToDelete(Interview *interview);
+    void askToDelete(JobPosting *posting);
+    /// The same from QML rows, by the record's identifier as its row gives it. An identifier
+    /// of no record of the workspace (the signed-in user's organizations for an
+    /// organization) asks nothing.
+    Q_INVOKABLE void askToDeleteOrganization(const QString &id);
+    Q_INVOKABLE void askToDeleteFolder(const QString &id);
+    Q_INVOKABLE void askToDeleteInterview(const QString &id);
+    Q_INVOKABLE void askToDeleteRole(const QString &id);
+
+    [[nodiscard]] Organization *organizationToDelete() const { return m_organization; }
+    [[nodiscard]] InterviewFolder *folderToDelete() const { return m_folder; }
+    [[nodiscard]] Interview *interviewToDelete() const { return m_interview; }
+    [[nodiscard]] JobPosting *roleToDelete() const { return m_posting; }
+
+    /// The confirmation shown: the first pending kind.
+    [[nodiscard]] Pending pending() const;
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString message() const;
+    /// "Delete" pressed: deletes the shown confirmation's record and clears it.
+    Q_INVOKABLE void confirm();
+    /// Any other way out of the shown confirmation: clears it, deletes nothing.
+    Q_INVOKABLE void cancel();
+
+    // --- the deletions -------------------------------------------------------------------
+    /// Deletes @p organization with its roles (and their candidates), interviews (and their
+    /// transcripts), folders and team members. When it is the active organization, the
+    /// signed-in user's first other organization by sort order becomes active (or none) in
+    /// the same step, so the workspace never points at a deleted organization.
+    void deleteOrganization(Organization *organization);
+    /// Deletes @p folder; its interviews stay, out of any folder.
+    void deleteFolder(InterviewFolder *folder);
+    /// Deletes @p interview with its transcript.
+    void deleteInterview(Interview *interview);
+    /// Deletes @p posting with its candidates; its interviews stay, without the role.
+    void deleteJobPosting(JobPosting *posting);
+
+    /// The one confirmation text for deleting an interview, wherever the app asks.
+    [[nodiscard]] static QString interviewTitle();
+    [[nodiscard]] static QString interviewMessage();
+
+Q_SIGNALS:
+    void pendingChanged();
+
+private:
+    template<class Record>
+    void ask(QPointer<Record> &slot, Record *record);
+    [[nodiscard]] bool deletable(const PersistentModel *record) const;
+
+    AuthService &m_auth;
+    QPointer<ModelContext> m_context;
+    ScopedRecordLists &m_lists;
+    QPointer<Organization> m_organization;
+    QPointer<InterviewFolder> m_folder;
+    QPointer<Interview> m_interview;
+    QPointer<JobPosting> m_posting;
+};

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import QtQuick.Controls
+import VELQ
+
+// Says why a scheduled interview did not start, with the recovery buttons its text calls
+// for: the desktop's sound settings (the call's audio, the microphone) or a relaunch.
+// Every button closes it.
+Dialog {
+    id: root
+
+    required property ScheduledStart start
+    readonly property bool wanted: root.start.alertVisible
+
+    objectName: "scheduledStartAlert"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(480, parent ? parent.width - 48 : 480)
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    title: root.start.alertTitle
+
+    onWantedChanged: root.wanted ? root.open() : root.close()
+    Component.onCompleted: if (root.wanted) root.open()
+    onOpened: okButton.forceActiveFocus()
+    onClosed: if (root.wanted) root.start.dismiss()
+
+    Row {
+        width: parent.width
+        spacing: 12
+
+        SymbolImage {
+            symbol: "exclamationmark.triangle.fill"
+            pointSize: 22
+            color: Theme.orange
+        }
+        Text {
+            objectName: "scheduledStartMessage"
+            width: parent.width - 34
+            text: root.start.alertMessage
+            textFormat: Text.PlainText
+            font: Theme.body
+            color: Theme.primary
+            wrapMode: Text.Wrap
+        }
+    }
+
+    footer: Flow {
+        layoutDirection: Qt.RightToLeft
+        padding: 12
+        spacing: 8
+
+        Button {
+            id: okButton
+            objectName: "scheduledStartOkButton"
+            text: Texts.pick("OK", "ОК")
+            Accessible.name: text
+            onClicked: root.start.dismiss()
+            Keys.onReturnPressed: root.start.dismiss()
+            Keys.onEnterPressed: root.start.dismiss()
+        }
+        Button {
+            objectName: "scheduledStartRelaunchButton"
+            visible: root.start.showsRelaunchButton
+            text: Texts.pick("Relaunch VELQ", "Перезапустить VELQ")
+            Accessible.name: text
+            onClicked: root.start.relaunch()
+        }
+        Button {
+            objectName: "scheduledStartMicrophoneButton"
+            visible: root.start.showsMicrophoneSettingsButton
+            text: Texts.pick("Open Microphone Settings", "Открыть настройки микрофона")
+            Accessible.name: text
+            onClicked: root.start.openMicrophoneSettings()
+        }
+        Button {
+            objectName: "scheduledStartPrivacyButton"
+            visible: root.start.showsPrivacySettingsButton
+            text: Texts.pick("Open Privacy Settings", "Открыть настройки конфиденциальности")
+            Accessible.name: text
+            onClicked: root.start.openPrivacySettings()
+        }
+    }
+}

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "CandidateReportSheetModel.h"
+#include "DebriefTabModel.h"
+#include "PostInterviewAnalysisModel.h"
+#include "PrepGuideSheetModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class AITranslationService;
+class Interview;
+class InterviewCoordinator;
+class LiveQueryModel;
+class ModelContext;
+class Sleeper;
+
+/// @brief The screen of one stored interview: its header (title, candidate, role, date,
+/// recorded duration, segment count, status), the tab row with the selected tab's title
+/// and count badge, and the three tabs — the analysis, the transcript and the debrief —
+/// which all live as long as the screen, so switching tabs keeps each one's state.
+///
+/// For a completed interview with a candidate it opens the candidate report sheet and,
+/// when the candidate has a role, the prep guide sheet; each opening gets a fresh sheet
+/// model. The first time the screen comes on screen in a Russian interface it starts the
+/// translation of the interview's stored transcript and insights; that decision is taken
+/// once for the life of the model. The screen itself writes no record.
+class PastInterviewDetailModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The workspace makes the finished interview's model")
+    /// The Interview record, for the transcript panel.
+    Q_PROPERTY(QObject *interview READ interviewObject CONSTANT)
+    /// The InterviewCoordinator, for the transcript panel; may be null.
+    Q_PROPERTY(QObject *coordinator READ coordinatorObject CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY headerChanged)
+    /// The candidate's name; empty when unset or empty (no line then).
+    Q_PROPERTY(QString candidateName READ candidateName NOTIFY headerChanged)
+    Q_PROPERTY(bool hasRole READ hasRole NOTIFY headerChanged)
+    Q_PROPERTY(QString roleTitle READ roleTitle NOTIFY headerChanged)
+    /// The role's department; empty when it has none (no separator then).
+    Q_PROPERTY(QString department READ department NOTIFY headerChanged)
+    Q_PROPERTY(QString dateText READ dateText NOTIFY headerChanged)
+    /// The recorded duration in hours and minutes; empty when unknown or zero.
+    Q_PROPERTY(QString durationText READ durationText NOTIFY headerChanged)
+    Q_PROPERTY(int segmentCount READ segmentCount NOTIFY headerChanged)
+    Q_PROPERTY(QString segmentsText READ segmentsText NOTIFY headerChanged)
+    /// "pending", "inProgress", "completed", "noShow" or "cancelled": the pill's colours.
+    Q_PROPERTY(QString statusKey READ statusKey NOTIFY headerChanged)
+    Q_PROPERTY(QString statusName READ statusName NOTIFY headerChanged)
+    /// A completed interview with a candidate: the shortcut buttons show.
+    Q_PROPERTY(bool showsShortcuts READ showsShortcuts NOTIFY headerChanged)
+    /// The candidate has a role, so a prep guide can be made for it.
+    Q_PROPERTY(bool canOpenPrepGuide READ canOpenPrepGuide NOTIFY headerChanged)
+    Q_PROPERTY(Tab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(QString tabTitle READ tabTitle NOTIFY selectedTabChanged)
+    /// The tab row's count; empty when there is no badge.
+    Q_PROPERTY(QString badgeText READ badgeText NOTIFY badgeChanged)
+    Q_PROPERTY(PostInterviewAnalysisModel *analysis READ analysis CONSTANT)
+    Q_PROPERTY(DebriefTabModel *debrief READ debrief CONSTANT)
+    Q_PROPERTY(bool showReport READ showReport NOTIFY sheetsChanged)
+    Q_PROPERTY(CandidateReportSheetModel *report READ report NOTIFY sheetsChanged)
+    Q_PROPERTY(bool showPrepGuide READ showPrepGuide NOTIFY sheetsChanged)
+    Q_PROPERTY(PrepGuideSheetModel *prepGuide READ prepGuide NOTIFY sheetsChanged)
+    /// The translation of the interview was started by this screen.
+    Q_PROPERTY(bool backfillStarted READ backfillStarted NOTIFY backfillStartedChanged)
+
+public:
+    /// The tabs, in the order of the tab bar.
+    enum class Tab { Insights, Transcript, Debrief };
+    Q_ENUM(Tab)
+
+    /// @param coordinator given to the transcript panel (its search and display mode); may be null.
+    /// @param translator used by the debrief, the sheets and the translation; it must outlive
+    /// every question, generation and translation started here.
+    /// @param companyName the signed-in user's company, for the sheets.
+    PastInterviewDetailModel(Interview *interview, ModelContext &context, InterviewCoordinator *coordinator,
+                             const AITranslationService &translator, QString companyName, Sleeper &sleeper,
+                             QObject *parent = nullptr);
+    ~PastInterviewDetailModel() override;
+
+    [[nodiscard]] Interview *interview() const { return m_interview; }
+    [[nodiscard]] QObject *interviewObject() const;
+    [[nodiscard]] QObject *coordinatorObject() const;
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString candidateName() const;
+    [[nodiscard]] bool hasRole() const;
+    [[nodiscard]] QString roleTitle() const;
+    [[nodiscard]] QString department() const;
+    [[nodiscard]] QString dateText() const;
+    [[nodiscard]] QString durationText() const;
+    [[nodiscard]] int segmentCount() const;
+    [[nodiscard]] QString segmentsText() const;
+    [[nodiscard]] QString statusKey() const;
+    [[nodiscard]] QString statusName() const;
+    [[nodiscard]] bool showsShortcuts() const;
+    [[nodiscard]] bool canOpenPrepGuide() const;
+    [[nodiscard]] Tab selectedTab() const { return m_selectedTab; }
+    void setSelectedTab(Tab tab);
+    [[nodiscard]] QString tabTitle() const;
+    [[nodiscard]] QString badgeText() const;
+    [[nodiscard]] PostInterviewAnalysisModel *analysis() const { return m_analysis; }
+    [[nodiscard]] DebriefTabModel *debrief() const { return m_debrief; }
+    [[nodiscard]] bool showReport() const { return m_showReport; }
+    [[nodiscard]] CandidateReportSheetModel *report() const { return m_report; }
+    [[nodiscard]] bool showPrepGuide() const { return m_showPrepGuide; }
+    [[nodiscard]] PrepGuideSheetModel *prepGuide() const { return m_prepGuide; }
+    [[nodiscard]] bool backfillStarted() const { return m_backfillStarted; }
+
+    /// The screen came on screen: takes the translation decision the first time only.
+    Q_INVOKABLE void appeared();
+    /// Opens the candidate report sheet with a fresh model; nothing while the shortcuts are hidden.
+    Q_INVOKABLE void openReport();
+    /// Opens the prep guide sheet with a fresh model; nothing without the candidate's role.
+    Q_INVOKABLE void openPrepGuide();
+    /// Closes the sheets (their models stop what they still stream).
+    Q_INVOKABLE void closeReport();
+    Q_INVOKABLE void closePrepGuide();
+
+    /// @return the recorded duration as hours and minutes ("1h 5m", "1 ч 5 мин"); empty for
+    /// none or less than one second.
+    [[nodiscard]] static QString durationText(std::optional<double> seconds, const QString &language);
+
+Q_SIGNALS:
+    void headerChanged();
+    void selectedTabChanged();
+    void badgeChanged();
+    void sheetsChanged();
+    void backfillStartedChanged();
+
+private:
+    void segmentsChanged();
+    [[nodiscard]] Candidate *candidate() const;
+
+    QPointer<Interview> m_interview;
+    QPointer<ModelContext> m_context;
+    QPointer<InterviewCoordinator> m_coordinator;
+    const AITranslationService &m_translator;
+    QString m_companyName;
+    Sleeper &m_sleeper;
+    LiveQueryModel *m_segments;
+    PostInterviewAnalysisModel *m_analysis;
+    DebriefTabModel *m_debrief;
+    Tab m_selectedTab = Tab::Insights;
+    bool m_didStartBackfill = false;
+    bool m_backfillStarted = false;
+    bool m_showReport = false;
+    QPointer<CandidateReportSheetModel> m_report;
+    bool m_showPrepGuide = false;
+    QPointer<PrepGuideSheetModel> m_prepGuide;
+};
