@@ -46,7 +46,7 @@ constexpr Route kRoutes[] = {
     {Screen::PipelineScreen, "Pipeline", "Воронка", kPlaceholder},
     {Screen::PastInterviewScreen, "Interview", "Собеседование", kPlaceholder},
     {Screen::LiveInterviewScreen, "Live interview", "Собеседование в эфире", kPlaceholder},
-    {Screen::AnalyzingScreen, "Analyzing interview", "Анализ собеседования", kPlaceholder},
+    {Screen::AnalyzingScreen, "Analyzing interview", "Анализ собеседования", "AnalyzingInterviewView.qml"},
 };
 
 const Route &routeOf(Screen screen)
