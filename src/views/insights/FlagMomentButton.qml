@@ -10,8 +10,12 @@ AbstractButton {
 
     objectName: "flagMomentButton"
     focusPolicy: Qt.StrongFocus
-    implicitWidth: content.implicitWidth + 20
-    implicitHeight: content.implicitHeight + 10
+    leftPadding: 10
+    rightPadding: 10
+    topPadding: 5
+    bottomPadding: 5
+    implicitWidth: root.implicitContentWidth + root.leftPadding + root.rightPadding
+    implicitHeight: root.implicitContentHeight + root.topPadding + root.bottomPadding
     text: Texts.pick("Flag moment", "Отметить момент")
     Accessible.name: root.text
     Accessible.description: Texts.pick("Opens a note for the current moment (Ctrl+Shift+F)",
@@ -25,27 +29,21 @@ AbstractButton {
         border.width: root.activeFocus ? 2 : 1
         border.color: root.activeFocus ? Theme.appTeal : Qt.rgba(Theme.orange.r, Theme.orange.g, Theme.orange.b, 0.3)
     }
-    contentItem: Item {
-        implicitWidth: content.implicitWidth
-        implicitHeight: content.implicitHeight
-        Row {
-            id: content
-            anchors.centerIn: parent
-            spacing: 5
-            SymbolImage {
-                anchors.verticalCenter: parent.verticalCenter
-                symbol: "flag.fill"
-                pointSize: 11
-                color: Theme.orange
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.text
-                textFormat: Text.PlainText
-                font.pixelSize: Theme.subheadline.pixelSize
-                font.weight: Font.Medium
-                color: Theme.orange
-            }
+    contentItem: Row {
+        spacing: 5
+        SymbolImage {
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "flag.fill"
+            pointSize: 11
+            color: Theme.orange
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.text
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.subheadline.pixelSize
+            font.weight: Font.Medium
+            color: Theme.orange
         }
     }
 }

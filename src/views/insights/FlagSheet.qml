@@ -31,7 +31,7 @@ Popup {
         border.color: Theme.separator
     }
 
-    contentItem: FocusScope {
+    FocusScope {
         implicitWidth: 320 - 48
         implicitHeight: column.implicitHeight
 

@@ -281,25 +281,20 @@ FocusScope {
         }
 
         // The reasoning chain of an insight with steps.
-        Loader {
-            objectName: "chainLoader"
-            active: root.hasSteps
-            visible: active
+        ReasoningChain {
+            objectName: "cardChain"
+            visible: root.hasSteps
             x: 16
             width: parent.width - 32
-            height: active && item ? item.implicitHeight + 14 : 0
-            sourceComponent: ReasoningChain {
-                objectName: "cardChain"
-                width: root.width - 32
-                steps: root.steps
-                isLive: root.isNewest
-                accentColor: root.typeColor
-                verdict: root.verdict
-                keywordPalette: root.verdictPalette
-                animateGradients: root.isNewest
-                onStepRevealed: root.stepRevealed()
-                onVerdictRevealed: cardState.revealVerdict()
-            }
+            height: visible ? implicitHeight + 14 : 0
+            steps: root.steps
+            isLive: root.isNewest
+            accentColor: root.typeColor
+            verdict: root.verdict
+            keywordPalette: root.verdictPalette
+            animateGradients: root.isNewest
+            onStepRevealed: root.stepRevealed()
+            onVerdictRevealed: cardState.revealVerdict()
         }
 
         // The details of an insight without steps.

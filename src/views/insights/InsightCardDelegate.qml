@@ -3,7 +3,7 @@ import QtQuick
 import VELQ
 
 // One row of an insight list: the card on a soft rounded background, padded 8 pt at the
-// sides and 5 pt above and below. Only the newest card follows the panel's step rule.
+// sides and 5 pt above and below. Only the newest card's steps are reported to the panel.
 Item {
     id: root
 
@@ -29,8 +29,10 @@ Item {
     required property bool isNewest
     required property string ageText
 
-    required property InsightsPanelModel panel
+    // The panel's insight list (InsightListModel), for the copy actions and the step rule.
+    readonly property var rows: ListView.view ? ListView.view.model : null
 
+    width: ListView.view ? ListView.view.width : 0
     implicitHeight: card.implicitHeight + 10
 
     Rectangle {
@@ -68,8 +70,8 @@ Item {
         timestamp: root.timestamp
         isNewest: root.isNewest
         ageText: root.ageText
-        onStepRevealed: if (root.isNewest) root.panel.newestStepRevealed()
-        onCopyInsightRequested: root.panel.insights.copyInsight(root.index)
-        onCopyQuoteRequested: root.panel.insights.copyQuote(root.index)
+        onStepRevealed: if (root.isNewest && root.rows) root.rows.noteNewestStepRevealed()
+        onCopyInsightRequested: if (root.rows) root.rows.copyInsight(root.index)
+        onCopyQuoteRequested: if (root.rows) root.rows.copyQuote(root.index)
     }
 }

@@ -66,6 +66,8 @@ public:
     /// Sets the start the age texts count from; the age texts change in place.
     void setInterviewStartDate(const QDateTime &start);
 
+    /// The newest card revealed a reasoning step (the panel decides whether to follow).
+    Q_INVOKABLE void noteNewestStepRevealed() { Q_EMIT newestStepRevealed(); }
     /// "Copy Insight": the title, a line feed and the body, on the system clipboard.
     Q_INVOKABLE void copyInsight(int row) const;
     /// "Copy Quote": the highlighted quote exactly as shown, on the system clipboard.
@@ -84,6 +86,7 @@ public:
 Q_SIGNALS:
     void countChanged();
     void interviewStartDateChanged();
+    void newestStepRevealed();
 
 private:
     /// Whether a card would show @p a and @p b alike.

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import VELQ
@@ -104,16 +103,7 @@ FocusScope {
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
             Keys.onPressed: event => { event.accepted = follow.handleKey(event) }
 
-            delegate: InsightCardDelegate {
-                width: list.width
-                panel: panelModel
-            }
-            // The end of the list, where following brings the view.
-            footer: Item {
-                objectName: "bottomAnchor"
-                width: list.width
-                height: 1
-            }
+            delegate: InsightCardDelegate {}
 
             ListEndFollow {
                 id: follow

@@ -16,6 +16,7 @@ InsightsPanelModel::InsightsPanelModel(QObject *parent)
     // Until an interview has gone live, its cards count from the moment the panel was made.
     m_list->setInterviewStartDate(AnimationClock::shared().now());
     connect(m_list, &InsightListModel::interviewStartDateChanged, this, &InsightsPanelModel::interviewStartDateChanged);
+    connect(m_list, &InsightListModel::newestStepRevealed, this, &InsightsPanelModel::newestStepRevealed);
 }
 
 InsightsPanelModel::~InsightsPanelModel() = default;

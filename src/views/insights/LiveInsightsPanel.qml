@@ -6,26 +6,31 @@ import VELQ
 // meeting panel for call audio ("system"), the insights panel otherwise.
 //
 //   LiveInsightsPanel { coordinator: theCoordinator; anchors.fill: parent }
-Loader {
+FocusScope {
     id: root
 
     property QtObject coordinator: null
     readonly property bool remote: chooser.callAudio
+    readonly property QtObject panel: loader.item
 
     objectName: "liveInsightsPanel"
-    focus: true
-    sourceComponent: root.remote ? remotePanel : localPanel
+    implicitWidth: 420
+    implicitHeight: 560
 
     InsightsPanelModel {
         id: chooser
         coordinator: root.coordinator
     }
-    Component {
-        id: localPanel
-        InsightsPanel { coordinator: root.coordinator }
+    Loader {
+        id: loader
+        anchors.fill: parent
+        focus: true
+        source: root.remote ? "RemoteMeetingInsightsPanel.qml" : "InsightsPanel.qml"
     }
-    Component {
-        id: remotePanel
-        RemoteMeetingInsightsPanel { coordinator: root.coordinator }
+    Binding {
+        target: loader.item
+        property: "coordinator"
+        value: root.coordinator
+        when: loader.status === Loader.Ready
     }
 }

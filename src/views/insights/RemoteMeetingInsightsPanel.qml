@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import VELQ
@@ -155,63 +154,21 @@ FocusScope {
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
             Keys.onPressed: event => { event.accepted = follow.handleKey(event) }
 
-            header: Column {
-                width: list.width
+            header: RemoteInsightsHeader {}
+            delegate: InsightCardDelegate {}
 
-                Item {
-                    visible: panelModel.hasMeeting
-                    width: parent.width
-                    height: visible ? meetingCard.implicitHeight + 12 : 0
-                    MeetingCard {
-                        id: meetingCard
-                        x: 8
-                        y: 8
-                        width: parent.width - 16
-                        meeting: panelModel.meeting
-                    }
-                }
-                Item {
-                    objectName: "insightsHeader"
-                    visible: panelModel.showsInsightsHeader
-                    width: parent.width
-                    height: visible ? headerRow.implicitHeight + 10 : 0
-                    Row {
-                        id: headerRow
-                        x: 12
-                        y: 8
-                        spacing: 6
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: Texts.catalogue("Insights")
-                            textFormat: Text.PlainText
-                            font.pixelSize: Theme.subheadline.pixelSize
-                            font.weight: Font.Medium
-                            color: Theme.secondary
-                        }
-                        Rectangle {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: countText.implicitWidth + 10
-                            height: countText.implicitHeight + 2
-                            radius: height / 2
-                            color: Theme.quaternaryFill
-                            Text {
-                                id: countText
-                                objectName: "insightsCount"
-                                anchors.centerIn: parent
-                                text: String(panelModel.count)
-                                textFormat: Text.PlainText
-                                font.pixelSize: Theme.caption.pixelSize
-                                font.weight: Font.Medium
-                                color: Theme.tertiary
-                            }
-                        }
-                    }
-                }
+            // The header is made by the list; it gets its panel and width from here.
+            Binding {
+                target: list.headerItem
+                property: "panel"
+                value: panelModel
+                when: list.headerItem !== null
             }
-
-            delegate: InsightCardDelegate {
-                width: list.width
-                panel: panelModel
+            Binding {
+                target: list.headerItem
+                property: "width"
+                value: list.width
+                when: list.headerItem !== null
             }
 
             ListEndFollow {
