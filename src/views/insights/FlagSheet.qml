@@ -86,12 +86,26 @@ Popup {
                     onClicked: root.close()
                 }
                 Button {
+                    id: submitButton
                     objectName: "flagSubmitButton"
                     text: Texts.catalogue("Flag")
-                    highlighted: true
-                    palette.button: Theme.orange
-                    palette.buttonText: "white"
                     Accessible.name: text
+                    contentItem: Text {
+                        text: submitButton.text
+                        textFormat: Text.PlainText
+                        font: submitButton.font
+                        color: "white"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        implicitWidth: 100
+                        implicitHeight: 40
+                        radius: 6
+                        color: submitButton.down ? Qt.darker(Theme.orange, 1.15) : Theme.orange
+                        border.width: submitButton.activeFocus ? 2 : 0
+                        border.color: Theme.appTeal
+                    }
                     onClicked: root.panel.submitFlag()
                 }
             }
