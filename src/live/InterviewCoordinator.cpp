@@ -190,6 +190,11 @@ void InterviewCoordinator::setIsActive(bool active)
     if (m_isActive == active)
         return;
     m_isActive = active;
+    if (active) {
+        // Going live is the interview's start: capture has just begun.
+        m_interviewStartedAt = m_clock->now();
+        Q_EMIT interviewStartedAtChanged();
+    }
     Q_EMIT isActiveChanged();
 }
 

@@ -117,6 +117,10 @@ class InterviewCoordinator : public QObject
     Q_PROPERTY(QString currentAudioMode READ currentAudioModeRawValue NOTIFY currentAudioModeChanged)
     Q_PROPERTY(bool isMicMuted READ isMicMuted WRITE setIsMicMuted NOTIFY isMicMutedChanged)
     Q_PROPERTY(bool isAnalyzing READ isAnalyzing NOTIFY isAnalyzingChanged)
+    /// When the running (or last) interview went live: capture had started. Invalid before
+    /// the first start. Elapsed times of the live views count from here, not from the
+    /// record's creation (a scheduled interview may have been created days earlier).
+    Q_PROPERTY(QDateTime interviewStartedAt READ interviewStartedAt NOTIFY interviewStartedAtChanged)
     /// A stop is under way (from its first step until the analyses are stored).
     Q_PROPERTY(bool isStopping READ isStopping NOTIFY isStoppingChanged)
     Q_PROPERTY(bool didShowInsightServiceFallback READ didShowInsightServiceFallback NOTIFY
@@ -236,6 +240,7 @@ public:
     /// begins unmuted.
     void setIsMicMuted(bool muted);
     [[nodiscard]] bool isAnalyzing() const { return m_isAnalyzing; }
+    [[nodiscard]] QDateTime interviewStartedAt() const { return m_interviewStartedAt; }
     [[nodiscard]] Interview *completedInterview() const { return m_completedInterview; }
     [[nodiscard]] ModelContext *modelContext() const { return m_modelContext; }
     [[nodiscard]] LiveInsightPipeline *insightPipeline() const { return m_insightPipeline.get(); }
@@ -317,6 +322,7 @@ Q_SIGNALS:
     void currentAudioModeChanged();
     void isMicMutedChanged();
     void isAnalyzingChanged();
+    void interviewStartedAtChanged();
     void completedInterviewChanged();
     void modelContextChanged();
     void insightPipelineChanged();
@@ -375,6 +381,7 @@ private:
     bool m_isMicMuted = false;
     std::atomic_bool m_dropMicrophoneAudio{false}; ///< mirrors m_isMicMuted for the capture threads
     bool m_isAnalyzing = false;
+    QDateTime m_interviewStartedAt;
     QPointer<Interview> m_completedInterview;
 
     MeetingDataService *m_meetingService;

@@ -299,6 +299,42 @@
         <source>Save</source>
         <translation>Сохранить</translation>
     </message>
+    <message>
+        <source>Match</source>
+        <translation>Совпадает</translation>
+    </message>
+    <message>
+        <source>Mismatch</source>
+        <translation>Расхождение</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Проверить</translation>
+    </message>
+    <message>
+        <source>Flag This Moment</source>
+        <translation>Отметить этот момент</translation>
+    </message>
+    <message>
+        <source>Add a note (optional)</source>
+        <translation>Добавьте заметку (необязательно)</translation>
+    </message>
+    <message>
+        <source>Flag</source>
+        <translation>Отметить</translation>
+    </message>
+    <message>
+        <source>Unknown Platform</source>
+        <translation>Неизвестная платформа</translation>
+    </message>
+    <message>
+        <source>Analyzing interview…</source>
+        <translation>Анализируем собеседование…</translation>
+    </message>
+    <message>
+        <source>Generating candidate fit analysis and interviewer feedback.</source>
+        <translation>Готовим оценку соответствия кандидата и отзыв для интервьюера.</translation>
+    </message>
 </context>
 <context>
     <name>InterviewStatus</name>

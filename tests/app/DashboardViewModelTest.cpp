@@ -248,6 +248,7 @@ TEST_F(DashboardState, TheLiveInterviewTakesTheSelectionAndItsAnalysesGiveItBack
         live->setIsAnalyzing(true);
         EXPECT_FALSE(d.liveVisible());
         EXPECT_EQ(d.detailScreen(), Screen::AnalyzingScreen);
+        EXPECT_EQ(d.detailSource(), QStringLiteral("AnalyzingInterviewView.qml"));
         if (c.during == During::PickReview)
             d.pickDestination(Destination::Review);
         running->setStatus(InterviewStatus::Completed);

@@ -51,7 +51,7 @@ constexpr Route kRoutes[] = {
     {Screen::PipelineScreen, "Pipeline", "Воронка", kPlaceholder},
     {Screen::PastInterviewScreen, "Interview", "Собеседование", "PastInterviewScreen.qml"},
     {Screen::LiveInterviewScreen, "Live interview", "Собеседование в эфире", kPlaceholder},
-    {Screen::AnalyzingScreen, "Analyzing interview", "Анализ собеседования", kPlaceholder},
+    {Screen::AnalyzingScreen, "Analyzing interview", "Анализ собеседования", "AnalyzingInterviewView.qml"},
 };
 
 const Route &routeOf(Screen screen)

@@ -187,6 +187,7 @@ constexpr Entry kTable[] = {
     {"waveform", "graphic_eq", 0xe1b8},
     {"waveform.and.magnifyingglass", "graphic_eq", 0xe1b8},
     {"waveform.badge.plus", "graphic_eq", 0xe1b8},
+    {"wifi", "wifi", 0xe63e},
     {"wifi.exclamationmark", "wifi_off", 0xe648},
     {"wifi.slash", "wifi_off", 0xe648},
     {"wrench.and.screwdriver.fill", "build", 0xe869},

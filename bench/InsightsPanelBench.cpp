@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// The live insights panel on screen with 199 cards: what appending the 200th costs on the
+// main thread (goal: under 2 ms), from the coordinator's list to the panel's laid-out list,
+// and that the cards already made stay the same items (no delegate is rebuilt).
+#include "AnimationClock.h"
+#include "InsightsPanelModel.h"
+#include "RevealRegistry.h"
+#include "live/InterviewCoordinator.h"
+#include "model/Interview.h"
+#include "model/ModelContext.h"
+
+#include <QCoreApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+/// The coordinator, fed as its pipeline feeds it.
+class FedCoordinator : public InterviewCoordinator
+{
+public:
+    using InterviewCoordinator::appendInsight;
+    using InterviewCoordinator::clearInsights;
+};
+
+AIInsight benchInsight(int n)
+{
+    AIInsight i;
+    i.type = n % 3 == 0 ? InsightType::Contradiction : n % 3 == 1 ? InsightType::FollowUp : InsightType::ResumeMatch;
+    i.title = QStringLiteral("Insight %1: team size claim").arg(n);
+    i.body = QStringLiteral("The candidate says the team had twelve engineers; the résumé says eight.");
+    i.timestamp = QDateTime::currentDateTimeUtc();
+    i.verdict = InsightVerdict::Mismatch;
+    i.highlightedQuote = QStringLiteral("I led a team of twelve engineers");
+    i.reasoning = QStringLiteral("The numbers differ by a third.");
+    i.references = {QStringLiteral("Transcript 12:04"), QStringLiteral("Resume — Experience")};
+    i.keywords = {QStringLiteral("twelve"), QStringLiteral("eight")};
+    // Shown earlier in the run: drawn complete, as a long interview's older cards are.
+    RevealRegistry::insights().insert(i.id);
+    return i;
+}
+
+void BM_InsightsPanelAppendThe200th(benchmark::State &state)
+{
+    FedCoordinator coordinator;
+    for (int n = 0; n < 199; ++n)
+        coordinator.appendInsight(benchInsight(n));
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport VELQ\nInsightsPanel { width: 440; height: 900 }", QUrl());
+    QQuickWindow window;
+    window.resize(440, 900);
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(
+        {{QStringLiteral("coordinator"), QVariant::fromValue<QObject *>(&coordinator)}}));
+    auto *panelItem = qobject_cast<QQuickItem *>(object.get());
+    if (!panelItem) {
+        state.SkipWithError(qPrintable(component.errorString()));
+        return;
+    }
+    panelItem->setParentItem(window.contentItem());
+    window.show();
+    QCoreApplication::processEvents();
+    auto *panel = panelItem->property("panel").value<InsightsPanelModel *>();
+    QQuickItem *list = panelItem->findChild<QQuickItem *>(QStringLiteral("insightList"));
+    if (!panel || !list) {
+        state.SkipWithError("the panel did not load");
+        return;
+    }
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    QCoreApplication::processEvents();
+    const QList<AIInsight> base = coordinator.insights();
+
+    int rebuilt = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Back to 199 cards, the list at its end, as it stood before the 200th arrived.
+        coordinator.clearInsights();
+        for (const AIInsight &i : base)
+            coordinator.appendInsight(i);
+        QMetaObject::invokeMethod(list, "forceLayout");
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QCoreApplication::processEvents();
+        QQuickItem *before = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, before), Q_ARG(int, 198));
+        const AIInsight next = benchInsight(199);
+        state.ResumeTiming();
+
+        coordinator.appendInsight(next);
+        QMetaObject::invokeMethod(list, "forceLayout");
+
+        state.PauseTiming();
+        QQuickItem *after = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, after), Q_ARG(int, 198));
+        if (before && after != before)
+            ++rebuilt;
+        state.ResumeTiming();
+    }
+    state.counters["rebuilt_delegates"] = rebuilt;
+    object.reset();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_InsightsPanelAppendThe200th)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+} // namespace

@@ -1,0 +1,419 @@
+// SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import VELQ
+
+// One live insight as a card: a header with its title, verdict badge and age, then either
+// its reasoning chain or, for an insight without steps, its body, quote, reasoning and
+// citation pills. A card with steps shows a shimmering working title until its chain
+// releases the verdict. Entrance and reveal play once per run (InsightCardState).
+//
+//   InsightCard {
+//       width: …
+//       insightId: …; insightType: …; title: …; body: …   // the roles of InsightListModel
+//       isNewest: …
+//       onStepRevealed: …          // the panel keeps the newest card in view
+//       onCopyInsightRequested: …; onCopyQuoteRequested: …
+//   }
+FocusScope {
+    id: root
+
+    property string insightId
+    property string insightType: "flag"
+    property string title
+    property string body
+    property string verdict
+    property string verdictPalette
+    property bool hasSteps: false
+    property var steps: []
+    property string quote
+    property bool hasQuote: false
+    property string reasoning
+    property bool hasReasoning: false
+    property string citation
+    property bool hasCitation: false
+    property var citationPill: ({})
+    property var referencePills: []
+    property var keywords: []
+    property date timestamp
+    property bool isNewest: false
+    property string ageText
+
+    signal stepRevealed()
+    signal copyInsightRequested()
+    signal copyQuoteRequested()
+
+    readonly property alias revealState: cardState
+    readonly property color typeColor: root.insightType === "followUp" ? Theme.appTeal
+                                     : root.insightType === "contradiction" ? Theme.red
+                                     : root.insightType === "resumeMatch" ? Theme.purple : Theme.orange
+    readonly property string workingTitle: root.insightType === "followUp" ? Texts.pick("Analyzing…", "Анализ…")
+                                         : root.insightType === "contradiction" ? Texts.pick("Checking Claim…", "Проверка утверждения…")
+                                         : root.insightType === "resumeMatch" ? Texts.pick("Verifying Resume…", "Проверка резюме…")
+                                         : Texts.pick("Flagging Moment…", "Отмечаем момент…")
+    readonly property bool showsWorkingTitle: root.hasSteps && !cardState.verdictRevealed
+    readonly property bool badgeShown: cardState.verdictRevealed || !root.hasSteps
+    readonly property color badgeColor: root.verdict === "confirmed" ? Theme.green
+                                      : root.verdict === "mismatch" ? Theme.pink : Theme.orange
+    readonly property string badgeLabel: root.verdict === "confirmed" ? Texts.catalogue("Match")
+                                       : root.verdict === "mismatch" ? Texts.catalogue("Mismatch") : Texts.catalogue("Check")
+    readonly property string shownAge: root.isNewest ? liveAge.text : root.ageText
+
+    objectName: "insightCard:" + root.insightId
+    implicitHeight: column.implicitHeight
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ListItem
+    Accessible.name: (root.showsWorkingTitle ? root.workingTitle : root.title) + ", " + root.shownAge
+    Accessible.description: root.body
+
+    function openMenu(x: real, y: real): void {
+        contextMenu.popup(root, x, y)
+    }
+
+    InsightCardState {
+        id: cardState
+        insightId: root.insightId
+    }
+    LiveElapsedText {
+        id: liveAge
+        since: root.timestamp
+        running: root.isNewest
+    }
+
+    opacity: cardState.appeared ? 1 : 0
+    transform: Translate { y: cardState.appeared ? 0 : 4; Behavior on y { NumberAnimation { duration: 300; easing.type: Easing.OutQuad } } }
+    Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.OutQuad } }
+    Component.onCompleted: cardState.appear()
+
+    // The focus ring of a card reached by keyboard.
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: "transparent"
+        border.width: root.activeFocus ? 2 : 0
+        border.color: Theme.appTeal
+    }
+
+    TapHandler {
+        id: rightClick
+        acceptedButtons: Qt.RightButton
+        onTapped: root.openMenu(rightClick.point.position.x, rightClick.point.position.y)
+    }
+    Keys.onMenuPressed: root.openMenu(24, 24)
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
+            root.openMenu(24, 24)
+            event.accepted = true
+        }
+    }
+
+    Menu {
+        id: contextMenu
+        objectName: "insightCardMenu"
+        MenuItem {
+            objectName: "copyInsightItem"
+            text: Texts.pick("Copy Insight", "Скопировать инсайт")
+            Accessible.name: text
+            onTriggered: root.copyInsightRequested()
+        }
+        MenuItem {
+            objectName: "copyQuoteItem"
+            text: Texts.pick("Copy Quote", "Скопировать цитату")
+            visible: root.hasQuote
+            height: visible ? implicitHeight : 0
+            Accessible.name: text
+            onTriggered: root.copyQuoteRequested()
+        }
+    }
+
+    Column {
+        id: column
+        width: root.width
+        spacing: 0
+
+        // Header: title, badge, age; for an insight without steps, its body and citation.
+        Column {
+            x: 16
+            width: parent.width - 32
+            topPadding: 14
+            bottomPadding: 14
+            spacing: 5
+
+            Item {
+                width: parent.width
+                implicitHeight: Math.max(titleSlot.height, ageLabel.implicitHeight)
+
+                Item {
+                    id: titleSlot
+                    width: Math.max(0, parent.width - badge.width - ageLabel.implicitWidth - 24)
+                    height: root.showsWorkingTitle ? workingTitleText.implicitHeight : titleText.implicitHeight
+
+                    ShimmerText {
+                        id: workingTitleText
+                        objectName: "workingTitle"
+                        visible: root.showsWorkingTitle
+                        text: root.workingTitle
+                        duration: 2.5
+                        font: Qt.font({ family: Theme.title3.family, pixelSize: Theme.title3.pixelSize, weight: Font.DemiBold })
+                        color: Theme.primary
+                    }
+                    TextEdit {
+                        id: titleText
+                        objectName: "cardTitle"
+                        width: parent.width
+                        visible: !root.showsWorkingTitle
+                        opacity: visible ? 1 : 0
+                        Behavior on opacity { NumberAnimation { duration: 250 } }
+                        text: root.title
+                        textFormat: TextEdit.PlainText
+                        readOnly: true
+                        selectByMouse: true
+                        activeFocusOnPress: false
+                        wrapMode: TextEdit.Wrap
+                        font.pixelSize: Theme.title3.pixelSize
+                        font.weight: Font.DemiBold
+                        color: Theme.primary
+                    }
+                }
+
+                Rectangle {
+                    id: badge
+                    objectName: "verdictBadge"
+                    visible: root.verdict.length > 0
+                    x: titleSlot.x + Math.min(titleSlot.width, root.showsWorkingTitle ? workingTitleText.implicitWidth
+                                                                                     : titleText.contentWidth) + 8
+                    y: 2
+                    width: visible ? badgeRow.implicitWidth + 16 : 0
+                    height: badgeRow.implicitHeight + 6
+                    radius: height / 2
+                    color: Qt.rgba(root.badgeColor.r, root.badgeColor.g, root.badgeColor.b, 0.08)
+                    border.width: Motion.reduceTransparency ? 0 : 1
+                    border.color: Theme.glassBorder
+                    opacity: root.badgeShown ? 1 : 0
+                    scale: root.badgeShown ? 1 : 0.5
+                    Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.OutCubic } }
+                    Behavior on scale { SpringAnimation { spring: 4; damping: 0.8; epsilon: 0.01 } }
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: root.badgeLabel
+
+                    Row {
+                        id: badgeRow
+                        anchors.centerIn: parent
+                        spacing: 4
+                        SymbolImage {
+                            anchors.verticalCenter: parent.verticalCenter
+                            symbol: root.verdict === "confirmed" ? "checkmark" : root.verdict === "mismatch" ? "xmark" : "questionmark"
+                            pointSize: 10
+                            font.bold: true
+                            color: Qt.rgba(root.badgeColor.r, root.badgeColor.g, root.badgeColor.b, 0.8)
+                        }
+                        Text {
+                            objectName: "verdictLabel"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: root.badgeLabel
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.subheadline.pixelSize
+                            font.weight: Font.Medium
+                            color: Qt.rgba(root.badgeColor.r, root.badgeColor.g, root.badgeColor.b, 0.8)
+                        }
+                    }
+                }
+
+                Text {
+                    id: ageLabel
+                    objectName: "ageLabel"
+                    anchors.right: parent.right
+                    y: 3
+                    text: root.shownAge
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.subheadline.pixelSize
+                    color: Theme.secondary
+                }
+            }
+
+            // The body and the citation line of an insight without steps.
+            Column {
+                visible: !root.hasSteps
+                width: parent.width
+                spacing: 4
+
+                GradientText {
+                    objectName: "gradientBody"
+                    visible: root.insightType === "followUp" || root.keywords.length > 0
+                    width: parent.width
+                    text: visible ? root.body : ""
+                    font: Qt.font({ family: Theme.body.family, pixelSize: Theme.body.pixelSize,
+                                    weight: root.insightType === "followUp" ? Font.Medium : Font.Normal })
+                    highlightKeywords: root.insightType !== "followUp"
+                    keywords: root.insightType === "followUp" ? [] : root.keywords
+                    palette: root.insightType === "followUp" ? "" : root.verdictPalette
+                    plainColor: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
+                    animate: root.isNewest
+                }
+                TextEdit {
+                    objectName: "plainBody"
+                    visible: !(root.insightType === "followUp" || root.keywords.length > 0) && root.body.length > 0
+                    width: parent.width
+                    text: root.body
+                    textFormat: TextEdit.PlainText
+                    readOnly: true
+                    selectByMouse: true
+                    activeFocusOnPress: false
+                    wrapMode: TextEdit.Wrap
+                    font.pixelSize: Theme.body.pixelSize
+                    color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
+                }
+                TextEdit {
+                    objectName: "citationLine"
+                    visible: root.hasCitation
+                    width: parent.width
+                    text: root.citation
+                    textFormat: TextEdit.PlainText
+                    readOnly: true
+                    selectByMouse: true
+                    activeFocusOnPress: false
+                    wrapMode: TextEdit.Wrap
+                    font.pixelSize: Theme.subheadline.pixelSize
+                    color: Theme.secondary
+                }
+            }
+        }
+
+        // The reasoning chain of an insight with steps.
+        ReasoningChain {
+            objectName: "cardChain"
+            visible: root.hasSteps
+            x: 16
+            width: parent.width - 32
+            height: visible ? implicitHeight + 14 : 0
+            steps: root.steps
+            isLive: root.isNewest
+            accentColor: root.typeColor
+            verdict: root.verdict
+            keywordPalette: root.verdictPalette
+            animateGradients: root.isNewest
+            onStepRevealed: root.stepRevealed()
+            onVerdictRevealed: cardState.revealVerdict()
+        }
+
+        // The details of an insight without steps.
+        Column {
+            objectName: "cardDetails"
+            visible: !root.hasSteps
+            x: 37
+            width: parent.width - 37 - 16
+            bottomPadding: 16
+            spacing: 10
+
+            Row {
+                objectName: "quoteRow"
+                visible: root.hasQuote
+                width: parent.width
+                spacing: 0
+
+                Rectangle {
+                    width: 3
+                    height: quoteText.height
+                    radius: 1.5
+                    color: Qt.rgba(root.typeColor.r, root.typeColor.g, root.typeColor.b, 0.6)
+                }
+                Item {
+                    id: quoteText
+                    width: parent.width - 3
+                    height: Math.max(quoteGradient.visible ? quoteGradient.implicitHeight : 0,
+                                     quotePlain.visible ? quotePlain.implicitHeight : 0)
+
+                    GradientText {
+                        id: quoteGradient
+                        objectName: "quoteGradient"
+                        visible: root.keywords.length > 0
+                        x: 10
+                        width: parent.width - 10
+                        text: visible ? root.quote : ""
+                        font: Qt.font({ family: Theme.body.family, pixelSize: Theme.body.pixelSize, italic: true })
+                        highlightKeywords: true
+                        keywords: root.keywords
+                        palette: root.verdictPalette
+                        plainColor: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
+                        animate: root.isNewest
+                    }
+                    TextEdit {
+                        id: quotePlain
+                        objectName: "quoteText"
+                        visible: root.keywords.length === 0
+                        x: 10
+                        width: parent.width - 10
+                        text: root.quote
+                        textFormat: TextEdit.PlainText
+                        readOnly: true
+                        selectByMouse: true
+                        activeFocusOnPress: false
+                        wrapMode: TextEdit.Wrap
+                        font.pixelSize: Theme.body.pixelSize
+                        font.italic: true
+                        color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
+                    }
+                }
+            }
+
+            Item {
+                objectName: "reasoningBlock"
+                visible: root.hasReasoning
+                width: parent.width
+                height: visible ? Math.max(reasoningGradient.visible ? reasoningGradient.implicitHeight : 0,
+                                           reasoningPlain.visible ? reasoningPlain.implicitHeight : 0) : 0
+
+                GradientText {
+                    id: reasoningGradient
+                    visible: root.keywords.length > 0
+                    width: parent.width
+                    text: visible ? root.reasoning : ""
+                    font: Theme.body
+                    highlightKeywords: true
+                    keywords: root.keywords
+                    palette: root.verdictPalette
+                    plainColor: Theme.secondary
+                    animate: root.isNewest
+                }
+                TextEdit {
+                    id: reasoningPlain
+                    objectName: "reasoningText"
+                    visible: root.keywords.length === 0
+                    width: parent.width
+                    text: root.reasoning
+                    textFormat: TextEdit.PlainText
+                    readOnly: true
+                    selectByMouse: true
+                    activeFocusOnPress: false
+                    wrapMode: TextEdit.Wrap
+                    font.pixelSize: Theme.body.pixelSize
+                    color: Theme.secondary
+                }
+            }
+
+            Item {
+                objectName: "citationRow"
+                width: parent.width
+                height: Math.max(referenceRow.implicitHeight, citationPillItem.implicitHeight) + 2
+                visible: root.referencePills.length > 0 || root.hasCitation
+
+                CitationPillRow {
+                    id: referenceRow
+                    objectName: "referencePills"
+                    y: 2
+                    visible: root.referencePills.length > 0
+                    citations: root.referencePills
+                }
+                CitationPill {
+                    id: citationPillItem
+                    objectName: "citationPill"
+                    anchors.right: parent.right
+                    y: 2
+                    visible: root.hasCitation
+                    citation: root.citationPill
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+#include "InsightCardState.h"
+
+#include "AnimationClock.h"
+#include "InsightListModel.h"
+#include "RevealRegistry.h"
+#include "Utilities/Sleeper.h"
+
+#include <QUuid>
+
+#include <chrono>
+
+InsightCardState::InsightCardState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void InsightCardState::setInsightId(const QString &id)
+{
+    if (id == m_id)
+        return;
+    m_id = id;
+    if (!m_seeded) {
+        m_seeded = true;
+        const bool seen = RevealRegistry::insights().contains(QUuid::fromString(id));
+        m_appeared = seen;
+        m_verdictRevealed = seen;
+    }
+    Q_EMIT insightIdChanged();
+}
+
+void InsightCardState::appear()
+{
+    if (m_appeared)
+        return;
+    RevealRegistry::insights().insert(QUuid::fromString(m_id));
+    m_appeared = true;
+    Q_EMIT appearedChanged();
+}
+
+void InsightCardState::revealVerdict()
+{
+    RevealRegistry::insights().insert(QUuid::fromString(m_id));
+    if (m_verdictRevealed)
+        return;
+    m_verdictRevealed = true;
+    Q_EMIT verdictRevealedChanged();
+}
+
+// --- the live age label ---------------------------------------------------------------------
+
+LiveElapsedText::LiveElapsedText(QObject *parent)
+    : QObject(parent)
+{
+    refresh();
+    restart();
+}
+
+LiveElapsedText::~LiveElapsedText()
+{
+    m_token.cancel();
+}
+
+void LiveElapsedText::setSince(const QDateTime &since)
+{
+    if (since == m_since)
+        return;
+    m_since = since;
+    Q_EMIT sinceChanged();
+    refresh();
+}
+
+void LiveElapsedText::setRunning(bool running)
+{
+    if (running == m_running)
+        return;
+    m_running = running;
+    Q_EMIT runningChanged();
+    restart();
+}
+
+void LiveElapsedText::refresh()
+{
+    const QString text = InsightListModel::ageText(m_since.isValid() ? m_since.msecsTo(AnimationClock::shared().now()) / 1000 : 0);
+    if (text == m_text)
+        return;
+    m_text = text;
+    Q_EMIT textChanged();
+}
+
+void LiveElapsedText::restart()
+{
+    m_token.cancel();
+    m_token = CancelToken();
+    if (m_running) {
+        refresh();
+        tickLoop(QPointer<LiveElapsedText>(this), m_token);
+    }
+}
+
+QCoro::Task<void> LiveElapsedText::tickLoop(QPointer<LiveElapsedText> self, CancelToken token)
+{
+    using namespace std::chrono_literals;
+    Sleeper *sleeper = &AnimationClock::shared().sleeper();
+    while (self && !token.isCancelled()) {
+        try {
+            co_await sleeper->sleep(1000ms, token);
+        } catch (const CancellationError &) {
+            co_return;
+        }
+        if (!self || token.isCancelled())
+            co_return;
+        self->refresh();
+    }
+}

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: MIT
+// The insight list: appends, translations and shorter lists change rows in place (never a
+// reset); age texts, reference pills and the two copy actions, through the real clipboard.
+#include "InsightsFixture.h"
+
+#include "InsightListModel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+
+using namespace InsightsTest;
+
+namespace {
+
+const QDateTime kStart(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
+
+QList<AIInsight> firstInsights(int n)
+{
+    QList<AIInsight> list;
+    for (int k = 0; k < n; ++k)
+        list.append(insight(InsightType::FollowUp, QStringLiteral("Insight %1").arg(k), kStart.addSecs(30 * k)));
+    return list;
+}
+
+bool newest(const InsightListModel &model, int row)
+{
+    return model.data(model.index(row), InsightListModel::IsNewestRole).toBool();
+}
+
+} // namespace
+
+TEST(InsightList, ANewInsightIsOneInsertedRowAndOnlyTheFormerNewestIsTold)
+{
+    InsightListModel model;
+    QList<AIInsight> list = firstInsights(3);
+    model.setInsights(list);
+    ASSERT_EQ(model.count(), 3);
+    EXPECT_TRUE(newest(model, 2));
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    list.append(insight(InsightType::Flag, QStringLiteral("Flagged Moment"), kStart.addSecs(200)));
+    model.setInsights(list);
+
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(removed.count(), 0);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 3);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), 3);
+    ASSERT_EQ(changed.count(), 1) << "only the former newest row changes";
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 2);
+    EXPECT_EQ(changed.at(0).at(2).value<QList<int>>(), QList<int>{InsightListModel::IsNewestRole});
+    EXPECT_FALSE(newest(model, 2));
+    EXPECT_TRUE(newest(model, 3));
+    // Two insights alike in every text: only the last is the newest.
+    list.append(list.last());
+    list.last().id = QUuid::createUuid();
+    model.setInsights(list);
+    EXPECT_FALSE(newest(model, 3));
+    EXPECT_TRUE(newest(model, 4));
+}
+
+TEST(InsightList, ATranslatedInsightChangesItsOwnRowOnlyAndAShorterListTrimsTheEnd)
+{
+    InsightListModel model;
+    QList<AIInsight> list = firstInsights(4);
+    model.setInsights(list);
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    list[1].title = QStringLiteral("Инсайт 1");
+    model.setInsights(list);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 1);
+    EXPECT_EQ(model.data(model.index(1), InsightListModel::TitleRole).toString(), QStringLiteral("Инсайт 1"));
+    model.setInsights(list);
+    EXPECT_EQ(changed.count(), 1) << "the same list changes nothing";
+
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    changed.clear();
+    model.setInsights(list.mid(0, 2));
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.at(0).at(1).toInt(), 2);
+    EXPECT_EQ(removed.at(0).at(2).toInt(), 3);
+    EXPECT_TRUE(newest(model, 1)) << "the kept last row is the newest again";
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(resets.count(), 0);
+
+    // A new interview's list (other ids) replaces the rows without a reset.
+    model.setInsights(firstInsights(1));
+    EXPECT_EQ(model.count(), 1);
+    EXPECT_EQ(resets.count(), 0);
+}
+
+TEST(InsightList, AnOlderCardsAgeCountsFromTheInterviewsStartInSecondsThenMinutes)
+{
+    const struct
+    {
+        qint64 seconds;
+        const char *text;
+    } cases[] = {
+        {-5, "0s ago"}, {0, "0s ago"}, {45, "45s ago"}, {59, "59s ago"}, {60, "1m ago"},
+        {119, "1m ago"}, {3599, "59m ago"}, {7200, "120m ago"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(InsightListModel::ageText(kStart.addSecs(c.seconds), kStart), QLatin1String(c.text));
+    }
+    // Part of a second is cut off, not rounded.
+    EXPECT_EQ(InsightListModel::ageText(kStart.addMSecs(59999), kStart), QStringLiteral("59s ago"));
+
+    // The rows follow a later start in place.
+    InsightListModel model;
+    model.setInsights(firstInsights(3));
+    model.setInterviewStartDate(kStart);
+    EXPECT_EQ(model.data(model.index(2), InsightListModel::AgeTextRole).toString(), QStringLiteral("1m ago"));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setInterviewStartDate(kStart.addSecs(60));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(2).value<QList<int>>(), QList<int>{InsightListModel::AgeTextRole});
+    EXPECT_EQ(model.data(model.index(2), InsightListModel::AgeTextRole).toString(), QStringLiteral("0s ago"));
+}
+
+TEST(InsightList, OnlyReferencesThatDoNotBeginWithTranscriptGetAPill)
+{
+    const struct
+    {
+        QStringList references;
+        QStringList pills;
+    } cases[] = {
+        {{QStringLiteral("Transcript 12:04"), QStringLiteral("Resume — Experience")}, {QStringLiteral("Resume — Experience")}},
+        {{QStringLiteral("transcript, lower case")}, {QStringLiteral("transcript, lower case")}},
+        {{QStringLiteral("Transcript")}, {}},
+        {{QStringLiteral("LinkedIn"), QStringLiteral("Job posting")}, {QStringLiteral("LinkedIn"), QStringLiteral("Job posting")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.references.join(QLatin1Char('|')).toStdString());
+        EXPECT_EQ(InsightListModel::pillReferences(c.references), c.pills);
+        InsightListModel model;
+        AIInsight i = insight(InsightType::Contradiction, QStringLiteral("Claim"), kStart);
+        i.references = c.references;
+        model.setInsights({i});
+        const QVariantList pills = model.data(model.index(0), InsightListModel::ReferencePillsRole).toList();
+        ASSERT_EQ(pills.size(), c.pills.size());
+        for (qsizetype k = 0; k < pills.size(); ++k) {
+            EXPECT_EQ(pills.at(k).toMap().value(QStringLiteral("source")).toString(), c.pills.at(k));
+            EXPECT_FALSE(pills.at(k).toMap().value(QStringLiteral("hasQuote")).toBool()) << "a plain pill opens nothing";
+        }
+    }
+}
+
+TEST(InsightList, CopyPutsTheTitleAndBodyOrTheQuoteOnTheClipboardExactly)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    ASSERT_NE(clipboard, nullptr);
+    AIInsight withQuote = insight(InsightType::Contradiction, QStringLiteral("Team lead claim"), kStart,
+                                  QStringLiteral("Says he led the team of  eight.\n"));
+    withQuote.highlightedQuote = QStringLiteral("  \u201cI led a team of eight\u201d ");
+    const AIInsight emptyBody = insight(InsightType::Flag, QStringLiteral("Flagged Moment"), kStart);
+    InsightListModel model;
+    model.setInsights({withQuote, emptyBody});
+
+    model.copyInsight(0);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("Team lead claim\nSays he led the team of  eight.\n"));
+    model.copyQuote(0);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("  \u201cI led a team of eight\u201d ")) << "unchanged, no marks added";
+    model.copyInsight(1);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("Flagged Moment\n")) << "an empty body leaves the line feed";
+    model.copyQuote(1);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("Flagged Moment\n")) << "no quote, nothing copied";
+    model.copyInsight(7);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("Flagged Moment\n"));
+}

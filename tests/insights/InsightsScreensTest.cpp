@@ -1,0 +1,447 @@
+// SPDX-License-Identifier: MIT
+// The live insight panels on screen, offscreen and in virtual time, over a real
+// coordinator: the waiting placeholder, a card revealing its reasoning, the list following
+// and the jump-to-latest button, the flag sheet by mouse and keys, the card's copy menu, the
+// remote panel from detection to meeting card to insights, and the analysing placeholder.
+// Every state is saved as PNG in English and Russian.
+#include "InsightsFixture.h"
+
+#include "InsightsPanelModel.h"
+#include "QmlSmoke.h"
+#include "TestPaths.h"
+#include "live/MeetingDataService.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTranslator>
+
+using namespace InsightsTest;
+
+namespace {
+
+struct CardTexts
+{
+    QString claimTitle, heard, claim, claimDetail, verdict, verdictDetail, followUp, followUpBody, resumeTitle,
+        resumeBody, quote, reasoning;
+};
+
+CardTexts textsFor(bool russian)
+{
+    if (russian)
+        return {QStringLiteral("Роль в миграции не совпадает"),
+                QStringLiteral("Кандидат рассказывает о миграции"),
+                QStringLiteral("Утверждает, что руководил миграцией"),
+                QStringLiteral("«Я руководил всей миграцией на Kubernetes в 2021 году»"),
+                QStringLiteral("Роль не совпадает с резюме"),
+                QStringLiteral("По резюме в 2021 году кандидат работал в команде данных"),
+                QStringLiteral("Уточните размер команды"),
+                QStringLiteral("Спросите, сколько человек было в команде и кто принимал решения."),
+                QStringLiteral("Опыт с Postgres подтверждён"),
+                QStringLiteral("Пять лет работы с Postgres указаны в резюме."),
+                QStringLiteral("«Я пять лет администрировал Postgres»"),
+                QStringLiteral("Даты и названия компаний совпадают с резюме.")};
+    return {QStringLiteral("Migration role does not match"),
+            QStringLiteral("Candidate talks about the migration"),
+            QStringLiteral("Claims to have led the migration"),
+            QStringLiteral("\u201cI led the whole Kubernetes migration in 2021\u201d"),
+            QStringLiteral("Role does not match the résumé"),
+            QStringLiteral("In 2021 the résumé places the candidate on the data team"),
+            QStringLiteral("Ask about the team's size"),
+            QStringLiteral("Ask how many people were on the team and who made the decisions."),
+            QStringLiteral("Postgres experience confirmed"),
+            QStringLiteral("Five years of Postgres are on the résumé."),
+            QStringLiteral("\u201cI ran Postgres for five years\u201d"),
+            QStringLiteral("The dates and employers match the résumé.")};
+}
+
+AgentStep makeStep(AgentStepKind kind, const QString &label, const QString &detail = QString())
+{
+    AgentStep s;
+    s.kind = kind;
+    s.label = label;
+    if (!detail.isEmpty())
+        s.detail = detail;
+    return s;
+}
+
+/// The Russian catalogue for one test, with the text picker.
+class Language
+{
+public:
+    explicit Language(const QString &code)
+    {
+        TextPicker::instance().setLanguage(code);
+        if (code == QLatin1String("ru") && m_catalogue.load(QStringLiteral(":/i18n/velq_ru.qm")))
+            QCoreApplication::installTranslator(&m_catalogue);
+    }
+    ~Language()
+    {
+        QCoreApplication::removeTranslator(&m_catalogue);
+        TextPicker::instance().setLanguage(QStringLiteral("en"));
+    }
+
+private:
+    QTranslator m_catalogue;
+};
+
+class InsightsScreens : public VirtualClock, public ::testing::WithParamInterface<QString>
+{
+protected:
+    void SetUp() override
+    {
+        VirtualClock::SetUp();
+        driver.install();
+        language = std::make_unique<Language>(GetParam());
+        texts = textsFor(GetParam() == QLatin1String("ru"));
+    }
+    void TearDown() override
+    {
+        smoke.reset();
+        QCoreApplication::processEvents();
+        language.reset();
+        VirtualClock::TearDown();
+        driver.uninstall();
+    }
+    [[nodiscard]] bool russian() const { return GetParam() == QLatin1String("ru"); }
+
+    QQuickItem *load(const QString &kind, int width = 440, int height = 640)
+    {
+        smoke = std::make_unique<TestSupport::QmlSmoke>();
+        smoke->engine().addImportPath(QStringLiteral("qrc:/"));
+        QObject *root = smoke->load(QUrl::fromLocalFile(TestSupport::TestPaths::source(QStringLiteral("tests/insights/PanelStage.qml"))),
+                                    {{QStringLiteral("coordinator"), QVariant::fromValue<QObject *>(coordinator.get())},
+                                     {QStringLiteral("kind"), kind},
+                                     {QStringLiteral("width"), width},
+                                     {QStringLiteral("height"), height}});
+        settle();
+        expectNoWarnings();
+        return qobject_cast<QQuickItem *>(root);
+    }
+    InsightsPanelModel *panelOf(const QString &name)
+    {
+        QQuickItem *panel = item(name);
+        return panel ? panel->property("panel").value<InsightsPanelModel *>() : nullptr;
+    }
+    void settle(std::chrono::milliseconds duration = 32ms)
+    {
+        play(duration, &driver);
+        if (smoke)
+            smoke->renderFrames(1);
+    }
+    /// The visible item named @p name (popups included), or nullptr.
+    [[nodiscard]] QQuickItem *item(const QString &name) const
+    {
+        return smoke && smoke->window() ? find(smoke->window()->contentItem(), name) : nullptr;
+    }
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        if (!root || !root->isVisible())
+            return nullptr;
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *hit = find(child, name))
+                return hit;
+        }
+        return nullptr;
+    }
+    [[nodiscard]] bool shows(const QString &name) const
+    {
+        QQuickItem *i = item(name);
+        return i && i->opacity() > 0.99;
+    }
+    void click(const QString &name, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QQuickItem *i = item(name);
+        ASSERT_NE(i, nullptr) << qPrintable(name);
+        const QPointF centre = i->mapToScene(QPointF(i->width() / 2, qMin<qreal>(i->height() / 2, 20)));
+        QTest::mouseClick(smoke->window(), button, Qt::NoModifier, centre.toPoint());
+        settle();
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(smoke->window(), Qt::Key(key), modifiers);
+        settle();
+    }
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(smoke->window(), c.toLatin1());
+        settle();
+    }
+    void shoot(const QString &name)
+    {
+        smoke->renderFrames(1);
+        EXPECT_FALSE(smoke->saveScreenshot(QStringLiteral("insights-%1-%2").arg(name, GetParam())).isEmpty()) << qPrintable(name);
+    }
+    void expectNoWarnings() { EXPECT_TRUE(smoke->warnings().isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n'))); }
+
+    AIInsight claimWithSteps()
+    {
+        AIInsight i = insight(InsightType::Contradiction, texts.claimTitle, time.now());
+        i.verdict = InsightVerdict::Mismatch;
+        AgentStep claim = makeStep(AgentStepKind::Detected, texts.claim, texts.claimDetail);
+        claim.keywords = {QStringLiteral("Kubernetes"), QStringLiteral("2021")};
+        i.agentSteps = {makeStep(AgentStepKind::Listening, texts.heard), claim,
+                        makeStep(AgentStepKind::Verdict, texts.verdict, texts.verdictDetail)};
+        return i;
+    }
+    AIInsight followUp()
+    {
+        AIInsight i = insight(InsightType::FollowUp, texts.followUp, time.now(), texts.followUpBody);
+        i.citation = QStringLiteral("Transcript 04:12");
+        return i;
+    }
+    AIInsight resumeMatch()
+    {
+        AIInsight i = insight(InsightType::ResumeMatch, texts.resumeTitle, time.now(), texts.resumeBody);
+        i.verdict = InsightVerdict::Confirmed;
+        i.highlightedQuote = texts.quote;
+        i.reasoning = texts.reasoning;
+        i.references = {QStringLiteral("Transcript 05:40"), QStringLiteral("Resume — Experience")};
+        i.citation = QStringLiteral("Transcript 05:40");
+        return i;
+    }
+
+    VirtualAnimationDriver driver{time};
+    std::unique_ptr<Language> language;
+    std::unique_ptr<TestSupport::QmlSmoke> smoke;
+    CardTexts texts;
+};
+
+} // namespace
+
+TEST_P(InsightsScreens, TheInsightsPanelRevealsFollowsAndFlags)
+{
+    coordinator->setCurrentAudioMode(AudioMode::Microphone);
+    coordinator->setIsActive(true);
+    ASSERT_NE(load(QStringLiteral("live")), nullptr) << qPrintable(smoke->warnings().join('\n'));
+    InsightsPanelModel *panel = panelOf(QStringLiteral("insightsPanel"));
+    ASSERT_NE(panel, nullptr);
+
+    // Before the first insight: the placeholder only.
+    EXPECT_TRUE(shows(QStringLiteral("insightsPlaceholder")));
+    EXPECT_EQ(item(QStringLiteral("insightList")), nullptr);
+    EXPECT_EQ(item(QStringLiteral("jumpToLatestButton")), nullptr);
+    EXPECT_TRUE(shows(QStringLiteral("flagMomentButton")));
+    shoot(QStringLiteral("01-waiting"));
+
+    // A claim with reasoning: working title, no badge, until the chain releases the verdict.
+    const AIInsight claim = claimWithSteps();
+    coordinator->appendInsight(claim);
+    settle(1200ms);
+    const QString cardName = QStringLiteral("insightCard:") + claim.id.toString(QUuid::WithoutBraces);
+    QQuickItem *card = item(cardName);
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(shows(QStringLiteral("insightsPlaceholder")));
+    EXPECT_TRUE(shows(QStringLiteral("workingTitle")));
+    ASSERT_NE(find(card, QStringLiteral("verdictBadge")), nullptr);
+    EXPECT_LT(find(card, QStringLiteral("verdictBadge"))->opacity(), 0.01);
+    shoot(QStringLiteral("02-first-card-revealing"));
+    settle(8000ms);
+    EXPECT_FALSE(shows(QStringLiteral("workingTitle")));
+    ASSERT_NE(find(card, QStringLiteral("cardTitle")), nullptr);
+    EXPECT_EQ(find(card, QStringLiteral("cardTitle"))->property("text").toString(), texts.claimTitle);
+    EXPECT_GT(find(card, QStringLiteral("verdictBadge"))->opacity(), 0.99);
+    EXPECT_EQ(find(card, QStringLiteral("verdictLabel"))->property("text").toString(),
+              russian() ? QStringLiteral("Расхождение") : QStringLiteral("Mismatch"));
+    shoot(QStringLiteral("03-first-card-verdict"));
+
+    // More cards than fit: the list follows to the newest.
+    time.advance(40s);
+    coordinator->appendInsight(followUp());
+    settle(600ms);
+    time.advance(35s);
+    const AIInsight match = resumeMatch();
+    coordinator->appendInsight(match);
+    settle(600ms);
+    coordinator->appendInsight(followUp());
+    settle(1000ms);
+    auto *list = item(QStringLiteral("insightList"));
+    ASSERT_NE(list, nullptr);
+    auto atEnd = [&] {
+        const qreal end = list->property("originY").toReal() + list->property("contentHeight").toReal() - list->height();
+        return list->property("contentY").toReal() >= end - 2;
+    };
+    EXPECT_GT(list->property("contentHeight").toReal(), list->height()) << "the list overflows";
+    EXPECT_TRUE(atEnd());
+    EXPECT_TRUE(panel->isAtBottom());
+    EXPECT_FALSE(shows(QStringLiteral("jumpToLatestButton")));
+    shoot(QStringLiteral("04-list-at-newest"));
+
+    // Scrolled to the top by keyboard: the jump button comes; a new insight still brings the end.
+    list->forceActiveFocus();
+    key(Qt::Key_Home);
+    settle(300ms);
+    EXPECT_FALSE(panel->isAtBottom());
+    EXPECT_TRUE(shows(QStringLiteral("jumpToLatestButton")));
+    shoot(QStringLiteral("05-scrolled-up-jump-button"));
+    coordinator->flagCurrentMoment();
+    settle(800ms);
+    EXPECT_TRUE(atEnd());
+    EXPECT_TRUE(panel->isAtBottom());
+    settle(300ms);
+    EXPECT_FALSE(shows(QStringLiteral("jumpToLatestButton")));
+
+    // Up again, then the jump button by mouse.
+    list->forceActiveFocus();
+    key(Qt::Key_PageUp);
+    settle(300ms);
+    ASSERT_TRUE(shows(QStringLiteral("jumpToLatestButton")));
+    click(QStringLiteral("jumpToLatestButton"));
+    settle(600ms);
+    EXPECT_TRUE(atEnd());
+    EXPECT_TRUE(panel->isAtBottom());
+
+    // The flag sheet: opened by the button, typed into, cancelled by Escape (the note stays),
+    // opened again by its shortcut, flagged by Return.
+    click(QStringLiteral("flagMomentButton"));
+    ASSERT_TRUE(panel->showFlagSheet());
+    settle(300ms);
+    type(QStringLiteral("Salary"));
+    EXPECT_EQ(panel->flagNote(), QStringLiteral("Salary"));
+    shoot(QStringLiteral("06-flag-sheet"));
+    key(Qt::Key_Escape);
+    settle(300ms);
+    EXPECT_FALSE(panel->showFlagSheet());
+    EXPECT_EQ(panel->flagNote(), QStringLiteral("Salary"));
+    const qsizetype before = coordinator->insights().size();
+    key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    settle(300ms);
+    ASSERT_TRUE(panel->showFlagSheet());
+    EXPECT_EQ(item(QStringLiteral("flagNoteField"))->property("text").toString(), QStringLiteral("Salary"));
+    QTest::keyClick(smoke->window(), Qt::Key_End);
+    type(QStringLiteral(" 120k "));
+    key(Qt::Key_Return);
+    settle(300ms);
+    EXPECT_FALSE(panel->showFlagSheet());
+    ASSERT_EQ(coordinator->insights().size(), before + 1);
+    EXPECT_EQ(coordinator->insights().last().body, QStringLiteral("Salary 120k ")) << "as typed";
+    EXPECT_EQ(panel->flagNote(), QString());
+    settle(800ms);
+    shoot(QStringLiteral("07-flagged"));
+    // Cancel by mouse.
+    click(QStringLiteral("flagMomentButton"));
+    settle(300ms);
+    EXPECT_EQ(item(QStringLiteral("flagNoteField"))->property("text").toString(), QString()) << "cleared after a flag";
+    click(QStringLiteral("flagCancelButton"));
+    settle(300ms);
+    EXPECT_FALSE(panel->showFlagSheet());
+    EXPECT_EQ(coordinator->insights().size(), before + 1);
+
+    // The card's menu: Copy Quote puts the quote on the clipboard exactly as shown.
+    const QString matchName = QStringLiteral("insightCard:") + match.id.toString(QUuid::WithoutBraces);
+    list->forceActiveFocus();
+    key(Qt::Key_Home);
+    settle(300ms);
+    for (int k = 0; k < 6 && !item(matchName); ++k) {
+        key(Qt::Key_PageDown);
+        settle(200ms);
+    }
+    QQuickItem *matchCard = item(matchName);
+    ASSERT_NE(matchCard, nullptr);
+    EXPECT_EQ(find(matchCard, QStringLiteral("quoteText"))->property("text").toString(), texts.quote);
+    click(matchName, Qt::RightButton);
+    settle(300ms);
+    ASSERT_NE(item(QStringLiteral("copyQuoteItem")), nullptr);
+    shoot(QStringLiteral("08-card-menu"));
+    click(QStringLiteral("copyQuoteItem"));
+    settle(300ms);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), texts.quote);
+    click(matchName, Qt::RightButton);
+    settle(300ms);
+    click(QStringLiteral("copyInsightItem"));
+    settle(300ms);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), texts.resumeTitle + QLatin1Char('\n') + texts.resumeBody);
+    expectNoWarnings();
+}
+
+TEST_P(InsightsScreens, TheRemotePanelGoesFromDetectionToTheMeetingCardToInsights)
+{
+    coordinator->setCurrentAudioMode(AudioMode::System);
+    coordinator->setIsActive(true);
+    ASSERT_NE(load(QStringLiteral("live")), nullptr) << qPrintable(smoke->warnings().join('\n'));
+    InsightsPanelModel *panel = panelOf(QStringLiteral("remoteInsightsPanel"));
+    ASSERT_NE(panel, nullptr) << "call audio gets the remote meeting panel";
+
+    EXPECT_TRUE(shows(QStringLiteral("detectionState")));
+    EXPECT_EQ(item(QStringLiteral("remoteInsightList")), nullptr);
+    for (const char *platform : {"zoom", "teams", "meet"})
+        EXPECT_NE(item(QStringLiteral("platformCell:") + QLatin1String(platform)), nullptr) << platform;
+    shoot(QStringLiteral("remote-01-detecting"));
+
+    // A call with seven people: four names and +3.
+    MeetingInfo meeting;
+    meeting.platform = MeetingPlatform::Zoom;
+    meeting.participantCount = 7;
+    meeting.connectionQuality = ConnectionQuality::Fair;
+    meeting.participants = {QStringLiteral("Olga Petrova"), QStringLiteral("Ada Byron"), QStringLiteral("Grace Hopper"),
+                            QStringLiteral("Alan Turing"), QStringLiteral("Edsger Dijkstra"), QStringLiteral("Barbara Liskov"),
+                            QStringLiteral("Ken Thompson")};
+    panel->setMeeting(meeting);
+    settle(300ms);
+    EXPECT_FALSE(shows(QStringLiteral("detectionState")));
+    ASSERT_TRUE(shows(QStringLiteral("meetingCard")));
+    EXPECT_FALSE(shows(QStringLiteral("insightsHeader")));
+    QQuickItem *chips = item(QStringLiteral("participantChips"));
+    ASSERT_NE(chips, nullptr);
+    QStringList shownNames;
+    for (QQuickItem *chip : chips->childItems()) {
+        if (chip->objectName() == QLatin1String("participantChip"))
+            shownNames << chip->childItems().value(0)->property("text").toString();
+    }
+    EXPECT_EQ(shownNames, (QStringList{QStringLiteral("Olga Petrova"), QStringLiteral("Ada Byron"),
+                                       QStringLiteral("Grace Hopper"), QStringLiteral("Alan Turing"), QStringLiteral("+3")}));
+    EXPECT_EQ(item(QStringLiteral("participantsChipValue"))->property("text").toString(), QStringLiteral("7"));
+    EXPECT_EQ(item(QStringLiteral("connectionChipValue"))->property("text").toString(),
+              russian() ? QStringLiteral("Удовлетворительно") : QStringLiteral("Fair"));
+    shoot(QStringLiteral("remote-02-meeting-card"));
+
+    // Insights: the header counts them, the list goes to the newest.
+    coordinator->appendInsight(followUp());
+    settle(600ms);
+    ASSERT_TRUE(shows(QStringLiteral("insightsHeader")));
+    EXPECT_EQ(item(QStringLiteral("insightsCount"))->property("text").toString(), QStringLiteral("1"));
+    coordinator->appendInsight(resumeMatch());
+    settle(600ms);
+    coordinator->appendInsight(claimWithSteps());
+    settle(10000ms);
+    EXPECT_EQ(item(QStringLiteral("insightsCount"))->property("text").toString(), QStringLiteral("3"));
+    shoot(QStringLiteral("remote-03-meeting-and-insights"));
+
+    // The meeting lost: cards only. The flag sheet works here too.
+    panel->setMeeting(std::nullopt);
+    settle(300ms);
+    EXPECT_FALSE(shows(QStringLiteral("meetingCard")));
+    EXPECT_FALSE(shows(QStringLiteral("insightsHeader")));
+    key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    settle(300ms);
+    ASSERT_TRUE(panel->showFlagSheet());
+    type(QStringLiteral("Camera off"));
+    click(QStringLiteral("flagSubmitButton"));
+    settle(600ms);
+    EXPECT_EQ(coordinator->insights().last().body, QStringLiteral("Camera off"));
+    EXPECT_EQ(panel->count(), 4);
+    shoot(QStringLiteral("remote-04-cards-only-flagged"));
+    expectNoWarnings();
+}
+
+TEST_P(InsightsScreens, TheAnalysingPlaceholderSaysWhatIsBeingPrepared)
+{
+    ASSERT_NE(load(QStringLiteral("analyzing"), 640, 420), nullptr) << qPrintable(smoke->warnings().join('\n'));
+    settle(500ms);
+    ASSERT_TRUE(shows(QStringLiteral("analyzingInterviewView")));
+    EXPECT_EQ(item(QStringLiteral("analyzingTitle"))->property("text").toString(),
+              russian() ? QStringLiteral("Анализируем собеседование…") : QStringLiteral("Analyzing interview…"));
+    QQuickItem *description = item(QStringLiteral("analyzingDescription"));
+    ASSERT_NE(description, nullptr);
+    EXPECT_LE(description->width(), 320) << "wraps within 320 points";
+    shoot(QStringLiteral("analyzing-placeholder"));
+    expectNoWarnings();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, InsightsScreens, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
+                         [](const auto &info) { return info.param.toStdString(); });
