@@ -189,6 +189,8 @@ void InterviewCoordinator::setIsActive(bool active)
 {
     if (m_isActive == active)
         return;
+    if (active)
+        m_startedAt = m_clock->now();
     m_isActive = active;
     Q_EMIT isActiveChanged();
 }

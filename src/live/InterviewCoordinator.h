@@ -11,6 +11,7 @@
 #include "model/AudioMode.h"
 #include "Utilities/CancelToken.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -213,6 +214,10 @@ public:
     void setCurrentInterview(Interview *interview);
     [[nodiscard]] bool isActive() const { return m_isActive; }
     void setIsActive(bool active);
+    /// When the running (or last) interview became active, by the coordinator's clock;
+    /// invalid before the first start. A scheduled interview's record was created long
+    /// before it started, so elapsed times count from here, not from its creation.
+    [[nodiscard]] QDateTime startedAt() const { return m_startedAt; }
     [[nodiscard]] bool isConnecting() const { return m_isConnecting; }
     [[nodiscard]] std::optional<QString> error() const { return m_error; }
     [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
@@ -364,6 +369,7 @@ private:
 
     QPointer<Interview> m_currentInterview;
     bool m_isActive = false;
+    QDateTime m_startedAt;
     bool m_isConnecting = false;
     std::optional<QString> m_error;
     LiveSegmentListModel *m_liveSegments;
