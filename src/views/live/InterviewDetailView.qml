@@ -77,20 +77,22 @@ Item {
             Layout.fillHeight: true
             clip: true
 
-            // The glow: the aurora upside down, lifted by 40, at 70 % opacity.
+            // The glow: the aurora upside down, lifted by 40, faint, behind the header and
+            // the top of the panels.
             GeminiAurora {
+                id: glow
                 objectName: "liveGlow"
                 visible: liveSession.isActive && !Motion.reduceTransparency
                 anchors.left: parent.left
                 anchors.right: parent.right
                 y: -40
-                height: parent.height
+                height: 260
                 level: liveSession.glowLevel
                 extraBlur: 35
-                opacity: 0.7
+                opacity: 0.35
                 enabled: false
                 transform: Scale {
-                    origin.y: root.height / 2
+                    origin.y: glow.height / 2
                     yScale: -1
                 }
                 Accessible.ignored: true

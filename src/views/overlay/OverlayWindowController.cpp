@@ -10,6 +10,7 @@
 #include "Utilities/UserDefaults.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -21,6 +22,24 @@
 namespace {
 
 constexpr int kResizeMs = 300;
+
+bool isTextField(const QQuickItem *item)
+{
+    return item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
+}
+
+/// The topmost visible, enabled item under @p scenePoint.
+QQuickItem *itemAt(QQuickItem *item, const QPointF &scenePoint)
+{
+    if (!item->isVisible() || !item->isEnabled())
+        return nullptr;
+    const auto children = item->childItems();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (QQuickItem *found = itemAt(*it, scenePoint))
+            return found;
+    }
+    return item->contains(item->mapFromScene(scenePoint)) ? item : nullptr;
+}
 
 } // namespace
 
@@ -112,6 +131,7 @@ void OverlayWindowController::makePanel()
     connect(window, &QWindow::yChanged, this, moved);
     connect(window, &QWindow::visibleChanged, this, &OverlayWindowController::visibleChanged);
     connect(window, &QQuickWindow::activeFocusItemChanged, this, &OverlayWindowController::followFocus);
+    window->installEventFilter(this);
     connect(window, &QWindow::activeChanged, this, [this] {
         if (!m_editingText || m_panel->isActive())
             return;
@@ -196,18 +216,43 @@ void OverlayWindowController::resizeTo(QSize size)
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+bool OverlayWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    // A window that never has the focus gives none of its items the keyboard: a press on
+    // a text field is what asks for it.
+    if (m_panel && watched == m_panel.get() && event->type() == QEvent::MouseButtonPress && !m_editingText) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        for (QQuickItem *item = itemAt(m_panel->contentItem(), press->scenePosition()); item; item = item->parentItem()) {
+            if (isTextField(item)) {
+                beginEditing();
+                break;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void OverlayWindowController::beginEditing()
+{
+    m_editingText = true;
+    m_panel->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    m_panel->requestActivate();
+}
+
 void OverlayWindowController::followFocus()
 {
     // Typing needs the keyboard: the panel takes focus while a text field is edited, and
     // gives it up again when the editing ends.
     QQuickItem *item = m_panel ? m_panel->activeFocusItem() : nullptr;
-    const bool editing = item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
+    const bool editing = isTextField(item);
     if (editing == m_editingText)
         return;
-    m_editingText = editing;
-    m_panel->setFlag(Qt::WindowDoesNotAcceptFocus, !editing);
-    if (editing)
-        m_panel->requestActivate();
+    if (editing) {
+        beginEditing();
+        return;
+    }
+    m_editingText = false;
+    m_panel->setFlag(Qt::WindowDoesNotAcceptFocus, true);
 }
 
 void OverlayWindowController::savePosition()

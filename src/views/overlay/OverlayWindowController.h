@@ -71,6 +71,10 @@ public:
     /// the centre of the primary screen.
     [[nodiscard]] static QPoint initialPosition(QSize size);
 
+protected:
+    /// Watches the panel's presses: one on a text field asks for the focus.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 Q_SIGNALS:
     void visibleChanged();
     /// The panel was made (once).
@@ -83,6 +87,8 @@ private:
     void hidePanel();
     void resizeTo(QSize size);
     void followFocus();
+    /// The panel takes the focus for typing into a field.
+    void beginEditing();
     [[nodiscard]] QSize currentSize() const;
 
     InterviewCoordinator &m_coordinator;
