@@ -170,7 +170,7 @@ Item {
                         visible: liveSession.hasInterview
                         interview: liveSession.interview
                         coordinator: root.coordinator
-                        liveSegments: root.coordinator ? root.coordinator.liveSegments : null
+                        liveSegments: liveSession.liveSegments
                         opacity: liveSession.selectedTab === 1 ? 1 : 0
                         enabled: liveSession.selectedTab === 1
                         Accessible.ignored: liveSession.selectedTab !== 1

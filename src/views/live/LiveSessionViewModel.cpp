@@ -153,6 +153,11 @@ QObject *LiveSessionViewModel::interviewObject() const
     return m_coordinator ? static_cast<QObject *>(m_coordinator->currentInterview()) : nullptr;
 }
 
+QObject *LiveSessionViewModel::liveSegmentsObject() const
+{
+    return m_coordinator ? static_cast<QObject *>(m_coordinator->liveSegmentModel()) : nullptr;
+}
+
 bool LiveSessionViewModel::isActive() const
 {
     return m_coordinator && m_coordinator->isActive();

@@ -30,6 +30,8 @@ class LiveSessionViewModel : public QObject
     Q_PROPERTY(bool ticking READ ticking WRITE setTicking NOTIFY tickingChanged)
     /// An interview record is current (running, or the last one).
     Q_PROPERTY(bool hasInterview READ hasInterview NOTIFY stateChanged)
+    /// The running interview's live transcript (a LiveSegmentListModel), or null.
+    Q_PROPERTY(QObject *liveSegments READ liveSegmentsObject NOTIFY coordinatorChanged)
     /// The current interview record, or null.
     Q_PROPERTY(QObject *interview READ interviewObject NOTIFY stateChanged)
     /// An interview runs and has its record: the status strip shows.
@@ -79,6 +81,7 @@ public:
     void setTicking(bool ticking);
     [[nodiscard]] bool hasInterview() const;
     [[nodiscard]] QObject *interviewObject() const;
+    [[nodiscard]] QObject *liveSegmentsObject() const;
     [[nodiscard]] bool isLive() const;
     [[nodiscard]] bool isActive() const;
     [[nodiscard]] QString elapsedText() const { return m_elapsedText; }

@@ -92,7 +92,7 @@ Item {
                 visible: overlaySession.hasInterview
                 interview: overlaySession.interview
                 coordinator: root.coordinator
-                liveSegments: root.coordinator ? root.coordinator.liveSegments : null
+                liveSegments: overlaySession.liveSegments
                 opacity: root.overlayState.selectedTab === 1 ? 1 : 0
                 enabled: root.overlayState.selectedTab === 1
             }
