@@ -47,14 +47,15 @@ ApplicationWindow {
                 objectName: "toggleOverlayAction"
                 text: Texts.pick("Toggle Overlay", "Переключить оверлей")
                 shortcut: "Ctrl+Shift+O"
-                // The floating overlay comes later; until then the commands have nothing to act on.
                 enabled: window.shell.overlayAvailable
+                onTriggered: window.shell.toggleOverlay()
             }
             Action {
                 objectName: "toggleOverlaySizeAction"
                 text: Texts.pick("Toggle Overlay Size", "Изменить размер оверлея")
                 shortcut: "Ctrl+Alt+O"
                 enabled: window.shell.overlayAvailable
+                onTriggered: window.shell.toggleOverlaySize()
             }
         }
     }

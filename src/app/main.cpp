@@ -3,6 +3,7 @@
 #include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
 #include "ShellViewModel.h"
+#include "OverlayWindowController.h"
 #include "auth/AuthService.h"
 #include "model/Interview.h"
 #include "live/InterviewCoordinator.h"
@@ -81,7 +82,8 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::urlReceived, &incomingUrls, &IncomingUrlQueue::post);
     QObject::connect(&instance, &SingleInstance::activationRequested, &app, [] {
         for (QWindow *window : QGuiApplication::topLevelWindows()) {
-            if (window->isVisible()) {
+            // The floating panel never takes focus from the call.
+            if (window->isVisible() && !(window->flags() & Qt::WindowDoesNotAcceptFocus)) {
                 window->raise();
                 window->requestActivate();
             }
@@ -131,6 +133,10 @@ int main(int argc, char *argv[])
         },
         Qt::QueuedConnection);
     engine.load(mainUrl);
+    // The floating panel of the running interview, made once the main window is there; it
+    // goes before the engine that makes its content.
+    OverlayWindowController overlay(coordinator, engine);
+    shell.setOverlay(&overlay);
 
     const int code = QGuiApplication::exec();
     incomingUrls.setHandler({}); // the service goes before the queue

@@ -11,6 +11,7 @@
 #include "model/AudioMode.h"
 #include "Utilities/CancelToken.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -240,6 +241,9 @@ public:
     /// begins unmuted.
     void setIsMicMuted(bool muted);
     [[nodiscard]] bool isAnalyzing() const { return m_isAnalyzing; }
+    /// When the running (or last) interview became active, by the coordinator's clock;
+    /// invalid before the first start. A scheduled interview's record was created long
+    /// before it started, so elapsed times count from here, not from its creation.
     [[nodiscard]] QDateTime interviewStartedAt() const { return m_interviewStartedAt; }
     [[nodiscard]] Interview *completedInterview() const { return m_completedInterview; }
     [[nodiscard]] ModelContext *modelContext() const { return m_modelContext; }

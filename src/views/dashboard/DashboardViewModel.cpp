@@ -50,7 +50,7 @@ constexpr Route kRoutes[] = {
     {Screen::InterviewsScreen, "Interviews", "Собеседования", kPlaceholder},
     {Screen::PipelineScreen, "Pipeline", "Воронка", kPlaceholder},
     {Screen::PastInterviewScreen, "Interview", "Собеседование", "PastInterviewScreen.qml"},
-    {Screen::LiveInterviewScreen, "Live interview", "Собеседование в эфире", kPlaceholder},
+    {Screen::LiveInterviewScreen, "Live interview", "Собеседование в эфире", "InterviewDetailView.qml"},
     {Screen::AnalyzingScreen, "Analyzing interview", "Анализ собеседования", "AnalyzingInterviewView.qml"},
 };
 
@@ -422,4 +422,9 @@ void DashboardViewModel::setRecentVisibleCount(int count)
         return;
     m_recentVisibleCount = count;
     Q_EMIT sectionsChanged();
+}
+
+QObject *DashboardViewModel::coordinatorObject() const
+{
+    return &m_coordinator;
 }

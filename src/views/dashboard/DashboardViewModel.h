@@ -64,6 +64,8 @@ class DashboardViewModel : public QObject
     Q_PROPERTY(QString detailSubject READ detailSubject NOTIFY detailChanged)
     /// The QML file of the detail column's screen; empty when the column shows nothing.
     Q_PROPERTY(QString detailSource READ detailSource NOTIFY detailChanged)
+    /// The interview coordinator, for the live interview's screen.
+    Q_PROPERTY(QObject *coordinator READ coordinatorObject CONSTANT)
     Q_PROPERTY(bool liveVisible READ liveVisible NOTIFY liveChanged)
     Q_PROPERTY(QString liveTitle READ liveTitle NOTIFY liveChanged)
     Q_PROPERTY(QString liveCandidate READ liveCandidate NOTIFY liveChanged)
@@ -156,6 +158,7 @@ public:
     [[nodiscard]] QString detailTitle() const;
     [[nodiscard]] QString detailSubject() const;
     [[nodiscard]] QString detailSource() const;
+    [[nodiscard]] QObject *coordinatorObject() const;
     /// @return the title and QML file of @p screen, as the routing table gives them.
     [[nodiscard]] static QString screenTitle(DetailScreen screen);
     [[nodiscard]] static QString screenSource(DetailScreen screen);

@@ -5,6 +5,7 @@
 #include "GateViewModel.h"
 #include "InvitePrompt.h"
 #include "SignInViewModel.h"
+#include "OverlayWindowController.h"
 #include "auth/AuthService.h"
 #include "live/InterviewCoordinator.h"
 #include "model/Interview.h"
@@ -114,4 +115,24 @@ void ShellViewModel::acknowledgeStoreNotice()
         return;
     m_storeNotice.clear();
     Q_EMIT storeNoticeChanged();
+}
+
+void ShellViewModel::setOverlay(OverlayWindowController *overlay)
+{
+    if (m_overlay == overlay)
+        return;
+    m_overlay = overlay;
+    Q_EMIT overlayChanged();
+}
+
+void ShellViewModel::toggleOverlay()
+{
+    if (m_overlay)
+        m_overlay->toggle();
+}
+
+void ShellViewModel::toggleOverlaySize()
+{
+    if (m_overlay)
+        m_overlay->toggleExpanded();
 }

@@ -17,6 +17,7 @@ class AuthService;
 class InterviewCoordinator;
 class ModelContainer;
 class ModelContext;
+class OverlayWindowController;
 class Sleeper;
 class UrlOpener;
 
@@ -39,7 +40,7 @@ class ShellViewModel : public QObject
     Q_PROPERTY(FeatureTourViewModel *featureTour READ featureTour NOTIFY screensChanged)
     Q_PROPERTY(DashboardViewModel *dashboard READ dashboard NOTIFY screensChanged)
     /// The floating overlay exists, so that its menu commands can act.
-    Q_PROPERTY(bool overlayAvailable READ overlayAvailable CONSTANT)
+    Q_PROPERTY(bool overlayAvailable READ overlayAvailable NOTIFY overlayChanged)
     /// The settings window exists, so that its menu command can open it.
     Q_PROPERTY(bool settingsAvailable READ settingsAvailable CONSTANT)
     /// What the user must hear about the store (damage found after opening); empty when nothing.
@@ -62,7 +63,13 @@ public:
     [[nodiscard]] DashboardViewModel *dashboard() const { return m_dashboard; }
     /// Where the set-up wizard looks for the desktop's sound settings (empty: the PATH).
     void setSoundSettingsSearchPaths(const QStringList &paths) { m_soundSettingsSearchPaths = paths; }
-    [[nodiscard]] bool overlayAvailable() const { return false; }
+    [[nodiscard]] bool overlayAvailable() const { return !m_overlay.isNull(); }
+    /// The floating panel that the Interview menu's commands act on.
+    void setOverlay(OverlayWindowController *overlay);
+    /// "Toggle Overlay": hides a shown panel, shows a hidden one.
+    Q_INVOKABLE void toggleOverlay();
+    /// "Toggle Overlay Size": expanded or compact, while the panel shows.
+    Q_INVOKABLE void toggleOverlaySize();
     [[nodiscard]] bool settingsAvailable() const { return false; }
 
     /// The window's content came on screen: the coordinator gets the store context, and a
@@ -81,6 +88,7 @@ Q_SIGNALS:
     void storeNoticeChanged();
     void screensChanged();
     void pageChanged();
+    void overlayChanged();
 
 private:
     /// Makes the model of the page the gate turned to, and lets go of the others.
@@ -99,6 +107,7 @@ private:
     QPointer<ConsentViewModel> m_consent;
     QPointer<FeatureTourViewModel> m_featureTour;
     QPointer<DashboardViewModel> m_dashboard;
+    QPointer<OverlayWindowController> m_overlay;
     QList<QPointer<QObject>> m_retired;
     GateViewModel::Page m_page = GateViewModel::Page::Splash;
     /// A restore was started while the sign-in state was unknown; it ends with a known state.

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import QtQuick.Layouts
+import VELQ
+
+// The live workspace of the running interview: the status strip, the coordinator's error
+// while it has one, and below them the insights and the transcript, one at a time, behind
+// which a soft glow follows the captured audio. Both panels stay alive while the other is
+// shown, so each keeps its scroll position and typed text.
+Item {
+    id: root
+
+    // Given by the dashboard, whose coordinator the view shows; a test may give the
+    // coordinator alone.
+    property DashboardViewModel dashboard: null
+    property QtObject coordinator: root.dashboard ? root.dashboard.coordinator : null
+    readonly property LiveSessionViewModel session: liveSession
+
+    objectName: "interviewDetailView"
+    Accessible.role: Accessible.Pane
+    Accessible.name: Texts.pick("Live interview", "Собеседование в эфире")
+
+    LiveSessionViewModel {
+        id: liveSession
+        coordinator: root.coordinator
+        ticking: root.visible && liveSession.isLive
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        InterviewStatusStrip {
+            Layout.fillWidth: true
+            session: liveSession
+        }
+
+        Rectangle {
+            objectName: "errorBanner"
+            visible: liveSession.hasError
+            Layout.fillWidth: true
+            implicitHeight: bannerRow.implicitHeight + 20
+            color: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.1)
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: liveSession.errorText
+
+            Row {
+                id: bannerRow
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.leftMargin: 24
+                anchors.rightMargin: 24
+                spacing: 10
+
+                SymbolImage {
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: "exclamationmark.triangle.fill"
+                    color: Theme.red
+                }
+                Text {
+                    objectName: "errorBannerText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 30
+                    text: liveSession.errorText
+                    textFormat: Text.PlainText
+                    font: Theme.subheadline
+                    color: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.9)
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        Item {
+            objectName: "liveWorkspace"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+
+            // The glow: the aurora upside down, lifted by 40, faint, behind the header and
+            // the top of the panels.
+            GeminiAurora {
+                id: glow
+                objectName: "liveGlow"
+                visible: liveSession.isActive && !Motion.reduceTransparency
+                anchors.left: parent.left
+                anchors.right: parent.right
+                y: -40
+                height: 260
+                level: liveSession.glowLevel
+                extraBlur: 35
+                opacity: 0.35
+                enabled: false
+                transform: Scale {
+                    origin.y: glow.height / 2
+                    yScale: -1
+                }
+                Accessible.ignored: true
+            }
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                RowLayout {
+                    objectName: "detailHeader"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Layout.topMargin: 10
+                    Layout.bottomMargin: 6
+                    spacing: 8
+
+                    Text {
+                        objectName: "detailTabTitle"
+                        text: liveSession.selectedTab === 1 ? Texts.catalogue("Transcript") : Texts.catalogue("Insights")
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.title3.pixelSize
+                        font.weight: Font.DemiBold
+                        color: Theme.primary
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                    Rectangle {
+                        objectName: "detailInsightBadge"
+                        visible: liveSession.selectedTab === 0 && liveSession.insightCount > 0
+                        implicitWidth: badgeText.implicitWidth + 12
+                        implicitHeight: badgeText.implicitHeight + 4
+                        radius: height / 2
+                        color: Theme.quaternaryFill
+
+                        Text {
+                            id: badgeText
+                            objectName: "detailInsightBadgeText"
+                            anchors.centerIn: parent
+                            text: liveSession.insightCount.toString()
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.subheadline.pixelSize
+                            font.weight: Font.Medium
+                            color: Theme.secondary
+                        }
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    DetailTabBar {
+                        objectName: "detailTabBar"
+                        selection: liveSession.selectedTab
+                        onSelected: tab => liveSession.selectedTab = tab
+                    }
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+
+                    LiveInsightsSlot {
+                        objectName: "detailInsightsLayer"
+                        anchors.fill: parent
+                        coordinator: root.coordinator
+                        session: liveSession
+                        // The layers switch at once, without a cross-fade.
+                        opacity: liveSession.selectedTab === 0 ? 1 : 0
+                        enabled: liveSession.selectedTab === 0
+                        Accessible.ignored: liveSession.selectedTab !== 0
+                    }
+                    TranscriptPanel {
+                        objectName: "detailTranscriptLayer"
+                        anchors.fill: parent
+                        visible: liveSession.hasInterview
+                        interview: liveSession.interview
+                        coordinator: root.coordinator
+                        liveSegments: liveSession.liveSegments
+                        opacity: liveSession.selectedTab === 1 ? 1 : 0
+                        enabled: liveSession.selectedTab === 1
+                        Accessible.ignored: liveSession.selectedTab !== 1
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import VELQ
+
+// The band at the top of the live interview: over an aurora that follows the captured
+// audio, the microphone switch, the elapsed time and the stop button. Empty, and no
+// height, while no interview runs.
+Item {
+    id: root
+
+    required property LiveSessionViewModel session
+
+    objectName: "interviewStatusStrip"
+    implicitHeight: root.session.isLive ? 88 : 0
+    visible: root.session.isLive
+    clip: true
+
+    GeminiAurora {
+        objectName: "statusStripAurora"
+        anchors.fill: parent
+        visible: !Motion.reduceTransparency
+        level: root.session.audioLevel
+        Accessible.ignored: true
+    }
+
+    Row {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.verticalCenterOffset: -10
+        spacing: 20
+
+        LiveIconButton {
+            objectName: "stripMuteButton"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 54
+            height: 54
+            symbol: root.session.micMuted ? "mic.slash.fill" : "mic.fill"
+            symbolSize: 20
+            symbolColor: root.session.micMuted ? Theme.secondary : Theme.primary
+            fill: Motion.reduceTransparency ? "transparent" : Theme.glassFill
+            label: root.session.muteLabel
+            onActivated: root.session.toggleMute()
+        }
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: elapsed.implicitWidth + 40
+            height: elapsed.implicitHeight + 24
+            radius: height / 2
+            color: Motion.reduceTransparency ? "transparent" : Theme.glassFill
+            border.width: Motion.reduceTransparency ? 0 : 1
+            border.color: Theme.glassBorder
+
+            Text {
+                id: elapsed
+                objectName: "stripElapsed"
+                anchors.centerIn: parent
+                text: root.session.elapsedText
+                textFormat: Text.PlainText
+                font.family: "DejaVu Sans Mono"
+                font.pixelSize: Theme.title2.pixelSize
+                font.weight: Font.DemiBold
+                color: Theme.primary
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.session.durationText
+            }
+        }
+        LiveIconButton {
+            objectName: "stripStopButton"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 54
+            height: 54
+            symbol: "stop.fill"
+            symbolSize: 20
+            fill: Motion.reduceTransparency ? "transparent" : Theme.glassFill
+            label: Texts.pick("Stop Interview", "Остановить собеседование")
+            onActivated: root.session.stop()
+        }
+    }
+}

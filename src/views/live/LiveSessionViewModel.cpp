@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: MIT
+#include "LiveSessionViewModel.h"
+
+#include "AnimationClock.h"
+#include "live/InterviewCoordinator.h"
+#include "live/MeetingDataService.h"
+#include "model/Interview.h"
+#include "model/ModelContext.h"
+#include "model/MeetingInfo.h"
+#include "model/RawEnum.h"
+#include "Utilities/Clock.h"
+#include "Utilities/Formatters.h"
+#include "Utilities/Localization.h"
+#include "Utilities/Sleeper.h"
+
+#include <algorithm>
+#include <cmath>
+
+using Tab = InterviewCoordinator::DetailTab;
+
+LiveSessionViewModel::LiveSessionViewModel(QObject *parent)
+    : QObject(parent)
+{
+    refreshElapsed();
+}
+
+LiveSessionViewModel::LiveSessionViewModel(InterviewCoordinator *coordinator, const Clock &clock, Sleeper &sleeper,
+                                           QObject *parent)
+    : QObject(parent)
+    , m_clock(&clock)
+    , m_sleeper(&sleeper)
+{
+    m_coordinator = coordinator;
+    connectCoordinator();
+    refreshElapsed();
+}
+
+LiveSessionViewModel::~LiveSessionViewModel()
+{
+    m_tickToken.cancel();
+}
+
+QObject *LiveSessionViewModel::coordinatorObject() const
+{
+    return m_coordinator.data();
+}
+
+void LiveSessionViewModel::setCoordinatorObject(QObject *coordinator)
+{
+    auto *typed = qobject_cast<InterviewCoordinator *>(coordinator);
+    if (typed == m_coordinator)
+        return;
+    m_coordinator = typed;
+    connectCoordinator();
+    Q_EMIT coordinatorChanged();
+    Q_EMIT stateChanged();
+    Q_EMIT micMutedChanged();
+    Q_EMIT insightsChanged();
+    Q_EMIT errorChanged();
+    Q_EMIT selectedTabChanged();
+    Q_EMIT transcriptionConnectedChanged();
+    Q_EMIT meetingChanged();
+    Q_EMIT audioLevelChanged();
+    refreshElapsed();
+}
+
+void LiveSessionViewModel::setTime(const Clock &clock, Sleeper &sleeper)
+{
+    m_clock = &clock;
+    m_sleeper = &sleeper;
+    refreshElapsed();
+    restartTicks();
+}
+
+QDateTime LiveSessionViewModel::now() const
+{
+    return m_clock ? m_clock->now() : AnimationClock::shared().now();
+}
+
+Sleeper &LiveSessionViewModel::sleeper() const
+{
+    return m_sleeper ? *m_sleeper : AnimationClock::shared().sleeper();
+}
+
+void LiveSessionViewModel::connectCoordinator()
+{
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    InterviewCoordinator *c = m_coordinator;
+    if (!c)
+        return;
+    const auto state = [this] {
+        Q_EMIT stateChanged();
+        refreshElapsed();
+    };
+    m_connections << connect(c, &InterviewCoordinator::isActiveChanged, this, state)
+                  << connect(c, &InterviewCoordinator::currentInterviewChanged, this, state)
+                  << connect(c, &InterviewCoordinator::currentAudioModeChanged, this, state)
+                  << connect(c, &InterviewCoordinator::isMicMutedChanged, this, &LiveSessionViewModel::micMutedChanged)
+                  << connect(c, &InterviewCoordinator::insightsChanged, this, &LiveSessionViewModel::insightsChanged)
+                  << connect(c, &InterviewCoordinator::errorChanged, this, &LiveSessionViewModel::errorChanged)
+                  << connect(c, &InterviewCoordinator::selectedDetailTabChanged, this,
+                             &LiveSessionViewModel::selectedTabChanged)
+                  << connect(&c->transcriptionService(), &TranscriptionService::isConnectedChanged, this,
+                             &LiveSessionViewModel::transcriptionConnectedChanged)
+                  << connect(&c->meetingService(), &MeetingDataService::currentMeetingChanged, this,
+                             &LiveSessionViewModel::meetingChanged)
+                  << connect(&c->audioService(), &AudioCaptureService::audioLevelChanged, this,
+                             &LiveSessionViewModel::audioLevelChanged);
+}
+
+void LiveSessionViewModel::setTicking(bool ticking)
+{
+    if (m_ticking == ticking)
+        return;
+    m_ticking = ticking;
+    refreshElapsed();
+    restartTicks();
+    Q_EMIT tickingChanged();
+}
+
+void LiveSessionViewModel::restartTicks()
+{
+    m_tickToken.cancel();
+    m_tickToken = CancelToken();
+    if (m_ticking)
+        tickLoop(QPointer<LiveSessionViewModel>(this), &sleeper(), m_tickToken);
+}
+
+QCoro::Task<void> LiveSessionViewModel::tickLoop(QPointer<LiveSessionViewModel> self, Sleeper *sleeper,
+                                                 CancelToken token)
+{
+    while (!token.isCancelled()) {
+        try {
+            co_await sleeper->sleep(kTickInterval, token);
+        } catch (const CancellationError &) {
+            co_return;
+        }
+        if (!self || token.isCancelled())
+            co_return;
+        self->refreshElapsed();
+    }
+}
+
+bool LiveSessionViewModel::hasInterview() const
+{
+    return m_coordinator && m_coordinator->currentInterview();
+}
+
+QObject *LiveSessionViewModel::interviewObject() const
+{
+    return m_coordinator ? static_cast<QObject *>(m_coordinator->currentInterview()) : nullptr;
+}
+
+QObject *LiveSessionViewModel::liveSegmentsObject() const
+{
+    return m_coordinator ? static_cast<QObject *>(m_coordinator->liveSegmentModel()) : nullptr;
+}
+
+bool LiveSessionViewModel::isActive() const
+{
+    return m_coordinator && m_coordinator->isActive();
+}
+
+bool LiveSessionViewModel::isLive() const
+{
+    return isActive() && hasInterview();
+}
+
+QDateTime LiveSessionViewModel::startDate() const
+{
+    if (!hasInterview())
+        return now();
+    // The moment the interview started; the record's creation only when it never ran here.
+    const QDateTime started = m_coordinator->interviewStartedAt();
+    return started.isValid() ? started : m_coordinator->currentInterview()->createdAt();
+}
+
+qint64 LiveSessionViewModel::elapsedSeconds(const QDateTime &start, const QDateTime &now)
+{
+    // Truncated toward zero: 59.9 s shows 00:59, and a start in the future shows 00:00.
+    const qint64 ms = start.msecsTo(now);
+    return std::max<qint64>(0, ms / 1000);
+}
+
+void LiveSessionViewModel::refreshElapsed()
+{
+    const qint64 seconds = hasInterview() ? elapsedSeconds(startDate(), now()) : 0;
+    const QString text = Formatters::elapsed(seconds);
+    const QString spoken = durationTextFor(seconds);
+    if (text == m_elapsedText && spoken == m_durationText)
+        return;
+    m_elapsedText = text;
+    m_durationText = spoken;
+    Q_EMIT elapsedChanged();
+}
+
+QString LiveSessionViewModel::durationTextFor(qint64 seconds)
+{
+    const qint64 s = std::max<qint64>(0, seconds);
+    const QString hours = QString::number(s / 3600);
+    const QString minutes = QString::number((s % 3600) / 60);
+    const QString secs = QString::number(s % 60);
+    if (s >= 3600)
+        return localizeText(QStringLiteral("Interview duration: %1 hours %2 minutes %3 seconds"),
+                            QStringLiteral("Длительность собеседования: %1 ч %2 мин %3 с"))
+            .arg(hours, minutes, secs);
+    return localizeText(QStringLiteral("Interview duration: %1 minutes %2 seconds"),
+                        QStringLiteral("Длительность собеседования: %1 мин %2 с"))
+        .arg(minutes, secs);
+}
+
+bool LiveSessionViewModel::micMuted() const
+{
+    return m_coordinator && m_coordinator->isMicMuted();
+}
+
+void LiveSessionViewModel::setMicMuted(bool muted)
+{
+    if (m_coordinator)
+        m_coordinator->setIsMicMuted(muted);
+}
+
+void LiveSessionViewModel::toggleMute()
+{
+    setMicMuted(!micMuted());
+}
+
+QString LiveSessionViewModel::muteLabel() const
+{
+    return micMuted() ? localizeText(QStringLiteral("Unmute Microphone"), QStringLiteral("Включить микрофон"))
+                      : localizeText(QStringLiteral("Mute Microphone"), QStringLiteral("Выключить микрофон"));
+}
+
+void LiveSessionViewModel::stop()
+{
+    // The coordinator turns a second request away while its stop runs, so the interview is
+    // stopped and finished once however often the button is pressed.
+    if (m_coordinator)
+        m_coordinator->requestStop();
+}
+
+void LiveSessionViewModel::flag(const QString &note)
+{
+    if (m_coordinator)
+        m_coordinator->flagCurrentMoment(note);
+}
+
+int LiveSessionViewModel::insightCount() const
+{
+    return m_coordinator ? m_coordinator->insightCount() : 0;
+}
+
+bool LiveSessionViewModel::hasError() const
+{
+    return m_coordinator && m_coordinator->error().has_value();
+}
+
+QString LiveSessionViewModel::errorText() const
+{
+    return m_coordinator ? m_coordinator->errorText() : QString();
+}
+
+int LiveSessionViewModel::selectedTab() const
+{
+    return m_coordinator ? int(m_coordinator->selectedDetailTab()) : int(Tab::Insights);
+}
+
+void LiveSessionViewModel::setSelectedTab(int tab)
+{
+    if (m_coordinator && tab >= int(Tab::Insights) && tab <= int(Tab::Debrief))
+        m_coordinator->setSelectedDetailTab(Tab(tab));
+}
+
+QString LiveSessionViewModel::tabTitle(int tab) const
+{
+    if (tab < int(Tab::Insights) || tab > int(Tab::Debrief))
+        return {};
+    return InterviewCoordinator::detailTabTitle(Tab(tab));
+}
+
+bool LiveSessionViewModel::isRemote() const
+{
+    return m_coordinator && m_coordinator->currentAudioMode() == AudioMode::System;
+}
+
+bool LiveSessionViewModel::transcriptionConnected() const
+{
+    return m_coordinator && m_coordinator->transcriptionService().isConnected();
+}
+
+QString LiveSessionViewModel::meetingPlatform() const
+{
+    if (!m_coordinator)
+        return {};
+    const auto &meeting = m_coordinator->meetingService().currentMeeting();
+    return meeting ? rawValue(meeting->platform) : QString();
+}
+
+double LiveSessionViewModel::audioLevel() const
+{
+    return m_coordinator ? double(m_coordinator->audioService().audioLevel()) : 0.0;
+}
+
+double LiveSessionViewModel::glowLevelFor(double audioLevel)
+{
+    if (!std::isfinite(audioLevel))
+        return 0.0;
+    return std::clamp(audioLevel * 0.25, 0.0, 0.12);
+}

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Utilities/CancelToken.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+
+class Clock;
+class InterviewCoordinator;
+class Sleeper;
+
+/// @brief What the live screens (the status strip, the interview detail view, the floating
+/// panel's bar and toolbar) show of the running interview, and what they ask of it.
+///
+/// Everything is read from the interview coordinator and follows it; the only state of
+/// its own is the elapsed time, recomputed once a second while `ticking` is on (the
+/// screens turn it on while they show it). Mute, stop and flag go to the coordinator.
+class LiveSessionViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *coordinator READ coordinatorObject WRITE setCoordinatorObject NOTIFY coordinatorChanged)
+    /// The screen shows the elapsed time now: it is recomputed every second.
+    Q_PROPERTY(bool ticking READ ticking WRITE setTicking NOTIFY tickingChanged)
+    /// An interview record is current (running, or the last one).
+    Q_PROPERTY(bool hasInterview READ hasInterview NOTIFY stateChanged)
+    /// The running interview's live transcript (a LiveSegmentListModel), or null.
+    Q_PROPERTY(QObject *liveSegments READ liveSegmentsObject NOTIFY coordinatorChanged)
+    /// The current interview record, or null.
+    Q_PROPERTY(QObject *interview READ interviewObject NOTIFY stateChanged)
+    /// An interview runs and has its record: the status strip shows.
+    Q_PROPERTY(bool isLive READ isLive NOTIFY stateChanged)
+    Q_PROPERTY(bool isActive READ isActive NOTIFY stateChanged)
+    /// The interview's elapsed time on a clock face ("07:09", "1:02:05").
+    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY elapsedChanged)
+    /// The same for screen readers ("Interview duration: 7 minutes 9 seconds").
+    Q_PROPERTY(QString durationText READ durationText NOTIFY elapsedChanged)
+    /// When the elapsed time starts: the moment the interview started.
+    Q_PROPERTY(QDateTime startDate READ startDate NOTIFY stateChanged)
+    Q_PROPERTY(bool micMuted READ micMuted WRITE setMicMuted NOTIFY micMutedChanged)
+    Q_PROPERTY(int insightCount READ insightCount NOTIFY insightsChanged)
+    /// The coordinator holds an error message (shown verbatim in the banner).
+    Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
+    /// The tab the live detail view shows (the coordinator keeps it).
+    Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    /// A remote call (system audio): the meeting insights are shown.
+    Q_PROPERTY(bool isRemote READ isRemote NOTIFY stateChanged)
+    /// Transcription is connected (green dot) or not (orange dot).
+    Q_PROPERTY(bool transcriptionConnected READ transcriptionConnected NOTIFY transcriptionConnectedChanged)
+    /// The detected call's platform ("zoom", "teams", "meet", "unknown"); empty when none.
+    Q_PROPERTY(QString meetingPlatform READ meetingPlatform NOTIFY meetingChanged)
+    /// The captured audio level, 0…1.
+    Q_PROPERTY(double audioLevel READ audioLevel NOTIFY audioLevelChanged)
+    /// The level of the soft glow behind the live workspace.
+    Q_PROPERTY(double glowLevel READ glowLevel NOTIFY audioLevelChanged)
+    Q_PROPERTY(QString muteLabel READ muteLabel NOTIFY micMutedChanged)
+
+public:
+    static constexpr std::chrono::milliseconds kTickInterval{1000};
+
+    /// Reads the time from the interface's shared animation clock (AnimationClock::shared()).
+    explicit LiveSessionViewModel(QObject *parent = nullptr);
+    LiveSessionViewModel(InterviewCoordinator *coordinator, const Clock &clock, Sleeper &sleeper,
+                         QObject *parent = nullptr);
+    ~LiveSessionViewModel() override;
+
+    [[nodiscard]] QObject *coordinatorObject() const;
+    void setCoordinatorObject(QObject *coordinator);
+    [[nodiscard]] InterviewCoordinator *coordinator() const { return m_coordinator; }
+    /// Replaces the clock and the sleeper (tests run them in virtual time).
+    void setTime(const Clock &clock, Sleeper &sleeper);
+
+    [[nodiscard]] bool ticking() const { return m_ticking; }
+    void setTicking(bool ticking);
+    [[nodiscard]] bool hasInterview() const;
+    [[nodiscard]] QObject *interviewObject() const;
+    [[nodiscard]] QObject *liveSegmentsObject() const;
+    [[nodiscard]] bool isLive() const;
+    [[nodiscard]] bool isActive() const;
+    [[nodiscard]] QString elapsedText() const { return m_elapsedText; }
+    [[nodiscard]] QString durationText() const { return m_durationText; }
+    [[nodiscard]] QDateTime startDate() const;
+    [[nodiscard]] bool micMuted() const;
+    void setMicMuted(bool muted);
+    [[nodiscard]] int insightCount() const;
+    [[nodiscard]] bool hasError() const;
+    [[nodiscard]] QString errorText() const;
+    [[nodiscard]] int selectedTab() const;
+    void setSelectedTab(int tab);
+    [[nodiscard]] bool isRemote() const;
+    [[nodiscard]] bool transcriptionConnected() const;
+    [[nodiscard]] QString meetingPlatform() const;
+    [[nodiscard]] double audioLevel() const;
+    [[nodiscard]] double glowLevel() const { return glowLevelFor(audioLevel()); }
+    [[nodiscard]] QString muteLabel() const;
+
+    Q_INVOKABLE void toggleMute();
+    /// Asks the coordinator to stop. A second press while the stop runs changes nothing:
+    /// the coordinator stops and finishes the interview once.
+    Q_INVOKABLE void stop();
+    /// Flags the current moment with @p note (an empty note gets the coordinator's text).
+    Q_INVOKABLE void flag(const QString &note);
+    /// The title of a detail tab (0 insights, 1 transcript, 2 ask), in the interface language.
+    Q_INVOKABLE QString tabTitle(int tab) const;
+    /// Recomputes the elapsed time now.
+    Q_INVOKABLE void refreshElapsed();
+
+    /// The glow's level: a quarter of the audio level, at most 0.12.
+    [[nodiscard]] static double glowLevelFor(double audioLevel);
+    /// "Interview duration: 1 hours 2 minutes 5 seconds" (whole seconds, never negative).
+    [[nodiscard]] static QString durationTextFor(qint64 seconds);
+    /// Whole seconds from @p start to @p now, truncated, never negative.
+    [[nodiscard]] static qint64 elapsedSeconds(const QDateTime &start, const QDateTime &now);
+
+Q_SIGNALS:
+    void coordinatorChanged();
+    void tickingChanged();
+    void stateChanged();
+    void elapsedChanged();
+    void micMutedChanged();
+    void insightsChanged();
+    void errorChanged();
+    void selectedTabChanged();
+    void transcriptionConnectedChanged();
+    void meetingChanged();
+    void audioLevelChanged();
+
+private:
+    void connectCoordinator();
+    void restartTicks();
+    [[nodiscard]] QDateTime now() const;
+    [[nodiscard]] Sleeper &sleeper() const;
+    static QCoro::Task<void> tickLoop(QPointer<LiveSessionViewModel> self, Sleeper *sleeper, CancelToken token);
+
+    QPointer<InterviewCoordinator> m_coordinator;
+    const Clock *m_clock = nullptr; ///< the shared animation clock's when null
+    Sleeper *m_sleeper = nullptr;
+    bool m_ticking = false;
+    CancelToken m_tickToken;
+    QString m_elapsedText;
+    QString m_durationText;
+    QList<QMetaObject::Connection> m_connections;
+};

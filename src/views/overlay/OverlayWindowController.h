@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "OverlayState.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+class InterviewCoordinator;
+class QQmlEngine;
+class QQuickWindow;
+class QVariantAnimation;
+
+/// @brief Owns the small floating panel that shows the live interview above the call.
+///
+/// The panel is a frameless tool window that stays on top, shows on every desktop and
+/// does not take focus from the call (it accepts focus only while one of its text fields
+/// is being edited). It is made on first show and then reused. It follows the
+/// coordinator: shown, expanded on the Insights tab, when an interview starts; hidden when
+/// it stops. Between those moments the user may hide and show it ("Toggle Overlay") and
+/// switch it between its expanded and compact sizes ("Toggle Overlay Size"); the top edge
+/// stays in place. Its position is kept in the user defaults across launches; a stored
+/// position that no connected screen shows is ignored and the panel is centred.
+class OverlayWindowController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("main() makes the overlay")
+    Q_PROPERTY(OverlayState *state READ state CONSTANT)
+    Q_PROPERTY(bool isVisible READ isVisible NOTIFY visibleChanged)
+
+public:
+    static constexpr QSize kExpandedSize{480, 620};
+    static constexpr QSize kCompactSize{320, 56};
+    static constexpr const char *kPositionXKey = "overlayWindowPositionX";
+    static constexpr const char *kPositionYKey = "overlayWindowPositionY";
+    /// How much of the panel's compact bar a screen must show for a stored position to count.
+    static constexpr QSize kMinimumShownPart{48, 24};
+
+    /// @param engine makes the panel's content (the app's QML engine).
+    OverlayWindowController(InterviewCoordinator &coordinator, QQmlEngine &engine, QObject *parent = nullptr);
+    ~OverlayWindowController() override;
+
+    [[nodiscard]] OverlayState *state() const { return m_state; }
+    /// The panel, once it was first shown; nullptr before.
+    [[nodiscard]] QQuickWindow *panel() const { return m_panel.get(); }
+    [[nodiscard]] bool isVisible() const;
+
+    /// Makes the panel if needed and shows it at the size of the current layout, without
+    /// taking focus.
+    Q_INVOKABLE void show();
+    /// Hides a visible panel (keeping its position); otherwise shows it expanded on Insights.
+    Q_INVOKABLE void toggle();
+    /// Switches a visible panel between expanded and compact; nothing while it is hidden.
+    Q_INVOKABLE void toggleExpanded();
+    /// Stores the panel's origin under the two position keys.
+    void savePosition();
+
+    /// The stored origin, when both keys hold numbers.
+    [[nodiscard]] static std::optional<QPoint> storedPosition();
+    /// Whether some connected screen shows at least kMinimumShownPart of a panel of
+    /// @p size at @p origin.
+    [[nodiscard]] static bool isOnSomeScreen(QPoint origin, QSize size);
+    /// Where a new panel of @p size goes: the stored origin when a screen shows it, else
+    /// the centre of the primary screen.
+    [[nodiscard]] static QPoint initialPosition(QSize size);
+
+protected:
+    /// Watches the panel's presses: one on a text field asks for the focus.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+Q_SIGNALS:
+    void visibleChanged();
+    /// The panel was made (once).
+    void panelCreated();
+
+private:
+    void followActive();
+    void followExpanded();
+    void makePanel();
+    void hidePanel();
+    void resizeTo(QSize size);
+    void followFocus();
+    /// The panel takes the focus for typing into a field.
+    void beginEditing();
+    [[nodiscard]] QSize currentSize() const;
+
+    InterviewCoordinator &m_coordinator;
+    QQmlEngine &m_engine;
+    OverlayState *m_state;
+    std::unique_ptr<QQuickWindow> m_panel;
+    QPointer<QVariantAnimation> m_resize;
+    bool m_lastActive = false;
+    bool m_editingText = false;
+    /// The panel is being placed by us: its moves are not the user's.
+    bool m_placing = false;
+};

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "../app/ShellScreenDriver.h"
+#include "../model/StoreFixture.h"
+#include "AnimationClock.h"
+#include "AwaitTask.h"
+#include "Motion.h"
+#include "live/InterviewCoordinator.h"
+#include "live/LiveSegmentListModel.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+/// A coordinator over a real store in virtual time, with an interview that runs, for the
+/// live screens; motion is reduced so that every frame is final.
+class LiveScreenFixture : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        Motion::instance().setReduceMotion(true);
+        // The screens read the time from the interface's clock: virtual time here.
+        animation = std::make_unique<AnimationClock>(time, time);
+        AnimationClock::setShared(animation.get());
+        coordinator = std::make_unique<InterviewCoordinator>(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+        coordinator->configure(&context());
+    }
+    void TearDown() override
+    {
+        finishStop();
+        coordinator.reset();
+        AnimationClock::setShared(nullptr);
+        animation.reset();
+        Motion::instance().setReduceMotion(false);
+        StoreFixture::TearDown();
+    }
+    Interview *startInterview()
+    {
+        Interview *interview = newInterview(QStringLiteral("Grace Hopper"));
+        interview->setSpeakerNameSystem(QStringLiteral("Grace Hopper"));
+        interview->setSpeakerNameMicrophone(QStringLiteral("Ada Lovelace"));
+        coordinator->setCurrentInterview(interview);
+        coordinator->setIsActive(true);
+        time.advance(std::chrono::seconds(7 * 60 + 9));
+        return interview;
+    }
+    /// A few lines of conversation and two flagged moments.
+    void converse()
+    {
+        LiveSegmentListModel &live = *coordinator->liveSegmentModel();
+        live.upsert(LiveSegment{QStringLiteral("L1"), QStringLiteral("interviewer"),
+                                QStringLiteral("Tell me about the billing migration."), 0, 4000, 0.95, true});
+        live.upsert(LiveSegment{QStringLiteral("L2"), QStringLiteral("candidate"),
+                                QStringLiteral("I led a team of twelve engineers and we cut the monthly close to one day."),
+                                5000, 11000, 0.93, true});
+        coordinator->flagCurrentMoment(QStringLiteral("Check the team size"));
+        coordinator->flagCurrentMoment();
+    }
+    /// Lets a stop that a test started run to its end.
+    void finishStop()
+    {
+        if (!coordinator || !coordinator->isStopping())
+            return;
+        time.advance(InterviewCoordinator::kLastWordsWait + std::chrono::seconds(1));
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return !coordinator->isStopping(); }));
+    }
+
+    std::unique_ptr<AnimationClock> animation;
+    std::unique_ptr<InterviewCoordinator> coordinator;
+};
+
+/// Finds items of any window by object name and drives them with real input events.
+class WindowDriver
+{
+public:
+    explicit WindowDriver(QQuickWindow *window)
+        : m_window(window)
+    {
+    }
+    [[nodiscard]] QQuickItem *item(const QString &name) const
+    {
+        return m_window ? find(m_window->contentItem(), name) : nullptr;
+    }
+    [[nodiscard]] bool shows(const QString &name) const { return item(name) != nullptr; }
+    [[nodiscard]] QString text(const QString &name) const
+    {
+        QQuickItem *i = item(name);
+        return i ? i->property("text").toString() : QString();
+    }
+    bool click(const QString &name)
+    {
+        QQuickItem *i = item(name);
+        if (!i)
+            return false;
+        const QPointF centre = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        settle();
+        return true;
+    }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            m_window->grabWindow();
+        }
+        QCoreApplication::processEvents();
+    }
+    void shoot(const QString &name, const QString &language)
+    {
+        settle();
+        QString dir = qEnvironmentVariable("VELQ_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            dir = QDir::current().filePath(QStringLiteral("screenshots"));
+        QDir().mkpath(dir);
+        const QString path = QDir(dir).filePath(name + QLatin1Char('-') + language + QStringLiteral(".png"));
+        EXPECT_TRUE(m_window->grabWindow().save(path)) << qPrintable(path);
+    }
+
+private:
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        if (!root || !root->isVisible())
+            return nullptr;
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    QQuickWindow *m_window;
+};

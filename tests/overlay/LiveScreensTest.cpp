@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+// The live interview's screens in real windows, driven with the mouse and keys: the
+// interview detail view of the main window (status strip, error banner, tabs) and the
+// floating panel's content, expanded and compact. Saved as PNG in English and Russian.
+#include "LiveScreenFixture.h"
+#include "OverlayState.h"
+#include "OverlayWindowController.h"
+
+using ShellTest::InterfaceLanguage;
+
+namespace {
+
+class LiveScreens : public LiveScreenFixture, public ::testing::WithParamInterface<QString>
+{
+};
+
+} // namespace
+
+TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
+{
+    const QString language = GetParam();
+    const bool russian = language == QLatin1String("ru");
+    InterfaceLanguage scope(language);
+    startInterview();
+    converse();
+
+    TestSupport::QmlSmoke smoke;
+    QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/InterviewDetailView.qml")),
+                               {{QStringLiteral("coordinator"), QVariant::fromValue(static_cast<QObject *>(coordinator.get()))},
+                                {QStringLiteral("width"), 900},
+                                {QStringLiteral("height"), 640}});
+    ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    WindowDriver screen(smoke.window());
+    screen.settle();
+
+    // The strip, the insights tab with its count, and no banner.
+    ASSERT_TRUE(screen.shows(QStringLiteral("interviewStatusStrip")));
+    EXPECT_EQ(screen.text(QStringLiteral("stripElapsed")), QStringLiteral("07:09"));
+    EXPECT_EQ(screen.text(QStringLiteral("detailTabTitle")), russian ? QString::fromUtf8("Подсказки") : QStringLiteral("Insights"));
+    EXPECT_EQ(screen.text(QStringLiteral("detailInsightBadgeText")), QStringLiteral("2"));
+    EXPECT_FALSE(screen.shows(QStringLiteral("errorBanner")));
+    QQuickItem *insights = screen.item(QStringLiteral("detailInsightsLayer"));
+    ASSERT_NE(insights, nullptr);
+    EXPECT_TRUE(insights->isEnabled());
+    screen.shoot(QStringLiteral("live-detail-insights"), language);
+
+    // The elapsed time follows virtual time while the view shows.
+    time.advance(std::chrono::seconds(2));
+    screen.settle();
+    EXPECT_EQ(screen.text(QStringLiteral("stripElapsed")), QStringLiteral("07:11"));
+
+    // Transcript by the mouse: the layers switch at once, the badge goes.
+    ASSERT_TRUE(screen.click(QStringLiteral("tab:1")));
+    EXPECT_EQ(coordinator->selectedDetailTab(), InterviewCoordinator::DetailTab::Transcript);
+    EXPECT_EQ(screen.text(QStringLiteral("detailTabTitle")), russian ? QString::fromUtf8("Расшифровка") : QStringLiteral("Transcript"));
+    EXPECT_FALSE(screen.shows(QStringLiteral("detailInsightBadge")));
+    QQuickItem *transcript = screen.item(QStringLiteral("detailTranscriptLayer"));
+    ASSERT_NE(transcript, nullptr);
+    EXPECT_EQ(transcript->opacity(), 1.0);
+    EXPECT_TRUE(transcript->isEnabled());
+    EXPECT_EQ(insights->opacity(), 0.0);
+    EXPECT_FALSE(insights->isEnabled());
+
+    // The coordinator's error, verbatim, between the strip and the workspace; gone when cleared.
+    const QString message = QStringLiteral("Microphone access was denied. Allow it in the sound settings.");
+    coordinator->setError(message);
+    screen.settle();
+    ASSERT_TRUE(screen.shows(QStringLiteral("errorBanner")));
+    EXPECT_EQ(screen.text(QStringLiteral("errorBannerText")), message);
+    EXPECT_GT(screen.item(QStringLiteral("errorBanner"))->y(), screen.item(QStringLiteral("interviewStatusStrip"))->y());
+    screen.shoot(QStringLiteral("live-detail-transcript-with-error"), language);
+    coordinator->setError(std::nullopt);
+    screen.settle();
+    EXPECT_FALSE(screen.shows(QStringLiteral("errorBanner")));
+
+    // Back to the insights by the keyboard.
+    screen.item(QStringLiteral("tab:0"))->forceActiveFocus();
+    QTest::keyClick(smoke.window(), Qt::Key_Space);
+    screen.settle();
+    EXPECT_EQ(coordinator->selectedDetailTab(), InterviewCoordinator::DetailTab::Insights);
+    EXPECT_TRUE(insights->isEnabled());
+
+    // The strip's mute switch and stop button reach the coordinator.
+    ASSERT_TRUE(screen.click(QStringLiteral("stripMuteButton")));
+    EXPECT_TRUE(coordinator->isMicMuted());
+    EXPECT_EQ(screen.item(QStringLiteral("stripMuteButton"))->property("label").toString(),
+              russian ? QString::fromUtf8("Включить микрофон") : QStringLiteral("Unmute Microphone"));
+    screen.shoot(QStringLiteral("live-detail-muted"), language);
+    ASSERT_TRUE(screen.click(QStringLiteral("stripMuteButton")));
+    EXPECT_FALSE(coordinator->isMicMuted());
+    ASSERT_TRUE(screen.click(QStringLiteral("stripStopButton")));
+    EXPECT_TRUE(coordinator->isStopping());
+    finishStop();
+    screen.settle();
+    // Stopped: the strip empties and takes no space.
+    EXPECT_FALSE(screen.shows(QStringLiteral("interviewStatusStrip")));
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST_P(LiveScreens, FloatingPanelExpandsCollapsesSwitchesTabsAndStops)
+{
+    const QString language = GetParam();
+    InterfaceLanguage scope(language);
+    TestSupport::QmlSmoke smoke;
+    OverlayWindowController overlay(*coordinator, smoke.engine());
+    EXPECT_EQ(overlay.panel(), nullptr);
+
+    // The interview starts: the panel shows, expanded on the insights.
+    overlay.state()->setIsExpanded(false);
+    overlay.state()->setSelectedTab(1);
+    startInterview();
+    converse();
+    ASSERT_NE(overlay.panel(), nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    EXPECT_TRUE(overlay.isVisible());
+    EXPECT_TRUE(overlay.state()->isExpanded());
+    EXPECT_EQ(overlay.state()->selectedTab(), 0);
+    EXPECT_EQ(overlay.panel()->size(), OverlayWindowController::kExpandedSize);
+    WindowDriver panel(overlay.panel());
+    panel.settle();
+    EXPECT_EQ(panel.text(QStringLiteral("toolbarElapsed")), QStringLiteral("07:09"));
+    EXPECT_EQ(panel.text(QStringLiteral("tabBadgeText")), QStringLiteral("2"));
+    panel.shoot(QStringLiteral("overlay-expanded-insights"), language);
+
+    // The toolbar: mute, the transcript tab.
+    ASSERT_TRUE(panel.click(QStringLiteral("toolbarMuteButton")));
+    EXPECT_TRUE(coordinator->isMicMuted());
+    ASSERT_TRUE(panel.click(QStringLiteral("tab:1")));
+    EXPECT_EQ(overlay.state()->selectedTab(), 1);
+    EXPECT_EQ(panel.item(QStringLiteral("overlayTranscriptLayer"))->opacity(), 1.0);
+    panel.shoot(QStringLiteral("overlay-expanded-transcript"), language);
+
+    // Collapse: the compact bar at its size; the menu command expands it again.
+    ASSERT_TRUE(panel.click(QStringLiteral("toolbarCollapseButton")));
+    EXPECT_FALSE(overlay.state()->isExpanded());
+    EXPECT_EQ(overlay.panel()->size(), OverlayWindowController::kCompactSize);
+    panel.settle();
+    ASSERT_TRUE(panel.shows(QStringLiteral("compactElapsed")));
+    EXPECT_TRUE(panel.shows(QStringLiteral("compactLiveDot")));
+    panel.shoot(QStringLiteral("overlay-compact"), language);
+    ASSERT_TRUE(panel.click(QStringLiteral("compactExpandButton")));
+    EXPECT_TRUE(overlay.state()->isExpanded());
+    EXPECT_EQ(overlay.panel()->size(), OverlayWindowController::kExpandedSize);
+    overlay.toggleExpanded();
+    EXPECT_EQ(overlay.panel()->size(), OverlayWindowController::kCompactSize);
+    panel.settle();
+
+    // The compact bar's stop reaches the coordinator, and the panel hides as the interview ends.
+    ASSERT_TRUE(panel.click(QStringLiteral("compactStopButton")));
+    EXPECT_TRUE(coordinator->isStopping());
+    finishStop();
+    EXPECT_FALSE(overlay.isVisible());
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LiveScreens, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")));

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+// What the live screens show of the running interview: the elapsed time and its spoken
+// form, counted from the start; the glow's level; mute, stop and flag reaching the
+// coordinator; the elapsed time ticking only while shown.
+#include "../app/ShellScreenDriver.h"
+#include "../model/StoreFixture.h"
+#include "AwaitTask.h"
+#include "LiveSessionViewModel.h"
+#include "live/InterviewCoordinator.h"
+
+#include <QSignalSpy>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class LiveSession : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        coordinator = std::make_unique<InterviewCoordinator>(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+        coordinator->configure(&context());
+        session = std::make_unique<LiveSessionViewModel>(coordinator.get(), time, time);
+    }
+    void TearDown() override
+    {
+        session.reset();
+        coordinator.reset();
+        StoreFixture::TearDown();
+    }
+    /// An interview that starts now.
+    Interview *startNow()
+    {
+        Interview *interview = newInterview();
+        coordinator->setCurrentInterview(interview);
+        coordinator->setIsActive(true);
+        return interview;
+    }
+
+    std::unique_ptr<InterviewCoordinator> coordinator;
+    std::unique_ptr<LiveSessionViewModel> session;
+};
+
+} // namespace
+
+TEST_F(LiveSession, ElapsedTimeIsAClockFaceTruncatedToWholeSeconds)
+{
+    ShellTest::InterfaceLanguage english(QStringLiteral("en"));
+    startNow();
+    const struct
+    {
+        qint64 ms;
+        const char *text;
+        const char *spoken;
+    } cases[] = {
+        {0, "00:00", "Interview duration: 0 minutes 0 seconds"},
+        {59900, "00:59", "Interview duration: 0 minutes 59 seconds"},
+        {65900, "01:05", "Interview duration: 1 minutes 5 seconds"},
+        {3599000, "59:59", "Interview duration: 59 minutes 59 seconds"},
+        {3600000, "1:00:00", "Interview duration: 1 hours 0 minutes 0 seconds"},
+        {3725000, "1:02:05", "Interview duration: 1 hours 2 minutes 5 seconds"},
+        {36000000, "10:00:00", "Interview duration: 10 hours 0 minutes 0 seconds"},
+    };
+    qint64 at = 0;
+    for (const auto &c : cases) {
+        time.advance(std::chrono::milliseconds(c.ms - at));
+        at = c.ms;
+        session->refreshElapsed();
+        EXPECT_EQ(session->elapsedText(), QLatin1String(c.text)) << c.ms;
+        EXPECT_EQ(session->durationText(), QLatin1String(c.spoken)) << c.ms;
+    }
+    ShellTest::InterfaceLanguage russian(QStringLiteral("ru"));
+    EXPECT_EQ(LiveSessionViewModel::durationTextFor(3725),
+              QString::fromUtf8("Длительность собеседования: 1 ч 2 мин 5 с"));
+}
+
+TEST_F(LiveSession, ElapsedTimeCountsFromTheStartNotFromWhenTheRecordWasMade)
+{
+    // A scheduled interview: its record was made an hour before the interview started.
+    Interview *scheduled = newInterview();
+    time.advance(1h);
+    coordinator->setCurrentInterview(scheduled);
+    coordinator->setIsActive(true);
+    time.advance(65s);
+    session->refreshElapsed();
+    EXPECT_EQ(session->elapsedText(), QStringLiteral("01:05"));
+    EXPECT_EQ(session->startDate(), scheduled->createdAt().addSecs(3600));
+}
+
+TEST_F(LiveSession, ARecordInTheFutureOrNoInterviewShowsZero)
+{
+    Interview *interview = newInterview();
+    interview->setCreatedAt(time.now().addSecs(120));
+    coordinator->setCurrentInterview(interview); // never started here: its record's time counts
+    session->refreshElapsed();
+    EXPECT_EQ(session->elapsedText(), QStringLiteral("00:00"));
+    coordinator->setCurrentInterview(nullptr);
+    EXPECT_FALSE(session->hasInterview());
+    EXPECT_EQ(session->startDate(), time.now());
+    EXPECT_EQ(session->elapsedText(), QStringLiteral("00:00"));
+}
+
+TEST_F(LiveSession, TheElapsedTimeTicksEverySecondOnlyWhileShown)
+{
+    startNow();
+    QSignalSpy changes(session.get(), &LiveSessionViewModel::elapsedChanged);
+    time.advance(3s);
+    EXPECT_EQ(changes.count(), 0);
+
+    session->setTicking(true);
+    EXPECT_EQ(session->elapsedText(), QStringLiteral("00:03"));
+    time.advance(1s);
+    EXPECT_EQ(session->elapsedText(), QStringLiteral("00:04"));
+    time.advance(2s);
+    EXPECT_EQ(session->elapsedText(), QStringLiteral("00:06"));
+
+    session->setTicking(false);
+    time.advance(5s);
+    EXPECT_EQ(session->elapsedText(), QStringLiteral("00:06"));
+}
+
+TEST_F(LiveSession, GlowFollowsAQuarterOfTheAudioLevelUpToALimit)
+{
+    const struct
+    {
+        double audio;
+        double glow;
+    } cases[] = {{0, 0}, {0.2, 0.05}, {0.4, 0.1}, {0.48, 0.12}, {1.0, 0.12}, {-1.0, 0}, {qQNaN(), 0}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(LiveSessionViewModel::glowLevelFor(c.audio), c.glow) << c.audio;
+}
+
+TEST_F(LiveSession, MuteStopAndFlagReachTheCoordinator)
+{
+    ShellTest::InterfaceLanguage english(QStringLiteral("en"));
+    EXPECT_FALSE(session->isLive());
+    Interview *interview = startNow();
+    EXPECT_TRUE(session->isLive());
+
+    EXPECT_EQ(session->muteLabel(), QStringLiteral("Mute Microphone"));
+    session->toggleMute();
+    EXPECT_TRUE(coordinator->isMicMuted());
+    EXPECT_EQ(session->muteLabel(), QStringLiteral("Unmute Microphone"));
+    session->toggleMute();
+    EXPECT_FALSE(coordinator->isMicMuted());
+
+    session->flag(QString());
+    session->flag(QStringLiteral("Ask about the migration"));
+    EXPECT_EQ(session->insightCount(), 2);
+    EXPECT_EQ(coordinator->insights().constLast().body, QStringLiteral("Ask about the migration"));
+
+    // Two presses: the interview stops and is finished once.
+    session->stop();
+    EXPECT_TRUE(coordinator->isStopping());
+    session->stop();
+    time.advance(InterviewCoordinator::kLastWordsWait + 1s);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !coordinator->isStopping(); }));
+    EXPECT_FALSE(coordinator->isActive());
+    EXPECT_FALSE(session->isLive());
+    EXPECT_EQ(interview->status(), InterviewStatus::Completed);
+}

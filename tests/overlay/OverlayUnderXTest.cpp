@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: MIT
+// The floating panel on a real X server with a real EWMH window manager (run by
+// overlay_under_xvfb.sh): above the others, on every desktop, never taking focus from the
+// call's window, at its sizes, and back at its place after a restart.
+#include "LiveScreenFixture.h"
+#include "OverlayState.h"
+#include "OverlayWindowController.h"
+#include "Utilities/UserDefaults.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace {
+
+/// Reads what the X server and the window manager say about windows.
+class XServer
+{
+public:
+    XServer()
+    {
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        m_connection = x11 ? x11->connection() : nullptr;
+        if (m_connection)
+            m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    }
+    [[nodiscard]] bool available() const { return m_connection != nullptr; }
+
+    xcb_atom_t atom(const char *name) const
+    {
+        auto *reply = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return a;
+    }
+    QList<quint32> property(xcb_window_t window, const char *name, xcb_atom_t type) const
+    {
+        QList<quint32> values;
+        auto *reply = xcb_get_property_reply(m_connection, xcb_get_property(m_connection, 0, window, atom(name), type, 0, 1024), nullptr);
+        if (reply && reply->format == 32) {
+            const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply));
+            for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+                values << data[i];
+        }
+        std::free(reply);
+        return values;
+    }
+    [[nodiscard]] xcb_window_t activeWindow() const
+    {
+        const auto v = property(m_root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+        return v.isEmpty() ? 0 : v.first();
+    }
+    [[nodiscard]] bool hasState(const QWindow &window, const char *state) const
+    {
+        return property(xcb_window_t(window.winId()), "_NET_WM_STATE", XCB_ATOM_ATOM).contains(atom(state));
+    }
+    [[nodiscard]] quint32 currentDesktop() const
+    {
+        const auto v = property(m_root, "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL);
+        return v.isEmpty() ? 0 : v.first();
+    }
+    /// Asks the window manager to show desktop @p n, as a pager does.
+    void switchToDesktop(quint32 n) const
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = m_root;
+        event.type = atom("_NET_CURRENT_DESKTOP");
+        event.data.data32[0] = n;
+        xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+        xcb_flush(m_connection);
+    }
+    [[nodiscard]] bool isViewable(const QWindow &window) const
+    {
+        auto *reply = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, xcb_window_t(window.winId())), nullptr);
+        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+        return viewable;
+    }
+    /// The window's place and size on the screen, as the server has it.
+    [[nodiscard]] QRect geometry(const QWindow &window) const
+    {
+        const auto id = xcb_window_t(window.winId());
+        auto *g = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, id), nullptr);
+        auto *t = xcb_translate_coordinates_reply(m_connection, xcb_translate_coordinates(m_connection, id, m_root, 0, 0), nullptr);
+        const QRect r = g && t ? QRect(t->dst_x, t->dst_y, g->width, g->height) : QRect();
+        std::free(g);
+        std::free(t);
+        return r;
+    }
+
+private:
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_root = 0;
+};
+
+class OverlayUnderX : public LiveScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || !x.available())
+            GTEST_SKIP() << "needs an X server with a window manager (overlay_under_xvfb.sh)";
+        LiveScreenFixture::SetUp();
+        clearPosition();
+        // The call: a window of another kind that has the focus.
+        call = std::make_unique<QQuickWindow>();
+        call->setTitle(QStringLiteral("Call"));
+        call->setGeometry(60, 60, 700, 500);
+        call->show();
+        call->requestActivate();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return x.activeWindow() == xcb_window_t(call->winId()); }))
+            << "the call window never became active";
+    }
+    void TearDown() override
+    {
+        call.reset();
+        clearPosition();
+        if (coordinator)
+            LiveScreenFixture::TearDown();
+    }
+    static void clearPosition()
+    {
+        auto defaults = UserDefaults::open();
+        defaults->remove(QLatin1String(OverlayWindowController::kPositionXKey));
+        defaults->remove(QLatin1String(OverlayWindowController::kPositionYKey));
+    }
+    bool settlesAt(const QWindow &window, const QRect &expected)
+    {
+        return TestSupport::waitUntil([&] { return x.isViewable(window) && x.geometry(window) == expected; }, 5000);
+    }
+
+    XServer x;
+    std::unique_ptr<QQuickWindow> call;
+    TestSupport::QmlSmoke smoke;
+};
+
+} // namespace
+
+TEST_F(OverlayUnderX, FloatsAboveOnEveryDesktopWithoutTakingFocus)
+{
+    OverlayWindowController overlay(*coordinator, smoke.engine());
+    const xcb_window_t callId = xcb_window_t(call->winId());
+    startInterview();
+    ASSERT_NE(overlay.panel(), nullptr);
+    QQuickWindow &panel = *overlay.panel();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QPoint centre = screen->availableGeometry().center()
+                        - QPoint(OverlayWindowController::kExpandedSize.width() / 2, OverlayWindowController::kExpandedSize.height() / 2);
+    ASSERT_TRUE(settlesAt(panel, QRect(centre, OverlayWindowController::kExpandedSize))) << qPrintable(
+        QStringLiteral("panel at %1,%2 %3x%4").arg(x.geometry(panel).x()).arg(x.geometry(panel).y()).arg(x.geometry(panel).width()).arg(x.geometry(panel).height()));
+
+    // Above the others and on every desktop, as the window manager sees it (this one keeps
+    // "every desktop" in _NET_WM_DESKTOP and has no sticky state).
+    EXPECT_TRUE(x.hasState(panel, "_NET_WM_STATE_ABOVE"));
+    EXPECT_EQ(x.property(xcb_window_t(panel.winId()), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), QList<quint32>{0xFFFFFFFFu});
+    // Another desktop: the call goes, the panel stays.
+    x.switchToDesktop(1);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return x.currentDesktop() == 1 && !x.isViewable(*call); }));
+    EXPECT_TRUE(x.isViewable(panel));
+    x.switchToDesktop(0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return x.currentDesktop() == 0 && x.isViewable(*call); }));
+    call->requestActivate();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return x.activeWindow() == callId; }));
+    // The call keeps the focus.
+    QTest::qWait(300); // a window manager that would hand it the focus does so on mapping
+    EXPECT_EQ(x.activeWindow(), callId);
+    EXPECT_TRUE(call->isActive());
+
+    // Compact and back: the sizes, the top edge in place, still without the focus.
+    overlay.toggleExpanded();
+    EXPECT_TRUE(settlesAt(panel, QRect(centre, OverlayWindowController::kCompactSize)));
+    overlay.toggleExpanded();
+    EXPECT_TRUE(settlesAt(panel, QRect(centre, OverlayWindowController::kExpandedSize)));
+    EXPECT_EQ(x.activeWindow(), callId);
+
+    // Hidden and shown again by the menu command: the window manager is asked again.
+    overlay.toggle();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !x.isViewable(panel); }));
+    overlay.toggle();
+    ASSERT_TRUE(settlesAt(panel, QRect(centre, OverlayWindowController::kExpandedSize)));
+    EXPECT_EQ(x.property(xcb_window_t(panel.winId()), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), QList<quint32>{0xFFFFFFFFu});
+    EXPECT_TRUE(x.hasState(panel, "_NET_WM_STATE_ABOVE"));
+    EXPECT_EQ(x.activeWindow(), callId);
+
+    // The interview stops: the panel goes.
+    coordinator->setIsActive(false);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !x.isViewable(panel); }));
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST_F(OverlayUnderX, ComesBackWhereItWasAfterARestart)
+{
+    const QRect moved(QPoint(900, 140), OverlayWindowController::kExpandedSize);
+    {
+        OverlayWindowController overlay(*coordinator, smoke.engine());
+        startInterview();
+        ASSERT_NE(overlay.panel(), nullptr);
+        QQuickWindow &panel = *overlay.panel();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return x.isViewable(panel); }));
+        // The user puts it somewhere else; the place is kept at once.
+        panel.setPosition(moved.topLeft());
+        ASSERT_TRUE(settlesAt(panel, moved));
+        EXPECT_TRUE(TestSupport::waitUntil([] { return OverlayWindowController::storedPosition() == QPoint(900, 140); }));
+        coordinator->setIsActive(false);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !x.isViewable(panel); }));
+    }
+    // The next launch: a new controller and a new panel, at the same place.
+    OverlayWindowController again(*coordinator, smoke.engine());
+    coordinator->setIsActive(true);
+    ASSERT_NE(again.panel(), nullptr);
+    EXPECT_TRUE(settlesAt(*again.panel(), moved));
+    coordinator->setIsActive(false);
+}
