@@ -42,7 +42,7 @@ constexpr Route kRoutes[] = {
     {Screen::HomeScreen, "Home", "Главная", kPlaceholder},
     {Screen::ReviewScreen, "Review", "Проверка", kPlaceholder},
     {Screen::CandidatesScreen, "Candidates", "Кандидаты", kPlaceholder},
-    {Screen::InterviewsScreen, "Interviews", "Собеседования", kPlaceholder},
+    {Screen::InterviewsScreen, "Interviews", "Собеседования", "InterviewListView.qml"},
     {Screen::PipelineScreen, "Pipeline", "Воронка", kPlaceholder},
     {Screen::PastInterviewScreen, "Interview", "Собеседование", kPlaceholder},
     {Screen::LiveInterviewScreen, "Live interview", "Собеседование в эфире", kPlaceholder},
