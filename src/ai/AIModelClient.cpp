@@ -2,6 +2,7 @@
 #include "ai/AIModelClient.h"
 
 #include "ai/AIModelError.h"
+#include "ai/ServerSentEvents.h"
 #include "platform/core/HttpClient.h"
 #include "platform/core/NetworkError.h"
 #include "Utilities/Constants.h"
@@ -96,6 +97,8 @@ QString describeFailure(const std::exception &e)
         return network->errorDescription();
     if (const auto *json = dynamic_cast<const Json::JsonError *>(&e))
         return json->message();
+    if (const auto *stream = dynamic_cast<const IncompleteStreamError *>(&e))
+        return stream->errorDescription();
     return QString::fromUtf8(e.what());
 }
 
@@ -145,45 +148,115 @@ QCoro::Task<QString> callGemini(QString systemInstruction, QString userPrompt, d
     co_return text(part.value(QStringLiteral("text")));
 }
 
-QCoro::Task<QString> callOpenAI(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,
-                                Sleeper *sleeper, CancelToken token)
+namespace {
+
+QNetworkRequest openAIRequest()
 {
     const QString key = Constants::openAIAPIKey().value_or(QString());
     const QUrl url = Constants::openAIChatURL();
     if (!url.isValid() || !ServiceEndpoints::isSecureTransport(url) || !HttpClient::isHeaderSafe(key))
         throw AIModelError::invalidURL();
-
     QNetworkRequest request = jsonRequest(url);
     request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + key.toLatin1());
-    const QJsonObject body{
+    return request;
+}
+
+QJsonObject openAIBody(const QString &systemInstruction, const QString &userPrompt, double temperature)
+{
+    return QJsonObject{
         {QStringLiteral("model"), kOpenAIModel},
         {QStringLiteral("temperature"), temperature},
         {QStringLiteral("messages"),
          QJsonArray{QJsonObject{{QStringLiteral("role"), QStringLiteral("system")}, {QStringLiteral("content"), systemInstruction}},
                     QJsonObject{{QStringLiteral("role"), QStringLiteral("user")}, {QStringLiteral("content"), userPrompt}}}},
     };
+}
 
+AIModelError openAIStatusError(int status)
+{
+    return AIModelError::apiError(QStringLiteral("OpenAI API returned status %1.").arg(status));
+}
+
+/// The state of one streamed reply while its bytes arrive.
+struct StreamReading
+{
+    ServerSentEventDecoder decoder;
+    OpenAIStreamText text;
+    std::exception_ptr failure;
+};
+
+} // namespace
+
+QCoro::Task<QString> callOpenAI(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,
+                                Sleeper *sleeper, CancelToken token)
+{
+    const QNetworkRequest request = openAIRequest();
+    const QJsonObject body = openAIBody(systemInstruction, userPrompt, temperature);
     const HttpResponse response = co_await post(request, Json::compact(body), timeoutSeconds, sleeper, token);
     if (response.status != 200)
-        throw AIModelError::apiError(QStringLiteral("OpenAI API returned status %1.").arg(response.status));
+        throw openAIStatusError(response.status);
     const QJsonObject choice = firstObject(replyObject(response.body).value(QStringLiteral("choices")));
     co_return text(object(choice.value(QStringLiteral("message"))).value(QStringLiteral("content")));
 }
 
-QCoro::Task<QString> reply(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,
-                           Sleeper *sleeper, CancelToken token)
+QCoro::Task<QString> streamOpenAI(QString systemInstruction, QString userPrompt, double temperature,
+                                  double timeoutSeconds, TextProgress progress, Sleeper *sleeper, CancelToken token)
+{
+    const QNetworkRequest request = openAIRequest();
+    QJsonObject body = openAIBody(systemInstruction, userPrompt, temperature);
+    body.insert(QStringLiteral("stream"), true);
+
+    auto reading = std::make_shared<StreamReading>();
+    HttpClient::BodyReader reader = [reading, progress](const QByteArray &piece) {
+        try {
+            bool grew = false;
+            for (const ServerSentEvent &event : reading->decoder.feed(piece))
+                grew = !reading->text.add(event).isEmpty() || grew;
+            if (grew && progress)
+                progress(reading->text.text());
+            return true;
+        } catch (...) {
+            reading->failure = std::current_exception();
+            return false;
+        }
+    };
+    const HttpResponse response = co_await HttpClient::sendStreaming(request, QByteArrayLiteral("POST"), Json::compact(body),
+                                                                     timeLimit(timeoutSeconds), reader, sleeper, token);
+    if (reading->failure)
+        std::rethrow_exception(reading->failure);
+    if (!response.hasHttpStatus())
+        throw NetworkError(response);
+    if (response.status != 200)
+        throw openAIStatusError(response.status);
+    // Cut off (or out of time) after the reply began: whatever came is not the answer.
+    if (!response.isComplete() || response.timedOut)
+        throw IncompleteStreamError();
+    reading->decoder.finish();
+    co_return reading->text.finishedText();
+}
+
+namespace {
+
+QCoro::Task<QString> replyFromEither(QString systemInstruction, QString userPrompt, double temperature,
+                                     double timeoutSeconds, bool streamed, TextProgress progress, Sleeper *sleeper,
+                                     CancelToken token)
 {
     std::optional<QString> geminiFailure;
     if (Constants::geminiAPIKey()) {
         std::optional<QString> answer;
         try {
             answer = co_await callGemini(systemInstruction, userPrompt, temperature, timeoutSeconds, sleeper, token);
+        } catch (const CancellationError &) {
+            throw;
         } catch (const std::exception &e) {
             // Dropped when OpenAI can answer instead; kept to say why nothing came otherwise.
             geminiFailure = describeFailure(e);
         }
-        if (answer)
+        if (answer) {
+            if (progress)
+                progress(*answer);
             co_return *answer;
+        }
     }
     if (!Constants::openAIAPIKey()) {
         // "No key" only when there truly is none: a configured Gemini that failed says how.
@@ -191,7 +264,25 @@ QCoro::Task<QString> reply(QString systemInstruction, QString userPrompt, double
             throw AIModelError::apiError(QStringLiteral("Gemini request failed: %1").arg(*geminiFailure));
         throw AIModelError::noAPIKeyConfigured();
     }
+    if (streamed)
+        co_return co_await streamOpenAI(systemInstruction, userPrompt, temperature, timeoutSeconds, progress, sleeper, token);
     co_return co_await callOpenAI(systemInstruction, userPrompt, temperature, timeoutSeconds, sleeper, token);
+}
+
+} // namespace
+
+QCoro::Task<QString> reply(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,
+                           Sleeper *sleeper, CancelToken token)
+{
+    co_return co_await replyFromEither(systemInstruction, userPrompt, temperature, timeoutSeconds, false, {}, sleeper,
+                                       token);
+}
+
+QCoro::Task<QString> streamedReply(QString systemInstruction, QString userPrompt, double temperature,
+                                   double timeoutSeconds, TextProgress progress, Sleeper *sleeper, CancelToken token)
+{
+    co_return co_await replyFromEither(systemInstruction, userPrompt, temperature, timeoutSeconds, true,
+                                       std::move(progress), sleeper, token);
 }
 
 } // namespace AIModelClient

@@ -7,6 +7,8 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include <functional>
+
 Q_DECLARE_LOGGING_CATEGORY(lcAIModel)
 
 /// @brief The one way every AI feature asks a language model for a reply.
@@ -25,10 +27,27 @@ QCoro::Task<QString> callGemini(QString systemInstruction, QString userPrompt, d
 QCoro::Task<QString> callOpenAI(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,
                                 Sleeper *sleeper = nullptr, CancelToken token = {});
 
+/// Receives the reply text so far each time a streamed reply grows.
+using TextProgress = std::function<void(const QString &textSoFar)>;
+
+/// @brief Asks OpenAI's chat-completions endpoint for a streamed reply (server-sent events),
+/// handing the text so far to @p progress as it grows. The reply counts only when the stream
+/// ends with its "[DONE]" event: one that ends early, is cut off or breaks inside an event
+/// throws IncompleteStreamError, never a partial text as the answer. A cancelled @p token
+/// stops reading at once.
+QCoro::Task<QString> streamOpenAI(QString systemInstruction, QString userPrompt, double temperature,
+                                  double timeoutSeconds, TextProgress progress, Sleeper *sleeper = nullptr,
+                                  CancelToken token = {});
+
 /// @brief The provider choice every feature follows: Gemini when its key is set; when it is
 /// not, or Gemini fails in any way (the failure is dropped), OpenAI when its key is set;
 /// otherwise AIModelError::noAPIKeyConfigured. OpenAI's own failure is the caller's error.
 QCoro::Task<QString> reply(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,
                            Sleeper *sleeper = nullptr, CancelToken token = {});
+/// @brief reply() with OpenAI's answer streamed (streamOpenAI). Gemini's reply arrives whole
+/// and reaches @p progress once.
+QCoro::Task<QString> streamedReply(QString systemInstruction, QString userPrompt, double temperature,
+                                   double timeoutSeconds, TextProgress progress, Sleeper *sleeper = nullptr,
+                                   CancelToken token = {});
 
 } // namespace AIModelClient

@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <QStringMatcher>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +35,47 @@ const QSet<QString> &stopWords()
         QStringLiteral("about"), QStringLiteral("into"), QStringLiteral("have"),      QStringLiteral("has"),
     };
     return words;
+}
+
+/// Calls @p use with each of the lower-cased @p lower's terms once, in text order: words of
+/// at least two characters that are not stop words.
+template<typename Use>
+void forEachTerm(QStringView lower, Use use)
+{
+    static const QSet<QStringView> stops = [] {
+        QSet<QStringView> views;
+        for (const QString &w : stopWords())
+            views.insert(w);
+        return views;
+    }();
+    QVarLengthArray<QStringView, 32> seen;
+    for (const QStringView piece : WordTokenizer::wordViews(lower)) {
+        if (piece.size() < 2 || stops.contains(piece) || std::find(seen.cbegin(), seen.cend(), piece) != seen.cend())
+            continue;
+        seen.append(piece);
+        use(piece);
+    }
+}
+
+/// topTranscriptTerms() of texts already lower-cased.
+QStringList topTermsOfLowered(const QStringList &lowered)
+{
+    // Terms are counted as views into the texts.
+    QHash<QStringView, int> counts;
+    for (const QString &text : lowered)
+        forEachTerm(text, [&](QStringView term) { ++counts[term]; });
+    std::vector<std::pair<int, QStringView>> ranked;
+    ranked.reserve(size_t(counts.size()));
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        ranked.emplace_back(it.value(), it.key());
+    std::sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    QStringList terms;
+    terms.reserve(qsizetype(ranked.size()));
+    for (const auto &[count, term] : ranked)
+        terms.append(term.toString());
+    return terms;
 }
 
 const QStringList kTechnicalCues{QStringLiteral("technical"), QStringLiteral("skill"), QStringLiteral("skills"),
@@ -78,9 +121,10 @@ struct Relevant
     QStringList matched;
 };
 
-DebriefResponse notFound(const QList<Segment> &segments)
+/// @p lowered: the transcript's texts, lower-cased.
+DebriefResponse notFound(const QStringList &lowered)
 {
-    const QStringList top = topTranscriptTerms(segments).mid(0, 3);
+    const QStringList top = topTermsOfLowered(lowered).mid(0, 3);
     const QString topics = top.isEmpty()
                                ? localizeText(QStringLiteral("the transcript summary and key decision moments"),
                                               QStringLiteral("итоги стенограммы и ключевые моменты решений"))
@@ -111,13 +155,8 @@ Segment Segment::of(const TranscriptSegment &segment)
 QStringList debriefTerms(const QString &text)
 {
     QStringList terms;
-    QSet<QString> seen;
-    for (const QString &piece : WordTokenizer::tokenizeWords(text.toLower())) {
-        if (piece.size() < 2 || stopWords().contains(piece) || seen.contains(piece))
-            continue;
-        seen.insert(piece);
-        terms.append(piece);
-    }
+    const QString lower = text.toLower();
+    forEachTerm(lower, [&](QStringView term) { terms.append(term.toString()); });
     return terms;
 }
 
@@ -144,16 +183,11 @@ bool mentionsTechnicalPhrase(const QString &lowerText)
 
 QStringList topTranscriptTerms(const QList<Segment> &segments)
 {
-    QHash<QString, int> counts;
+    QStringList lowered;
+    lowered.reserve(segments.size());
     for (const Segment &s : segments)
-        for (const QString &term : debriefTerms(s.text))
-            ++counts[term];
-    QStringList terms = counts.keys();
-    std::sort(terms.begin(), terms.end(), [&](const QString &a, const QString &b) {
-        const int ca = counts.value(a), cb = counts.value(b);
-        return ca != cb ? ca > cb : a < b;
-    });
-    return terms;
+        lowered.append(s.text.toLower());
+    return topTermsOfLowered(lowered);
 }
 
 DebriefCitation makeLocalCitation(const Segment &segment, const QStringList &matchedTerms)
@@ -179,18 +213,32 @@ DebriefResponse localAnswer(const SpeakerNames &speakerNames, const QList<Segmen
     const bool wholeCounts = Graphemes::count(whole) >= 5;
     const bool fallbackCue = holdsAny(q, kTechnicalFallbackCues);
 
+    // Each term's search table is made once, not once per segment.
+    const auto matchers = [](const QStringList &terms) {
+        std::vector<QStringMatcher> out;
+        out.reserve(size_t(terms.size()));
+        for (const QString &term : terms)
+            out.emplace_back(term);
+        return out;
+    };
+    const std::vector<QStringMatcher> questionMatchers = matchers(q);
+    const std::vector<QStringMatcher> expansionMatchers = matchers(e);
+
     const QList<Segment> ordered = byStartTime(segments);
+    QStringList lowered;
+    lowered.reserve(ordered.size());
     QList<Relevant> relevant;
     for (qsizetype i = 0; i < ordered.size(); ++i) {
-        const QString t = ordered.at(i).text.toLower();
+        lowered.append(ordered.at(i).text.toLower());
+        const QString &t = lowered.last();
         QStringList matched;
-        for (const QString &term : q)
-            if (t.contains(term))
-                matched.append(term);
+        for (size_t k = 0; k < questionMatchers.size(); ++k)
+            if (questionMatchers[k].indexIn(t) >= 0)
+                matched.append(q.at(qsizetype(k)));
         const qsizetype fromQuestion = matched.size();
-        for (const QString &term : e)
-            if (t.contains(term))
-                matched.append(term);
+        for (size_t k = 0; k < expansionMatchers.size(); ++k)
+            if (expansionMatchers[k].indexIn(t) >= 0)
+                matched.append(e.at(qsizetype(k)));
         int score = int(2 * fromQuestion + (matched.size() - fromQuestion));
         const bool wholeFound = wholeCounts && t.contains(whole);
         if (wholeFound)
@@ -207,7 +255,7 @@ DebriefResponse localAnswer(const SpeakerNames &speakerNames, const QList<Segmen
     std::stable_sort(relevant.begin(), relevant.end(), [](const Relevant &a, const Relevant &b) { return a.score > b.score; });
     const qsizetype n = std::min<qsizetype>(3, relevant.size());
     if (n == 0)
-        return notFound(ordered);
+        return notFound(lowered);
 
     DebriefResponse r;
     QStringList passages;

@@ -58,6 +58,8 @@ public:
     /// for an event that is not a chunk. Events after "[DONE]" add nothing.
     QString add(const ServerSentEvent &event);
     [[nodiscard]] bool isDone() const { return m_done; }
+    /// The text so far.
+    [[nodiscard]] const QString &text() const { return m_text; }
     /// @brief The whole text. @throws IncompleteStreamError unless "[DONE]" arrived.
     [[nodiscard]] QString finishedText() const;
 

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace WordTokenizer {
 
@@ -11,5 +12,7 @@ namespace WordTokenizer {
 /// that "c++" and "c#" stay whole. Every other character separates words; empty pieces are
 /// dropped. Letter case is kept: callers lower-case first.
 [[nodiscard]] QStringList tokenizeWords(const QString &text);
+/// The words of tokenizeWords() as views into @p text, for callers that only look at them.
+[[nodiscard]] QList<QStringView> wordViews(QStringView text);
 
 } // namespace WordTokenizer

@@ -10,30 +10,10 @@
 #include "model/Schema.h"
 #include "model/TeamMember.h"
 #include "model/User.h"
+#include "model/WorkspaceScope.h"
 
 #include <algorithm>
 
-namespace {
-
-bool matches(const PersistentModel *record, const std::optional<PersistentIdentifier> &wanted)
-{
-    return !wanted || (record && record->persistentModelID() == *wanted);
-}
-
-bool isInterviewVisible(const Interview *interview, const std::optional<PersistentIdentifier> &organizationID,
-                        const std::optional<PersistentIdentifier> &userID)
-{
-    const JobPosting *posting = interview->jobPosting();
-    const Organization *organization = interview->organization();
-    if (!organization && posting)
-        organization = posting->organization();
-    const User *user = interview->user();
-    if (!user && posting)
-        user = posting->user();
-    return matches(organization, organizationID) && matches(user, userID);
-}
-
-} // namespace
 
 EntityDescription Candidate::describeEntity()
 {
@@ -141,9 +121,5 @@ Interview *Candidate::latestInterview() const
 bool Candidate::isVisible(const std::optional<PersistentIdentifier> &organizationID,
                           const std::optional<PersistentIdentifier> &userID) const
 {
-    if (const JobPosting *posting = jobPosting())
-        return matches(posting->organization(), organizationID) && matches(posting->user(), userID);
-    const QList<Interview *> list = interviews();
-    return std::any_of(list.cbegin(), list.cend(),
-                       [&](const Interview *i) { return isInterviewVisible(i, organizationID, userID); });
+    return WorkspaceScope{organizationID, userID}.contains(*this);
 }

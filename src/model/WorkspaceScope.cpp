@@ -8,6 +8,8 @@
 #include "model/Organization.h"
 #include "model/User.h"
 
+#include <algorithm>
+
 namespace {
 
 bool matches(const PersistentModel *record, const std::optional<PersistentIdentifier> &wanted)
@@ -19,6 +21,19 @@ template<class Record>
 bool belongs(const Record &record, const WorkspaceScope &scope)
 {
     return matches(record.organization(), scope.organizationID) && matches(record.user(), scope.userID);
+}
+
+/// An interview without an organization or a user of its own takes its posting's.
+bool interviewBelongs(const Interview &interview, const WorkspaceScope &scope)
+{
+    const JobPosting *posting = interview.jobPosting();
+    const Organization *organization = interview.organization();
+    if (!organization && posting)
+        organization = posting->organization();
+    const User *user = interview.user();
+    if (!user && posting)
+        user = posting->user();
+    return matches(organization, scope.organizationID) && matches(user, scope.userID);
 }
 
 } // namespace
@@ -38,5 +53,9 @@ bool WorkspaceScope::contains(const Interview &interview) const { return belongs
 bool WorkspaceScope::contains(const InterviewFolder &folder) const { return belongs(folder, *this); }
 bool WorkspaceScope::contains(const Candidate &candidate) const
 {
-    return candidate.isVisible(organizationID, userID);
+    if (const JobPosting *posting = candidate.jobPosting())
+        return contains(*posting);
+    const QList<Interview *> interviews = candidate.interviews();
+    return std::any_of(interviews.cbegin(), interviews.cend(),
+                       [&](const Interview *i) { return interviewBelongs(*i, *this); });
 }

@@ -148,6 +148,26 @@ TEST(LocalScorerHelpers, WordsKeepHashAndPlusAndJoinCombiningMarks)
     EXPECT_EQ(WordTokenizer::tokenizeWords(QStringLiteral("C++, c#/node.js  re\u0301sume\u0301 42x")),
               (QStringList{QStringLiteral("C++"), QStringLiteral("c#"), QStringLiteral("node"), QStringLiteral("js"),
                            QStringLiteral("re\u0301sume\u0301"), QStringLiteral("42x")}));
+    // Plain Latin, Greek and Cyrillic are read a code unit at a time; a combining mark or an
+    // emoji anywhere sends the text through the full character analysis. Both agree.
+    const struct
+    {
+        QString text;
+        QStringList words;
+    } cases[] = {
+        {QStringLiteral("Привет, мир\r\nёж-12 λόγος"),
+         {QStringLiteral("Привет"), QStringLiteral("мир"), QStringLiteral("ёж"), QStringLiteral("12"), QStringLiteral("λόγος")}},
+        {QStringLiteral("Приве\u0301т, мир 👩🏽‍💻 ёж"),
+         {QStringLiteral("Приве\u0301т"), QStringLiteral("мир"), QStringLiteral("ёж")}},
+        {QStringLiteral("  "), {}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(WordTokenizer::tokenizeWords(c.text), c.words) << c.text.toStdString();
+        QStringList viewed;
+        for (const QStringView w : WordTokenizer::wordViews(c.text))
+            viewed.append(w.toString());
+        EXPECT_EQ(viewed, c.words);
+    }
     EXPECT_EQ(LocalMatchScorer::roleKeywords(QStringLiteral("Lead the data team, building data tools for you")),
               (QStringList{QStringLiteral("data"), QStringLiteral("team"), QStringLiteral("tools")}));
     EXPECT_EQ(LocalMatchScorer::foundPercentage({SkillMatch{QStringLiteral("a"), true}, SkillMatch{}, SkillMatch{}, SkillMatch{},

@@ -159,6 +159,48 @@ TEST_P(DashboardScreen, SeededWorkspaceDrivenByMouseAndKeyboard)
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
 }
 
+TEST_P(DashboardScreen, NewInterviewSheetOpensByKeyAndButtonAndClosesItself)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    seedWorkspace();
+    finishOnboarding();
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }));
+    DashboardViewModel *d = shell->dashboard();
+    ASSERT_NE(d, nullptr);
+    screen.settle();
+    EXPECT_FALSE(screen.shows(QStringLiteral("sheetTitle")));
+
+    // Ctrl+N opens the sheet with a model of its own; Escape closes it.
+    screen.key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("sheetTitle")); }));
+    NewInterviewViewModel *first = d->newInterview();
+    ASSERT_NE(first, nullptr);
+    screen.settle();
+    screen.shoot(QStringLiteral("dashboard-new-interview-sheet"), language);
+    screen.key(Qt::Key_Escape);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("sheetTitle")); }));
+    EXPECT_FALSE(d->showNewInterview());
+
+    // The toolbar's button opens it afresh; its close button closes it.
+    ASSERT_TRUE(screen.click(QStringLiteral("newInterviewButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("sheetTitle")); }));
+    EXPECT_TRUE(d->showNewInterview());
+    EXPECT_NE(d->newInterview(), first);
+    screen.settle();
+    ASSERT_TRUE(screen.click(QStringLiteral("closeButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("sheetTitle")); }));
+    EXPECT_FALSE(d->showNewInterview());
+
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, DashboardScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
                          [](const auto &info) { return info.param.toStdString(); });
 

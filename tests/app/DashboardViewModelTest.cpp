@@ -4,6 +4,8 @@
 // giving back the selection, and records joining a newly chosen organization.
 #include "DashboardFixture.h"
 
+#include <QAbstractItemModelTester>
+
 using namespace DashboardTest;
 using Destination = DashboardViewModel::Destination;
 using Screen = DashboardViewModel::DetailScreen;
@@ -286,6 +288,42 @@ TEST_F(DashboardState, ALiveInterviewShowsOnlyWhileNothingOrItIsSelected)
     live->setSelectedDetailTab(InterviewCoordinator::DetailTab::Transcript);
     d.toggleTranscriptSearch();
     EXPECT_TRUE(live->isTranscriptSearching());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DashboardState, SidebarRowsApplyANewListInPlace)
+{
+    QList<PersistentModel *> all;
+    for (int i = 0; i < 6; ++i)
+        all << interview(QString::number(i), home, ada, i);
+    const auto pick = [&](const QList<int> &indexes) {
+        QList<PersistentModel *> out;
+        for (int i : indexes)
+            out << all.at(i);
+        return out;
+    };
+    // Each step from the previous list: removals, insertions, moves; mostly new lists reset.
+    const struct
+    {
+        QList<int> rows;
+        bool reset;
+    } steps[] = {
+        {{0, 1, 2, 3}, false}, {{0, 2, 3}, false},    {{4, 0, 2, 3}, false}, {{3, 4, 0, 2}, false},
+        {{2, 5, 4, 3, 0}, false}, {{1}, true},       {{}, true},            {{5, 1}, false},
+    };
+    InterviewRows rows;
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    int resets = 0;
+    QObject::connect(&rows, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    for (const auto &step : steps) {
+        const int before = resets;
+        rows.setRecords(pick(step.rows));
+        EXPECT_EQ(rows.records(), pick(step.rows));
+        EXPECT_EQ(resets > before, step.reset) << step.rows.size();
+    }
 }
 
 } // namespace

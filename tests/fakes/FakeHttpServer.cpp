@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray reasonPhrase(int status)
@@ -65,6 +67,16 @@ FakeReply FakeReply::text(const QByteArray &body, int status, const QByteArray &
     reply.status = status;
     reply.body = body;
     reply.headers.append({"Content-Type", contentType});
+    return reply;
+}
+
+FakeReply FakeReply::streamed(const QByteArray &body, qsizetype pieceBytes, const QByteArray &contentType)
+{
+    FakeReply reply;
+    reply.headers.append({"Content-Type", contentType});
+    pieceBytes = std::max<qsizetype>(pieceBytes, 1);
+    for (qsizetype at = 0; at < body.size(); at += pieceBytes)
+        reply.pieces.append(body.mid(at, pieceBytes));
     return reply;
 }
 
@@ -303,11 +315,21 @@ void FakeHttpServer::answer(QPointer<QTcpSocket> socket, const FakeReply &reply,
 {
     if (reply.fault == FakeReply::Fault::Hang)
         return;
-    auto deliver = [socket, reply, closeAfter] {
+    auto deliver = [this, socket, reply, closeAfter] {
         if (!socket)
             return;
         if (reply.fault == FakeReply::Fault::Drop) {
             socket->abort();
+            return;
+        }
+        if (!reply.pieces.isEmpty()) {
+            QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+            for (const auto &[name, value] : reply.headers)
+                head += name + ": " + value + "\r\n";
+            head += "Connection: close\r\n\r\n";
+            socket->write(head);
+            socket->flush();
+            writePieces(socket, reply, 0);
             return;
         }
         write(socket, reply, closeAfter);
@@ -316,6 +338,19 @@ void FakeHttpServer::answer(QPointer<QTcpSocket> socket, const FakeReply &reply,
         QTimer::singleShot(reply.delayMs, this, deliver);
     else
         deliver();
+}
+
+void FakeHttpServer::writePieces(QPointer<QTcpSocket> socket, const FakeReply &reply, qsizetype next)
+{
+    if (!socket)
+        return;
+    if (next >= reply.pieces.size()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(reply.pieces.at(next));
+    socket->flush();
+    QTimer::singleShot(reply.pieceGapMs, this, [this, socket, reply, next] { writePieces(socket, reply, next + 1); });
 }
 
 void FakeHttpServer::write(QTcpSocket *socket, const FakeReply &reply, bool closeAfter)

@@ -47,10 +47,19 @@ struct FakeReply
     int delayMs = 0; ///< wait this long before answering (or before dropping)
     Fault fault = Fault::None;
     qsizetype bodyBytesSent = 0; ///< with Fault::CutOff: how much of the body goes out
+    /// When set, the body is these pieces instead: each written and flushed on its own,
+    /// @ref pieceGapMs apart, without a Content-Length; the connection then closes (which ends
+    /// the body). How a streamed reply (server-sent events) arrives.
+    QList<QByteArray> pieces;
+    int pieceGapMs = 1;
 
     static FakeReply json(const QJsonObject &object, int status = 200);
     static FakeReply json(const QJsonArray &array, int status = 200);
     static FakeReply text(const QByteArray &body, int status = 200, const QByteArray &contentType = "text/plain");
+    /// A 200 reply streaming @p body in pieces of @p pieceBytes bytes (the last may be shorter),
+    /// cut wherever that falls: inside a line break, an event or a UTF-8 sequence.
+    static FakeReply streamed(const QByteArray &body, qsizetype pieceBytes,
+                              const QByteArray &contentType = "text/event-stream");
     static FakeReply hang();
     static FakeReply drop();
     /// This reply with its full Content-Length announced but only the first @p bodyBytes
@@ -134,6 +143,7 @@ private:
     FakeReply replyFor(const RecordedRequest &request);
     void answer(QPointer<QTcpSocket> socket, const FakeReply &reply, bool closeAfter);
     static void write(QTcpSocket *socket, const FakeReply &reply, bool closeAfter);
+    void writePieces(QPointer<QTcpSocket> socket, const FakeReply &reply, qsizetype next);
 
     QTcpServer *m_server = nullptr;
     bool m_tls = false;

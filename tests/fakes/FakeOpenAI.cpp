@@ -14,6 +14,28 @@ FakeReply FakeOpenAI::chatReply(const QJsonValue &content)
     });
 }
 
+QByteArray FakeOpenAI::streamEvents(const QStringList &deltas, bool done)
+{
+    // A role-only first chunk and a finish chunk without content, as the service sends them.
+    QByteArray out = R"(data: {"id":"chatcmpl-fake","choices":[{"index":0,"delta":{"role":"assistant","content":""}}]})"
+                     "\n\n";
+    for (const QString &delta : deltas) {
+        const QJsonObject chunk{
+            {QStringLiteral("id"), QStringLiteral("chatcmpl-fake")},
+            {QStringLiteral("object"), QStringLiteral("chat.completion.chunk")},
+            {QStringLiteral("choices"),
+             QJsonArray{QJsonObject{{QStringLiteral("index"), 0},
+                                    {QStringLiteral("delta"), QJsonObject{{QStringLiteral("content"), delta}}}}}},
+        };
+        out += "data: " + QJsonDocument(chunk).toJson(QJsonDocument::Compact) + "\r\n\r\n";
+    }
+    if (done)
+        out += R"(data: {"id":"chatcmpl-fake","choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})"
+               "\n\n"
+               "data: [DONE]\n\n";
+    return out;
+}
+
 QStringList FakeOpenAI::translationTexts(const RecordedRequest &request)
 {
     const QJsonArray messages = request.json().value(QStringLiteral("messages")).toArray();

@@ -25,6 +25,10 @@ public:
     /// A 200 reply whose first choice's message content is @p content (a string, or null).
     [[nodiscard]] static FakeReply chatReply(const QJsonValue &content);
 
+    /// @brief The server-sent events of a streamed chat completion whose deltas are
+    /// @p deltas, ended by "data: [DONE]" when @p done.
+    [[nodiscard]] static QByteArray streamEvents(const QStringList &deltas, bool done = true);
+
     /// Answers every chat request with @p content.
     void replyWith(const QString &content) { m_server->route("POST", kChatPath, chatReply(content)); }
     /// Answers chat requests with @p replies in turn (the last one repeats).

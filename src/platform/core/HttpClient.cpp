@@ -109,6 +109,13 @@ QNetworkAccessManager &manager()
 QCoro::Task<HttpResponse> send(QNetworkRequest request, QByteArray method, QByteArray body,
                                std::chrono::milliseconds timeLimit, Sleeper *sleeper, CancelToken token)
 {
+    return sendStreaming(std::move(request), std::move(method), std::move(body), timeLimit, {}, sleeper, token);
+}
+
+QCoro::Task<HttpResponse> sendStreaming(QNetworkRequest request, QByteArray method, QByteArray body,
+                                        std::chrono::milliseconds timeLimit, BodyReader reader, Sleeper *sleeper,
+                                        CancelToken token)
+{
     token.throwIfCancelled();
     if (!sleeper)
         sleeper = &Sleeper::system();
@@ -122,6 +129,26 @@ QCoro::Task<HttpResponse> send(QNetworkRequest request, QByteArray method, QByte
         });
     }
 
+    // A successful reply's body goes to the reader as it arrives; an error status keeps its
+    // body for the caller.
+    auto readerStopped = std::make_shared<bool>(false);
+    const auto successful = [](const QNetworkReply *r) {
+        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return status >= 200 && status < 300;
+    };
+    const auto deliver = [reader, readerStopped, successful](QNetworkReply *r) {
+        if (*readerStopped || !successful(r))
+            return;
+        const QByteArray piece = r->readAll();
+        if (!piece.isEmpty() && !reader(piece)) {
+            *readerStopped = true;
+            r->abort();
+        }
+    };
+    if (reader)
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
+                         [r = reply.get(), deliver] { deliver(r); });
+
     auto race = std::make_shared<Race>();
     CancelToken stopTimer;
     abortWhenLate(QPointer<QNetworkReply>(reply.get()), timeLimit, sleeper, stopTimer, race);
@@ -132,9 +159,13 @@ QCoro::Task<HttpResponse> send(QNetworkRequest request, QByteArray method, QByte
     if (token.isCancelled())
         throw CancellationError();
 
+    if (reader && !race->timedOut)
+        deliver(reply.get());
+
     HttpResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    response.body = reply->readAll();
+    if (!reader || !successful(reply.get()))
+        response.body = reply->readAll();
     response.headers = reply->rawHeaderPairs();
     response.timedOut = race->timedOut;
     if (race->timedOut)
@@ -142,6 +173,8 @@ QCoro::Task<HttpResponse> send(QNetworkRequest request, QByteArray method, QByte
     else if (response.status == 0)
         response.transportError = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError
                                                                            : reply->error();
+    else if (*readerStopped)
+        response.transportError = QNetworkReply::OperationCanceledError;
     else if (isTransferFailure(reply->error(), response.status))
         response.transportError = reply->error();
     co_return response;

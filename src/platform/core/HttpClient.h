@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 
 #include <chrono>
+#include <functional>
 
 class QNetworkAccessManager;
 
@@ -62,6 +63,18 @@ inline constexpr auto kLowDelayAttribute = QNetworkRequest::Attribute(QNetworkRe
 QCoro::Task<HttpResponse> send(QNetworkRequest request, QByteArray method, QByteArray body,
                                std::chrono::milliseconds timeLimit, Sleeper *sleeper = nullptr,
                                CancelToken token = {});
+
+/// @brief Takes a successful reply's body as it arrives, piece by piece; returns false to stop
+/// reading (the request is then aborted).
+using BodyReader = std::function<bool(const QByteArray &piece)>;
+
+/// @brief Like send(), but a 2xx reply's body goes to @p reader as it arrives instead of into
+/// the response (whose body then stays empty). Any other status keeps its body in the
+/// response, for the caller's error text. A reader that stops the request gets a response
+/// with OperationCanceledError as its transport error.
+QCoro::Task<HttpResponse> sendStreaming(QNetworkRequest request, QByteArray method, QByteArray body,
+                                        std::chrono::milliseconds timeLimit, BodyReader reader,
+                                        Sleeper *sleeper = nullptr, CancelToken token = {});
 
 /// Text of a transport failure in the words a user understands, without any URL.
 [[nodiscard]] QString describeTransportError(QNetworkReply::NetworkError error, bool timedOut = false);

@@ -64,6 +64,16 @@ Item {
                     onActivated: root.model.back()
                 }
                 PillButton {
+                    objectName: "newInterviewButton"
+                    anchors.right: searchButton.visible ? searchButton.left : parent.right
+                    anchors.rightMargin: searchButton.visible ? 8 : 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    icon: "plus"
+                    title: Texts.pick("New Interview", "Новое собеседование")
+                    onActivated: root.model.showNewInterview = true
+                }
+                PillButton {
+                    id: searchButton
                     objectName: "transcriptSearchButton"
                     visible: root.model.transcriptSearchAvailable
                     anchors.right: parent.right
@@ -80,6 +90,34 @@ Item {
                 anchors.fill: parent
                 anchors.topMargin: toolbar.height + 10
             }
+        }
+    }
+
+    // The new-interview sheet, over the whole window while it is open.
+    Popup {
+        id: newInterviewPopup
+        objectName: "newInterviewPopup"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 0
+        // The sheet closes itself (Escape, its close button, or a started interview).
+        closePolicy: Popup.NoAutoClose
+        visible: root.model.showNewInterview
+        onAboutToShow: sheetLoader.setSource("NewInterviewSheet.qml", { viewModel: root.model.newInterview })
+        onClosed: {
+            sheetLoader.source = ""
+            root.model.showNewInterview = false
+        }
+
+        Loader {
+            id: sheetLoader
+            focus: true
+        }
+        Connections {
+            target: sheetLoader.item
+            ignoreUnknownSignals: true
+            function onCloseRequested() { root.model.showNewInterview = false }
         }
     }
 

@@ -358,6 +358,17 @@ void DashboardViewModel::setShowNewInterview(bool on)
     if (m_showNewInterview == on)
         return;
     m_showNewInterview = on;
+    if (on && m_context) {
+        // Each opening starts afresh. The previous sheet's model is let go only now: the
+        // closing sheet may read it until it is gone.
+        if (m_newInterview)
+            m_newInterview->deleteLater();
+        NewInterviewSettings settings;
+        settings.links = m_links;
+        m_newInterview = new NewInterviewViewModel(m_auth, m_coordinator, *m_context, nullptr, settings, this);
+        // A started interview closes the sheet; the live interview then takes the selection.
+        connect(m_newInterview, &NewInterviewViewModel::dismissRequested, this, [this] { setShowNewInterview(false); });
+    }
     Q_EMIT sheetsChanged();
 }
 

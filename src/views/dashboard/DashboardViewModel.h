@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "NewInterviewViewModel.h"
 #include "SidebarViewModel.h"
 #include "model/PersistentIdentifier.h"
 
@@ -17,6 +18,7 @@ class InterviewCoordinator;
 class ModelContext;
 class Organization;
 class ScopedRecordLists;
+class UrlOpener;
 
 /// @brief What the workspace shows: one destination, with the record it names for a role
 /// or a past interview.
@@ -64,6 +66,8 @@ class DashboardViewModel : public QObject
     Q_PROPERTY(bool transcriptSearchAvailable READ transcriptSearchAvailable NOTIFY transcriptSearchChanged)
     Q_PROPERTY(QString organizationName READ organizationName NOTIFY organizationChanged)
     Q_PROPERTY(bool showNewInterview READ showNewInterview WRITE setShowNewInterview NOTIFY sheetsChanged)
+    /// The new-interview sheet's model: made afresh each time the sheet opens; null before.
+    Q_PROPERTY(NewInterviewViewModel *newInterview READ newInterview NOTIFY sheetsChanged)
     Q_PROPERTY(bool showNewJobPosting READ showNewJobPosting WRITE setShowNewJobPosting NOTIFY sheetsChanged)
     Q_PROPERTY(bool showCommandPalette READ showCommandPalette WRITE setShowCommandPalette NOTIFY sheetsChanged)
     Q_PROPERTY(bool showArchived READ showArchived WRITE setShowArchived NOTIFY sectionsChanged)
@@ -149,7 +153,11 @@ public:
     [[nodiscard]] QString organizationName() const;
 
     [[nodiscard]] bool showNewInterview() const { return m_showNewInterview; }
+    /// Opens the new-interview sheet with a fresh model, or closes it.
     void setShowNewInterview(bool on);
+    [[nodiscard]] NewInterviewViewModel *newInterview() const { return m_newInterview; }
+    /// Opens the profile links of the sheets (the desktop's browser in the app).
+    void setLinks(UrlOpener *links) { m_links = links; }
     [[nodiscard]] bool showNewJobPosting() const { return m_showNewJobPosting; }
     void setShowNewJobPosting(bool on);
     [[nodiscard]] bool showCommandPalette() const { return m_showCommandPalette; }
@@ -196,6 +204,8 @@ private:
     QMetaObject::Connection m_liveInterviewConnection;
 
     bool m_showNewInterview = false;
+    QPointer<NewInterviewViewModel> m_newInterview;
+    UrlOpener *m_links = nullptr;
     bool m_showNewJobPosting = false;
     bool m_showCommandPalette = false;
     bool m_showArchived = false;

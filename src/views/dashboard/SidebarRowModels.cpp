@@ -27,7 +27,11 @@ void SidebarRecordRows::setRecords(const QList<PersistentModel *> &records)
     for (PersistentModel *r : std::as_const(m_rows))
         staying += wanted.contains(r) ? 1 : 0;
 
-    if (staying * 2 < m_rows.size()) {
+    if (m_rows.isEmpty()) {
+        beginInsertRows({}, 0, static_cast<int>(records.size()) - 1);
+        m_rows = records;
+        endInsertRows();
+    } else if (staying * 2 < m_rows.size()) {
         // Mostly another list (another workspace): one reset is cheaper than row by row.
         beginResetModel();
         m_rows = records;

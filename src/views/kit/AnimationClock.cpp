@@ -50,6 +50,11 @@ double AnimationClock::referenceSeconds() const
     return double(kReferenceDate.msecsTo(m_clock.now())) / 1000.0;
 }
 
+qint64 AnimationClock::monotonicMs() const
+{
+    return m_clock.monotonicMs();
+}
+
 double AnimationClock::auroraSeconds()
 {
     const qint64 ms = m_clock.monotonicMs();

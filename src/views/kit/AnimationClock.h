@@ -3,8 +3,10 @@
 
 #include "Utilities/CancelToken.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 
 #include <chrono>
@@ -39,6 +41,12 @@ public:
     [[nodiscard]] QDateTime now() const;
     /// Seconds since 2001-01-01 00:00:00 UTC, the origin of the shimmer sweeps.
     [[nodiscard]] double referenceSeconds() const;
+    /// Milliseconds on this clock's monotonic source, for timed sequences.
+    [[nodiscard]] qint64 monotonicMs() const;
+    /// The sleeper of this clock: every timed sequence of the interface (reveals,
+    /// entrances, word streams) waits on it, so tests run them in virtual time and
+    /// nothing wakes between their steps.
+    [[nodiscard]] Sleeper &sleeper() const { return m_sleeper; }
     /// Seconds since this clock's aurora origin, taken at the first call.
     [[nodiscard]] double auroraSeconds();
 

@@ -2,7 +2,7 @@
 #include "TextPicker.h"
 
 #include "AnimationClock.h"
-#include "Formatters.h"
+#include "Utilities/Formatters.h"
 
 #include "Utilities/InterfaceLanguage.h"
 #include "Utilities/Localization.h"

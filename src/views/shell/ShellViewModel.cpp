@@ -23,6 +23,7 @@ ShellViewModel::ShellViewModel(AuthService &auth, InterviewCoordinator &coordina
     , m_signIn(new SignInViewModel(auth, context, links, this))
     , m_invite(new InvitePrompt(auth, context, this))
     , m_sleeper(sleeper)
+    , m_links(links)
 {
     connect(&m_auth, &AuthService::authStateChanged, this, [this] { m_restoreStarted = false; });
     connect(m_gate, &GateViewModel::pageChanged, this, &ShellViewModel::followGate);
@@ -61,7 +62,11 @@ void ShellViewModel::followGate()
     replace(m_featureTour, page == GateViewModel::Page::FeatureTour,
             [this] { return new FeatureTourViewModel(m_auth, *m_context, this); });
     replace(m_dashboard, page == GateViewModel::Page::Dashboard,
-            [this] { return new DashboardViewModel(m_auth, m_coordinator, *m_context, this); });
+            [this] {
+                auto *dashboard = new DashboardViewModel(m_auth, m_coordinator, *m_context, this);
+                dashboard->setLinks(m_links);
+                return dashboard;
+            });
     Q_EMIT screensChanged();
     if (m_page != page) {
         m_page = page;

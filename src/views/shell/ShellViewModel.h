@@ -93,6 +93,7 @@ private:
     SignInViewModel *m_signIn;
     InvitePrompt *m_invite;
     Sleeper &m_sleeper;
+    UrlOpener *m_links;
     QStringList m_soundSettingsSearchPaths;
     QPointer<SetupWizardViewModel> m_setupWizard;
     QPointer<ConsentViewModel> m_consent;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Formatters.h"
+#include "Utilities/Formatters.h"
 
 #include <QStringList>
 

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
+import QtQuick
+import VELQ
+
+// The rows a picker's search offers; a click (or Return on a focused row) picks one.
+ListView {
+    id: root
+
+    // Shows the first letter in a circle (candidates) or the role symbol.
+    property bool avatars: true
+
+    signal picked(int row)
+
+    implicitHeight: contentHeight
+    interactive: false
+    spacing: 2
+    clip: true
+
+    delegate: Item {
+        id: row
+
+        required property int index
+        required property string title
+        required property string detail
+        required property string initial
+        required property int score
+
+        objectName: "pickerRow" + row.index
+        width: ListView.view.width
+        height: 40
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: row.title
+        Accessible.onPressAction: root.picked(row.index)
+        Keys.onReturnPressed: root.picked(row.index)
+        Keys.onSpacePressed: root.picked(row.index)
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: hover.hovered || row.activeFocus ? Theme.tertiaryFill : Theme.quaternaryFill
+        }
+        Row {
+            anchors.left: parent.left
+            anchors.leftMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 26
+                height: 26
+                radius: 13
+                color: Qt.rgba(Theme.appTeal.r, Theme.appTeal.g, Theme.appTeal.b, 0.15)
+                Text {
+                    anchors.centerIn: parent
+                    visible: root.avatars
+                    text: row.initial
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.caption.pixelSize
+                    font.weight: Font.Bold
+                    color: Theme.appTeal
+                }
+                SymbolImage {
+                    anchors.centerIn: parent
+                    visible: !root.avatars
+                    symbol: "briefcase.fill"
+                    pointSize: Theme.caption.pixelSize
+                    color: Theme.appTeal
+                }
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                Text {
+                    text: row.title
+                    textFormat: Text.PlainText
+                    font: Theme.subheadline
+                    color: Theme.primary
+                }
+                Text {
+                    visible: row.detail.length > 0
+                    text: row.detail
+                    textFormat: Text.PlainText
+                    font: Theme.caption
+                    color: Theme.secondary
+                }
+            }
+        }
+        Text {
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.score >= 0
+            text: row.score + "%"
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.caption.pixelSize
+            font.weight: Font.DemiBold
+            color: Theme.appTeal
+        }
+        HoverHandler {
+            id: hover
+        }
+        TapHandler {
+            onTapped: root.picked(row.index)
+        }
+    }
+}

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class PersistentModel;
+
+/// @brief The few records a picker's search offers, updated in place: a new search result
+/// becomes row removals, moves and insertions, and a changed record a dataChanged.
+class PickerResultsModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the sheet that offers the records")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role {
+        TitleRole = Qt::UserRole + 1, ///< the main line (name, role title)
+        DetailRole,                   ///< the line below it; empty when there is none
+        InitialRole,                  ///< the avatar's letter
+        ScoreRole,                    ///< match score in percent, or -1
+    };
+
+    /// What one row shows.
+    struct Row
+    {
+        QString title;
+        QString detail;
+        QString initial;
+        int score = -1;
+    };
+    using Describe = std::function<Row(const PersistentModel &)>;
+
+    explicit PickerResultsModel(Describe describe, QObject *parent = nullptr);
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    [[nodiscard]] int count() const { return static_cast<int>(m_records.size()); }
+    [[nodiscard]] PersistentModel *recordAt(int row) const;
+    /// Shows @p records, in their order, changing only the rows that differ.
+    void setRecords(const QList<PersistentModel *> &records);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    Describe m_describe;
+    QList<QPointer<PersistentModel>> m_records;
+};

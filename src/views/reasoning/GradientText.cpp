@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: MIT
+#include "GradientText.h"
+
+#include "AnimationClock.h"
+#include "GradientPalette.h"
+#include "Motion.h"
+#include "TickSubscription.h"
+
+#include <QPainter>
+#include <QTextOption>
+
+#include <cmath>
+
+namespace {
+
+/// The mesh is drawn small and stretched smoothly over the text.
+constexpr QSize kMeshSize(32, 12);
+
+QString layoutText(const QString &text)
+{
+    // Line breaks in the text stay line breaks (same length, so the runs still fit).
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return shown;
+}
+
+/// Lays @p layout out at @p width (no limit when negative). @return its size.
+QSizeF layOut(QTextLayout &layout, qreal width)
+{
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(width < 0 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    qreal widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        // Unwrapped, a line is as long as its text (up to the next line break).
+        line.setLineWidth(width >= 0 ? width : 1.0e6);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return {widest, y};
+}
+
+} // namespace
+
+GradientText::GradientText(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    m_ticks = new TickSubscription(
+        this, [this] { return m_animate && hasGradient() && !Motion::instance().reduceMotion(); }, [this] { update(); });
+    connect(m_ticks, &TickSubscription::subscribedChanged, this, [this] {
+        Q_EMIT movingChanged();
+        update();
+    });
+}
+
+GradientText::~GradientText()
+{
+    disconnect(m_ticks, nullptr, this, nullptr);
+}
+
+void GradientText::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    relayout();
+    m_ticks->refresh();
+}
+
+bool GradientText::moving() const
+{
+    return m_ticks->isSubscribed();
+}
+
+bool GradientText::hasGradient() const
+{
+    return std::any_of(m_runs.begin(), m_runs.end(), [](const KeywordRuns::Run &r) { return r.keyword; });
+}
+
+void GradientText::setText(const QString &text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    relayout();
+    Q_EMIT textChanged();
+}
+
+void GradientText::setKeywords(const QStringList &keywords)
+{
+    if (m_keywords == keywords)
+        return;
+    m_keywords = keywords;
+    relayout();
+    Q_EMIT keywordsChanged();
+}
+
+void GradientText::setHighlightKeywords(bool on)
+{
+    if (m_highlightKeywords == on)
+        return;
+    m_highlightKeywords = on;
+    relayout();
+    Q_EMIT keywordsChanged();
+}
+
+void GradientText::setPaletteName(const QString &name)
+{
+    if (m_paletteName == name)
+        return;
+    m_paletteName = name;
+    Q_EMIT paletteChanged();
+    update();
+}
+
+void GradientText::setFont(const QFont &font)
+{
+    if (m_font == font)
+        return;
+    m_font = font;
+    relayout();
+    Q_EMIT fontChanged();
+}
+
+void GradientText::setPlainColor(const QColor &color)
+{
+    if (m_plainColor == color)
+        return;
+    m_plainColor = color;
+    Q_EMIT plainColorChanged();
+    update();
+}
+
+void GradientText::setAnimate(bool on)
+{
+    if (m_animate == on)
+        return;
+    m_animate = on;
+    Q_EMIT animateChanged();
+    m_ticks->refresh();
+    update();
+}
+
+void GradientText::setWrap(bool on)
+{
+    if (m_wrap == on)
+        return;
+    m_wrap = on;
+    relayout();
+    Q_EMIT wrapChanged();
+}
+
+void GradientText::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.width() != oldGeometry.width())
+        relayout();
+}
+
+void GradientText::relayout()
+{
+    if (m_highlightKeywords)
+        m_runs = KeywordRuns::split(m_text, m_keywords);
+    else if (m_text.isEmpty())
+        m_runs.clear();
+    else
+        m_runs = {KeywordRuns::Run{0, m_text.size(), true}};
+    m_layout.setText(layoutText(m_text));
+    m_layout.setFont(m_font);
+    const QSizeF natural = layOut(m_layout, -1);
+    const qreal wrapWidth = (m_wrap && width() > 0) ? width() : -1;
+    const QSizeF wrapped = wrapWidth < 0 ? natural : layOut(m_layout, wrapWidth);
+    setImplicitSize(std::ceil(natural.width()), std::ceil(wrapped.height()));
+    if (isComponentComplete())
+        m_ticks->refresh();
+    update();
+}
+
+void GradientText::paint(QPainter *painter)
+{
+    if (m_text.isEmpty())
+        return;
+    const GradientPalette::Palette &fallback = m_highlightKeywords ? GradientPalette::kKeyword : GradientPalette::kSiri;
+    const GradientPalette::Palette &palette = GradientPalette::named(m_paletteName, fallback);
+    const double phase = GradientPalette::textPhase(m_text);
+    const QImage meshImage = moving() ? GradientPalette::movingMesh(palette, m_ticks->clock().referenceSeconds(), phase, kMeshSize)
+                                      : GradientPalette::mesh(palette, phase, kMeshSize);
+    QBrush gradient(meshImage);
+    gradient.setTransform(QTransform::fromScale(std::max(1.0, width()) / kMeshSize.width(),
+                                                std::max(1.0, height()) / kMeshSize.height()));
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+
+    const qreal wrapWidth = (m_wrap && width() > 0) ? width() : -1;
+    auto draw = [&](bool keywordsOnly, QPointF offset) {
+        QList<QTextLayout::FormatRange> formats;
+        for (const KeywordRuns::Run &run : m_runs) {
+            QTextLayout::FormatRange range;
+            range.start = int(run.start);
+            range.length = int(run.length);
+            if (run.keyword)
+                range.format.setForeground(gradient);
+            else
+                range.format.setForeground(keywordsOnly ? QBrush(Qt::transparent) : QBrush(m_plainColor));
+            formats.append(range);
+        }
+        QTextLayout layout(layoutText(m_text), m_font);
+        layout.setFormats(formats);
+        layOut(layout, wrapWidth);
+        layout.draw(painter, offset);
+    };
+    if (m_animate && hasGradient()) {
+        // A soft glow around the gradient glyphs.
+        painter->save();
+        painter->setOpacity(0.08);
+        for (const QPointF offset : {QPointF(-1.5, 0), QPointF(1.5, 0), QPointF(0, -1.5), QPointF(0, 1.5)})
+            draw(true, offset);
+        painter->restore();
+    }
+    draw(false, QPointF(0, 0));
+}

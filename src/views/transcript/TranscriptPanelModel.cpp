@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: MIT
+#include "TranscriptPanelModel.h"
+
+#include "TextPicker.h"
+#include "live/LiveSegmentListModel.h"
+#include "model/Interview.h"
+#include "Utilities/Localization.h"
+
+TranscriptPanelModel::TranscriptPanelModel(QObject *parent)
+    : QObject(parent)
+{
+    connect(&TextPicker::instance(), &TextPicker::languageChanged, this, &TranscriptPanelModel::offersDisplayModeChanged);
+}
+
+TranscriptPanelModel::TranscriptPanelModel(Interview *interview, InterviewCoordinator *coordinator,
+                                           LiveSegmentListModel *live, Sleeper *sleeper, QObject *parent)
+    : TranscriptPanelModel(parent)
+{
+    m_interview = interview;
+    m_coordinator = coordinator;
+    m_live = live;
+    m_sleeper = sleeper;
+    wireCoordinator();
+    componentComplete();
+}
+
+TranscriptPanelModel::~TranscriptPanelModel() = default;
+
+void TranscriptPanelModel::componentComplete()
+{
+    m_complete = true;
+    rebuild();
+}
+
+QObject *TranscriptPanelModel::interview() const
+{
+    return m_interview.data();
+}
+
+void TranscriptPanelModel::setInterview(QObject *interview)
+{
+    auto *record = qobject_cast<Interview *>(interview);
+    if (record == m_interview)
+        return;
+    m_interview = record;
+    Q_EMIT interviewChanged();
+    rebuild();
+}
+
+QObject *TranscriptPanelModel::coordinator() const
+{
+    return m_coordinator.data();
+}
+
+void TranscriptPanelModel::setCoordinator(QObject *coordinator)
+{
+    auto *c = qobject_cast<InterviewCoordinator *>(coordinator);
+    if (c == m_coordinator)
+        return;
+    m_coordinator = c;
+    wireCoordinator();
+    Q_EMIT coordinatorChanged();
+    Q_EMIT isSearchingChanged();
+    Q_EMIT showsTranslationChanged();
+    Q_EMIT placeholderChanged();
+    rebuild();
+}
+
+QObject *TranscriptPanelModel::liveSegments() const
+{
+    return m_live.data();
+}
+
+void TranscriptPanelModel::setLiveSegments(QObject *live)
+{
+    auto *model = qobject_cast<LiveSegmentListModel *>(live);
+    if (model == m_live)
+        return;
+    m_live = model;
+    Q_EMIT liveSegmentsChanged();
+    rebuild();
+}
+
+void TranscriptPanelModel::setSleeper(Sleeper *sleeper)
+{
+    m_sleeper = sleeper;
+    rebuild();
+}
+
+void TranscriptPanelModel::wireCoordinator()
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_coordinatorConnections))
+        disconnect(c);
+    m_coordinatorConnections.clear();
+    InterviewCoordinator *c = m_coordinator;
+    if (!c)
+        return;
+    m_coordinatorConnections << connect(c, &InterviewCoordinator::isTranscriptSearchingChanged, this, [this] {
+        // However searching is switched off, the search text goes with it.
+        if (!isSearching())
+            setSearchText(QString());
+        Q_EMIT isSearchingChanged();
+    });
+    m_coordinatorConnections << connect(c, &InterviewCoordinator::transcriptDisplayModeChanged, this, [this] {
+        if (m_rows)
+            m_rows->setDisplayMode(displayMode());
+        Q_EMIT showsTranslationChanged();
+    });
+    m_coordinatorConnections << connect(c, &InterviewCoordinator::liveTranslatedSegmentsChanged, this, [this] {
+        if (m_rows && m_coordinator)
+            m_rows->setLiveTranslations(m_coordinator->liveTranslatedSegments());
+    });
+    m_coordinatorConnections << connect(&c->transcriptionService(), &TranscriptionService::errorChanged, this,
+                                        &TranscriptPanelModel::placeholderChanged);
+}
+
+void TranscriptPanelModel::rebuild()
+{
+    if (!m_complete)
+        return;
+    std::unique_ptr<TranscriptListModel> rows;
+    if (m_interview && m_interview->modelContext()) {
+        rows = std::make_unique<TranscriptListModel>(*m_interview->modelContext(), m_interview, m_live, m_sleeper);
+        rows->setDisplayMode(displayMode());
+        if (m_coordinator)
+            rows->setLiveTranslations(m_coordinator->liveTranslatedSegments());
+        rows->setSearchText(m_searchText);
+        connect(rows.get(), &TranscriptListModel::mergedCountChanged, this, &TranscriptPanelModel::placeholderChanged);
+        connect(rows.get(), &TranscriptListModel::scrollToRowRequested, this, &TranscriptPanelModel::scrollToRowRequested);
+    }
+    // The view lets go of the old rows before they go.
+    std::swap(rows, m_rows);
+    Q_EMIT rowsChanged();
+    Q_EMIT placeholderChanged();
+}
+
+TranscriptListModel::DisplayMode TranscriptPanelModel::displayMode() const
+{
+    return m_coordinator ? m_coordinator->transcriptDisplayMode() : InterviewCoordinator::displayModeForInterfaceLanguage();
+}
+
+void TranscriptPanelModel::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    if (m_rows)
+        m_rows->setSearchText(text);
+    Q_EMIT searchTextChanged();
+}
+
+bool TranscriptPanelModel::isSearching() const
+{
+    return m_coordinator && m_coordinator->isTranscriptSearching();
+}
+
+void TranscriptPanelModel::closeSearch()
+{
+    setSearchText(QString());
+    if (m_coordinator)
+        m_coordinator->setIsTranscriptSearching(false);
+}
+
+bool TranscriptPanelModel::offersDisplayMode() const
+{
+    return Constants::appLanguageCode().toLower().startsWith(QLatin1String("ru"));
+}
+
+bool TranscriptPanelModel::showsTranslation() const
+{
+    return displayMode() == TranscriptListModel::DisplayMode::Translated;
+}
+
+void TranscriptPanelModel::setShowsTranslation(bool translated)
+{
+    const auto mode = translated ? TranscriptListModel::DisplayMode::Translated : TranscriptListModel::DisplayMode::Original;
+    if (!m_coordinator || mode == m_coordinator->transcriptDisplayMode())
+        return;
+    m_coordinator->setTranscriptDisplayMode(mode);
+}
+
+TranscriptPanelModel::Placeholder TranscriptPanelModel::placeholder() const
+{
+    if (m_rows && m_rows->mergedCount() > 0)
+        return Placeholder::None;
+    return transcriptionError().isEmpty() ? Placeholder::Listening : Placeholder::Unavailable;
+}
+
+QString TranscriptPanelModel::transcriptionError() const
+{
+    return m_coordinator ? m_coordinator->transcriptionService().errorText() : QString();
+}

@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: MIT
+// The new-interview and folder sheets on screen, offscreen, driven with the mouse and keys
+// against the real coordinator; every state is saved as PNG in English and Russian.
+#include "NewInterviewFixture.h"
+#include "ShellScreenDriver.h"
+
+#include "Motion.h"
+#include "model/InterviewFolder.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+using namespace std::chrono_literals;
+using NewInterviewTest::NewInterviewFixture;
+using ShellTest::InterfaceLanguage;
+using ShellTest::ScreenDriver;
+using TestSupport::waitUntil;
+
+namespace {
+
+const QUrl kSheet(QStringLiteral("qrc:/VELQ/NewInterviewSheet.qml"));
+const QUrl kFolderSheet(QStringLiteral("qrc:/VELQ/FolderSheet.qml"));
+
+class NewInterviewScreens : public NewInterviewFixture, public ::testing::WithParamInterface<QString>
+{
+protected:
+    void SetUp() override
+    {
+        NewInterviewFixture::SetUp();
+        Motion::instance().setReduceMotion(true);
+        language = std::make_unique<InterfaceLanguage>(GetParam());
+        LiveTest::ScopedLanguage::set(GetParam());
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        smoke.reset();
+        language.reset();
+        LiveTest::ScopedLanguage::set(QStringLiteral("en"));
+        Motion::instance().setReduceMotion(false);
+        NewInterviewFixture::TearDown();
+    }
+    QObject *load(const QUrl &url, QObject *viewModel)
+    {
+        smoke = std::make_unique<TestSupport::QmlSmoke>();
+        QObject *root = smoke->load(url, {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}});
+        screen = std::make_unique<ScreenDriver>(*smoke);
+        return root;
+    }
+    /// Scrolls the sheet's form until @p name is in view, as the wheel would.
+    void reveal(const QString &name)
+    {
+        QQuickItem *item = screen->item(name);
+        QQuickItem *scroll = screen->item(QStringLiteral("sheetScroll"));
+        if (!item || !scroll)
+            return;
+        auto *flickable = scroll->property("contentItem").value<QQuickItem *>();
+        if (!flickable || !flickable->property("contentY").isValid())
+            return;
+        auto *content = flickable->property("contentItem").value<QQuickItem *>();
+        const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
+        const qreal most = qMax<qreal>(0, flickable->property("contentHeight").toReal() - flickable->height());
+        flickable->setProperty("contentY", qBound<qreal>(0, y - 24, most));
+        screen->settle();
+    }
+    bool click(const QString &name)
+    {
+        reveal(name);
+        return screen->click(name);
+    }
+    /// Clicks into the text box of the field @p name and types @p text.
+    void typeInto(const QString &name, const QString &text)
+    {
+        reveal(name);
+        QQuickItem *field = screen->item(name);
+        ASSERT_NE(field, nullptr) << qPrintable(name);
+        QQuickItem *box = field->property("input").value<QQuickItem *>();
+        if (!box)
+            box = field;
+        const QPointF centre = box->mapToScene(QPointF(box->width() / 2, box->height() / 2));
+        QTest::mouseClick(screen->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        for (const QChar c : text)
+            QTest::keyClick(screen->window(), c.toLatin1());
+        screen->settle();
+    }
+    void shoot(const QString &name) { screen->shoot(name, GetParam()); }
+    void expectNoWarnings() { EXPECT_TRUE(ShellTest::screenWarnings(*smoke).isEmpty()) << qPrintable(smoke->warnings().join('\n')); }
+    QString writeResume()
+    {
+        const QString path = dir.filePath(QStringLiteral("grace.txt"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Grace Hopper\nCompiler pioneer.\n");
+        return path;
+    }
+
+    std::unique_ptr<InterfaceLanguage> language;
+    std::unique_ptr<TestSupport::QmlSmoke> smoke;
+    std::unique_ptr<ScreenDriver> screen;
+};
+
+} // namespace
+
+TEST_P(NewInterviewScreens, PickACandidateAndStartTheInterview)
+{
+    startSoundServer();
+    JobPosting *role = newRole(QStringLiteral("Backend Engineer"), auth->activeOrganization());
+    Candidate *ada = newCandidate(QStringLiteral("Ada Byron"), role);
+    ada->setExtractedRole(QStringLiteral("Analyst"));
+    ada->setMatchScore(87);
+    ada->setExtractedSummary(QStringLiteral("Wrote the first program."));
+    ada->setExtractedSkills({QStringLiteral("Mathematics"), QStringLiteral("Engines")});
+    NewInterviewViewModel &vm = openSheet();
+    ASSERT_NE(load(kSheet, &vm), nullptr) << qPrintable(smoke->warnings().join('\n'));
+    shoot(QStringLiteral("new-interview-empty"));
+
+    ASSERT_TRUE(screen->click(QStringLiteral("audioMode_microphone")));
+    EXPECT_EQ(vm.audioMode(), AudioMode::Microphone);
+    typeInto(QStringLiteral("candidateSearchField"), QStringLiteral("ada"));
+    ASSERT_TRUE(screen->shows(QStringLiteral("pickerRow0")));
+    shoot(QStringLiteral("new-interview-candidate-search"));
+    ASSERT_TRUE(click(QStringLiteral("pickerRow0")));
+    EXPECT_EQ(screen->text(QStringLiteral("candidateChipName")), QStringLiteral("Ada Byron"));
+    EXPECT_EQ(screen->text(QStringLiteral("roleChipTitle")), QStringLiteral("Backend Engineer"));
+    EXPECT_TRUE(screen->shows(QStringLiteral("resumeCard"))) << "the candidate's stored summary";
+    shoot(QStringLiteral("new-interview-candidate-picked"));
+
+    QSignalSpy dismissed(&vm, &NewInterviewViewModel::dismissRequested);
+    ASSERT_TRUE(click(QStringLiteral("startButton")));
+    ASSERT_TRUE(waitUntil([&] { return dismissed.count() == 1; }, 30000)) << qPrintable(vm.startError());
+    EXPECT_TRUE(coordinator->isActive());
+    EXPECT_TRUE(coordinator->audioService().isCapturing());
+    ASSERT_NE(coordinator->currentInterview(), nullptr);
+    EXPECT_EQ(coordinator->currentInterview()->candidate(), ada);
+    EXPECT_EQ(coordinator->currentInterview()->jobPosting(), role);
+    expectNoWarnings();
+}
+
+TEST_P(NewInterviewScreens, AFailedStartShowsItsTextAndRecoveryButton)
+{
+    startSoundServer(false);
+    NewInterviewViewModel &vm = openSheet();
+    ASSERT_NE(load(kSheet, &vm), nullptr) << qPrintable(smoke->warnings().join('\n'));
+    ASSERT_TRUE(screen->click(QStringLiteral("audioMode_microphone")));
+    ASSERT_TRUE(click(QStringLiteral("startButton")));
+    ASSERT_TRUE(waitUntil([&] { return !vm.isStarting() && screen->shows(QStringLiteral("errorBanner")); }, 30000));
+    EXPECT_EQ(screen->text(QStringLiteral("errorText")), coordinator->errorText());
+    EXPECT_TRUE(screen->shows(QStringLiteral("microphoneSettingsButton")));
+    EXPECT_FALSE(screen->shows(QStringLiteral("relaunchButton")));
+    ASSERT_TRUE(screen->click(QStringLiteral("microphoneSettingsButton")));
+    EXPECT_FALSE(vm.settingsHint().isEmpty());
+    shoot(QStringLiteral("new-interview-start-failed"));
+    EXPECT_EQ(stored<Interview>(), 0);
+    expectNoWarnings();
+}
+
+TEST_P(NewInterviewScreens, ResumeLinksAndManualFields)
+{
+    services.openai.replyWith(FakeOpenAI::chatReply(NewInterviewTest::summaryReply()).withDelay(120000));
+    NewInterviewViewModel &vm = openSheet();
+    ASSERT_NE(load(kSheet, &vm), nullptr) << qPrintable(smoke->warnings().join('\n'));
+
+    typeInto(QStringLiteral("profileLinkField"), QStringLiteral("github.com/grace"));
+    screen->key(Qt::Key_Return);
+    EXPECT_EQ(vm.profileURLs(), QStringList{QStringLiteral("https://github.com/grace")});
+    EXPECT_FALSE(vm.isStarting()) << "Return in the link field adds the link and starts nothing";
+    typeInto(QStringLiteral("profileLinkField"), QStringLiteral("file:///etc/passwd"));
+    screen->key(Qt::Key_Return);
+    EXPECT_TRUE(screen->shows(QStringLiteral("profileLinkError")));
+
+    const QString resume = writeResume();
+    ASSERT_TRUE(vm.handleCVDrop({QUrl::fromLocalFile(resume)}));
+    ASSERT_TRUE(waitUntil([&] { return services.openai.chatRequestCount() == 1 && time.pendingSleeps() > 0; }, 20000));
+    EXPECT_TRUE(screen->shows(QStringLiteral("analyzingRow")));
+    shoot(QStringLiteral("new-interview-analysing"));
+    time.advance(25s);
+    ASSERT_TRUE(waitUntil([&] { return !vm.isExtracting(); }, 10000));
+    EXPECT_TRUE(screen->shows(QStringLiteral("dropZone")));
+    EXPECT_EQ(screen->text(QStringLiteral("errorText")), vm.startError());
+    shoot(QStringLiteral("new-interview-resume-timeout"));
+
+    services.openai.replyWith(NewInterviewTest::summaryReply());
+    ASSERT_TRUE(vm.handleCVDrop({QUrl::fromLocalFile(resume)}));
+    ASSERT_TRUE(waitUntil([&] { return vm.hasSummary(); }, 20000));
+    EXPECT_TRUE(screen->shows(QStringLiteral("resumeCard")));
+    EXPECT_FALSE(screen->shows(QStringLiteral("errorBanner")));
+
+    // The sheet is 720 points high with the manual fields open: the presenter's window follows.
+    smoke->window()->resize(440, 720);
+    if (auto *root = qobject_cast<QQuickItem *>(smoke->engine().rootObjects().value(0)))
+        root->setHeight(720);
+    screen->settle();
+    ASSERT_TRUE(click(QStringLiteral("manualToggle")));
+    EXPECT_TRUE(vm.showManualFields());
+    EXPECT_EQ(vm.candidateName(), QStringLiteral("Grace Hopper"));
+    typeInto(QStringLiteral("phoneField"), QStringLiteral("+1 555 0100"));
+    EXPECT_EQ(vm.phone(), QStringLiteral("+1 555 0100"));
+    shoot(QStringLiteral("new-interview-resume-and-manual-fields"));
+    expectNoWarnings();
+}
+
+TEST_P(NewInterviewScreens, CreateAndRenameAFolder)
+{
+    FolderSheetViewModel create(*auth, context(), nullptr, &time);
+    ASSERT_NE(load(kFolderSheet, &create), nullptr) << qPrintable(smoke->warnings().join('\n'));
+    shoot(QStringLiteral("folder-new-empty"));
+    typeInto(QStringLiteral("folderNameField"), QStringLiteral("Engineering"));
+    ASSERT_TRUE(screen->click(QStringLiteral("folderIcon3")));
+    ASSERT_TRUE(screen->click(QStringLiteral("folderHue1")));
+    EXPECT_EQ(create.selectedIcon(), QStringLiteral("star.fill"));
+    EXPECT_DOUBLE_EQ(create.selectedHue(), 0.08);
+    shoot(QStringLiteral("folder-new-filled"));
+    QSignalSpy created(&create, &FolderSheetViewModel::dismissRequested);
+    ASSERT_TRUE(screen->click(QStringLiteral("folderConfirm")));
+    ASSERT_EQ(created.count(), 1);
+    const QList<InterviewFolder *> folders = context().fetch<InterviewFolder>();
+    ASSERT_EQ(folders.size(), 1);
+    InterviewFolder *folder = folders.first();
+    EXPECT_EQ(folder->name(), QStringLiteral("Engineering"));
+    EXPECT_EQ(folder->iconName(), QStringLiteral("star.fill"));
+    expectNoWarnings();
+
+    FolderSheetViewModel rename(*auth, context(), folder, &time);
+    ASSERT_NE(load(kFolderSheet, &rename), nullptr) << qPrintable(smoke->warnings().join('\n'));
+    EXPECT_EQ(screen->text(QStringLiteral("folderNameField")), QStringLiteral("Engineering"));
+    screen->key(Qt::Key_End);
+    for (const QChar c : QStringLiteral(" 2"))
+        QTest::keyClick(screen->window(), c.toLatin1());
+    ASSERT_TRUE(screen->click(QStringLiteral("folderHue7")));
+    shoot(QStringLiteral("folder-rename"));
+    screen->key(Qt::Key_Return);
+    EXPECT_EQ(folder->name(), QStringLiteral("Engineering 2"));
+    EXPECT_DOUBLE_EQ(folder->colorHue(), 0.74);
+    expectNoWarnings();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NewInterviewScreens, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
+                         [](const auto &info) { return info.param.toStdString(); });

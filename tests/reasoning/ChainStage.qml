@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import VELQ
+
+// A reasoning chain on a plain background, as a card would hold it; the chain can be
+// taken down and built again (the card scrolled away and back).
+Rectangle {
+    id: stage
+
+    property var steps: []
+    property bool showChain: true
+    property int stepsRevealed: 0
+    property int verdicts: 0
+
+    width: 480
+    height: 760
+    color: Theme.windowBackground
+
+    Loader {
+        objectName: "chainLoader"
+        x: 20
+        y: 20
+        width: stage.width - 40
+        active: stage.showChain
+        sourceComponent: ReasoningChain {
+            objectName: "chain"
+            steps: stage.steps
+            verdict: "mismatch"
+            keywordPalette: "mismatch"
+            animateGradients: false
+            onStepRevealed: stage.stepsRevealed++
+            onVerdictRevealed: stage.verdicts++
+        }
+    }
+}

@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: MIT
+// A stored insight's reasoning chain on screen, in virtual time: it plays once with its
+// timings, is saved frame by frame in English and Russian, folds its minor steps, opens a
+// citation by keyboard and the fold by mouse, rests without a single frame of the
+// animation clock, and is complete at once when built again.
+#include "ReasoningFixture.h"
+
+#include "QmlSmoke.h"
+#include "ReasoningChainModel.h"
+#include "TestPaths.h"
+
+#include <QAbstractAnimation>
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace ReasoningTest;
+
+namespace {
+
+/// Moves every Qt Quick animation (fades, springs, rotations) with the virtual clock, so
+/// that each frame shows exactly the moment it is taken at.
+class VirtualAnimationDriver : public QAnimationDriver
+{
+public:
+    explicit VirtualAnimationDriver(const TestSupport::VirtualTime &time)
+        : m_time(time)
+    {
+    }
+    qint64 elapsed() const override { return m_time.monotonicMs(); }
+
+private:
+    const TestSupport::VirtualTime &m_time;
+};
+
+struct Texts
+{
+    QString heard, claim, claimDetail, checked, checkedDetail, checkedReasoning, verdict, verdictDetail, verdictReasoning;
+};
+
+Texts textsFor(bool russian)
+{
+    if (russian)
+        return {QStringLiteral("Кандидат рассказывает о миграции"),
+                QStringLiteral("Утверждает, что руководил миграцией"),
+                QStringLiteral("«Я руководил всей миграцией на Kubernetes в Northwind в 2021 году»"),
+                QStringLiteral("Сверено с резюме"),
+                QStringLiteral("В резюме миграция указана за другой командой"),
+                QStringLiteral("Даты в резюме и слова кандидата расходятся на год."),
+                QStringLiteral("Роль не совпадает с резюме"),
+                QStringLiteral("По резюме в 2021 году кандидат работал в команде данных"),
+                QStringLiteral("Два источника называют разные команды.")};
+    return {QStringLiteral("Candidate talks about the migration"),
+            QStringLiteral("Claims to have led the migration"),
+            QStringLiteral("\u201cI led the whole Kubernetes migration at Northwind in 2021\u201d"),
+            QStringLiteral("Checked against the résumé"),
+            QStringLiteral("The résumé lists the migration under another team"),
+            QStringLiteral("The dates in the résumé and the candidate's words are a year apart."),
+            QStringLiteral("Role does not match the résumé"),
+            QStringLiteral("In 2021 the résumé places the candidate on the data team"),
+            QStringLiteral("Two sources name different teams.")};
+}
+
+QList<AgentStep> storedSteps(bool russian)
+{
+    const Texts t = textsFor(russian);
+    AgentStep heard = step(AgentStepKind::Listening, t.heard);
+    AgentStep claim = step(AgentStepKind::Detected, t.claim, t.claimDetail);
+    claim.keywords = {QStringLiteral("Kubernetes"), QStringLiteral("2021")};
+    StepCitation transcript;
+    transcript.source = QStringLiteral("Transcript 12:04");
+    transcript.quote = t.claimDetail;
+    claim.citations = {transcript};
+    AgentStep checked = step(AgentStepKind::CrossRef, t.checked, t.checkedDetail);
+    checked.reasoning = t.checkedReasoning;
+    StepCitation resume;
+    resume.source = QStringLiteral("Resume — Experience");
+    resume.detail = russian ? QStringLiteral("Northwind, 2020–2022, команда данных") : QStringLiteral("Northwind, 2020–2022, data team");
+    resume.quote = russian ? QStringLiteral("Поддерживал хранилище данных и отчёты") : QStringLiteral("Maintained the data warehouse and reporting");
+    StepCitation linkedIn;
+    linkedIn.source = QStringLiteral("LinkedIn profile");
+    checked.citations = {resume, linkedIn};
+    AgentStep verdict = step(AgentStepKind::Verdict, t.verdict, t.verdictDetail);
+    verdict.keywords = {russian ? QStringLiteral("команде данных") : QStringLiteral("data team")};
+    verdict.reasoning = t.verdictReasoning;
+    return {heard, claim, checked, verdict};
+}
+
+class ChainScreen : public VirtualClock, public ::testing::WithParamInterface<QString>
+{
+protected:
+    void SetUp() override
+    {
+        VirtualClock::SetUp();
+        driver.install();
+    }
+    void TearDown() override
+    {
+        VirtualClock::TearDown();
+        driver.uninstall();
+    }
+
+    /// Moves virtual time to @p seconds since the chain was built, in frames of 16 ms.
+    void playTo(double seconds)
+    {
+        while (now() - m_origin < seconds - 1e-9) {
+            time.advance(16ms);
+            driver.advance();
+            QCoreApplication::processEvents();
+        }
+    }
+    void shoot(TestSupport::QmlSmoke &smoke, const QString &name)
+    {
+        smoke.renderFrames(1);
+        EXPECT_FALSE(smoke.saveScreenshot(QStringLiteral("reasoning-%1-%2").arg(name, GetParam())).isEmpty()) << qPrintable(name);
+    }
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        if (!root)
+            return nullptr;
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *hit = find(child, name))
+                return hit;
+        }
+        return nullptr;
+    }
+
+    VirtualAnimationDriver driver{time};
+    double m_origin = 0;
+};
+
+} // namespace
+
+TEST_P(ChainScreen, AStoredInsightsReasoningPlaysOnceAndThenRests)
+{
+    const bool russian = GetParam() == QLatin1String("ru");
+    TextPicker::instance().setLanguage(GetParam());
+    QJsonArray stepsJson;
+    const QList<AgentStep> steps = storedSteps(russian);
+    for (const AgentStep &s : steps)
+        stepsJson.append(s.toJson());
+
+    TestSupport::QmlSmoke smoke;
+    smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+    m_origin = now();
+    QObject *stage = smoke.load(QUrl::fromLocalFile(TestSupport::TestPaths::source(QStringLiteral("tests/reasoning/ChainStage.qml"))),
+                                {{QStringLiteral("steps"), stepsJson.toVariantList()}});
+    ASSERT_NE(stage, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    auto *root = qobject_cast<QQuickItem *>(stage);
+    QQuickItem *chainItem = find(root, QStringLiteral("chain"));
+    ASSERT_NE(chainItem, nullptr);
+    auto *chain = chainItem->property("chain").value<ReasoningChainModel *>();
+    ASSERT_NE(chain, nullptr);
+    auto row = [&](int i) { return find(root, QStringLiteral("step:") + steps.at(i).id.toString(QUuid::WithoutBraces)); };
+    auto shown = [&](QQuickItem *item) { return item && item->isVisible() && item->opacity() > 0.99; };
+
+    // Nothing during the lead-in; the listening step at 0.6 s, whole at once.
+    playTo(0.5);
+    EXPECT_EQ(chain->visibleCount(), 0);
+    playTo(1.0);
+    ASSERT_EQ(chain->visibleCount(), 1);
+    EXPECT_TRUE(shown(find(row(0), QStringLiteral("listeningLabel"))));
+    shoot(smoke, QStringLiteral("01-listening"));
+
+    // The claim at 2.2 s: its thinking phrase until 3.0 s, then the label and the detail stream.
+    playTo(2.6);
+    ASSERT_EQ(chain->visibleCount(), 2);
+    EXPECT_TRUE(shown(find(row(1), QStringLiteral("thinkingPhrase"))));
+    shoot(smoke, QStringLiteral("02-claim-thinking"));
+    playTo(3.45);
+    QQuickItem *detail = find(find(row(1), QStringLiteral("streamingDetail")), QStringLiteral("detailText"));
+    ASSERT_NE(detail, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    const QString partial = detail->property("text").toString();
+    EXPECT_FALSE(partial.isEmpty());
+    EXPECT_LT(partial.size(), textsFor(russian).claimDetail.size()) << "the detail is still streaming";
+    shoot(smoke, QStringLiteral("03-claim-streaming"));
+
+    // The cross-reference at 4.6 s with its reasoning line open and shimmering.
+    playTo(5.2);
+    ASSERT_EQ(chain->visibleCount(), 3);
+    EXPECT_TRUE(shown(find(row(2), QStringLiteral("thinkingPhrase"))));
+    EXPECT_TRUE(clock.isRunning()) << "the active step's phrase shimmers";
+    shoot(smoke, QStringLiteral("04-crossref-thinking"));
+    playTo(7.0);
+    EXPECT_TRUE(find(row(2), QStringLiteral("citation:Resume — Experience"))->opacity() > 0.99);
+    shoot(smoke, QStringLiteral("05-crossref-revealed"));
+
+    // The verdict at 7.8 s; its label and the released verdict at 9.6 s.
+    playTo(9.0);
+    EXPECT_EQ(root->property("verdicts").toInt(), 0);
+    shoot(smoke, QStringLiteral("06-verdict-thinking"));
+    playTo(9.7);
+    EXPECT_EQ(root->property("verdicts").toInt(), 1);
+    EXPECT_EQ(root->property("stepsRevealed").toInt(), 4);
+    shoot(smoke, QStringLiteral("07-verdict-revealed"));
+
+    // At rest: the minor steps folded behind the control, the reasoning lines closed, and
+    // no frame and no timer left running.
+    playTo(14.0);
+    EXPECT_TRUE(chain->chainComplete());
+    EXPECT_FALSE(shown(row(0)));
+    EXPECT_FALSE(shown(row(2)));
+    QQuickItem *expand = find(root, QStringLiteral("expandSteps"));
+    ASSERT_TRUE(shown(expand));
+    EXPECT_EQ(expand->property("text").toString(), russian ? QStringLiteral("Показать ещё 2 шага") : QStringLiteral("Show 2 more steps"));
+    EXPECT_FALSE(clock.isRunning()) << "a chain at rest asks for no frames";
+    EXPECT_EQ(time.pendingSleeps(), 0) << "a chain at rest waits on no timer";
+    shoot(smoke, QStringLiteral("08-at-rest-folded"));
+
+    // The fold opens by mouse.
+    const QPointF centre = expand->mapToScene(QPointF(expand->width() / 2, expand->height() / 2));
+    QTest::mouseClick(smoke.window(), Qt::LeftButton, {}, centre.toPoint());
+    playTo(15.0);
+    EXPECT_TRUE(chain->expanded());
+    EXPECT_TRUE(shown(row(0)));
+    EXPECT_TRUE(shown(row(2)));
+    EXPECT_TRUE(shown(find(root, QStringLiteral("collapseSteps"))));
+    shoot(smoke, QStringLiteral("09-expanded"));
+
+    // A citation's popover opens by keyboard: Tab to the pill, then Space.
+    QQuickItem *pill = find(row(2), QStringLiteral("citation:Resume — Experience"));
+    ASSERT_NE(pill, nullptr);
+    for (int k = 0; k < 20 && !pill->hasActiveFocus(); ++k)
+        QTest::keyClick(smoke.window(), Qt::Key_Tab);
+    ASSERT_TRUE(pill->hasActiveFocus());
+    QTest::keyClick(smoke.window(), Qt::Key_Space);
+    playTo(15.5);
+    EXPECT_TRUE(pill->property("popoverOpen").toBool());
+    shoot(smoke, QStringLiteral("10-citation-popover"));
+    QTest::keyClick(smoke.window(), Qt::Key_Escape);
+    playTo(16.0);
+    EXPECT_FALSE(pill->property("popoverOpen").toBool());
+    // By mouse: a click opens it, a second one closes it; a pill with nothing to show
+    // opens nothing.
+    auto click = [&](QQuickItem *item) {
+        QTest::mouseClick(smoke.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    click(pill);
+    playTo(16.2);
+    EXPECT_TRUE(pill->property("popoverOpen").toBool());
+    click(pill);
+    playTo(16.4);
+    EXPECT_FALSE(pill->property("popoverOpen").toBool());
+    QQuickItem *bare = find(row(2), QStringLiteral("citation:LinkedIn profile"));
+    ASSERT_NE(bare, nullptr);
+    click(bare);
+    playTo(16.6);
+    EXPECT_FALSE(bare->property("popoverOpen").toBool());
+
+    // Built again (the card scrolled away and back): complete at once, nothing replays.
+    root->setProperty("showChain", false);
+    playTo(17.0);
+    root->setProperty("showChain", true);
+    playTo(17.1);
+    chainItem = find(root, QStringLiteral("chain"));
+    ASSERT_NE(chainItem, nullptr);
+    chain = chainItem->property("chain").value<ReasoningChainModel *>();
+    EXPECT_TRUE(chain->chainComplete());
+    EXPECT_EQ(chain->visibleCount(), 4);
+    EXPECT_EQ(root->property("verdicts").toInt(), 2);
+    playTo(30.0);
+    EXPECT_EQ(root->property("stepsRevealed").toInt(), 4) << "a chain shown again adds no step";
+    QQuickItem *staticDetail = find(row(1), QStringLiteral("staticDetail"));
+    ASSERT_NE(staticDetail, nullptr);
+    EXPECT_TRUE(shown(staticDetail));
+    EXPECT_FALSE(find(row(1), QStringLiteral("streamingDetail"))->isVisible());
+    EXPECT_EQ(find(staticDetail, QStringLiteral("detailText"))->property("text").toString(), textsFor(russian).claimDetail);
+    EXPECT_FALSE(clock.isRunning());
+    shoot(smoke, QStringLiteral("11-built-again"));
+
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ChainScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
+                         [](const auto &info) { return info.param.toStdString(); });
