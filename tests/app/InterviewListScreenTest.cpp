@@ -127,7 +127,10 @@ TEST_P(InterviewListScreen, SeededListSearchedFilteredPagedArchivedAndDeleted)
     screen.settle();
 
     screen.key(Qt::Key_4, Qt::ControlModifier);
-    ASSERT_TRUE(screen.shows(QStringLiteral("interviewListView")));
+    ASSERT_TRUE(screen.shows(QStringLiteral("interviewListView")))
+        << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
+    ASSERT_TRUE(screen.shows(QStringLiteral("searchField")))
+        << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
     auto *list = screen.window()->findChild<InterviewListModel *>(QStringLiteral("interviewListModel"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(screen.text(QStringLiteral("filteredCount")), QStringLiteral("16"));
