@@ -14,6 +14,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -114,6 +115,8 @@ InterviewListModel::Entry InterviewListModel::decode(Interview *interview)
     e.status = interview->status();
     e.statusRaw = interview->statusRaw();
     e.createdAt = interview->createdAt();
+    e.createdMs = e.createdAt.toMSecsSinceEpoch();
+    e.createdDay = e.createdAt.toLocalTime().date().toJulianDay();
     e.scheduledAt = interview->scheduledAt();
     if (const auto analysis = interview->analysis()) {
         e.fit = analysis->overallFit;
@@ -198,18 +201,27 @@ bool InterviewListModel::matches(InsightFilter filter, const Entry &e)
     }
 }
 
-InterviewListModel::Group InterviewListModel::groupOf(const QDateTime &created, const QDateTime &now)
+InterviewListModel::GroupBounds InterviewListModel::groupBounds(const QDateTime &now)
 {
-    const QDateTime localNow = now.toLocalTime();
-    const QDate today = localNow.date();
-    const QDateTime local = created.toLocalTime();
-    if (local.date() == today)
-        return Group::Today;
+    const QDate today = now.toLocalTime().date();
     const int back = (today.dayOfWeek() - int(QLocale().firstDayOfWeek()) + 7) % 7;
-    const QDateTime weekStart(today.addDays(-back), QTime(0, 0));
-    if (weekStart.isValid() && local >= weekStart)
+    const QDateTime weekStart = today.addDays(-back).startOfDay();
+    return {today.toJulianDay(),
+            weekStart.isValid() ? weekStart.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max()};
+}
+
+InterviewListModel::Group InterviewListModel::groupOf(qint64 createdMs, qint64 createdDay, const GroupBounds &bounds)
+{
+    if (createdDay == bounds.today)
+        return Group::Today;
+    if (createdMs >= bounds.weekStartMs)
         return Group::ThisWeek;
     return Group::Earlier;
+}
+
+InterviewListModel::Group InterviewListModel::groupOf(const QDateTime &created, const QDateTime &now)
+{
+    return groupOf(created.toMSecsSinceEpoch(), created.toLocalTime().date().toJulianDay(), groupBounds(now));
 }
 
 QString InterviewListModel::groupTitle(Group group)
@@ -241,10 +253,10 @@ std::vector<InterviewListModel::Row> InterviewListModel::layoutRows()
     }
     switch (m_sort) {
     case SortOrder::Newest:
-        std::stable_sort(kept.begin(), kept.end(), [](auto a, auto b) { return (*a)->createdAt > (*b)->createdAt; });
+        std::stable_sort(kept.begin(), kept.end(), [](auto a, auto b) { return (*a)->createdMs > (*b)->createdMs; });
         break;
     case SortOrder::Oldest:
-        std::stable_sort(kept.begin(), kept.end(), [](auto a, auto b) { return (*a)->createdAt < (*b)->createdAt; });
+        std::stable_sort(kept.begin(), kept.end(), [](auto a, auto b) { return (*a)->createdMs < (*b)->createdMs; });
         break;
     case SortOrder::Name:
         std::stable_sort(kept.begin(), kept.end(), [](auto a, auto b) { return (*a)->name < (*b)->name; });
@@ -252,10 +264,10 @@ std::vector<InterviewListModel::Row> InterviewListModel::layoutRows()
     }
     m_filteredCount = int(kept.size());
 
-    const QDateTime now = AnimationClock::shared().now();
+    const GroupBounds bounds = groupBounds(AnimationClock::shared().now());
     std::array<std::vector<const std::shared_ptr<const Entry> *>, 3> groups;
     for (auto *entry : kept)
-        groups[std::size_t(groupOf((*entry)->createdAt, now))].push_back(entry);
+        groups[std::size_t(groupOf((*entry)->createdMs, (*entry)->createdDay, bounds))].push_back(entry);
 
     std::vector<Row> rows;
     for (Group g : kGroups) {

@@ -98,6 +98,8 @@ public:
         std::optional<InterviewStatus> status;
         QString statusRaw;
         QDateTime createdAt;
+        qint64 createdMs = 0;  ///< createdAt as milliseconds since the epoch, for sorting and grouping
+        qint64 createdDay = 0; ///< the local calendar day of createdAt, as a Julian day
         std::optional<QDateTime> scheduledAt;
         std::optional<FitLevel> fit;
         QString summary;
@@ -166,6 +168,14 @@ public:
     [[nodiscard]] static Entry decode(Interview *interview);
     /// @return the date group of @p created at @p now (local calendar, locale's first weekday).
     [[nodiscard]] static Group groupOf(const QDateTime &created, const QDateTime &now);
+    /// Where the current day and week begin, worked out once for a whole layout.
+    struct GroupBounds
+    {
+        qint64 today = 0;       ///< the local calendar day of now, as a Julian day
+        qint64 weekStartMs = 0; ///< start of the current week; the lowest value when it has none
+    };
+    [[nodiscard]] static GroupBounds groupBounds(const QDateTime &now);
+    [[nodiscard]] static Group groupOf(qint64 createdMs, qint64 createdDay, const GroupBounds &bounds);
     [[nodiscard]] static QString groupTitle(Group group);
     [[nodiscard]] static bool matches(InsightFilter filter, const Entry &entry);
     /// How many times interviews were decoded (each change of an interview decodes it once).
