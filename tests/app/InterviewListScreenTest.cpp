@@ -221,6 +221,30 @@ TEST_P(InterviewListScreen, SeededListSearchedFilteredPagedArchivedAndDeleted)
     EXPECT_EQ(screen.text(QStringLiteral("filteredCount")), QStringLiteral("0"));
     screen.shoot(QStringLiteral("interview-list-empty-search"), language);
 
+    // By keyboard: Tab reaches a card; Delete asks for confirmation, Escape keeps the
+    // interview, Return opens it.
+    ASSERT_TRUE(screen.click(QStringLiteral("clearSearch")));
+    ASSERT_TRUE(screen.click(QStringLiteral("searchField")));
+    QQuickItem *focused = nullptr;
+    for (int n = 0; n < 40 && !focused; ++n) {
+        screen.key(Qt::Key_Tab);
+        QQuickItem *item = screen.window()->activeFocusItem();
+        if (item && item->property("kind").toInt() == int(InterviewListModel::RowKind::Card)
+            && item->property("recordId").isValid())
+            focused = item;
+    }
+    ASSERT_NE(focused, nullptr);
+    const QString focusedId = focused->property("recordId").toString();
+    screen.key(Qt::Key_Delete);
+    EXPECT_TRUE(list->confirmingDelete());
+    screen.key(Qt::Key_Escape);
+    EXPECT_FALSE(list->confirmingDelete());
+    EXPECT_EQ(list->totalCount(), 15);
+    focused->forceActiveFocus(Qt::TabFocusReason);
+    screen.key(Qt::Key_Return);
+    EXPECT_EQ(d->selectionKind(), Destination::PastInterview);
+    EXPECT_EQ(d->selectionId(), focusedId);
+
     const QStringList warnings = ShellTest::screenWarnings(smoke);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
 }

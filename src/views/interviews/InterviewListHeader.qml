@@ -218,6 +218,7 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: Texts.pick("Clear filter", "Сбросить фильтр")
                 Keys.onSpacePressed: root.listModel.insightFilter = InterviewListModel.NoInsightFilter
+                Keys.onReturnPressed: root.listModel.insightFilter = InterviewListModel.NoInsightFilter
                 MouseArea {
                     anchors.fill: parent
                     anchors.margins: -4

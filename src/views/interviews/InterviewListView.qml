@@ -43,7 +43,9 @@ Item {
         anchors.fill: parent
         model: root.listModel
         clip: true
-        reuseItems: true
+        // Rows are made afresh: a pooled row keeps its place in the tab chain without a row
+        // of the model behind it.
+        reuseItems: false
         boundsBehavior: Flickable.StopAtBounds
         keyNavigationEnabled: true
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
