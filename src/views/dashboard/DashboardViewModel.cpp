@@ -47,7 +47,7 @@ constexpr Route kRoutes[] = {
     {Screen::HomeScreen, "Home", "Главная", kPlaceholder},
     {Screen::ReviewScreen, "Review", "Проверка", kPlaceholder},
     {Screen::CandidatesScreen, "Candidates", "Кандидаты", kPlaceholder},
-    {Screen::InterviewsScreen, "Interviews", "Собеседования", kPlaceholder},
+    {Screen::InterviewsScreen, "Interviews", "Собеседования", "InterviewListView.qml"},
     {Screen::PipelineScreen, "Pipeline", "Воронка", kPlaceholder},
     {Screen::PastInterviewScreen, "Interview", "Собеседование", "PastInterviewScreen.qml"},
     {Screen::LiveInterviewScreen, "Live interview", "Собеседование в эфире", "InterviewDetailView.qml"},
