@@ -17,7 +17,7 @@ Dialog {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
-    title: Texts.pick("Delete Interview?", "Удалить собеседование?")
+    title: root.list.deleteTitle
 
     onWantedChanged: root.wanted ? root.open() : root.close()
     // Every way of closing other than the Delete button deletes nothing.
@@ -25,8 +25,7 @@ Dialog {
 
     Text {
         width: parent.width
-        text: Texts.pick("This will permanently delete the interview and all its transcript segments.",
-                         "Собеседование и все сегменты расшифровки будут удалены безвозвратно.")
+        text: root.list.deleteMessage
         textFormat: Text.PlainText
         font: Theme.body
         color: Theme.primary

@@ -3,6 +3,7 @@
 
 #include "AnimationClock.h"
 #include "DashboardViewModel.h"
+#include "DeleteConfirmations.h"
 #include "ScopedRecordLists.h"
 #include "Utilities/InterfaceLanguage.h"
 #include "Utilities/Localization.h"
@@ -560,3 +561,6 @@ QHash<int, QByteArray> InterviewListModel::roleNames() const
         {ArchivedRole, "archived"},
     };
 }
+
+QString InterviewListModel::deleteTitle() { return DeleteConfirmations::interviewTitle(); }
+QString InterviewListModel::deleteMessage() { return DeleteConfirmations::interviewMessage(); }

@@ -48,6 +48,9 @@ class InterviewListModel : public QAbstractListModel
     /// Completed interviews with an analysis, per fit level in the order of FitLevel.
     Q_PROPERTY(QList<int> fitCounts READ fitCountList NOTIFY statisticsChanged)
     Q_PROPERTY(bool confirmingDelete READ confirmingDelete NOTIFY deleteRequestChanged)
+    /// The app's one wording for deleting an interview.
+    Q_PROPERTY(QString deleteTitle READ deleteTitle CONSTANT)
+    Q_PROPERTY(QString deleteMessage READ deleteMessage CONSTANT)
     Q_PROPERTY(QString deleteSubject READ deleteSubject NOTIFY deleteRequestChanged)
 
 public:
@@ -162,6 +165,8 @@ public:
     Q_INVOKABLE void confirmDelete();
     Q_INVOKABLE void cancelDelete();
     [[nodiscard]] bool confirmingDelete() const { return !m_toDelete.isNull(); }
+    [[nodiscard]] static QString deleteTitle();
+    [[nodiscard]] static QString deleteMessage();
     [[nodiscard]] QString deleteSubject() const;
 
     /// @return what the list reads of @p interview.
