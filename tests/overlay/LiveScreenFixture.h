@@ -31,6 +31,9 @@ protected:
     {
         finishStop();
         coordinator.reset();
+        // Waits the screens left behind (a scroll to the newest card) end, so that their
+        // coroutines are not left suspended past the test.
+        time.advance(std::chrono::minutes(1));
         AnimationClock::setShared(nullptr);
         animation.reset();
         Motion::instance().setReduceMotion(false);
