@@ -94,6 +94,7 @@ DashboardViewModel::DashboardViewModel(AuthService &auth, InterviewCoordinator &
     connect(&m_auth, &AuthService::activeOrganizationChanged, this, &DashboardViewModel::organizationSwitched);
     m_lists = new ScopedRecordLists(context, auth, this);
     m_sidebar = new SidebarViewModel(*m_lists, this);
+    m_sidebarActions = new SidebarActions(*this, auth, coordinator, context, this);
 
     connect(m_sidebar, &SidebarViewModel::snapshotChanged, this, &DashboardViewModel::detailChanged);
     connect(&m_coordinator, &InterviewCoordinator::isActiveChanged, this, &DashboardViewModel::coordinatorActiveChanged);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "NewInterviewViewModel.h"
+#include "SidebarActions.h"
 #include "SidebarViewModel.h"
 #include "model/PersistentIdentifier.h"
 
@@ -48,6 +49,8 @@ class DashboardViewModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The shell makes the dashboard")
     Q_PROPERTY(SidebarViewModel *sidebar READ sidebar CONSTANT)
+    /// What the sidebar's sections and menus do.
+    Q_PROPERTY(SidebarActions *sidebarActions READ sidebarActions CONSTANT)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
     Q_PROPERTY(Destination selectionKind READ selectionKind NOTIFY selectionChanged)
     /// The selected role's or interview's identifier as text; empty for the other kinds.
@@ -106,6 +109,7 @@ public:
     ~DashboardViewModel() override;
 
     [[nodiscard]] SidebarViewModel *sidebar() const { return m_sidebar; }
+    [[nodiscard]] SidebarActions *sidebarActions() const { return m_sidebarActions; }
     [[nodiscard]] ScopedRecordLists &lists() const { return *m_lists; }
 
     [[nodiscard]] std::optional<SidebarSelection> selection() const { return m_selection; }
@@ -194,6 +198,7 @@ private:
     QPointer<ModelContext> m_context;
     ScopedRecordLists *m_lists;
     SidebarViewModel *m_sidebar;
+    SidebarActions *m_sidebarActions;
 
     std::optional<SidebarSelection> m_selection;
     std::optional<SidebarSelection> m_previous;
