@@ -61,8 +61,22 @@ protected:
         coordinator->setCurrentInterview(running);
         coordinator->setIsActive(true);
     }
+    /// Scrolls the sidebar so that @p name is in the middle of it.
+    static void reveal(ShellTest::ScreenDriver &screen, const QString &name)
+    {
+        QQuickItem *sidebar = screen.item(QStringLiteral("dashboardSidebar"));
+        QQuickItem *i = screen.item(name);
+        ASSERT_TRUE(sidebar && i) << qPrintable(name);
+        auto *content = sidebar->property("contentItem").value<QQuickItem *>();
+        const double y = i->mapToItem(content, QPointF(0, 0)).y();
+        const double last = std::max(0.0, sidebar->property("contentHeight").toDouble() - sidebar->height());
+        sidebar->setProperty("contentY", std::clamp(y - sidebar->height() / 2, 0.0, last));
+        screen.settle();
+    }
     void rightClick(ShellTest::ScreenDriver &screen, const QString &name)
     {
+        if (name != QLatin1String("organizationPicker"))
+            reveal(screen, name);
         QQuickItem *i = screen.item(name);
         ASSERT_NE(i, nullptr) << qPrintable(name);
         const QPointF at = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
@@ -102,6 +116,7 @@ TEST_P(SidebarScreen, MenusOpenByRightClickAndMenuKeyAndTheirActionsChangeTheSto
 
     // The recent list: five rows and "Show more (8)"; one click shows five more.
     ASSERT_TRUE(screen.shows(QStringLiteral("showMoreRow")));
+    reveal(screen, QStringLiteral("showMoreRow"));
     EXPECT_EQ(screen.text(QStringLiteral("showMoreCount")), QStringLiteral("(8)"));
     ASSERT_TRUE(screen.click(QStringLiteral("showMoreRow")));
     EXPECT_EQ(d->recentVisibleCount(), 10);
@@ -143,6 +158,7 @@ TEST_P(SidebarScreen, MenusOpenByRightClickAndMenuKeyAndTheirActionsChangeTheSto
     EXPECT_EQ(d->sidebar()->archived()->count(), 3);
 
     // A folder opens with a click and shows its interview; its menu asks to delete it.
+    reveal(screen, QStringLiteral("folderRow1"));
     ASSERT_TRUE(screen.click(QStringLiteral("folderRow1")));
     EXPECT_TRUE(screen.shows(QStringLiteral("folderInterviewRow2")));
     rightClick(screen, QStringLiteral("folderRow1"));

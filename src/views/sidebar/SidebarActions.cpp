@@ -274,6 +274,23 @@ QVariantMap SidebarActions::folderMenu(const QString &folderId) const
             {QStringLiteral("liveReason"), reason}};
 }
 
+QVariantList SidebarActions::menuEntries(SidebarRecordRows *rows) const
+{
+    QVariantList out;
+    if (!rows)
+        return out;
+    const QHash<int, QByteArray> roles = rows->roleNames();
+    const int nameRole = roles.key(QByteArrayLiteral("title"), roles.key(QByteArrayLiteral("name"), -1));
+    const int iconRole = roles.key(QByteArrayLiteral("iconName"), -1);
+    for (int row = 0; row < rows->count(); ++row) {
+        const QModelIndex at = rows->index(row);
+        out << QVariantMap{{QStringLiteral("id"), rows->data(at, SidebarRecordRows::IdRole)},
+                           {QStringLiteral("name"), rows->data(at, nameRole)},
+                           {QStringLiteral("icon"), rows->data(at, iconRole)}};
+    }
+    return out;
+}
+
 QVariantMap SidebarActions::organizationMenu() const
 {
     const Organization *active = m_auth.activeOrganization();

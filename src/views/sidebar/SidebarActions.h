@@ -95,6 +95,8 @@ public:
     Q_INVOKABLE QVariantMap roleMenu(const QString &roleId) const;
     /// The folder menu: valid, live, liveReason.
     Q_INVOKABLE QVariantMap folderMenu(const QString &folderId) const;
+    /// The rows of @p rows as {id, name, icon} maps, for menus built when they open.
+    Q_INVOKABLE QVariantList menuEntries(SidebarRecordRows *rows) const;
     /// The organization picker's context menu: hasActive, live, liveReason.
     Q_INVOKABLE QVariantMap organizationMenu() const;
 

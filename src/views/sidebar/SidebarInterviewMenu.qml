@@ -22,6 +22,14 @@ SidebarMenu {
         root.menuState = root.actions.interviewMenu(id)
         if (!root.menuState.valid)
             return
+        // The folders as they are now, above the separator and "Remove from Folder".
+        while (moveMenu.count > 2)
+            moveMenu.takeItem(0).destroy()
+        const folders = root.actions.menuEntries(root.actions.folderChoices)
+        for (let i = 0; i < folders.length; ++i) {
+            moveMenu.insertItem(i, folderChoice.createObject(moveMenu, {
+                objectName: "menuFolder" + i, text: folders[i].name, symbol: folders[i].icon, folderId: folders[i].id }))
+        }
         const moveItem = root.itemAt(1)
         if (moveItem) {
             moveItem.objectName = "menuMoveToFolder"
@@ -45,23 +53,13 @@ SidebarMenu {
         title: Texts.pick("Move to Folder", "Переместить в папку")
         enabled: root.menuState.live !== true
 
-        Instantiator {
-            model: root.actions.folderChoices
-            delegate: SidebarMenuItem {
-                id: choice
+        Component {
+            id: folderChoice
 
-                required property int index
-                required property string persistentId
-                required property string title
-                required property string iconName
-
-                objectName: "menuFolder" + choice.index
-                text: choice.title
-                symbol: choice.iconName
-                onTriggered: root.actions.moveInterviewToFolder(root.interviewId, choice.persistentId)
+            SidebarMenuItem {
+                property string folderId
+                onTriggered: root.actions.moveInterviewToFolder(root.interviewId, folderId)
             }
-            onObjectAdded: (index, object) => moveMenu.insertItem(index, object)
-            onObjectRemoved: (index, object) => moveMenu.removeItem(object)
         }
         MenuSeparator {
             visible: root.menuState.inFolder === true

@@ -28,12 +28,16 @@ MenuItem {
         id: hover
     }
 
+    // The chevron of a submenu's item is drawn below with the other symbols.
+    arrow: Item {}
+    indicator: Item {}
+
+    // No ids inside: Qt Quick Controls creates these parts late.
     contentItem: Item {
         implicitHeight: 30
-        implicitWidth: label.implicitWidth + 28
+        implicitWidth: 220
 
         SymbolImage {
-            id: icon
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             width: 18
@@ -42,10 +46,10 @@ MenuItem {
             color: root.tone
         }
         Text {
-            id: label
-            anchors.left: icon.right
-            anchors.leftMargin: 8
+            anchors.left: parent.left
+            anchors.leftMargin: 26
             anchors.right: parent.right
+            anchors.rightMargin: root.subMenu !== null ? 16 : 0
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
             textFormat: Text.PlainText

@@ -30,6 +30,15 @@ Item {
     }
 
     function openMenu() {
+        // The user's organizations as they are now, above the separator and "New Organization".
+        while (organizationMenu.count > 2)
+            organizationMenu.takeItem(0).destroy()
+        const organizations = root.actions.menuEntries(root.actions.organizations)
+        for (let i = 0; i < organizations.length; ++i) {
+            organizationMenu.insertItem(i, organizationChoice.createObject(organizationMenu, {
+                objectName: "organizationItem" + i, text: organizations[i].name, symbol: organizations[i].icon,
+                organizationId: organizations[i].id }))
+        }
         organizationMenu.popup(root, 10, root.height)
     }
     function openContextMenu(x: real, y: real) {
@@ -105,23 +114,13 @@ Item {
         id: organizationMenu
         objectName: "organizationMenu"
 
-        Instantiator {
-            model: root.actions.organizations
-            delegate: SidebarMenuItem {
-                id: choice
+        Component {
+            id: organizationChoice
 
-                required property int index
-                required property string persistentId
-                required property string name
-                required property string iconName
-
-                objectName: "organizationItem" + choice.index
-                text: choice.name
-                symbol: choice.iconName
-                onTriggered: root.actions.selectOrganization(choice.persistentId)
+            SidebarMenuItem {
+                property string organizationId
+                onTriggered: root.actions.selectOrganization(organizationId)
             }
-            onObjectAdded: (index, object) => organizationMenu.insertItem(index, object)
-            onObjectRemoved: (index, object) => organizationMenu.removeItem(object)
         }
         MenuSeparator {}
         SidebarMenuItem {
