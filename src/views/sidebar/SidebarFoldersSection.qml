@@ -42,7 +42,7 @@ Column {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.subheadline.pixelSize
                 font.weight: Font.DemiBold
-                color: "white"
+                color: Theme.primary
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
