@@ -27,7 +27,7 @@ SidebarMenu {
             moveMenu.takeItem(0).destroy()
         const folders = root.actions.menuEntries(root.actions.folderChoices)
         for (let i = 0; i < folders.length; ++i) {
-            moveMenu.insertItem(i, folderChoice.createObject(moveMenu, {
+            moveMenu.insertItem(i, folderChoice.createObject(moveMenu.contentItem, {
                 objectName: "menuFolder" + i, text: folders[i].name, symbol: folders[i].icon, folderId: folders[i].id }))
         }
         const moveItem = root.itemAt(1)

@@ -35,7 +35,7 @@ Item {
             organizationMenu.takeItem(0).destroy()
         const organizations = root.actions.menuEntries(root.actions.organizations)
         for (let i = 0; i < organizations.length; ++i) {
-            organizationMenu.insertItem(i, organizationChoice.createObject(organizationMenu, {
+            organizationMenu.insertItem(i, organizationChoice.createObject(organizationMenu.contentItem, {
                 objectName: "organizationItem" + i, text: organizations[i].name, symbol: organizations[i].icon,
                 organizationId: organizations[i].id }))
         }
