@@ -232,6 +232,30 @@
         <translation>Поиск по расшифровке</translation>
     </message>
     <message>
+        <source>Archive</source>
+        <translation>В архив</translation>
+    </message>
+    <message>
+        <source>Unarchive</source>
+        <translation>Вернуть из архива</translation>
+    </message>
+    <message>
+        <source>Export Transcript...</source>
+        <translation>Экспорт расшифровки...</translation>
+    </message>
+    <message>
+        <source>Delete Interview</source>
+        <translation>Удалить собеседование</translation>
+    </message>
+    <message>
+        <source>No team yet</source>
+        <translation>Пока нет команды</translation>
+    </message>
+    <message>
+        <source>New Organization</source>
+        <translation>Новая организация</translation>
+    </message>
+    <message>
         <source>Match Analysis</source>
         <translation>Анализ соответствия</translation>
     </message>

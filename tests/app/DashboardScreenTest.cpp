@@ -153,6 +153,11 @@ TEST_P(DashboardScreen, SeededWorkspaceDrivenByMouseAndKeyboard)
     EXPECT_EQ(d->selectionKind(), Destination::Review);
     ASSERT_TRUE(screen.click(QStringLiteral("rolesHeader")));
     EXPECT_FALSE(d->showPostings());
+    // The archive lies below the folders and recent interviews: scrolled into view first.
+    QQuickItem *sidebar = screen.item(QStringLiteral("dashboardSidebar"));
+    ASSERT_NE(sidebar, nullptr);
+    sidebar->setProperty("contentY", std::max(0.0, sidebar->property("contentHeight").toDouble() - sidebar->height()));
+    screen.settle();
     ASSERT_TRUE(screen.click(QStringLiteral("archivedHeader")));
     EXPECT_TRUE(d->showArchived());
     screen.shoot(QStringLiteral("dashboard-review-archive-open"), language);

@@ -27,19 +27,8 @@ Flickable {
         spacing: 2
 
         // 1. Organization.
-        Text {
-            objectName: "organizationName"
-            x: 18
-            width: parent.width - 36
-            topPadding: 4
-            bottomPadding: 8
-            text: root.dashboard.organizationName
-            textFormat: Text.PlainText
-            font: Theme.headline
-            color: Theme.primary
-            elide: Text.ElideRight
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+        SidebarOrganizationPicker {
+            actions: root.dashboard.sidebarActions
         }
 
         // 2. Navigation.
@@ -135,85 +124,39 @@ Flickable {
         }
 
         // 4. Roles.
-        SidebarSectionHeader {
-            objectName: "rolesHeader"
-            symbol: "briefcase.fill"
-            tint: Qt.hsva(0.08, 0.6, 0.85, 1)
-            title: Texts.pick("Roles", "Вакансии")
-            collapsible: true
-            expanded: root.dashboard.showPostings
-            onToggled: root.dashboard.showPostings = !root.dashboard.showPostings
-        }
-        ListView {
-            objectName: "roleList"
-            visible: root.dashboard.showPostings
-            width: parent.width
-            height: Math.min(count, 6) * root.rowHeight
-            interactive: contentHeight > height
-            clip: true
-            model: root.sidebar.roles
-            delegate: SidebarRoleRow {
-                objectName: "roleRow" + index
-                dashboard: root.dashboard
-                height: root.rowHeight
-            }
+        SidebarRolesSection {
+            dashboard: root.dashboard
+            rowHeight: root.rowHeight
         }
 
         // 5. Folders.
-        SidebarSectionHeader {
-            objectName: "foldersHeader"
-            symbol: "folder.fill"
-            tint: Qt.hsva(0.12, 0.6, 0.85, 1)
-            title: Texts.pick("Folders", "Папки")
+        SidebarFoldersSection {
+            dashboard: root.dashboard
+            interviewMenu: interviewMenu
+            rowHeight: root.rowHeight
         }
 
         // 6. Recent, when there are interviews outside folders.
-        SidebarSectionHeader {
-            objectName: "recentHeader"
-            visible: root.sidebar.recent.count > 0
-            symbol: "clock.fill"
-            tint: Qt.hsva(0.74, 0.6, 0.8, 1)
-            title: Texts.pick("Recent", "Недавние")
-        }
-        ListView {
-            objectName: "recentList"
-            visible: root.sidebar.recent.count > 0
-            width: parent.width
-            height: Math.min(count, root.dashboard.recentVisibleCount) * root.rowHeight
-            interactive: false
-            clip: true
-            model: root.sidebar.recent
-            delegate: SidebarInterviewRow {
-                objectName: "recentRow" + index
-                dashboard: root.dashboard
-                height: root.rowHeight
-            }
+        SidebarRecentSection {
+            dashboard: root.dashboard
+            interviewMenu: interviewMenu
+            rowHeight: root.rowHeight
         }
 
         // 7. Archived, when there are archived interviews.
-        SidebarSectionHeader {
-            objectName: "archivedHeader"
-            visible: root.sidebar.archived.count > 0
-            symbol: "archivebox.fill"
-            tint: Theme.secondary
-            title: Texts.pick("Archived", "Архив")
-            collapsible: true
-            expanded: root.dashboard.showArchived
-            onToggled: root.dashboard.showArchived = !root.dashboard.showArchived
+        SidebarArchivedSection {
+            dashboard: root.dashboard
+            interviewMenu: interviewMenu
+            rowHeight: root.rowHeight
         }
-        ListView {
-            objectName: "archivedList"
-            visible: root.sidebar.archived.count > 0 && root.dashboard.showArchived
-            width: parent.width
-            height: Math.min(count, 6) * root.rowHeight
-            interactive: contentHeight > height
-            clip: true
-            model: root.sidebar.archived
-            delegate: SidebarInterviewRow {
-                objectName: "archivedRow" + index
-                dashboard: root.dashboard
-                height: root.rowHeight
-            }
-        }
+    }
+
+    // The menu of every interview row, and what the menus open.
+    SidebarInterviewMenu {
+        id: interviewMenu
+        actions: root.dashboard.sidebarActions
+    }
+    SidebarDialogs {
+        actions: root.dashboard.sidebarActions
     }
 }

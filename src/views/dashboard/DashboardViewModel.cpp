@@ -104,6 +104,7 @@ DashboardViewModel::DashboardViewModel(AuthService &auth, InterviewCoordinator &
     m_confirmations = new DeleteConfirmations(auth, context, *m_lists, this);
     m_scheduledStart = new ScheduledStart(auth, coordinator, context, *m_lists, this);
     connect(m_palette, &CommandPalette::dismissRequested, this, [this] { setShowCommandPalette(false); });
+    m_sidebarActions = new SidebarActions(*this, auth, coordinator, context, this);
 
     connect(m_sidebar, &SidebarViewModel::snapshotChanged, this, &DashboardViewModel::detailChanged);
     connect(&m_coordinator, &InterviewCoordinator::isActiveChanged, this, &DashboardViewModel::coordinatorActiveChanged);

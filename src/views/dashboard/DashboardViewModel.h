@@ -6,6 +6,7 @@
 #include "DeleteConfirmations.h"
 #include "NewInterviewViewModel.h"
 #include "ScheduledStart.h"
+#include "SidebarActions.h"
 #include "SidebarViewModel.h"
 #include "model/PersistentIdentifier.h"
 
@@ -52,6 +53,8 @@ class DashboardViewModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The shell makes the dashboard")
     Q_PROPERTY(SidebarViewModel *sidebar READ sidebar CONSTANT)
+    /// What the sidebar's sections and menus do.
+    Q_PROPERTY(SidebarActions *sidebarActions READ sidebarActions CONSTANT)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
     Q_PROPERTY(Destination selectionKind READ selectionKind NOTIFY selectionChanged)
     /// The selected role's or interview's identifier as text; empty for the other kinds.
@@ -118,6 +121,7 @@ public:
     ~DashboardViewModel() override;
 
     [[nodiscard]] SidebarViewModel *sidebar() const { return m_sidebar; }
+    [[nodiscard]] SidebarActions *sidebarActions() const { return m_sidebarActions; }
     [[nodiscard]] ScopedRecordLists &lists() const { return *m_lists; }
     /// The services the detail column's screens are made with.
     [[nodiscard]] AuthService &auth() const { return m_auth; }
@@ -220,6 +224,7 @@ private:
     DashboardSheets *m_sheets;
     DeleteConfirmations *m_confirmations;
     ScheduledStart *m_scheduledStart;
+    SidebarActions *m_sidebarActions;
 
     std::optional<SidebarSelection> m_selection;
     std::optional<SidebarSelection> m_previous;

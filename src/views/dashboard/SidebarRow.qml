@@ -3,7 +3,8 @@ import QtQuick
 import VELQ
 
 // A selectable row of the sidebar: highlighted while selected, chosen by a click or by
-// Return or Space when it has the keyboard focus. The content goes inside.
+// Return or Space when it has the keyboard focus. A row with a menu asks for it on a right
+// click and on the Menu key (or Shift+F10). The content goes inside.
 Item {
     id: root
 
@@ -11,7 +12,11 @@ Item {
     property string accessibleName
     default property alias content: holder.data
 
+    property bool hasMenu: false
+
     signal activated()
+    /// The row's context menu, to open at (x, y) in the row.
+    signal menuRequested(real x, real y)
 
     width: parent ? parent.width : 0
     implicitHeight: 36
@@ -24,6 +29,13 @@ Item {
     Keys.onReturnPressed: root.activated()
     Keys.onEnterPressed: root.activated()
     Keys.onSpacePressed: root.activated()
+    Keys.onPressed: event => {
+        if (root.hasMenu && (event.key === Qt.Key_Menu
+                             || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)))) {
+            root.menuRequested(24, root.height - 4)
+            event.accepted = true
+        }
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -49,5 +61,13 @@ Item {
     }
     TapHandler {
         onTapped: root.activated()
+    }
+    TapHandler {
+        enabled: root.hasMenu
+        acceptedButtons: Qt.RightButton
+        onTapped: (eventPoint, button) => {
+            root.forceActiveFocus()
+            root.menuRequested(eventPoint.position.x, eventPoint.position.y)
+        }
     }
 }

@@ -19,7 +19,7 @@ Rectangle {
     }
 
     implicitWidth: 400
-    implicitHeight: 380
+    implicitHeight: root.viewModel.nameMessage.length > 0 ? 404 : 380
     color: Theme.windowBackground
     focus: true
     Keys.onEscapePressed: root.closeRequested()
@@ -89,6 +89,18 @@ Rectangle {
                 onTextEdited: root.viewModel.name = text
                 Keys.onReturnPressed: root.viewModel.save()
                 Keys.onEnterPressed: root.viewModel.save()
+            }
+            Text {
+                objectName: "folderNameMessage"
+                visible: root.viewModel.nameMessage.length > 0
+                width: parent.width
+                text: root.viewModel.nameMessage
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.caption
+                color: Theme.red
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
             }
         }
 

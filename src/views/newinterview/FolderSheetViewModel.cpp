@@ -6,6 +6,7 @@
 #include "model/ModelContext.h"
 #include "model/User.h"
 #include "Utilities/Clock.h"
+#include "Utilities/Localization.h"
 
 #include <QUuid>
 
@@ -58,6 +59,18 @@ QString FolderSheetViewModel::trimmedName() const
     return m_name.mid(start, end - start);
 }
 
+QString FolderSheetViewModel::nameMessage() const
+{
+    if (canSave())
+        return {};
+    if (m_isRename)
+        return localizeText(QStringLiteral("A name can't be empty. The old name is kept."),
+                            QStringLiteral("Название не может быть пустым. Прежнее название сохранено."));
+    if (m_triedBlankSave)
+        return localizeText(QStringLiteral("Enter a name for the folder."), QStringLiteral("Введите название папки."));
+    return {};
+}
+
 void FolderSheetViewModel::setSelectedIcon(const QString &icon)
 {
     if (m_selectedIcon == icon)
@@ -94,8 +107,13 @@ bool FolderSheetViewModel::isHueSelected(double hue) const
 bool FolderSheetViewModel::save()
 {
     const QString name = trimmedName();
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        if (!m_triedBlankSave) {
+            m_triedBlankSave = true;
+            Q_EMIT nameChanged();
+        }
         return false;
+    }
     const QDateTime now = m_clock->now();
     if (m_isRename) {
         if (!m_folder || m_folder->isDeleted())

@@ -22,6 +22,9 @@ class FolderSheetViewModel : public QObject
     Q_PROPERTY(bool isRename READ isRename CONSTANT)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY nameChanged)
+    /// Why the name cannot be saved: shown while a renamed folder's name is blank, or after
+    /// a new folder was saved without one. Empty otherwise.
+    Q_PROPERTY(QString nameMessage READ nameMessage NOTIFY nameChanged)
     Q_PROPERTY(QString selectedIcon READ selectedIcon WRITE setSelectedIcon NOTIFY selectedIconChanged)
     Q_PROPERTY(double selectedHue READ selectedHue WRITE setSelectedHue NOTIFY selectedHueChanged)
     Q_PROPERTY(QStringList iconOptions READ iconOptions CONSTANT)
@@ -41,6 +44,7 @@ public:
     /// The name as it is stored: without blanks, tabs or other spaces at either end.
     [[nodiscard]] QString trimmedName() const;
     [[nodiscard]] bool canSave() const { return !trimmedName().isEmpty(); }
+    [[nodiscard]] QString nameMessage() const;
     [[nodiscard]] QString selectedIcon() const { return m_selectedIcon; }
     void setSelectedIcon(const QString &icon);
     [[nodiscard]] double selectedHue() const { return m_selectedHue; }
@@ -66,6 +70,7 @@ private:
     QPointer<InterviewFolder> m_folder;
     const Clock *m_clock;
     bool m_isRename;
+    bool m_triedBlankSave = false;
     QString m_name;
     QString m_selectedIcon = QString::fromLatin1(kDefaultIcon);
     double m_selectedHue = kDefaultHue;

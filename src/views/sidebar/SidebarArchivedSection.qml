@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
+import QtQuick
+import VELQ
+
+// The archived interviews, under a header that opens and closes the list; all of them are
+// listed while it is open.
+Column {
+    id: root
+
+    required property DashboardViewModel dashboard
+    required property SidebarInterviewMenu interviewMenu
+    readonly property SidebarViewModel sidebar: root.dashboard.sidebar
+    property real rowHeight: 52
+
+    width: parent ? parent.width : 0
+    visible: root.sidebar.archived.count > 0
+
+    SidebarSectionHeader {
+        objectName: "archivedHeader"
+        symbol: "archivebox.fill"
+        tint: Qt.hsva(0.74, 0.6, 0.8, 1)
+        title: Texts.pick("Archived", "Архив")
+        collapsible: true
+        expanded: root.dashboard.showArchived
+        onToggled: root.dashboard.showArchived = !root.dashboard.showArchived
+    }
+    ListView {
+        objectName: "archivedList"
+        visible: root.dashboard.showArchived
+        width: parent.width
+        height: visible ? count * root.rowHeight : 0
+        interactive: false
+        model: root.sidebar.archived
+        delegate: SidebarInterviewRow {
+            id: archivedRow
+
+            objectName: "archivedRow" + archivedRow.index
+            dashboard: root.dashboard
+            height: root.rowHeight
+            hasMenu: true
+            onMenuRequested: (x, y) => root.interviewMenu.openFor(archivedRow.persistentId, archivedRow, x, y)
+        }
+    }
+}

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import VELQ
+
+// The roles section: a header that opens and closes it, then one row per role, or an "Add
+// Role" button while there is none. Each role's menu closes or reopens it and asks to
+// delete it.
+Column {
+    id: root
+
+    required property DashboardViewModel dashboard
+    readonly property SidebarActions actions: root.dashboard.sidebarActions
+    readonly property SidebarViewModel sidebar: root.dashboard.sidebar
+    property real rowHeight: 52
+
+    width: parent ? parent.width : 0
+
+    SidebarSectionHeader {
+        objectName: "rolesHeader"
+        symbol: "briefcase.fill"
+        tint: Qt.hsva(0.56, 0.6, 0.8, 1)
+        title: Texts.pick("Roles", "Роли")
+        collapsible: true
+        expanded: root.dashboard.showPostings
+        onToggled: root.dashboard.showPostings = !root.dashboard.showPostings
+    }
+    ListView {
+        objectName: "roleList"
+        visible: root.dashboard.showPostings && count > 0
+        width: parent.width
+        height: count * root.rowHeight
+        interactive: false
+        model: root.sidebar.roles
+        delegate: SidebarRoleRow {
+            id: roleRow
+
+            objectName: "roleRow" + roleRow.index
+            dashboard: root.dashboard
+            height: root.rowHeight
+            hasMenu: true
+            onMenuRequested: (x, y) => roleMenu.openFor(roleRow.persistentId, roleRow, x, y)
+        }
+    }
+    SidebarRow {
+        objectName: "addRoleButton"
+        visible: root.dashboard.showPostings && root.sidebar.roles.count === 0
+        height: 34
+        accessibleName: Texts.pick("Add Role", "Добавить роль")
+        Accessible.role: Accessible.Button
+        onActivated: root.actions.addRole()
+
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+
+            SymbolImage {
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: "plus"
+                pointSize: Theme.subheadline.pixelSize
+                color: Theme.secondary
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: Texts.pick("Add Role", "Добавить роль")
+                textFormat: Text.PlainText
+                font: Theme.body
+                color: Theme.secondary
+            }
+        }
+    }
+
+    SidebarMenu {
+        id: roleMenu
+
+        property string roleId
+        property var menuState: ({})
+
+        objectName: "roleMenu"
+
+        function openFor(id: string, item: Item, x: real, y: real) {
+            roleMenu.roleId = id
+            roleMenu.menuState = root.actions.roleMenu(id)
+            if (roleMenu.menuState.valid)
+                roleMenu.popup(item, x, y)
+        }
+
+        SidebarMenuNote {
+            visible: roleMenu.menuState.live === true
+            text: roleMenu.menuState.liveReason ?? ""
+        }
+        SidebarMenuItem {
+            objectName: "menuToggleRole"
+            text: roleMenu.menuState.closed === true ? Texts.pick("Reopen Role", "Открыть роль снова")
+                                                     : Texts.pick("Close Role", "Закрыть роль")
+            symbol: roleMenu.menuState.closed === true ? "checkmark.circle" : "xmark.circle"
+            onTriggered: root.actions.toggleRoleOpen(roleMenu.roleId)
+        }
+        MenuSeparator {}
+        SidebarMenuItem {
+            objectName: "menuDeleteRole"
+            text: Texts.pick("Delete Role", "Удалить роль")
+            symbol: "trash"
+            destructive: true
+            enabled: roleMenu.menuState.live !== true
+            disabledReason: roleMenu.menuState.live === true ? roleMenu.menuState.liveReason : ""
+            onTriggered: root.actions.requestDeleteRole(roleMenu.roleId)
+        }
+    }
+}

@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: MIT
+// The sidebar's sections in the main window, offscreen: menus opened with the right mouse
+// button and the Menu key, their actions chosen with the mouse, folders opened, the recent
+// list paged, the organization picker's menus and editor, a deletion confirmed, and the live
+// interview's disabled items; each open menu saved as PNG in English and Russian, with no
+// QML warning.
+#include "DashboardFixture.h"
+#include "ShellScreenDriver.h"
+
+#include "AnimationClock.h"
+#include "SidebarActions.h"
+#include "model/ConsentLog.h"
+
+using namespace DashboardTest;
+
+namespace {
+
+const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
+
+class SidebarScreen : public DashboardFixture, public ::testing::WithParamInterface<QString>
+{
+protected:
+    void SetUp() override
+    {
+        DashboardFixture::SetUp();
+        animation = std::make_unique<AnimationClock>(time, time);
+        AnimationClock::setShared(animation.get());
+        ada->setSetupCompleted(true);
+        context().insert(new ConsentLog(ConsentLog::Fields{ada, QString::fromLatin1(ConsentLog::kRecordingAcknowledgment),
+                                                           true, time.now()}));
+        ada->setOnboardingCompleted(true);
+    }
+    void TearDown() override
+    {
+        DashboardFixture::TearDown();
+        AnimationClock::setShared(nullptr);
+    }
+    /// Two roles, two folders, a dozen interviews outside folders, two archived, one running.
+    void seed()
+    {
+        home->setName(QStringLiteral("Contoso Hiring"));
+        home->setSortOrder(0);
+        other->setSortOrder(1);
+        role = posting(QStringLiteral("Senior Backend Engineer"), home, ada, 10);
+        closed = posting(QStringLiteral("Data Analyst"), home, ada, 30);
+        closed->setIsActive(false);
+        candidate(QStringLiteral("Grace Hopper"), role);
+        loops = folder(QStringLiteral("Onsite loops"), home, ada, 1);
+        phone = folder(QStringLiteral("Phone screens"), home, ada, 2);
+        phone->setIconName(QStringLiteral("star.fill"));
+        phone->setColorHue(0.08);
+        for (int i = 0; i < 3; ++i)
+            interview(QStringLiteral("Loop round %1").arg(i + 1), home, ada, 200 + i, loops);
+        for (int i = 0; i < 12; ++i)
+            interview(QStringLiteral("Screen %1").arg(i + 1), home, ada, 60 * (i + 1));
+        interview(QStringLiteral("Archived chat"), home, ada, 900, nullptr, true);
+        interview(QStringLiteral("Archived loop"), home, ada, 950, loops, true);
+        running = interview(QStringLiteral("System design with Grace"), home, ada, 0);
+        running->setStatus(InterviewStatus::InProgress);
+        running->setJobPosting(role);
+        coordinator->setCurrentInterview(running);
+        coordinator->setIsActive(true);
+    }
+    /// Scrolls the sidebar so that @p name is in the middle of it.
+    static void reveal(ShellTest::ScreenDriver &screen, const QString &name)
+    {
+        QQuickItem *sidebar = screen.item(QStringLiteral("dashboardSidebar"));
+        QQuickItem *i = screen.item(name);
+        ASSERT_TRUE(sidebar && i) << qPrintable(name);
+        auto *content = sidebar->property("contentItem").value<QQuickItem *>();
+        const double y = i->mapToItem(content, QPointF(0, 0)).y();
+        const double last = std::max(0.0, sidebar->property("contentHeight").toDouble() - sidebar->height());
+        sidebar->setProperty("contentY", std::clamp(y - sidebar->height() / 2, 0.0, last));
+        screen.settle();
+    }
+    void rightClick(ShellTest::ScreenDriver &screen, const QString &name)
+    {
+        if (name != QLatin1String("organizationPicker"))
+            reveal(screen, name);
+        QQuickItem *i = screen.item(name);
+        ASSERT_NE(i, nullptr) << qPrintable(name);
+        const QPointF at = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
+        QTest::mouseClick(screen.window(), Qt::RightButton, Qt::NoModifier, at.toPoint());
+        screen.settle();
+    }
+    static bool isEnabled(ShellTest::ScreenDriver &screen, const QString &name)
+    {
+        QQuickItem *i = screen.item(name);
+        return i && i->isEnabled();
+    }
+
+    JobPosting *role = nullptr;
+    JobPosting *closed = nullptr;
+    InterviewFolder *loops = nullptr;
+    InterviewFolder *phone = nullptr;
+    Interview *running = nullptr;
+    std::unique_ptr<AnimationClock> animation;
+};
+
+TEST_P(SidebarScreen, MenusOpenByRightClickAndMenuKeyAndTheirActionsChangeTheStore)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    seed();
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }));
+    DashboardViewModel *d = shell->dashboard();
+    ASSERT_NE(d, nullptr);
+    SidebarActions *actions = d->sidebarActions();
+    actions->setClock(&time);
+    screen.settle();
+
+    // The recent list: five rows and "Show more (8)"; one click shows five more.
+    ASSERT_TRUE(screen.shows(QStringLiteral("showMoreRow")));
+    reveal(screen, QStringLiteral("showMoreRow"));
+    EXPECT_EQ(screen.text(QStringLiteral("showMoreCount")), QStringLiteral("(8)"));
+    ASSERT_TRUE(screen.click(QStringLiteral("showMoreRow")));
+    EXPECT_EQ(d->recentVisibleCount(), 10);
+    EXPECT_EQ(screen.text(QStringLiteral("showMoreCount")), QStringLiteral("(3)"));
+
+    // The live interview's menu: moving, archiving and deleting disabled, with the reason.
+    rightClick(screen, QStringLiteral("recentRow0"));
+    ASSERT_TRUE(screen.shows(QStringLiteral("menuArchive")));
+    EXPECT_TRUE(screen.shows(QStringLiteral("interviewMenuNote")));
+    EXPECT_FALSE(isEnabled(screen, QStringLiteral("menuArchive")));
+    EXPECT_FALSE(isEnabled(screen, QStringLiteral("menuDeleteInterview")));
+    EXPECT_FALSE(isEnabled(screen, QStringLiteral("menuMoveToFolder")));
+    EXPECT_TRUE(isEnabled(screen, QStringLiteral("menuExport")));
+    screen.shoot(QStringLiteral("sidebar-live-interview-menu"), language);
+    screen.key(Qt::Key_Escape);
+    EXPECT_FALSE(screen.shows(QStringLiteral("menuArchive")));
+
+    // Another interview's menu, by the Menu key on the focused row; moved into a folder.
+    QQuickItem *row = screen.item(QStringLiteral("recentRow1"));
+    ASSERT_NE(row, nullptr);
+    const QString movedId = row->property("persistentId").toString();
+    row->forceActiveFocus();
+    screen.key(Qt::Key_Menu);
+    ASSERT_TRUE(screen.shows(QStringLiteral("menuMoveToFolder")));
+    EXPECT_FALSE(screen.shows(QStringLiteral("interviewMenuNote")));
+    ASSERT_TRUE(screen.click(QStringLiteral("menuMoveToFolder")));
+    ASSERT_TRUE(screen.shows(QStringLiteral("menuFolder1")));
+    screen.shoot(QStringLiteral("sidebar-move-to-folder-menu"), language);
+    ASSERT_TRUE(screen.click(QStringLiteral("menuFolder1")));
+    screen.settle();
+    auto *moved = static_cast<Interview *>(d->lists().findByText(d->lists().interviewModel(), movedId));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->folder(), phone);
+
+    // Archived through its menu.
+    rightClick(screen, QStringLiteral("recentRow1"));
+    ASSERT_TRUE(screen.click(QStringLiteral("menuArchive")));
+    screen.settle();
+    EXPECT_EQ(d->sidebar()->archived()->count(), 3);
+
+    // A folder opens with a click and shows its interview; its menu asks to delete it.
+    reveal(screen, QStringLiteral("folderRow1"));
+    ASSERT_TRUE(screen.click(QStringLiteral("folderRow1")));
+    EXPECT_TRUE(screen.shows(QStringLiteral("folderInterviewRow2")));
+    rightClick(screen, QStringLiteral("folderRow1"));
+    ASSERT_TRUE(screen.shows(QStringLiteral("menuDeleteFolder")));
+    screen.shoot(QStringLiteral("sidebar-folder-menu"), language);
+    ASSERT_TRUE(screen.click(QStringLiteral("menuDeleteFolder")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("confirmDeleteButton")); }));
+    EXPECT_EQ(screen.text(QStringLiteral("deleteTitle")), actions->deleteTitle());
+    screen.shoot(QStringLiteral("sidebar-delete-folder-confirmation"), language);
+    ASSERT_TRUE(screen.click(QStringLiteral("confirmDeleteButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("confirmDeleteButton")); }));
+    EXPECT_TRUE(phone->isDeleted());
+    EXPECT_FALSE(moved->isDeleted());
+    EXPECT_EQ(moved->folder(), nullptr);
+
+    // The live interview's folder cannot be deleted: the item is disabled.
+    running->setFolder(loops);
+    screen.settle();
+    rightClick(screen, QStringLiteral("folderRow0"));
+    ASSERT_TRUE(screen.shows(QStringLiteral("menuDeleteFolder")));
+    EXPECT_FALSE(isEnabled(screen, QStringLiteral("menuDeleteFolder")));
+    screen.key(Qt::Key_Escape);
+
+    // Roles: the closed one reopened from its menu; the live interview's role not deletable.
+    rightClick(screen, QStringLiteral("roleRow1"));
+    ASSERT_TRUE(screen.shows(QStringLiteral("menuToggleRole")));
+    EXPECT_TRUE(isEnabled(screen, QStringLiteral("menuDeleteRole")));
+    screen.shoot(QStringLiteral("sidebar-role-menu"), language);
+    ASSERT_TRUE(screen.click(QStringLiteral("menuToggleRole")));
+    EXPECT_TRUE(closed->isActive());
+    rightClick(screen, QStringLiteral("roleRow0"));
+    ASSERT_TRUE(screen.shows(QStringLiteral("menuDeleteRole")));
+    EXPECT_FALSE(isEnabled(screen, QStringLiteral("menuDeleteRole")));
+    screen.key(Qt::Key_Escape);
+
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+TEST_P(SidebarScreen, TheOrganizationPickerSwitchesCreatesAndRefusesABlankName)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    seed();
+    coordinator->setIsActive(false);
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }));
+    DashboardViewModel *d = shell->dashboard();
+    ASSERT_NE(d, nullptr);
+    screen.settle();
+    EXPECT_EQ(screen.text(QStringLiteral("organizationName")), QStringLiteral("Contoso Hiring"));
+
+    // A click opens the list; choosing Northwind switches the workspace.
+    ASSERT_TRUE(screen.click(QStringLiteral("organizationPicker")));
+    ASSERT_TRUE(screen.shows(QStringLiteral("organizationItem1")));
+    EXPECT_TRUE(screen.shows(QStringLiteral("menuNewOrganization")));
+    screen.shoot(QStringLiteral("sidebar-organization-menu"), language);
+    ASSERT_TRUE(screen.click(QStringLiteral("organizationItem1")));
+    EXPECT_EQ(auth->activeOrganization(), other);
+    EXPECT_EQ(screen.text(QStringLiteral("organizationName")), QStringLiteral("Northwind"));
+
+    // "New Organization": typed and created with Return; it becomes active.
+    ASSERT_TRUE(screen.click(QStringLiteral("organizationPicker")));
+    ASSERT_TRUE(screen.click(QStringLiteral("menuNewOrganization")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("organizationNameField")); }));
+    for (const char c : QByteArrayLiteral("Globex"))
+        QTest::keyClick(screen.window(), c);
+    screen.key(Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("organizationNameField")); }));
+    ASSERT_NE(auth->activeOrganization(), nullptr);
+    EXPECT_EQ(auth->activeOrganization()->name(), QStringLiteral("Globex"));
+    EXPECT_EQ(screen.text(QStringLiteral("organizationName")), QStringLiteral("Globex"));
+
+    // The context menu by the Menu key: edit, and a blank name is refused with a message.
+    screen.item(QStringLiteral("organizationPicker"))->forceActiveFocus();
+    screen.key(Qt::Key_Menu);
+    ASSERT_TRUE(screen.shows(QStringLiteral("menuEditOrganization")));
+    EXPECT_TRUE(isEnabled(screen, QStringLiteral("menuDeleteOrganization")));
+    screen.shoot(QStringLiteral("sidebar-organization-context-menu"), language);
+    ASSERT_TRUE(screen.click(QStringLiteral("menuEditOrganization")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("organizationNameField")); }));
+    screen.key(Qt::Key_A, Qt::ControlModifier);
+    screen.key(Qt::Key_Space);
+    screen.key(Qt::Key_Return);
+    ASSERT_TRUE(screen.shows(QStringLiteral("organizationEditorError")));
+    EXPECT_EQ(auth->activeOrganization()->name(), QStringLiteral("Globex"));
+    screen.shoot(QStringLiteral("sidebar-organization-blank-name"), language);
+    screen.key(Qt::Key_Escape);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("organizationNameField")); }));
+
+    // Deleting it from the context menu, confirmed: the first remaining one takes its place.
+    Organization *globex = auth->activeOrganization();
+    rightClick(screen, QStringLiteral("organizationPicker"));
+    ASSERT_TRUE(screen.click(QStringLiteral("menuDeleteOrganization")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("confirmDeleteButton")); }));
+    screen.shoot(QStringLiteral("sidebar-delete-organization-confirmation"), language);
+    ASSERT_TRUE(screen.click(QStringLiteral("confirmDeleteButton")));
+    EXPECT_TRUE(globex->isDeleted());
+    EXPECT_EQ(auth->activeOrganization(), home);
+    EXPECT_EQ(screen.text(QStringLiteral("organizationName")), QStringLiteral("Contoso Hiring"));
+
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SidebarScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
+                         [](const auto &info) { return info.param.toStdString(); });
+
+} // namespace
