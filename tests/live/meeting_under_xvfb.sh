@@ -12,18 +12,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number to the given descriptor.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-display=""
-for _ in $(seq 100); do
-  n=$(cat "$work/display" 2>/dev/null || true)
-  if [ -n "$n" ]; then display=":$n"; break; fi
-  sleep 0.1
-done
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "${BASH_SOURCE[0]}")/../support/start_xvfb.sh"
+start_xvfb "$work" 1280x800x24
 
 DISPLAY="$display" "$tests" --gtest_filter='MeetingDetectionUnderX.*'

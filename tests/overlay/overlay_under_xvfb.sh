@@ -15,19 +15,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number to the given descriptor.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-display=""
-for _ in $(seq 100); do
-  n=$(cat "$work/display" 2>/dev/null || true)
-  if [ -n "$n" ]; then display=":$n"; break; fi
-  sleep 0.1
-done
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "${BASH_SOURCE[0]}")/../support/start_xvfb.sh"
+start_xvfb "$work" 1600x1000x24
 
 # The window manager, in a home of its own; it is up once it names itself on the root window.
 mkdir -p "$work/home"
