@@ -23,14 +23,12 @@ namespace {
 
 const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
 
-class DashboardDialogsScreen : public DashboardFixture, public ::testing::WithParamInterface<QString>
+class DashboardDialogsScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
     void SetUp() override
     {
-        DashboardFixture::SetUp();
-        animation = std::make_unique<AnimationClock>(time, time);
-        AnimationClock::setShared(animation.get());
+        DashboardClockFixture::SetUp();
         role = posting(QStringLiteral("Senior Backend Engineer"), home, ada, 10);
         posting(QStringLiteral("Product Designer"), home, ada, 20)->setDepartment(std::nullopt);
         candidate(QStringLiteral("Grace Hopper"), role);
@@ -41,11 +39,6 @@ protected:
         context().insert(new ConsentLog(ConsentLog::Fields{ada, QString::fromLatin1(ConsentLog::kRecordingAcknowledgment),
                                                            true, time.now()}));
         ada->setOnboardingCompleted(true);
-    }
-    void TearDown() override
-    {
-        DashboardFixture::TearDown();
-        AnimationClock::setShared(nullptr);
     }
     /// Types @p text into whatever has the keyboard focus.
     void type(ShellTest::ScreenDriver &screen, const QString &text)
@@ -63,7 +56,6 @@ protected:
 
     JobPosting *role = nullptr;
     InterviewFolder *loops = nullptr;
-    std::unique_ptr<AnimationClock> animation;
 };
 
 TEST_P(DashboardDialogsScreen, PaletteSheetsConfirmationAndAlertByKeyboardAndMouse)

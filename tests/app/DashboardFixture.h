@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ShellFixture.h"
+#include "AnimationClock.h"
 #include "DashboardViewModel.h"
 #include "ScopedRecordLists.h"
 #include "SidebarViewModel.h"
@@ -137,6 +138,26 @@ protected:
     Organization *other = nullptr;
     std::unique_ptr<Coordinator> live;
     std::unique_ptr<DashboardViewModel> dashboardModel;
+};
+
+/// The dashboard fixture with the interface's clock on the test's virtual time, for screens
+/// and models that say how long ago something happened.
+class DashboardClockFixture : public DashboardFixture
+{
+protected:
+    void SetUp() override
+    {
+        DashboardFixture::SetUp();
+        animation = std::make_unique<AnimationClock>(time, time);
+        AnimationClock::setShared(animation.get());
+    }
+    void TearDown() override
+    {
+        DashboardFixture::TearDown();
+        AnimationClock::setShared(nullptr);
+    }
+
+    std::unique_ptr<AnimationClock> animation;
 };
 
 } // namespace DashboardTest

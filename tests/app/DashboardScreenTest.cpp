@@ -17,21 +17,9 @@ namespace {
 
 const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
 
-class DashboardScreen : public DashboardFixture, public ::testing::WithParamInterface<QString>
+class DashboardScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
-    void SetUp() override
-    {
-        DashboardFixture::SetUp();
-        // Rows say how long ago an interview was made in the test's time.
-        animation = std::make_unique<AnimationClock>(time, time);
-        AnimationClock::setShared(animation.get());
-    }
-    void TearDown() override
-    {
-        DashboardFixture::TearDown();
-        AnimationClock::setShared(nullptr);
-    }
     /// Roles, folders, three dozen interviews (some in folders, some archived, some of another
     /// organization or user), candidates at several stages, and one interview running.
     void seedWorkspace()
@@ -76,7 +64,6 @@ protected:
     }
 
     Interview *running = nullptr;
-    std::unique_ptr<AnimationClock> animation;
 };
 
 TEST_P(DashboardScreen, SeededWorkspaceDrivenByMouseAndKeyboard)

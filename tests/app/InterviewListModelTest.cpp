@@ -19,20 +19,13 @@ using Kind = InterviewListModel::RowKind;
 
 namespace {
 
-class InterviewList : public DashboardFixture
+class InterviewList : public DashboardClockFixture
 {
 protected:
-    void SetUp() override
-    {
-        DashboardFixture::SetUp();
-        animation = std::make_unique<AnimationClock>(time, time);
-        AnimationClock::setShared(animation.get());
-    }
     void TearDown() override
     {
         list.reset();
-        DashboardFixture::TearDown();
-        AnimationClock::setShared(nullptr);
+        DashboardClockFixture::TearDown();
     }
 
     Interview *made(const std::optional<QString> &name, const QString &title, InterviewStatus status, int minutesAgo)
@@ -102,7 +95,6 @@ protected:
         return -1;
     }
 
-    std::unique_ptr<AnimationClock> animation;
     std::unique_ptr<InterviewListModel> list;
     Interview *anna = nullptr;
     Interview *nobody = nullptr;

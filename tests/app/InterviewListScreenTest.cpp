@@ -17,20 +17,9 @@ namespace {
 
 const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
 
-class InterviewListScreen : public DashboardFixture, public ::testing::WithParamInterface<QString>
+class InterviewListScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
-    void SetUp() override
-    {
-        DashboardFixture::SetUp();
-        animation = std::make_unique<AnimationClock>(time, time);
-        AnimationClock::setShared(animation.get());
-    }
-    void TearDown() override
-    {
-        DashboardFixture::TearDown();
-        AnimationClock::setShared(nullptr);
-    }
     void seedWorkspace()
     {
         JobPosting *backend = posting(QStringLiteral("Senior Backend Engineer"), home, ada, 10);
@@ -105,7 +94,6 @@ protected:
         return screen.click(name);
     }
 
-    std::unique_ptr<AnimationClock> animation;
 };
 
 TEST_P(InterviewListScreen, SeededListSearchedFilteredPagedArchivedAndDeleted)

@@ -17,23 +17,16 @@ namespace {
 
 const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
 
-class SidebarScreen : public DashboardFixture, public ::testing::WithParamInterface<QString>
+class SidebarScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
     void SetUp() override
     {
-        DashboardFixture::SetUp();
-        animation = std::make_unique<AnimationClock>(time, time);
-        AnimationClock::setShared(animation.get());
+        DashboardClockFixture::SetUp();
         ada->setSetupCompleted(true);
         context().insert(new ConsentLog(ConsentLog::Fields{ada, QString::fromLatin1(ConsentLog::kRecordingAcknowledgment),
                                                            true, time.now()}));
         ada->setOnboardingCompleted(true);
-    }
-    void TearDown() override
-    {
-        DashboardFixture::TearDown();
-        AnimationClock::setShared(nullptr);
     }
     /// Two roles, two folders, a dozen interviews outside folders, two archived, one running.
     void seed()
@@ -94,7 +87,6 @@ protected:
     InterviewFolder *loops = nullptr;
     InterviewFolder *phone = nullptr;
     Interview *running = nullptr;
-    std::unique_ptr<AnimationClock> animation;
 };
 
 TEST_P(SidebarScreen, MenusOpenByRightClickAndMenuKeyAndTheirActionsChangeTheStore)
