@@ -40,7 +40,7 @@ struct ModelContext::Table
     std::unique_ptr<SqliteStatement> remove;
     QList<std::shared_ptr<SqliteStatement>> selectByOwner; ///< per to-one reference, prepared on demand
     /// The live records by row id, kept until a record joins or leaves.
-    mutable std::optional<QList<PersistentModel *>> inRowOrder;
+    std::optional<QList<PersistentModel *>> inRowOrder;
 
     void add(qint64 rowId, PersistentModel *record)
     {
