@@ -17,6 +17,8 @@ Rectangle {
     signal closeRequested()
 
     readonly property color teal: Theme.appTeal
+    // A skill list whose chips changed: shown whole once the form has its new height.
+    property Item grownEditor: null
 
     function create() {
         if (!root.viewModel.createRole() && !root.viewModel.hasTitle)
@@ -30,7 +32,7 @@ Rectangle {
         if (!inForm)
             return
         const top = formContent.mapFromItem(item, 0, 0).y - 8
-        const bottom = top + item.height + 16
+        const bottom = top + item.height + 28
         if (top < form.contentY)
             form.contentY = Math.max(0, top)
         else if (bottom > form.contentY + form.height)
@@ -63,26 +65,32 @@ Rectangle {
         anchors.fill: parent
         visible: !Motion.reduceTransparency
         Accessible.ignored: true
+        // Each reaches 60 past the sheet's sides and fades towards the form, so that no
+        // edge of its blur shows; the sheet clips it.
         GeminiAurora {
             objectName: "newRoleTopAurora"
-            width: parent.width
+            x: -60
+            width: parent.width + 120
             height: 500
             y: -30
             level: 0.03
             hueRotation: 200
             extraBlur: 30
+            topFade: 160
             opacity: 0.6
             Accessible.ignored: true
             transform: Scale { origin.y: 250; yScale: -1 }
         }
         GeminiAurora {
             objectName: "newRoleBottomAurora"
-            width: parent.width
+            x: -60
+            width: parent.width + 120
             height: 500
             y: parent.height - height + 160
             level: 0.03
             hueRotation: 200
             extraBlur: 30
+            topFade: 160
             opacity: 0.6
             Accessible.ignored: true
         }
@@ -148,6 +156,12 @@ Rectangle {
             y: 16
             width: form.width - 48
             spacing: 20
+            onHeightChanged: {
+                if (root.grownEditor) {
+                    root.reveal(root.grownEditor)
+                    root.grownEditor = null
+                }
+            }
 
             // --- title ---
             Column {
@@ -296,8 +310,10 @@ Rectangle {
                     title: Texts.pick("Must-Have Skills", "Обязательные навыки")
                 }
                 RoleSkillEditor {
+                    id: mustHaveEditor
                     objectName: "mustHave"
                     width: parent.width
+                    onCountChanged: root.grownEditor = mustHaveEditor
                     editor: root.viewModel.mustHave
                     name: Texts.pick("Must-Have Skills", "Обязательные навыки")
                 }
@@ -310,8 +326,10 @@ Rectangle {
                     title: Texts.pick("Nice-to-Have Skills", "Желательные навыки")
                 }
                 RoleSkillEditor {
+                    id: niceToHaveEditor
                     objectName: "niceToHave"
                     width: parent.width
+                    onCountChanged: root.grownEditor = niceToHaveEditor
                     editor: root.viewModel.niceToHave
                     name: Texts.pick("Nice-to-Have Skills", "Желательные навыки")
                 }

@@ -12,6 +12,7 @@ Column {
     required property SkillListEditor editor
     required property string name
     property alias input: field
+    readonly property int count: root.editor.count
 
     spacing: 6
 
