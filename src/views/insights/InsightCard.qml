@@ -352,13 +352,17 @@ FocusScope {
                     visible: root.referencePills.length > 0
                     citations: root.referencePills
                 }
-                CitationPill {
+                Row {
                     id: citationPillItem
-                    objectName: "citationPill"
                     anchors.right: parent.right
                     y: 2
-                    visible: root.hasCitation
-                    citation: root.citationPill
+                    Repeater {
+                        model: root.hasCitation ? 1 : 0
+                        delegate: CitationPill {
+                            objectName: "citationPill"
+                            citation: root.citationPill
+                        }
+                    }
                 }
             }
         }
