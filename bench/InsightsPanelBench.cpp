@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 
 #include <benchmark/benchmark.h>
 
@@ -76,7 +77,16 @@ void BM_InsightsPanelAppendThe200th(benchmark::State &state)
     QCoreApplication::processEvents();
     const QList<AIInsight> base = coordinator.insights();
 
+    // The delegates on the list's content item: any item there after the append that was
+    // not there before it is a delegate made by the append.
+    QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
+    const auto delegates = [content] {
+        const QList<QQuickItem *> children = content ? content->childItems() : QList<QQuickItem *>();
+        return QSet<QQuickItem *>(children.begin(), children.end());
+    };
+
     int rebuilt = 0;
+    qint64 created = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // Back to 199 cards, the list at its end, as it stood before the 200th arrived.
@@ -89,6 +99,7 @@ void BM_InsightsPanelAppendThe200th(benchmark::State &state)
         QQuickItem *before = nullptr;
         QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, before), Q_ARG(int, 198));
         const AIInsight next = benchInsight(199);
+        const QSet<QQuickItem *> madeBefore = delegates();
         state.ResumeTiming();
 
         coordinator.appendInsight(next);
@@ -99,8 +110,12 @@ void BM_InsightsPanelAppendThe200th(benchmark::State &state)
         QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, after), Q_ARG(int, 198));
         if (before && after != before)
             ++rebuilt;
+        created += (delegates() - madeBefore).size();
         state.ResumeTiming();
     }
+    // Per append: one, the new card's, when it is in view; more means existing cards were
+    // made again.
+    state.counters["delegates_created_per_append"] = double(created) / double(state.iterations());
     state.counters["rebuilt_delegates"] = rebuilt;
     object.reset();
     QCoreApplication::processEvents();

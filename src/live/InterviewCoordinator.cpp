@@ -634,9 +634,11 @@ void InterviewCoordinator::flagCurrentMoment(const QString &note)
     AIInsight insight;
     insight.id = QUuid::createUuid();
     insight.type = InsightType::Flag;
-    // The same English texts in every interface language.
-    insight.title = QStringLiteral("Flagged Moment");
-    insight.body = note.isEmpty() ? QStringLiteral("Manually flagged at this point") : note;
+    // Written in the interface language: the card shows the stored texts as they are.
+    insight.title = localizeText(QStringLiteral("Flagged Moment"), QStringLiteral("Отмеченный момент"));
+    insight.body = note.isEmpty() ? localizeText(QStringLiteral("Manually flagged at this point"),
+                                                 QStringLiteral("Отмечено вручную в этот момент"))
+                                  : note;
     insight.timestamp = m_clock->now();
     insight.urgency = InsightUrgency::Low;
     appendInsight(insight);

@@ -127,6 +127,10 @@ protected:
     }
     void settle(std::chrono::milliseconds duration = 32ms)
     {
+        // A frame first: the list finishes the cards it makes between frames, so that their
+        // entrance plays within the time given here and a screenshot shows them settled.
+        if (smoke)
+            smoke->renderFrames(1);
         play(duration, &driver);
         if (smoke)
             smoke->renderFrames(1);
@@ -258,8 +262,10 @@ TEST_P(InsightsScreens, TheInsightsPanelRevealsFollowsAndFlags)
     const AIInsight match = resumeMatch();
     coordinator->appendInsight(match);
     settle(600ms);
-    coordinator->appendInsight(followUp());
+    const AIInsight newest = followUp();
+    coordinator->appendInsight(newest);
     settle(1000ms);
+    EXPECT_TRUE(shows(QStringLiteral("insightCard:") + newest.id.toString(QUuid::WithoutBraces))) << "the newest card has made its entrance";
     auto *list = item(QStringLiteral("insightList"));
     ASSERT_NE(list, nullptr);
     auto atEnd = [&] {

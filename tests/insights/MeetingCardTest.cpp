@@ -3,6 +3,9 @@
 // detected, and the platform's and the connection's look.
 #include "MeetingCardContent.h"
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,4 +93,26 @@ TEST(MeetingCard, PlatformAndConnectionLooks)
         EXPECT_EQ(content.qualitySymbol, QLatin1String(q.symbol));
         EXPECT_NEAR(content.qualityTint.hsvHueF(), q.hue, 0.005);
     }
+}
+
+TEST(MeetingCard, NamesTheConnectionInTheInterfaceLanguage)
+{
+    QTranslator russian;
+    ASSERT_TRUE(russian.load(QStringLiteral(":/i18n/velq_ru.qm")));
+    QCoreApplication::installTranslator(&russian);
+    const struct
+    {
+        ConnectionQuality quality;
+        const char *text;
+    } qualities[] = {{ConnectionQuality::Excellent, "Отлично"},
+                     {ConnectionQuality::Good, "Хорошо"},
+                     {ConnectionQuality::Fair, "Удовлетворительно"},
+                     {ConnectionQuality::Poor, "Плохо"}};
+    for (const auto &q : qualities) {
+        SCOPED_TRACE(q.text);
+        MeetingInfo m;
+        m.connectionQuality = q.quality;
+        EXPECT_EQ(MeetingCardContent::of(m).qualityText, QString::fromUtf8(q.text));
+    }
+    QCoreApplication::removeTranslator(&russian);
 }

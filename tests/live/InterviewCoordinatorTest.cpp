@@ -372,6 +372,27 @@ TEST(InterviewCoordinatorLanguage, TheTranscriptShowsTranslationsForARussianInte
     }
 }
 
+TEST(InterviewCoordinatorLanguage, AFlaggedMomentIsTitledInTheInterfaceLanguage)
+{
+    TestSupport::ScopedConfiguration config;
+    const struct
+    {
+        const char *code, *title, *emptyNoteBody;
+    } cases[] = {{"ru", "Отмеченный момент", "Отмечено вручную в этот момент"},
+                 {"en", "Flagged Moment", "Manually flagged at this point"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        LiveTest::ScopedLanguage language{QString::fromLatin1(c.code)};
+        InterviewCoordinator coordinator;
+        coordinator.flagCurrentMoment(QString());
+        coordinator.flagCurrentMoment(QStringLiteral("Hesitated"));
+        ASSERT_EQ(coordinator.insights().size(), 2);
+        EXPECT_EQ(coordinator.insights().at(0).title, QString::fromUtf8(c.title));
+        EXPECT_EQ(coordinator.insights().at(0).body, QString::fromUtf8(c.emptyNoteBody));
+        EXPECT_EQ(coordinator.insights().at(1).body, QStringLiteral("Hesitated")) << "a note is kept as typed";
+    }
+}
+
 TEST(InterviewCoordinatorEnums, RawValuesMatchExactlyAndTabsHaveTitles)
 {
     EXPECT_EQ(InterviewCoordinator::audioModeFromRawValue(QStringLiteral("microphone")), AudioMode::Microphone);

@@ -3,11 +3,13 @@
 // overlay_under_xvfb.sh): above the others, on every desktop, never taking focus from the
 // call's window, at its sizes, and back at its place after a restart.
 #include "LiveScreenFixture.h"
+#include "InsightsPanelModel.h"
 #include "OverlayState.h"
 #include "OverlayWindowController.h"
 #include "Utilities/UserDefaults.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -99,6 +101,14 @@ private:
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_root = 0;
 };
+
+/// Real input through the X server, as the user's mouse and keyboard give it.
+bool xdotool(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
 
 class OverlayUnderX : public LiveScreenFixture
 {
@@ -217,4 +227,67 @@ TEST_F(OverlayUnderX, ComesBackWhereItWasAfterARestart)
     ASSERT_NE(again.panel(), nullptr);
     EXPECT_TRUE(settlesAt(*again.panel(), moved));
     coordinator->setIsActive(false);
+}
+
+// Open fault: under openbox the panel never becomes the active window when its flag note
+// is clicked, so typed keys do not reach the field. Enable this once the panel takes the
+// keyboard for its field.
+TEST_F(OverlayUnderX, DISABLED_TheFlagNoteTakesTypingAndThePanelGivesTheFocusBackAfterwards)
+{
+    OverlayWindowController overlay(*coordinator, smoke.engine());
+    const xcb_window_t callId = xcb_window_t(call->winId());
+    startInterview();
+    ASSERT_NE(overlay.panel(), nullptr);
+    QQuickWindow &panel = *overlay.panel();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return x.isViewable(panel); }));
+    WindowDriver driver(&panel);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return driver.item(QStringLiteral("flagMomentButton")) != nullptr; }));
+    QQuickItem *panelView = driver.item(QStringLiteral("insightsPanel"));
+    ASSERT_NE(panelView, nullptr);
+    auto *insights = panelView->property("panel").value<InsightsPanelModel *>();
+    ASSERT_NE(insights, nullptr);
+    EXPECT_EQ(x.activeWindow(), callId);
+
+    // Where an item of the panel is on the screen, for the pointer.
+    const auto onScreen = [&](const QString &name) {
+        QQuickItem *i = driver.item(name);
+        const QPointF centre = i ? i->mapToScene(QPointF(i->width() / 2, i->height() / 2)) : QPointF();
+        return x.geometry(panel).topLeft() + centre.toPoint();
+    };
+    const auto clickAt = [&](QPoint p) {
+        return xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())})
+            && xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    };
+
+    // The "Flag moment" button, clicked for real: the sheet opens with its field, and the
+    // field gets the keyboard.
+    ASSERT_TRUE(clickAt(onScreen(QStringLiteral("flagMomentButton"))));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return insights->showFlagSheet(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return driver.item(QStringLiteral("flagNoteField")) != nullptr; }));
+    ASSERT_TRUE(clickAt(onScreen(QStringLiteral("flagNoteField"))));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return x.activeWindow() == xcb_window_t(panel.winId()); }))
+        << "the panel never took the keyboard for its field";
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Salary 120k")}));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return insights->flagNote() == QStringLiteral("Salary 120k"); }))
+        << qPrintable(insights->flagNote());
+
+    // Return flags the moment with the note as typed; the sheet closes.
+    const qsizetype before = coordinator->insights().size();
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return coordinator->insights().size() == before + 1; }));
+    EXPECT_EQ(coordinator->insights().last().body, QStringLiteral("Salary 120k"));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !insights->showFlagSheet(); }));
+
+    // Back in the call, the panel takes no focus again: a click on its button leaves the
+    // call active.
+    call->requestActivate();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return x.activeWindow() == callId; }));
+    QTest::qWait(300);
+    EXPECT_EQ(x.activeWindow(), callId);
+    ASSERT_TRUE(clickAt(onScreen(QStringLiteral("overlayTabBar"))));
+    QTest::qWait(300);
+    EXPECT_EQ(x.activeWindow(), callId) << "a click outside a text field takes no focus";
+    coordinator->setIsActive(false);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !x.isViewable(panel); }));
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }

@@ -8,6 +8,9 @@ import VELQ
 // its reasoning chain or, for an insight without steps, its body, quote, reasoning and
 // citation pills. A card with steps shows a shimmering working title until its chain
 // releases the verdict. Entrance and reveal play once per run (InsightCardState).
+// A card makes only the parts its insight shows (the menu on first use), so that a new card
+// in a long list costs little; a Repeater of at most one item makes a part that may come
+// and go (a Loader cannot make this file's bound components).
 //
 //   InsightCard {
 //       width: …
@@ -67,8 +70,12 @@ FocusScope {
     Accessible.name: (root.showsWorkingTitle ? root.workingTitle : root.title) + ", " + root.shownAge
     Accessible.description: root.body
 
+    // The context menu, made the first time it is asked for.
+    property Menu contextMenu: null
     function openMenu(x: real, y: real): void {
-        contextMenu.popup(root, x, y)
+        if (!root.contextMenu)
+            root.contextMenu = menuComponent.createObject(root) as Menu
+        root.contextMenu.popup(root, x, y)
     }
 
     InsightCardState {
@@ -108,22 +115,24 @@ FocusScope {
         }
     }
 
-    Menu {
-        id: contextMenu
-        objectName: "insightCardMenu"
-        MenuItem {
-            objectName: "copyInsightItem"
-            text: Texts.pick("Copy Insight", "Скопировать инсайт")
-            Accessible.name: text
-            onTriggered: root.copyInsightRequested()
-        }
-        MenuItem {
-            objectName: "copyQuoteItem"
-            text: Texts.pick("Copy Quote", "Скопировать цитату")
-            visible: root.hasQuote
-            height: visible ? implicitHeight : 0
-            Accessible.name: text
-            onTriggered: root.copyQuoteRequested()
+    Component {
+        id: menuComponent
+        Menu {
+            objectName: "insightCardMenu"
+            MenuItem {
+                objectName: "copyInsightItem"
+                text: Texts.pick("Copy Insight", "Скопировать инсайт")
+                Accessible.name: text
+                onTriggered: root.copyInsightRequested()
+            }
+            MenuItem {
+                objectName: "copyQuoteItem"
+                text: Texts.pick("Copy Quote", "Скопировать цитату")
+                visible: root.hasQuote
+                height: visible ? implicitHeight : 0
+                Accessible.name: text
+                onTriggered: root.copyQuoteRequested()
+            }
         }
     }
 
@@ -149,14 +158,20 @@ FocusScope {
                     width: Math.max(0, parent.width - badge.width - ageLabel.implicitWidth - 24)
                     height: root.showsWorkingTitle ? workingTitleText.implicitHeight : titleText.implicitHeight
 
-                    ShimmerText {
+                    // Made only while shown.
+                    Column {
                         id: workingTitleText
-                        objectName: "workingTitle"
                         visible: root.showsWorkingTitle
-                        text: root.workingTitle
-                        duration: 2.5
-                        font: Qt.font({ family: Theme.title3.family, pixelSize: Theme.title3.pixelSize, weight: Font.DemiBold })
-                        color: Theme.primary
+                        Repeater {
+                            model: root.showsWorkingTitle ? 1 : 0
+                            delegate: ShimmerText {
+                                objectName: "workingTitle"
+                                text: root.workingTitle
+                                duration: 2.5
+                                font: Qt.font({ family: Theme.title3.family, pixelSize: Theme.title3.pixelSize, weight: Font.DemiBold })
+                                color: Theme.primary
+                            }
+                        }
                     }
                     TextEdit {
                         id: titleText
@@ -238,63 +253,47 @@ FocusScope {
                 width: parent.width
                 spacing: 4
 
-                GradientText {
-                    objectName: "gradientBody"
-                    visible: root.insightType === "followUp" || root.keywords.length > 0
-                    width: parent.width
-                    text: visible ? root.body : ""
-                    font: Qt.font({ family: Theme.body.family, pixelSize: Theme.body.pixelSize,
-                                    weight: root.insightType === "followUp" ? Font.Medium : Font.Normal })
-                    highlightKeywords: root.insightType !== "followUp"
-                    keywords: root.insightType === "followUp" ? [] : root.keywords
-                    palette: root.insightType === "followUp" ? "" : root.verdictPalette
-                    plainColor: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
-                    animate: root.isNewest
+                // A follow-up, or a body with keywords, is drawn in its gradient.
+                Repeater {
+                    readonly property bool gradient: root.insightType === "followUp" || root.keywords.length > 0
+                    model: !root.hasSteps && (gradient || root.body.length > 0) ? 1 : 0
+                    delegate: gradient ? gradientBody : plainBody
                 }
-                TextEdit {
-                    objectName: "plainBody"
-                    visible: !(root.insightType === "followUp" || root.keywords.length > 0) && root.body.length > 0
-                    width: parent.width
-                    text: root.body
-                    textFormat: TextEdit.PlainText
-                    readOnly: true
-                    selectByMouse: true
-                    activeFocusOnPress: false
-                    wrapMode: TextEdit.Wrap
-                    font.pixelSize: Theme.body.pixelSize
-                    color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
-                }
-                TextEdit {
-                    objectName: "citationLine"
-                    visible: root.hasCitation
-                    width: parent.width
-                    text: root.citation
-                    textFormat: TextEdit.PlainText
-                    readOnly: true
-                    selectByMouse: true
-                    activeFocusOnPress: false
-                    wrapMode: TextEdit.Wrap
-                    font.pixelSize: Theme.subheadline.pixelSize
-                    color: Theme.secondary
+                Repeater {
+                    model: !root.hasSteps && root.hasCitation ? 1 : 0
+                    delegate: TextEdit {
+                        objectName: "citationLine"
+                        width: parent ? parent.width : 0
+                        text: root.citation
+                        textFormat: TextEdit.PlainText
+                        readOnly: true
+                        selectByMouse: true
+                        activeFocusOnPress: false
+                        wrapMode: TextEdit.Wrap
+                        font.pixelSize: Theme.subheadline.pixelSize
+                        color: Theme.secondary
+                    }
                 }
             }
         }
 
         // The reasoning chain of an insight with steps.
-        ReasoningChain {
-            objectName: "cardChain"
-            visible: root.hasSteps
-            x: 16
-            width: parent.width - 32
-            height: visible ? implicitHeight + 14 : 0
-            steps: root.steps
-            isLive: root.isNewest
-            accentColor: root.typeColor
-            verdict: root.verdict
-            keywordPalette: root.verdictPalette
-            animateGradients: root.isNewest
-            onStepRevealed: root.stepRevealed()
-            onVerdictRevealed: cardState.revealVerdict()
+        Repeater {
+            model: root.hasSteps ? 1 : 0
+            delegate: ReasoningChain {
+                objectName: "cardChain"
+                x: 16
+                width: parent ? parent.width - 32 : 0
+                height: implicitHeight + 14
+                steps: root.steps
+                isLive: root.isNewest
+                accentColor: root.typeColor
+                verdict: root.verdict
+                keywordPalette: root.verdictPalette
+                animateGradients: root.isNewest
+                onStepRevealed: root.stepRevealed()
+                onVerdictRevealed: cardState.revealVerdict()
+            }
         }
 
         // The details of an insight without steps.
@@ -306,89 +305,37 @@ FocusScope {
             bottomPadding: 16
             spacing: 10
 
-            Row {
+            Item {
                 objectName: "quoteRow"
                 visible: root.hasQuote
                 width: parent.width
-                spacing: 0
+                implicitHeight: quoteText.implicitHeight
 
                 Rectangle {
                     width: 3
-                    height: quoteText.height
+                    height: parent.height
                     radius: 1.5
                     color: Qt.rgba(root.typeColor.r, root.typeColor.g, root.typeColor.b, 0.6)
                 }
-                Item {
+                // Keywords are drawn in the verdict's gradient.
+                Column {
                     id: quoteText
-                    width: parent.width - 3
-                    height: Math.max(quoteGradient.visible ? quoteGradient.implicitHeight : 0,
-                                     quotePlain.visible ? quotePlain.implicitHeight : 0)
-
-                    GradientText {
-                        id: quoteGradient
-                        objectName: "quoteGradient"
-                        visible: root.keywords.length > 0
-                        x: 10
-                        width: parent.width - 10
-                        text: visible ? root.quote : ""
-                        font: Qt.font({ family: Theme.body.family, pixelSize: Theme.body.pixelSize, italic: true })
-                        highlightKeywords: true
-                        keywords: root.keywords
-                        palette: root.verdictPalette
-                        plainColor: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
-                        animate: root.isNewest
-                    }
-                    TextEdit {
-                        id: quotePlain
-                        objectName: "quoteText"
-                        visible: root.keywords.length === 0
-                        x: 10
-                        width: parent.width - 10
-                        text: root.quote
-                        textFormat: TextEdit.PlainText
-                        readOnly: true
-                        selectByMouse: true
-                        activeFocusOnPress: false
-                        wrapMode: TextEdit.Wrap
-                        font.pixelSize: Theme.body.pixelSize
-                        font.italic: true
-                        color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
+                    x: 13
+                    width: parent.width - 13
+                    Repeater {
+                        model: !root.hasSteps && root.hasQuote ? 1 : 0
+                        delegate: root.keywords.length > 0 ? quoteGradient : quotePlain
                     }
                 }
             }
 
-            Item {
+            Column {
                 objectName: "reasoningBlock"
                 visible: root.hasReasoning
                 width: parent.width
-                height: visible ? Math.max(reasoningGradient.visible ? reasoningGradient.implicitHeight : 0,
-                                           reasoningPlain.visible ? reasoningPlain.implicitHeight : 0) : 0
-
-                GradientText {
-                    id: reasoningGradient
-                    visible: root.keywords.length > 0
-                    width: parent.width
-                    text: visible ? root.reasoning : ""
-                    font: Theme.body
-                    highlightKeywords: true
-                    keywords: root.keywords
-                    palette: root.verdictPalette
-                    plainColor: Theme.secondary
-                    animate: root.isNewest
-                }
-                TextEdit {
-                    id: reasoningPlain
-                    objectName: "reasoningText"
-                    visible: root.keywords.length === 0
-                    width: parent.width
-                    text: root.reasoning
-                    textFormat: TextEdit.PlainText
-                    readOnly: true
-                    selectByMouse: true
-                    activeFocusOnPress: false
-                    wrapMode: TextEdit.Wrap
-                    font.pixelSize: Theme.body.pixelSize
-                    color: Theme.secondary
+                Repeater {
+                    model: !root.hasSteps && root.hasReasoning ? 1 : 0
+                    delegate: root.keywords.length > 0 ? reasoningGradient : reasoningPlain
                 }
             }
 
@@ -405,15 +352,110 @@ FocusScope {
                     visible: root.referencePills.length > 0
                     citations: root.referencePills
                 }
-                CitationPill {
+                Row {
                     id: citationPillItem
-                    objectName: "citationPill"
                     anchors.right: parent.right
                     y: 2
-                    visible: root.hasCitation
-                    citation: root.citationPill
+                    Repeater {
+                        model: root.hasCitation ? 1 : 0
+                        delegate: CitationPill {
+                            objectName: "citationPill"
+                            citation: root.citationPill
+                        }
+                    }
                 }
             }
+        }
+    }
+
+    // The texts the repeaters above choose between: in the gradient when there are keywords
+    // (or for a follow-up's body), plain and selectable otherwise.
+    Component {
+        id: gradientBody
+        GradientText {
+            objectName: "gradientBody"
+            width: parent ? parent.width : 0
+            text: root.body
+            font: Qt.font({ family: Theme.body.family, pixelSize: Theme.body.pixelSize,
+                            weight: root.insightType === "followUp" ? Font.Medium : Font.Normal })
+            highlightKeywords: root.insightType !== "followUp"
+            keywords: root.insightType === "followUp" ? [] : root.keywords
+            palette: root.insightType === "followUp" ? "" : root.verdictPalette
+            plainColor: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
+            animate: root.isNewest
+        }
+    }
+    Component {
+        id: plainBody
+        TextEdit {
+            objectName: "plainBody"
+            width: parent ? parent.width : 0
+            text: root.body
+            textFormat: TextEdit.PlainText
+            readOnly: true
+            selectByMouse: true
+            activeFocusOnPress: false
+            wrapMode: TextEdit.Wrap
+            font.pixelSize: Theme.body.pixelSize
+            color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
+        }
+    }
+    Component {
+        id: quoteGradient
+        GradientText {
+            objectName: "quoteGradient"
+            width: parent ? parent.width : 0
+            text: root.quote
+            font: Qt.font({ family: Theme.body.family, pixelSize: Theme.body.pixelSize, italic: true })
+            highlightKeywords: true
+            keywords: root.keywords
+            palette: root.verdictPalette
+            plainColor: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
+            animate: root.isNewest
+        }
+    }
+    Component {
+        id: quotePlain
+        TextEdit {
+            objectName: "quoteText"
+            width: parent ? parent.width : 0
+            text: root.quote
+            textFormat: TextEdit.PlainText
+            readOnly: true
+            selectByMouse: true
+            activeFocusOnPress: false
+            wrapMode: TextEdit.Wrap
+            font.pixelSize: Theme.body.pixelSize
+            font.italic: true
+            color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
+        }
+    }
+    Component {
+        id: reasoningGradient
+        GradientText {
+            width: parent ? parent.width : 0
+            text: root.reasoning
+            font: Theme.body
+            highlightKeywords: true
+            keywords: root.keywords
+            palette: root.verdictPalette
+            plainColor: Theme.secondary
+            animate: root.isNewest
+        }
+    }
+    Component {
+        id: reasoningPlain
+        TextEdit {
+            objectName: "reasoningText"
+            width: parent ? parent.width : 0
+            text: root.reasoning
+            textFormat: TextEdit.PlainText
+            readOnly: true
+            selectByMouse: true
+            activeFocusOnPress: false
+            wrapMode: TextEdit.Wrap
+            font.pixelSize: Theme.body.pixelSize
+            color: Theme.secondary
         }
     }
 }

@@ -112,7 +112,7 @@ Rectangle {
                       tint: root.accent },
                     { name: "connectionChip", symbol: root.meeting.qualitySymbol !== undefined ? root.meeting.qualitySymbol : "wifi",
                       title: Texts.pick("Connection", "Связь"),
-                      value: Texts.catalogue(root.meeting.qualityText !== undefined ? root.meeting.qualityText : "Good"),
+                      value: root.meeting.qualityText !== undefined ? root.meeting.qualityText : Texts.catalogue("Good"),
                       tint: root.qualityTint }
                 ]
                 delegate: Rectangle {

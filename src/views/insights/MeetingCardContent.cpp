@@ -47,10 +47,7 @@ MeetingCardContent MeetingCardContent::of(const MeetingInfo &meeting)
         break;
     }
     c.participantCountText = QString::number(meeting.participantCount);
-    for (const auto &entry : EnumTraits<ConnectionQuality>::cases) {
-        if (entry.value == meeting.connectionQuality)
-            c.qualityText = QString::fromUtf8(entry.display);
-    }
+    c.qualityText = displayName(meeting.connectionQuality);
     switch (meeting.connectionQuality) {
     case ConnectionQuality::Excellent:
         c.qualitySymbol = QStringLiteral("wifi");

@@ -20,7 +20,7 @@ struct MeetingCardContent
     QString logoName;        ///< "PlatformZoom", …
     QColor accent;
     QString participantCountText;
-    QString qualityText;     ///< in English ("Excellent", …): the view translates it through the catalogue
+    QString qualityText;     ///< the connection's display name in the interface language ("Excellent", "Отлично", …)
     QString qualitySymbol;
     QColor qualityTint;
     QStringList visibleParticipants;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import VELQ
 
 // A small tinted capsule naming a source a reasoning step relies on. Its icon and tint
 // come from the source's wording; when the citation carries a quote or a detail, a
-// click (or Space / Return) opens a popover with them.
+// click (or Space / Return) opens a popover with them; the popover is made when first
+// opened, so that a list of many pills stays light.
 Item {
     id: root
 
@@ -23,15 +25,18 @@ Item {
         }
         return Theme.secondary
     }
-    readonly property bool popoverOpen: popover.opened
+    property Popup popover: null
+    readonly property bool popoverOpen: root.popover !== null && root.popover.opened
 
     function activate() {
         if (!root.opens)
             return
-        if (popover.opened)
-            popover.close()
+        if (!root.popover)
+            root.popover = popoverComponent.createObject(root) as Popup
+        if (root.popover.opened)
+            root.popover.close()
         else
-            popover.open()
+            root.popover.open()
     }
 
     implicitWidth: content.implicitWidth + 14
@@ -81,73 +86,75 @@ Item {
     Keys.onReturnPressed: root.activate()
     Keys.onEnterPressed: root.activate()
 
-    Popup {
-        id: popover
-        objectName: "citationPopover"
-        y: root.height + 4
-        width: 240
-        padding: 12
-        focus: true
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        background: Rectangle {
-            radius: 10
-            color: Theme.windowBackground
-            border.width: 1
-            border.color: Theme.separator
-        }
-        contentItem: Column {
-            spacing: 8
+    Component {
+        id: popoverComponent
+        Popup {
+            objectName: "citationPopover"
+            y: root.height + 4
+            width: 240
+            padding: 12
+            focus: true
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+            background: Rectangle {
+                radius: 10
+                color: Theme.windowBackground
+                border.width: 1
+                border.color: Theme.separator
+            }
+            contentItem: Column {
+                spacing: 8
 
-            Row {
-                spacing: 6
-                SymbolImage {
-                    anchors.verticalCenter: parent.verticalCenter
-                    symbol: root.symbol
-                    pointSize: 11
-                    color: root.tint
+                Row {
+                    spacing: 6
+                    SymbolImage {
+                        anchors.verticalCenter: parent.verticalCenter
+                        symbol: root.symbol
+                        pointSize: 11
+                        color: root.tint
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 216 - 22
+                        text: root.source
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: Theme.subheadline.pixelSize
+                        font.weight: Font.DemiBold
+                        color: Theme.primary
+                    }
                 }
                 Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 216 - 22
-                    text: root.source
+                    objectName: "citationDetail"
+                    visible: root.citation.hasDetail === true
+                    width: 216
+                    text: root.citation.detail !== undefined ? root.citation.detail : ""
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: Theme.subheadline.pixelSize
-                    font.weight: Font.DemiBold
-                    color: Theme.primary
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                    font.pixelSize: Theme.caption.pixelSize
+                    color: Theme.secondary
                 }
-            }
-            Text {
-                objectName: "citationDetail"
-                visible: root.citation.hasDetail === true
-                width: 216
-                text: root.citation.detail !== undefined ? root.citation.detail : ""
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                maximumLineCount: 3
-                elide: Text.ElideRight
-                font.pixelSize: Theme.caption.pixelSize
-                color: Theme.secondary
-            }
-            Text {
-                objectName: "citationQuote"
-                visible: root.citation.hasQuote === true
-                width: 216
-                leftPadding: 10
-                text: root.citation.quote !== undefined ? root.citation.quote : ""
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                maximumLineCount: 5
-                elide: Text.ElideRight
-                font.pixelSize: Theme.caption.pixelSize
-                font.italic: true
-                color: Theme.secondary
+                Text {
+                    objectName: "citationQuote"
+                    visible: root.citation.hasQuote === true
+                    width: 216
+                    leftPadding: 10
+                    text: root.citation.quote !== undefined ? root.citation.quote : ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 5
+                    elide: Text.ElideRight
+                    font.pixelSize: Theme.caption.pixelSize
+                    font.italic: true
+                    color: Theme.secondary
 
-                Rectangle {
-                    width: 2
-                    height: parent.height
-                    radius: 1
-                    color: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.4)
+                    Rectangle {
+                        width: 2
+                        height: parent.height
+                        radius: 1
+                        color: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.4)
+                    }
                 }
             }
         }
