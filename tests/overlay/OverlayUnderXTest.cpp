@@ -229,10 +229,7 @@ TEST_F(OverlayUnderX, ComesBackWhereItWasAfterARestart)
     coordinator->setIsActive(false);
 }
 
-// Open fault: under openbox the panel never becomes the active window when its flag note
-// is clicked, so typed keys do not reach the field. Enable this once the panel takes the
-// keyboard for its field.
-TEST_F(OverlayUnderX, DISABLED_TheFlagNoteTakesTypingAndThePanelGivesTheFocusBackAfterwards)
+TEST_F(OverlayUnderX, TheFlagNoteTakesTypingAndThePanelGivesTheFocusBackAfterwards)
 {
     OverlayWindowController overlay(*coordinator, smoke.engine());
     const xcb_window_t callId = xcb_window_t(call->winId());

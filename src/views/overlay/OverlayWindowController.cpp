@@ -11,6 +11,8 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+
+#include <algorithm>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -33,9 +35,13 @@ QQuickItem *itemAt(QQuickItem *item, const QPointF &scenePoint)
 {
     if (!item->isVisible() || !item->isEnabled())
         return nullptr;
-    const auto children = item->childItems();
-    for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        if (QQuickItem *found = itemAt(*it, scenePoint))
+    // Topmost first: the highest z, and among equals the one made last. Popups live in an
+    // overlay item of very high z that may have been made before the panel's content.
+    QList<QQuickItem *> children = item->childItems();
+    std::reverse(children.begin(), children.end());
+    std::stable_sort(children.begin(), children.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() > b->z(); });
+    for (QQuickItem *child : std::as_const(children)) {
+        if (QQuickItem *found = itemAt(child, scenePoint))
             return found;
     }
     return item->contains(item->mapFromScene(scenePoint)) ? item : nullptr;
