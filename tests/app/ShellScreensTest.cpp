@@ -180,8 +180,6 @@ TEST_P(ShellScreens, DamageFoundInTheStoreIsToldOverTheWindowUntilRead)
     ScreenDriver screen(smoke);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return gate().page() == Page::SignIn; }));
     EXPECT_FALSE(screen.shows(QStringLiteral("storeDamageAlert")));
-    // A question is made the first time it has something to ask, not with the window.
-    EXPECT_TRUE(screen.window()->findChildren<QObject *>(QStringLiteral("storeDamageAlert")).isEmpty());
 
     // What the check of the pages reports a while after opening.
     StoreIntegrity found;

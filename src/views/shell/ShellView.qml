@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ
 
@@ -54,26 +53,13 @@ Item {
         focus: true
     }
 
-    // The questions over the pages, each made the first time it has something to ask.
-    PopupOnDemand {
-        objectName: "inviteConfirmationLoader"
-        wanted: root.shell.invite.isOffered
-        sourceComponent: InviteConfirmation {
-            prompt: root.shell.invite
-        }
+    InviteConfirmation {
+        prompt: root.shell.invite
     }
-    PopupOnDemand {
-        objectName: "inviteStatusAlertLoader"
-        wanted: root.shell.invite.statusMessage.length > 0
-        sourceComponent: InviteStatusAlert {
-            prompt: root.shell.invite
-        }
+    InviteStatusAlert {
+        prompt: root.shell.invite
     }
-    PopupOnDemand {
-        objectName: "storeDamageAlertLoader"
-        wanted: root.shell.storeNotice.length > 0
-        sourceComponent: StoreDamageAlert {
-            shell: root.shell
-        }
+    StoreDamageAlert {
+        shell: root.shell
     }
 }
