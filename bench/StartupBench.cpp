@@ -1,19 +1,38 @@
 // SPDX-License-Identifier: MIT
 // Cold start to the first frame of the sign-in screen, beside a minimal Qt Quick window in
 // the same run. Each iteration starts both programs as new processes (offscreen, a fresh
-// store and settings folder each time, no keyring) and times each from its start to the
-// "first-frame" line it prints. The counters give both times and their ratio (the goal is
-// at most 1.5).
+// store and settings folder each time, no keyring) and takes from each the wall time from
+// its start to the "first-frame" line it prints and the processor time (user and system,
+// all threads) it reports on that line. The counters give the medians of both and their
+// ratios; the goal is a ratio of at most 1.5. On a loaded machine the processor time is the
+// figure to compare: the wall time also holds the waits for a free core.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
-/// Milliseconds from starting @p program to its "first-frame" line; -1 when it never came.
-double timeToFirstFrame(const QString &program)
+struct FirstFrame
+{
+    double wallMs = -1; ///< From the start to the line; -1 when it never came.
+    double cpuMs = -1; ///< The processor time the program reported on the line.
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+FirstFrame timeToFirstFrame(const QString &program)
 {
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -30,33 +49,44 @@ double timeToFirstFrame(const QString &program)
     QByteArray out;
     while (!out.contains("first-frame") && process.waitForReadyRead(30000))
         out += process.readAllStandardOutput();
-    const double ms = out.contains("first-frame") ? double(clock.nsecsElapsed()) / 1e6 : -1;
+    FirstFrame result;
+    if (out.contains("first-frame"))
+        result.wallMs = double(clock.nsecsElapsed()) / 1e6;
     if (!process.waitForFinished(10000))
         process.kill();
     process.waitForFinished(5000);
-    return ms;
+    out += process.readAllStandardOutput();
+    const qsizetype at = out.indexOf("first-frame cpu_us=");
+    if (at >= 0) {
+        const QByteArray rest = out.mid(at + qsizetype(sizeof("first-frame cpu_us=")) - 1);
+        result.cpuMs = rest.left(rest.indexOf('\n')).trimmed().toDouble() / 1000.0;
+    }
+    return result;
 }
 
 void BM_ColdStartToSignInScreen(benchmark::State &state)
 {
-    double minimalTotal = 0;
-    double appTotal = 0;
+    std::vector<double> minimalWall, appWall, minimalCpu, appCpu;
     for (auto _ : state) {
-        const double minimal = timeToFirstFrame(QStringLiteral(VELQ_STARTUP_MINIMAL));
-        const double app = timeToFirstFrame(QStringLiteral(VELQ_STARTUP_APP));
-        if (minimal < 0 || app < 0) {
+        const FirstFrame minimal = timeToFirstFrame(QStringLiteral(VELQ_STARTUP_MINIMAL));
+        const FirstFrame app = timeToFirstFrame(QStringLiteral(VELQ_STARTUP_APP));
+        if (minimal.wallMs < 0 || app.wallMs < 0 || minimal.cpuMs < 0 || app.cpuMs < 0) {
             state.SkipWithError("a probe did not draw its first frame");
             return;
         }
-        minimalTotal += minimal;
-        appTotal += app;
-        state.SetIterationTime(app / 1000.0);
+        minimalWall.push_back(minimal.wallMs);
+        appWall.push_back(app.wallMs);
+        minimalCpu.push_back(minimal.cpuMs);
+        appCpu.push_back(app.cpuMs);
+        state.SetIterationTime(app.wallMs / 1000.0);
     }
-    const double n = double(state.iterations());
-    state.counters["minimal_window_ms"] = minimalTotal / n;
-    state.counters["sign_in_screen_ms"] = appTotal / n;
-    state.counters["ratio"] = appTotal / minimalTotal;
+    state.counters["minimal_window_ms"] = median(minimalWall);
+    state.counters["sign_in_screen_ms"] = median(appWall);
+    state.counters["ratio"] = median(appWall) / median(minimalWall);
+    state.counters["minimal_window_cpu_ms"] = median(minimalCpu);
+    state.counters["sign_in_screen_cpu_ms"] = median(appCpu);
+    state.counters["cpu_ratio"] = median(appCpu) / median(minimalCpu);
 }
-BENCHMARK(BM_ColdStartToSignInScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ColdStartToSignInScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
 } // namespace

@@ -3,6 +3,7 @@
 // benchmark: the same services, models and window as main(), then "first-frame" on
 // standard output once a frame of the sign-in screen has been drawn. It exits then.
 // Run with a folder of its own in XDG_DATA_HOME and XDG_CONFIG_HOME.
+#include "FirstFrameReport.h"
 #include "GateViewModel.h"
 #include "ShellViewModel.h"
 #include "auth/AuthService.h"
@@ -17,8 +18,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
-
-#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -43,8 +42,7 @@ int main(int argc, char *argv[])
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
         if (shell.gate()->page() != GateViewModel::Page::SignIn)
             return;
-        std::puts("first-frame");
-        std::fflush(stdout);
+        reportFirstFrame();
         QCoreApplication::exit(0);
     });
     return QGuiApplication::exec();

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The least a Qt Quick program does before its first frame: a window with one line of
 // text, then "first-frame" on standard output and exit. The start-up benchmark's yardstick.
+#include "FirstFrameReport.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-
-#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -23,8 +23,7 @@ int main(int argc, char *argv[])
     if (!window)
         return 1;
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] {
-        std::puts("first-frame");
-        std::fflush(stdout);
+        reportFirstFrame();
         QCoreApplication::exit(0);
     });
     return QGuiApplication::exec();

@@ -225,6 +225,35 @@ TEST_F(VirtualClockFixture, ReduceMotionStopsTimeAndAppliesLevelsAtOnce)
     EXPECT_EQ(aurora->lastFrame(), first);
 }
 
+TEST_F(VirtualClockFixture, AuroraAsksForItsFirstPictureOnlyAfterTheWindowShowedAFrameWithIt)
+{
+    // A screen that opens with an aurora draws its first frame without sharing the processor
+    // with the aurora's first picture; the picture follows.
+    smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+    component = std::make_unique<QQmlComponent>(&smoke.engine());
+    component->setData("import QtQuick\nimport VELQ\nGeminiAurora { width: 200; height: 120 }", QUrl());
+    object.reset(component->create());
+    auto *aurora = qobject_cast<GeminiAurora *>(object.get());
+    ASSERT_NE(aurora, nullptr) << qPrintable(component->errorString());
+    int framesShown = 0;
+    bool askedBeforeFirstFrame = false;
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, aurora,
+        [&] {
+            if (++framesShown == 1)
+                askedBeforeFirstFrame = aurora->busy() || aurora->framesDrawn() > 0;
+        },
+        Qt::DirectConnection);
+    window.resize(400, 300);
+    aurora->setParentItem(window.contentItem());
+    window.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return aurora->framesDrawn() > 0 && !aurora->busy(); }));
+    EXPECT_GE(framesShown, 1);
+    EXPECT_FALSE(askedBeforeFirstFrame);
+    EXPECT_EQ(aurora->lastFrame().size(), QSize(200, 120));
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
 TEST_F(VirtualClockFixture, HighlightsShowWhenTheWindowIsShownAfterItsContent)
 {
     // The usual order: the content is made and placed in a window that is shown later.

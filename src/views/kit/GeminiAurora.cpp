@@ -74,15 +74,23 @@ void GeminiAurora::componentComplete()
 void GeminiAurora::itemChange(ItemChange change, const ItemChangeData &data)
 {
     QQuickItem::itemChange(change, data);
-    if (change == ItemSceneChange && data.window) {
-        // A window is exposed some time after it is shown: the first frame it renders
-        // without a picture of ours asks for one.
+    if (change == ItemSceneChange) {
+        // The first picture is asked for once the window has shown a frame with the item
+        // in it (a window is exposed some time after it is shown), so that drawing it takes
+        // no processor time from that frame, the first of a screen that opens with an
+        // aurora. The colours come in a moment later, as they would while being drawn.
         disconnect(m_exposure);
-        m_exposure = connect(data.window, &QQuickWindow::afterAnimating, this, [this] {
-            if (m_frame.isNull() && !m_busy)
-                requestFrame();
-        });
-        QMetaObject::invokeMethod(this, &GeminiAurora::refresh, Qt::QueuedConnection);
+        m_shown = false;
+        if (data.window) {
+            m_exposure = connect(data.window, &QQuickWindow::frameSwapped, this, [this] {
+                if (!m_shown && Motion::isOnScreen(this)) {
+                    m_shown = true;
+                    disconnect(m_exposure);
+                    requestFrame();
+                }
+            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &GeminiAurora::refresh, Qt::QueuedConnection);
+        }
     }
 }
 
@@ -164,7 +172,8 @@ void GeminiAurora::onTick()
 
 void GeminiAurora::requestFrame()
 {
-    if (!isComponentComplete() || !Motion::isOnScreen(this) || !window()->isExposed() || width() <= 0 || height() <= 0)
+    if (!isComponentComplete() || !m_shown || !Motion::isOnScreen(this) || !window()->isExposed() || width() <= 0
+        || height() <= 0)
         return;
     if (m_busy) {
         m_pending = true;

@@ -16,8 +16,10 @@ class TickSubscription;
 /// Frames are drawn on a worker thread: the colours at a reduced resolution (`renderScale`
 /// pixels per point), scaled up to the screen's resolution with the grain drawn over them
 /// there, and shown as a texture. While a frame is being drawn further requests are
-/// collapsed into one, and nothing is drawn while the item is not on screen. The level
-/// the item is created with is never applied: only later changes move the drawn level.
+/// collapsed into one, and nothing is drawn while the item is not on screen. The first
+/// picture is asked for after the window has shown a frame with the item in it, so that
+/// drawing it takes no time from a screen's first frame. The level the item is created
+/// with is never applied: only later changes move the drawn level.
 class GeminiAurora : public QQuickItem
 {
     Q_OBJECT
@@ -84,6 +86,7 @@ private:
     double m_extraBlur = 0;
     double m_topFade = 0;
     double m_renderScale = 1.0 / 3.0;
+    bool m_shown = false; ///< The window has shown a frame with the item in it.
     bool m_busy = false;
     bool m_pending = false;
     bool m_newFrame = false;
