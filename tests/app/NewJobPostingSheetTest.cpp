@@ -1,12 +1,23 @@
 // SPDX-License-Identifier: MIT
 // The new-role sheet without a window: its skill lists, its rules for a role that can be made,
-// and the role it writes, read back from the store file by a second container once the store
-// saved on its own.
+// the role it writes, read back from the store file by a second container once the store
+// saved on its own, and the form filled from the clipboard through the model's loopback fake.
 #include "DashboardFixture.h"
+#include "FakeGemini.h"
+#include "FakeOpenAI.h"
 
 #include "DashboardSheets.h"
 #include "NewJobPostingViewModel.h"
 #include "SidebarRowModels.h"
+#include "ai/AIModelError.h"
+#include "ai/AITranslationService.h"
+#include "ai/JobDescriptionParser.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QMimeData>
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -278,6 +289,173 @@ TEST_F(NewJobPostingSheet, TheDashboardShowsAFreshSheetAndTheNewRoleInTheSidebar
     EXPECT_EQ(roles->data(roles->index(0), RoleRows::TitleRole).toString(), QStringLiteral("Site Reliability Engineer"));
     EXPECT_EQ(roles->data(roles->index(0), RoleRows::DepartmentRole).toString(), QStringLiteral("Platform"));
     EXPECT_EQ(storedRoles().size(), 1U);
+}
+
+// --- filling the form from the clipboard -----------------------------------------------------
+
+class NewJobPostingAutoFill : public NewJobPostingSheet
+{
+protected:
+    void SetUp() override
+    {
+        NewJobPostingSheet::SetUp();
+        ASSERT_TRUE(openaiServer.listen());
+        ASSERT_TRUE(geminiServer.listen());
+        config.set("VELQ_TEST_OPENAI_BASE_URL", openaiServer.baseUrl().toString());
+        config.set("VELQ_TEST_GEMINI_BASE_URL", geminiServer.baseUrl().toString());
+    }
+    void TearDown() override
+    {
+        QGuiApplication::clipboard()->clear();
+        NewJobPostingSheet::TearDown();
+    }
+    /// A sheet whose readings go to the model's fake.
+    std::unique_ptr<NewJobPostingViewModel> sheet()
+    {
+        auto s = std::make_unique<NewJobPostingViewModel>(*auth, context(), &time);
+        s->setJobDescriptionReader([this](QString text) { return parser.parse(std::move(text)); });
+        return s;
+    }
+    static void copy(const QString &text) { QGuiApplication::clipboard()->setText(text); }
+    static QString sentDescription(const RecordedRequest &request)
+    {
+        return request.json()[QStringLiteral("messages")].toArray()[1][QStringLiteral("content")].toString();
+    }
+
+    FakeHttpServer openaiServer;
+    FakeHttpServer geminiServer;
+    FakeOpenAI openai{&openaiServer};
+    FakeGemini gemini{&geminiServer};
+    AITranslationService translator{&time};
+    JobDescriptionParser parser{translator, &time};
+};
+
+TEST_F(NewJobPostingAutoFill, TheClipboardCheckCountsCharactersWithoutTheWhiteSpaceAround)
+{
+    const QString technologist = QStringLiteral("\U0001F469\u200D\U0001F4BB"); // one character of three code points
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool detected;
+    } cases[] = {
+        {"80 letters", QString(80, QLatin1Char('a')), false},
+        {"81 letters", QString(81, QLatin1Char('a')), true},
+        {"79 letters in white space", QStringLiteral("\n\n   ") + QString(79, QLatin1Char('a')) + QStringLiteral("  \t\n\n"),
+         false},
+        {"80 joined emoji", technologist.repeated(80), false},
+        {"81 joined emoji", technologist.repeated(81), true},
+    };
+    for (const auto &c : cases) {
+        copy(c.text);
+        const auto s = sheet();
+        s->checkClipboard();
+        EXPECT_EQ(s->clipboardHasJobDescription(), c.detected) << c.name;
+        EXPECT_TRUE(s->showPasteBanner()) << c.name;
+    }
+
+    // An image alone is no text: no description, and a tap says so without reading anything.
+    auto *image = new QMimeData;
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::red);
+    image->setImageData(pixel);
+    QGuiApplication::clipboard()->setMimeData(image);
+    const auto s = sheet();
+    s->checkClipboard();
+    EXPECT_FALSE(s->clipboardHasJobDescription());
+    EXPECT_FALSE(s->autoFillFromClipboard());
+    EXPECT_EQ(s->errorMessage(), QStringLiteral("No text found on clipboard."));
+    EXPECT_FALSE(s->isParsing());
+    EXPECT_EQ(openai.chatRequestCount() + gemini.generateRequestCount(), 0);
+}
+
+TEST_F(NewJobPostingAutoFill, ReplacesOnlyWhatTheModelFoundAndWritesNothing)
+{
+    config.set("OPENAI_API_KEY", QStringLiteral("sk-test"));
+    openai.replyWith(QStringLiteral(R"({"title": "", "department": "Data", "roleDescription": "Build pipelines.",)"
+                                    R"( "mustHaveSkills": ["SQL", "SQL"], "niceToHaveSkills": []})"));
+    const auto s = sheet();
+    s->setTitle(QStringLiteral("Analytics Engineer"));
+    s->setDepartment(QStringLiteral("Finance"));
+    for (auto [editor, skill] : {std::pair{s->mustHave(), "Go"}, std::pair{s->niceToHave(), "dbt"}}) {
+        editor->setInput(QString::fromLatin1(skill));
+        editor->add();
+    }
+    s->mustHave()->setInput(QStringLiteral("half-typed"));
+
+    // A short text is read too, as it was copied.
+    const QString copied = QStringLiteral("  Hiring: data.\n");
+    copy(copied);
+    ASSERT_TRUE(s->autoFillFromClipboard());
+    EXPECT_TRUE(s->isParsing());
+    EXPECT_FALSE(s->canCreate()) << "no role from a half-filled form";
+    EXPECT_FALSE(s->autoFillFromClipboard()) << "one reading at a time";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !s->isParsing(); }));
+
+    EXPECT_EQ(s->title(), QStringLiteral("Analytics Engineer")) << "an empty title keeps the typed one";
+    EXPECT_EQ(s->department(), QStringLiteral("Data"));
+    EXPECT_EQ(s->roleDescription(), QStringLiteral("Build pipelines."));
+    EXPECT_EQ(s->mustHave()->skills(), (QStringList{QStringLiteral("SQL"), QStringLiteral("SQL")}));
+    EXPECT_EQ(s->niceToHave()->skills(), QStringList{QStringLiteral("dbt")}) << "an empty list keeps the chips";
+    EXPECT_EQ(s->mustHave()->input(), QStringLiteral("half-typed"));
+    EXPECT_FALSE(s->showPasteBanner());
+    EXPECT_TRUE(s->errorMessage().isEmpty());
+    EXPECT_TRUE(s->canCreate());
+    ASSERT_EQ(openai.chatRequestCount(), 1);
+    EXPECT_EQ(sentDescription(openai.chatRequests().first()), copied);
+
+    // The chip of a skill given twice removes both.
+    s->mustHave()->remove(QStringLiteral("SQL"));
+    EXPECT_EQ(s->mustHave()->count(), 0);
+    EXPECT_TRUE(context().fetch<JobPosting>().isEmpty());
+    EXPECT_TRUE(storedRoles().empty());
+}
+
+TEST_F(NewJobPostingAutoFill, AFailedReadingSaysWhyAndLeavesFormAndBanner)
+{
+    const auto s = sheet();
+    s->setTitle(QStringLiteral("Analytics Engineer"));
+    s->mustHave()->setInput(QStringLiteral("Go"));
+    s->mustHave()->add();
+    copy(QStringLiteral("We are hiring a data engineer."));
+
+    // No model key, then a reply that is not JSON: each says why, and nothing else changes.
+    ASSERT_TRUE(s->autoFillFromClipboard());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !s->isParsing(); }));
+    EXPECT_EQ(s->errorMessage(), AIModelError::noAPIKeyConfigured().errorDescription());
+    config.set("OPENAI_API_KEY", QStringLiteral("sk-test"));
+    openai.replyWith(QStringLiteral("Sure! Here it is."));
+    ASSERT_TRUE(s->autoFillFromClipboard());
+    EXPECT_TRUE(s->errorMessage().isEmpty()) << "a new reading clears the last message";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !s->isParsing(); }));
+    EXPECT_FALSE(s->errorMessage().isEmpty());
+    EXPECT_NE(s->errorMessage(), AIModelError::noAPIKeyConfigured().errorDescription());
+    EXPECT_EQ(s->title(), QStringLiteral("Analytics Engineer"));
+    EXPECT_EQ(s->mustHave()->skills(), QStringList{QStringLiteral("Go")});
+    EXPECT_TRUE(s->showPasteBanner());
+    EXPECT_TRUE(s->canCreate()) << "a failure does not block creating the role";
+
+    // Blank text on the clipboard: said at once, no reading.
+    copy(QStringLiteral(" \n\t "));
+    EXPECT_FALSE(s->autoFillFromClipboard());
+    EXPECT_EQ(s->errorMessage(), QStringLiteral("No text found on clipboard."));
+    EXPECT_EQ(openai.chatRequestCount(), 1);
+}
+
+TEST_F(NewJobPostingAutoFill, ASheetClosedDuringAReadingTakesNothingAndWritesNothing)
+{
+    config.set("OPENAI_API_KEY", QStringLiteral("sk-test"));
+    openai.replyWith(QStringLiteral(R"({"title": "Data Engineer", "department": "", "roleDescription": "",)"
+                                    R"( "mustHaveSkills": [], "niceToHaveSkills": []})"));
+    auto s = sheet();
+    copy(QStringLiteral("We are hiring a data engineer."));
+    ASSERT_TRUE(s->autoFillFromClipboard());
+    s.reset();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return openai.chatRequestCount() == 1; }));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(context().fetch<JobPosting>().isEmpty());
+    EXPECT_TRUE(storedRoles().empty());
 }
 
 } // namespace

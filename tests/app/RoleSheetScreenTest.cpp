@@ -11,6 +11,8 @@
 #include "model/ConsentLog.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 
 using namespace DashboardTest;
 using Sheet = DashboardSheets::Sheet;
@@ -22,6 +24,11 @@ const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
 class RoleSheetScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
+    void TearDown() override
+    {
+        QGuiApplication::clipboard()->clear();
+        DashboardClockFixture::TearDown();
+    }
     void SetUp() override
     {
         DashboardClockFixture::SetUp();
@@ -67,12 +74,18 @@ TEST_P(RoleSheetScreen, CreateARoleByKeyboardAndMouseThenCloseTheSheetWithoutWri
     RoleRows *roles = d->sidebar()->roles();
     screen.settle();
 
-    // No role yet: the sidebar's "Add Role" opens the sheet with the title field focused.
+    // No role yet: the sidebar's "Add Role" opens the sheet with the title field focused; the
+    // banner has seen the job description on the clipboard.
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("We are looking for a staff engineer to run our build farm, keep CI fast and mentor others."));
     EXPECT_FALSE(screen.shows(QStringLiteral("addRoleHeaderButton")));
     ASSERT_TRUE(screen.click(QStringLiteral("addRoleButton")));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("roleTitleField")); }));
     screen.settle();
     EXPECT_TRUE(hasFocus(screen, QStringLiteral("roleTitleField")));
+    EXPECT_EQ(screen.text(QStringLiteral("pasteBannerText")),
+              ru ? QStringLiteral("Описание вакансии найдено — нажмите для автозаполнения")
+                 : QStringLiteral("Job description detected — tap to auto-fill"));
     EXPECT_EQ(accessibleName(screen, QStringLiteral("roleTitleField")),
               ru ? QStringLiteral("Название должности") : QStringLiteral("Job Title"));
     EXPECT_EQ(accessibleName(screen, QStringLiteral("createRoleButton")),
@@ -81,6 +94,13 @@ TEST_P(RoleSheetScreen, CreateARoleByKeyboardAndMouseThenCloseTheSheetWithoutWri
     EXPECT_FALSE(screen.shows(QStringLiteral("mustHaveAdd"))) << "no add button for an empty skill field";
     EXPECT_DOUBLE_EQ(screen.item(QStringLiteral("createRoleButton"))->opacity(), 0.4);
     screen.shoot(QStringLiteral("role-sheet-empty"), language);
+
+    // The banner without a model key: the reason under the form, the banner still there.
+    ASSERT_TRUE(screen.click(QStringLiteral("pasteBanner")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("roleErrorMessage")); }));
+    EXPECT_EQ(screen.text(QStringLiteral("roleErrorMessage")), d->sheets()->roleSheet()->errorMessage());
+    EXPECT_TRUE(screen.shows(QStringLiteral("pasteBanner")));
+    EXPECT_TRUE(hasFocus(screen, QStringLiteral("roleTitleField")));
 
     // Return without a title: the sheet stays, says what is missing and writes nothing.
     screen.key(Qt::Key_Return);
@@ -119,7 +139,13 @@ TEST_P(RoleSheetScreen, CreateARoleByKeyboardAndMouseThenCloseTheSheetWithoutWri
     type(screen, QStringLiteral("Perl"));
     screen.key(Qt::Key_Return);
     ASSERT_TRUE(screen.click(QStringLiteral("mustHaveRemove2")));
+    // The last field lies below the fold: the form scrolled to its end first, as by the wheel.
+    QQuickItem *form = screen.item(QStringLiteral("newRoleForm"));
+    ASSERT_NE(form, nullptr);
+    form->setProperty("contentY", std::max(0.0, form->property("contentHeight").toDouble() - form->height()));
+    screen.settle();
     ASSERT_TRUE(screen.click(QStringLiteral("niceToHaveField")));
+    ASSERT_TRUE(hasFocus(screen, QStringLiteral("niceToHaveField")));
     type(screen, QStringLiteral("Rust"));
     screen.key(Qt::Key_Return);
     NewJobPostingViewModel *sheet = d->sheets()->roleSheet();

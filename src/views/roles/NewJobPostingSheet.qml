@@ -4,8 +4,8 @@ import QtQuick
 import QtQuick.Controls
 import VELQ
 
-// The new-role sheet: title, department, description and the two skill lists, then Create
-// Role. Its rules live in NewJobPostingViewModel; the presenter closes it on closeRequested
+// The new-role sheet: a banner that fills the form from a job description on the clipboard,
+// title, department, description and the two skill lists, then Create Role. Its rules live in NewJobPostingViewModel; the presenter closes it on closeRequested
 // and on the model's dismissRequested. Return creates the role unless a field takes it for
 // itself (a skill field adds its skill, the description starts a new line); Escape and the
 // close button close it without writing anything.
@@ -54,7 +54,10 @@ Rectangle {
         sequence: "Escape"
         onActivated: root.closeRequested()
     }
-    Component.onCompleted: titleField.forceActiveFocus()
+    Component.onCompleted: {
+        titleField.forceActiveFocus()
+        root.viewModel.checkClipboard()
+    }
     Connections {
         target: root.Window.window
         function onActiveFocusItemChanged() { root.reveal(root.Window.window.activeFocusItem) }
@@ -137,10 +140,18 @@ Rectangle {
         opacity: 0.15
     }
 
+    RolePasteBanner {
+        id: pasteBanner
+        anchors.top: divider.bottom
+        width: parent.width
+        height: implicitHeight
+        viewModel: root.viewModel
+    }
+
     Flickable {
         id: form
         objectName: "newRoleForm"
-        anchors.top: divider.bottom
+        anchors.top: pasteBanner.bottom
         anchors.bottom: errorLine.top
         anchors.left: parent.left
         anchors.right: parent.right

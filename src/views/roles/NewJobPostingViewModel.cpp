@@ -1,13 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "NewJobPostingViewModel.h"
 
+#include "ai/AIModelError.h"
+#include "ai/AITranslationService.h"
+#include "ai/JobDescriptionParser.h"
+#include "ai/MatchScoringError.h"
 #include "auth/AuthService.h"
 #include "model/JobPosting.h"
 #include "model/ModelContext.h"
 #include "model/User.h"
+#include "platform/core/NetworkError.h"
 #include "Utilities/Clock.h"
+#include "Utilities/Graphemes.h"
+#include "Utilities/Json.h"
 #include "Utilities/Localization.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QUuid>
 
 namespace {
@@ -16,6 +26,24 @@ namespace {
 bool isBlank(QChar c)
 {
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+std::optional<QString> systemClipboardText()
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    if (!data || !data->hasText())
+        return std::nullopt;
+    return data->text();
+}
+
+/// The parser of every new-role sheet. It lives as long as the process, so that a reading
+/// still running when its sheet closes never outlives it.
+QCoro::Task<ParsedJobDescription> readWithTheModel(QString text)
+{
+    static const AITranslationService translator;
+    static const JobDescriptionParser parser(translator);
+    return parser.parse(std::move(text));
 }
 
 } // namespace
@@ -133,6 +161,8 @@ NewJobPostingViewModel::NewJobPostingViewModel(AuthService &auth, ModelContext &
     , m_auth(&auth)
     , m_context(&context)
     , m_clock(clock ? clock : &Clock::system())
+    , m_readClipboard(systemClipboardText)
+    , m_readJobDescription(readWithTheModel)
 {
     connect(&auth, &AuthService::currentUserChanged, this, &NewJobPostingViewModel::canCreateChanged);
 }
@@ -247,4 +277,81 @@ bool NewJobPostingViewModel::createRole()
     setErrorMessage({});
     Q_EMIT dismissRequested();
     return true;
+}
+
+// --- filling the form from a job description ----------------------------------------------
+
+void NewJobPostingViewModel::checkClipboard()
+{
+    const std::optional<QString> text = m_readClipboard();
+    if (!text || Graphemes::count(text->trimmed()) < kJobDescriptionMinimumLength)
+        return;
+    if (!m_clipboardHasJobDescription) {
+        m_clipboardHasJobDescription = true;
+        Q_EMIT pasteBannerChanged();
+    }
+}
+
+bool NewJobPostingViewModel::autoFillFromClipboard()
+{
+    if (m_isParsing)
+        return false;
+    const std::optional<QString> text = m_readClipboard();
+    if (!text || text->trimmed().isEmpty()) {
+        setErrorMessage(localizeText(QStringLiteral("No text found on clipboard."),
+                                     QStringLiteral("В буфере обмена нет текста.")));
+        return false;
+    }
+    setErrorMessage({});
+    setIsParsing(true);
+    autoFill(this, m_readJobDescription, *text);
+    return true;
+}
+
+QCoro::Task<void> NewJobPostingViewModel::autoFill(QPointer<NewJobPostingViewModel> self, JobDescriptionReader read,
+                                                   QString text)
+{
+    std::optional<ParsedJobDescription> parsed;
+    QString failure;
+    try {
+        ParsedJobDescription result = co_await read(std::move(text));
+        parsed = std::move(result);
+    } catch (const AIModelError &e) {
+        failure = e.errorDescription();
+    } catch (const JobDescriptionParsingError &e) {
+        failure = e.errorDescription();
+    } catch (const Json::JsonError &e) {
+        failure = e.message();
+    } catch (const NetworkError &e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (const std::exception &) {
+        failure = localizeText(QStringLiteral("The job description could not be read. Try again?"),
+                               QStringLiteral("Не удалось прочитать описание вакансии. Попробовать ещё раз?"));
+    }
+    // A sheet closed meanwhile takes nothing.
+    if (!self)
+        co_return;
+    if (parsed)
+        self->applyParsed(*parsed);
+    else
+        self->setErrorMessage(failure);
+    self->setIsParsing(false);
+}
+
+void NewJobPostingViewModel::applyParsed(const ParsedJobDescription &parsed)
+{
+    if (!parsed.title.isEmpty())
+        setTitle(parsed.title);
+    if (!parsed.department.isEmpty())
+        setDepartment(parsed.department);
+    if (!parsed.roleDescription.isEmpty())
+        setRoleDescription(parsed.roleDescription);
+    if (!parsed.mustHaveSkills.isEmpty())
+        m_mustHave.replace(parsed.mustHaveSkills);
+    if (!parsed.niceToHaveSkills.isEmpty())
+        m_niceToHave.replace(parsed.niceToHaveSkills);
+    if (m_showPasteBanner) {
+        m_showPasteBanner = false;
+        Q_EMIT pasteBannerChanged();
+    }
 }

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ai/ParsedJobDescription.h"
+
 #include <QAbstractListModel>
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
 
 class AuthService;
 class Clock;
@@ -107,8 +113,21 @@ class NewJobPostingViewModel : public QObject
     /// The line under the form: why the role could not be made, or why the form could not be
     /// filled in. Empty while there is nothing to say.
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    /// The banner that offers to fill the form from a job description on the clipboard; gone
+    /// for good once a description was read.
+    Q_PROPERTY(bool showPasteBanner READ showPasteBanner NOTIFY pasteBannerChanged)
+    /// The clipboard held a job description when the sheet was shown (checkClipboard()).
+    Q_PROPERTY(bool clipboardHasJobDescription READ clipboardHasJobDescription NOTIFY pasteBannerChanged)
 
 public:
+    /// The clipboard's plain text; nullopt when it holds none.
+    using ClipboardReader = std::function<std::optional<QString>()>;
+    /// Reads a job description into a role's fields (a model call).
+    using JobDescriptionReader = std::function<QCoro::Task<ParsedJobDescription>(QString)>;
+    /// A clipboard text longer than this, in user-perceived characters and without white space
+    /// at its ends, is taken for a job description.
+    static constexpr qsizetype kJobDescriptionMinimumLength = 81;
+
     NewJobPostingViewModel(AuthService &auth, ModelContext &context, const Clock *clock = nullptr,
                            QObject *parent = nullptr);
 
@@ -135,6 +154,22 @@ public:
     /// @return whether the role was made.
     Q_INVOKABLE bool createRole();
 
+    [[nodiscard]] bool showPasteBanner() const { return m_showPasteBanner; }
+    [[nodiscard]] bool clipboardHasJobDescription() const { return m_clipboardHasJobDescription; }
+    /// Replaces the system clipboard and the model's reader of job descriptions.
+    void setClipboardReader(ClipboardReader reader) { m_readClipboard = std::move(reader); }
+    void setJobDescriptionReader(JobDescriptionReader reader) { m_readJobDescription = std::move(reader); }
+
+    /// Looks once, as the sheet is shown, whether the clipboard holds a job description.
+    Q_INVOKABLE void checkClipboard();
+    /// Reads the clipboard's text as it is now into the form through the model. Without text
+    /// on the clipboard, or while a reading runs, it only says so. The reading goes on when the
+    /// sheet closes; its result is then dropped. @return whether a reading started.
+    Q_INVOKABLE bool autoFillFromClipboard();
+    /// Writes the fields the model found into the form: each non-empty one replaces what is
+    /// there (skill lists whole, as given); the banner goes.
+    void applyParsed(const ParsedJobDescription &parsed);
+
     /// @p text without blanks (tabs and the Unicode space separators) at either end; line
     /// breaks are kept.
     [[nodiscard]] static QString trimBlanks(const QString &text);
@@ -149,8 +184,11 @@ Q_SIGNALS:
     void errorMessageChanged();
     /// The role was made: the sheet is to close.
     void dismissRequested();
+    void pasteBannerChanged();
 
 private:
+    static QCoro::Task<void> autoFill(QPointer<NewJobPostingViewModel> self, JobDescriptionReader read, QString text);
+
     QPointer<AuthService> m_auth;
     QPointer<ModelContext> m_context;
     const Clock *m_clock;
@@ -162,4 +200,8 @@ private:
     bool m_isParsing = false;
     bool m_triedWithoutTitle = false;
     QString m_errorMessage;
+    bool m_showPasteBanner = true;
+    bool m_clipboardHasJobDescription = false;
+    ClipboardReader m_readClipboard;
+    JobDescriptionReader m_readJobDescription;
 };
