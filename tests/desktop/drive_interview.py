@@ -163,7 +163,16 @@ class Desktop:
                 pass
         return out
 
-    def find(self, what, *, exact=True, role=None, timeout=20.0):
+    @staticmethod
+    def contents(node):
+        """The text a screen reader reads out of @node (read-only text areas have no name)."""
+        try:
+            text = node.queryText()
+            return text.getText(0, text.characterCount)
+        except Exception:
+            return ""
+
+    def find(self, what, *, exact=True, role=None, timeout=20.0, text=False):
         """The first showing node named @what (or whose name contains it); @what may be a
         tuple of names, any of which will do."""
         wanted = what if isinstance(what, tuple) else (what,)
@@ -175,6 +184,8 @@ class Desktop:
                 except Exception:
                     continue
                 if any(name == w if exact else w in name for w in wanted) and (role is None or node.getRole() == role):
+                    return node
+                if text and any(w in (node.description or "") or w in self.contents(node) for w in wanted):
                     return node
             if time.monotonic() > deadline:
                 raise StepFailed(f"nothing named {what!r} showed within {timeout:.0f} s")
@@ -194,6 +205,19 @@ class Desktop:
             time.sleep(0.3)
 
     # --- input --------------------------------------------------------------------------
+    def move_window(self, title, x, y):
+        """Moves the window titled @title, as a user drags it by its title bar."""
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                                   capture_output=True, text=True, timeout=30).stdout.split()
+            if found:
+                self.xdotool("windowmove", "--sync", found[0], str(x), str(y))
+                time.sleep(0.5)
+                return
+            time.sleep(0.2)
+        raise StepFailed(f"no window titled {title!r}")
+
     def xdotool(self, *arguments):
         subprocess.run(["xdotool", *arguments], check=True, timeout=30)
 
@@ -254,6 +278,7 @@ class Desktop:
 def sign_in(d):
     d.launch("first")
     d.find(d.t("google"), timeout=90)
+    d.move_window("VELQ", 0, 0)
     d.screenshot("sign-in")
     d.click(d.find(d.t("google")))
     d.find(d.t("your_name"), timeout=90)
@@ -351,6 +376,8 @@ def new_interview(d):
 def start_interview(d):
     d.click(d.find(d.t("start_interview")))
     d.find(d.t("live_interview"), timeout=60)
+    # The floating panel goes beside the main window, where it covers nothing.
+    d.move_window("VELQ Overlay", 1110, 0)
     time.sleep(1.5)  # the monitor stream starts about half a second late
     d.click(d.find(d.t("tab_transcript"), role=pyatspi.ROLE_PAGE_TAB))
     play(d, d.args.claim)
@@ -411,13 +438,13 @@ def debrief(d):
     d.click(d.find(d.t("ask_tab"), role=pyatspi.ROLE_PAGE_TAB))
     d.fill(d.find(d.t("debrief_field"), timeout=20), d.t("debrief_question"))
     d.key("Return")
-    d.find(d.t("debrief_answer"), exact=False, timeout=60)
+    d.find(d.t("debrief_answer"), exact=False, text=True, timeout=60)
     d.screenshot("debrief")
 
 
 def report(d):
     d.click(d.find(d.t("report")))
-    d.find(d.t("report_words"), exact=False, timeout=60)
+    d.find(d.t("report_words"), exact=False, text=True, timeout=60)
     d.screenshot("report")
     d.click(d.find(d.t("close")))
 
@@ -443,6 +470,7 @@ def check_store(d):
 def start_again(d):
     d.launch("second")
     d.find(d.t("workspace"), timeout=90)
+    d.move_window("VELQ", 0, 0)
     d.screenshot("second-launch")
     # The finished interview is in the sidebar; it opens with its analysis, transcript and flag.
     d.click(d.find(d.t("candidate"), exact=False, timeout=30))
