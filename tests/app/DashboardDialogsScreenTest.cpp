@@ -143,12 +143,12 @@ TEST_P(DashboardDialogsScreen, PaletteSheetsConfirmationAndAlertByKeyboardAndMou
     EXPECT_FALSE(d->showNewInterview());
 
     // A sheet still to come: its placeholder, closed by Escape.
-    d->setShowNewJobPosting(true);
+    d->sheets()->setShowNewOrganization(true);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("sheetPlaceholderTitle")); }));
-    screen.shoot(QStringLiteral("dashboard-new-role-sheet-placeholder"), language);
+    screen.shoot(QStringLiteral("dashboard-new-organization-sheet-placeholder"), language);
     screen.key(Qt::Key_Escape);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("sheetPlaceholderTitle")); }));
-    EXPECT_FALSE(d->showNewJobPosting());
+    EXPECT_FALSE(d->sheets()->showNewOrganization());
 
     // The folder's delete confirmation: Escape keeps the folder, "Delete" removes only it.
     DeleteConfirmations *confirmations = d->confirmations();

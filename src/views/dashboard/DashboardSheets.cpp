@@ -30,7 +30,7 @@ constexpr const char *kSheetPlaceholder = "DashboardSheetPlaceholder.qml";
 
 constexpr SheetRoute kSheets[] = {
     {Sheet::NoSheet, "", "", ""},
-    {Sheet::NewJobPosting, "New Role", "Новая роль", kSheetPlaceholder},
+    {Sheet::NewJobPosting, "New Role", "Новая роль", "NewJobPostingSheet.qml"},
     {Sheet::NewFolder, "New Folder", "Новая папка", "FolderSheet.qml"},
     {Sheet::RenameFolder, "Rename Folder", "Переименовать папку", "FolderSheet.qml"},
     {Sheet::NewOrganization, "New Organization", "Новая организация", kSheetPlaceholder},
@@ -144,6 +144,8 @@ QObject *DashboardSheets::sheetModel()
 {
     if (m_shown == Sheet::NewFolder || m_shown == Sheet::RenameFolder)
         return m_folderSheet;
+    if (m_shown == Sheet::NewJobPosting)
+        return m_roleSheet;
     return m_shown == Sheet::NoSheet ? nullptr : this;
 }
 
@@ -176,10 +178,17 @@ void DashboardSheets::update()
     if (m_folderSheet)
         m_folderSheet->deleteLater();
     m_folderSheet = nullptr;
+    if (m_roleSheet)
+        m_roleSheet->deleteLater();
+    m_roleSheet = nullptr;
     if ((next == Sheet::NewFolder || next == Sheet::RenameFolder) && m_context) {
         InterviewFolder *existing = next == Sheet::RenameFolder ? m_folderToRename.data() : nullptr;
         m_folderSheet = new FolderSheetViewModel(m_auth, *m_context, existing, nullptr, this);
         connect(m_folderSheet, &FolderSheetViewModel::dismissRequested, this, &DashboardSheets::close);
+    }
+    if (next == Sheet::NewJobPosting && m_context) {
+        m_roleSheet = new NewJobPostingViewModel(m_auth, *m_context, nullptr, this);
+        connect(m_roleSheet, &NewJobPostingViewModel::dismissRequested, this, &DashboardSheets::close);
     }
     Q_EMIT sheetChanged();
     Q_EMIT titleChanged();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "FolderSheetViewModel.h"
+#include "NewJobPostingViewModel.h"
 #include "model/Interview.h"
 #include "model/InterviewFolder.h"
 #include "model/JobPosting.h"
@@ -70,6 +71,7 @@ public:
     [[nodiscard]] QString title() const;
     [[nodiscard]] QObject *sheetModel();
     [[nodiscard]] FolderSheetViewModel *folderSheet() const { return m_folderSheet; }
+    [[nodiscard]] NewJobPostingViewModel *roleSheet() const { return m_roleSheet; }
     /// Closes the shown sheet: resets its value and nothing else.
     Q_INVOKABLE void close();
 
@@ -98,4 +100,5 @@ private:
     Sheet m_shown = Sheet::NoSheet;
     QPointer<QObject> m_shownRecord;
     QPointer<FolderSheetViewModel> m_folderSheet;
+    QPointer<NewJobPostingViewModel> m_roleSheet;
 };

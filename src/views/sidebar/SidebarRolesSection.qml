@@ -17,14 +17,60 @@ Column {
 
     width: parent ? parent.width : 0
 
-    SidebarSectionHeader {
-        objectName: "rolesHeader"
-        symbol: "briefcase.fill"
-        tint: Qt.hsva(0.56, 0.6, 0.8, 1)
-        title: Texts.pick("Roles", "Роли")
-        collapsible: true
-        expanded: root.dashboard.showPostings
-        onToggled: root.dashboard.showPostings = !root.dashboard.showPostings
+    Item {
+        width: parent.width
+        height: rolesHeader.implicitHeight
+
+        SidebarSectionHeader {
+            id: rolesHeader
+            objectName: "rolesHeader"
+            symbol: "briefcase.fill"
+            tint: Qt.hsva(0.56, 0.6, 0.8, 1)
+            title: Texts.pick("Roles", "Роли")
+            collapsible: true
+            expanded: root.dashboard.showPostings
+            onToggled: root.dashboard.showPostings = !root.dashboard.showPostings
+        }
+        // Another role, once there are roles (or the list is closed): a "+" beside the
+        // chevron, so that a new role is one click away whatever the list shows.
+        Item {
+            id: addRoleHeaderButton
+            objectName: "addRoleHeaderButton"
+            visible: !(root.dashboard.showPostings && root.sidebar.roles.count === 0)
+            anchors.right: parent.right
+            anchors.rightMargin: 36
+            anchors.verticalCenter: parent.verticalCenter
+            width: 22
+            height: 22
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: Texts.pick("Add Role", "Добавить роль")
+            Accessible.onPressAction: root.actions.addRole()
+            Keys.onReturnPressed: root.actions.addRole()
+            Keys.onSpacePressed: root.actions.addRole()
+
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: addRoleMouse.containsMouse ? Theme.quaternaryFill : "transparent"
+                border.width: addRoleHeaderButton.activeFocus ? 2 : 0
+                border.color: Theme.appTeal
+            }
+            SymbolImage {
+                anchors.centerIn: parent
+                symbol: "plus"
+                pointSize: Theme.caption.pixelSize
+                color: Theme.secondary
+            }
+            // Takes the click for itself: the header under it does not toggle.
+            MouseArea {
+                id: addRoleMouse
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.actions.addRole()
+            }
+        }
     }
     ListView {
         objectName: "roleList"

@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: MIT
+// The new-role sheet in the main window, offscreen: opened from the sidebar, the header's "+"
+// and the palette, filled in and sent with real keys and clicks, closed by Escape and its
+// close button, saved as PNG in English and Russian, with no QML warning.
+#include "DashboardFixture.h"
+#include "ShellScreenDriver.h"
+
+#include "DashboardSheets.h"
+#include "NewJobPostingViewModel.h"
+#include "SidebarRowModels.h"
+#include "model/ConsentLog.h"
+
+#include <QAccessible>
+
+using namespace DashboardTest;
+using Sheet = DashboardSheets::Sheet;
+
+namespace {
+
+const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
+
+class RoleSheetScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
+{
+protected:
+    void SetUp() override
+    {
+        DashboardClockFixture::SetUp();
+        ada->setSetupCompleted(true);
+        context().insert(new ConsentLog(ConsentLog::Fields{ada, QString::fromLatin1(ConsentLog::kRecordingAcknowledgment),
+                                                           true, time.now()}));
+        ada->setOnboardingCompleted(true);
+    }
+    /// Types @p text into whatever has the keyboard focus.
+    static void type(ShellTest::ScreenDriver &screen, const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(screen.window(), c.toLatin1());
+        screen.settle();
+    }
+    /// The name that accessibility tools read for @p name.
+    static QString accessibleName(ShellTest::ScreenDriver &screen, const QString &name)
+    {
+        QQuickItem *item = screen.item(name);
+        QAccessibleInterface *a = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        return a ? a->text(QAccessible::Name) : QString();
+    }
+    static bool hasFocus(ShellTest::ScreenDriver &screen, const QString &name)
+    {
+        QQuickItem *item = screen.item(name);
+        return item && item->hasActiveFocus();
+    }
+};
+
+TEST_P(RoleSheetScreen, CreateARoleByKeyboardAndMouseThenCloseTheSheetWithoutWriting)
+{
+    const QString language = GetParam();
+    const bool ru = language == QLatin1String("ru");
+    ShellTest::InterfaceLanguage scope(language);
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }))
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    DashboardViewModel *d = shell->dashboard();
+    ASSERT_NE(d, nullptr);
+    RoleRows *roles = d->sidebar()->roles();
+    screen.settle();
+
+    // No role yet: the sidebar's "Add Role" opens the sheet with the title field focused.
+    EXPECT_FALSE(screen.shows(QStringLiteral("addRoleHeaderButton")));
+    ASSERT_TRUE(screen.click(QStringLiteral("addRoleButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("roleTitleField")); }));
+    screen.settle();
+    EXPECT_TRUE(hasFocus(screen, QStringLiteral("roleTitleField")));
+    EXPECT_EQ(accessibleName(screen, QStringLiteral("roleTitleField")),
+              ru ? QStringLiteral("Название должности") : QStringLiteral("Job Title"));
+    EXPECT_EQ(accessibleName(screen, QStringLiteral("createRoleButton")),
+              ru ? QStringLiteral("Создать роль") : QStringLiteral("Create Role"));
+    EXPECT_EQ(accessibleName(screen, QStringLiteral("newRoleCloseButton")), ru ? QStringLiteral("Закрыть") : QStringLiteral("Close"));
+    EXPECT_FALSE(screen.shows(QStringLiteral("mustHaveAdd"))) << "no add button for an empty skill field";
+    EXPECT_DOUBLE_EQ(screen.item(QStringLiteral("createRoleButton"))->opacity(), 0.4);
+    screen.shoot(QStringLiteral("role-sheet-empty"), language);
+
+    // Return without a title: the sheet stays, says what is missing and writes nothing.
+    screen.key(Qt::Key_Return);
+    ASSERT_TRUE(screen.shows(QStringLiteral("roleTitleMessage")));
+    EXPECT_EQ(screen.text(QStringLiteral("roleTitleMessage")), d->sheets()->roleSheet()->titleMessage());
+    EXPECT_EQ(d->sheets()->sheet(), Sheet::NewJobPosting);
+    screen.shoot(QStringLiteral("role-sheet-error"), language);
+
+    // The form by keyboard: Tab from field to field; Return in a skill field adds the skill.
+    type(screen, QStringLiteral("Staff Engineer"));
+    EXPECT_FALSE(screen.shows(QStringLiteral("roleTitleMessage")));
+    EXPECT_DOUBLE_EQ(screen.item(QStringLiteral("createRoleButton"))->opacity(), 1.0);
+    screen.key(Qt::Key_Tab);
+    ASSERT_TRUE(hasFocus(screen, QStringLiteral("roleDepartmentField")));
+    type(screen, QStringLiteral("Platform"));
+    screen.key(Qt::Key_Tab);
+    ASSERT_TRUE(hasFocus(screen, QStringLiteral("roleDescriptionField")));
+    type(screen, QStringLiteral("Runs the build farm."));
+    screen.key(Qt::Key_Return);
+    type(screen, QStringLiteral("On call."));
+    screen.key(Qt::Key_Tab);
+    ASSERT_TRUE(hasFocus(screen, QStringLiteral("mustHaveField")));
+    type(screen, QStringLiteral(" Go "));
+    screen.key(Qt::Key_Return);
+    EXPECT_TRUE(hasFocus(screen, QStringLiteral("mustHaveField"))) << "adding keeps the focus in the field";
+    type(screen, QStringLiteral("Go"));
+    screen.key(Qt::Key_Return);
+    EXPECT_TRUE(screen.shows(QStringLiteral("mustHaveMessage"))) << "a skill listed already is refused";
+    EXPECT_EQ(screen.text(QStringLiteral("mustHaveField")), QStringLiteral("Go"));
+    screen.shoot(QStringLiteral("role-sheet-duplicate-skill"), language);
+    screen.key(Qt::Key_Backspace);
+    screen.key(Qt::Key_Backspace);
+    type(screen, QStringLiteral("Bazel"));
+    // The add button, by mouse, for the next skill; then one chip removed by its cross.
+    ASSERT_TRUE(screen.click(QStringLiteral("mustHaveAdd")));
+    type(screen, QStringLiteral("Perl"));
+    screen.key(Qt::Key_Return);
+    ASSERT_TRUE(screen.click(QStringLiteral("mustHaveRemove2")));
+    ASSERT_TRUE(screen.click(QStringLiteral("niceToHaveField")));
+    type(screen, QStringLiteral("Rust"));
+    screen.key(Qt::Key_Return);
+    NewJobPostingViewModel *sheet = d->sheets()->roleSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->title(), QStringLiteral("Staff Engineer"));
+    EXPECT_EQ(sheet->department(), QStringLiteral("Platform"));
+    EXPECT_EQ(sheet->roleDescription(), QStringLiteral("Runs the build farm.\nOn call."));
+    EXPECT_EQ(sheet->mustHave()->skills(), (QStringList{QStringLiteral("Go"), QStringLiteral("Bazel")}));
+    EXPECT_EQ(sheet->niceToHave()->skills(), QStringList{QStringLiteral("Rust")});
+    EXPECT_TRUE(screen.shows(QStringLiteral("mustHaveChip1")));
+    EXPECT_TRUE(screen.shows(QStringLiteral("niceToHaveChip0")));
+    screen.shoot(QStringLiteral("role-sheet-filled"), language);
+
+    // Create Role: the sheet closes and the role is in the sidebar.
+    ASSERT_TRUE(screen.click(QStringLiteral("createRoleButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("roleTitleField")); }));
+    EXPECT_FALSE(d->showNewJobPosting());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("roleRow0")); }));
+    EXPECT_EQ(roles->data(roles->index(0), RoleRows::TitleRole).toString(), QStringLiteral("Staff Engineer"));
+    const QList<JobPosting *> made = context().fetch<JobPosting>();
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made.front()->mustHaveSkills(), (QStringList{QStringLiteral("Go"), QStringLiteral("Bazel")}));
+    EXPECT_EQ(made.front()->organization(), home);
+    screen.shoot(QStringLiteral("role-sheet-created"), language);
+
+    // With a role listed, the header's "+" opens the sheet; its click leaves the list open.
+    EXPECT_FALSE(screen.shows(QStringLiteral("addRoleButton")));
+    EXPECT_EQ(accessibleName(screen, QStringLiteral("addRoleHeaderButton")),
+              ru ? QStringLiteral("Добавить роль") : QStringLiteral("Add Role"));
+    ASSERT_TRUE(screen.click(QStringLiteral("addRoleHeaderButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("roleTitleField")); }));
+    EXPECT_TRUE(d->showPostings());
+    screen.settle();
+    EXPECT_TRUE(screen.text(QStringLiteral("roleTitleField")).isEmpty()) << "each sheet starts empty";
+    type(screen, QStringLiteral("Never made"));
+    // Escape closes it and writes nothing.
+    screen.key(Qt::Key_Escape);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("roleTitleField")); }));
+    EXPECT_FALSE(d->showNewJobPosting());
+
+    // From the palette; the close button closes it and writes nothing either.
+    screen.key(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("paletteSearchField")); }));
+    type(screen, ru ? QStringLiteral("job") : QStringLiteral("job posting"));
+    screen.key(Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("roleTitleField")); }));
+    screen.settle();
+    type(screen, QStringLiteral("Never made either"));
+    ASSERT_TRUE(screen.click(QStringLiteral("newRoleCloseButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("roleTitleField")); }));
+    EXPECT_FALSE(d->showNewJobPosting());
+    EXPECT_EQ(context().fetch<JobPosting>().size(), 1);
+    EXPECT_EQ(roles->rowCount(), 1);
+
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RoleSheetScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
+                         [](const auto &info) { return info.param.toStdString(); });
+
+} // namespace
