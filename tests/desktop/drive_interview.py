@@ -39,6 +39,7 @@ TEXTS = {
     "choose_cv": ("Choose a CV file", "Выбрать файл резюме"),
     "resume_analyzed": ("Resume Analyzed", "Резюме проанализировано"),
     "start_interview": ("Start Interview", "Начать собеседование"),
+    "overlay_title": ("VELQ Overlay", "Оверлей VELQ"),
     "live_interview": ("Live interview", "Собеседование в эфире"),
     "tab_transcript": ("Transcript", "Расшифровка"),
     "tab_insights": ("Insights", "Подсказки"),
@@ -214,8 +215,10 @@ class Desktop:
         """Moves the window titled @title, as a user drags it by its title bar."""
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
-                                   capture_output=True, text=True, timeout=30).stdout.split()
+            found = [w for w in subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "VELQ"],
+                                               capture_output=True, text=True, timeout=30).stdout.split()
+                     if subprocess.run(["xdotool", "getwindowname", w], capture_output=True, text=True,
+                                       timeout=30).stdout.strip() == title]
             if found:
                 self.xdotool("windowmove", "--sync", found[0], str(x), str(y))
                 time.sleep(0.5)
@@ -382,7 +385,7 @@ def start_interview(d):
     d.click(d.find(d.t("start_interview")))
     d.find(d.t("live_interview"), timeout=60)
     # The floating panel goes beside the main window, where it covers nothing.
-    d.move_window("VELQ Overlay", 1110, 0)
+    d.move_window(d.t("overlay_title"), 1110, 0)
     time.sleep(1.5)  # the monitor stream starts about half a second late
     d.click(d.find(d.t("tab_transcript"), role=pyatspi.ROLE_PAGE_TAB))
     play(d, d.args.claim)
