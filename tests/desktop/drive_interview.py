@@ -6,6 +6,7 @@ interview_under_xvfb.sh, which provides the desktop, the session bus, sound and 
 
 Each step saves a screenshot (desktop-NN-<step>-<language>.png). A step that fails prints
 "STEP <name>: NOT DONE" with the reason, keeps its screenshot and ends the run.
+VELQ_DESKTOP_DEBUG=1 adds a screenshot in the middle of the résumé's drag.
 """
 import argparse
 import os
@@ -392,6 +393,7 @@ def start_interview(d):
     d.find(d.t("claim_words"), exact=False, timeout=60)
     play(d, d.args.question)
     d.find(d.t("question_words"), exact=False, timeout=60)
+    d.expect_no_english(["live_interview", "stop_interview", "flag_moment"])
     d.screenshot("live-transcript")
 
 
@@ -439,6 +441,7 @@ def flag_moment(d):
 def stop_interview(d):
     d.click(d.find(d.t("stop_interview")))
     d.find(d.t("analysis"), timeout=120)
+    d.expect_no_english(["analysis", "ask_tab", "report"])
     d.screenshot("analysis")
 
 

@@ -110,11 +110,12 @@ export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 # Qt Quick's software renderer: Mesa's driver under Xvfb keeps a few bytes at exit, from a
 # library it has unloaded by then, that LeakSanitizer can neither trace nor suppress.
 export QT_QUICK_BACKEND=software
-if [ "$language" = ru ]; then export LANGUAGE=ru LANG=ru_RU.UTF-8; else export LANGUAGE=en LANG=en_US.UTF-8; fi
+# The interface language comes from the desktop's, as a user's does.
+if [ "$language" = ru ]; then locale=(LANGUAGE=ru LANG=ru_RU.UTF-8); else locale=(LANGUAGE=en LANG=C.UTF-8); fi
 unset LC_ALL LC_MESSAGES
 
 status=0
-"$python" "$here/drive_interview.py" --language "$language" --app "$app" --drag-source "$drag_source" \
+env "${locale[@]}" "$python" "$here/drive_interview.py" --language "$language" --app "$app" --drag-source "$drag_source" \
   --resume "$resume" --claim "$work/claim.wav" --question "$work/question.wav" \
   --store "$XDG_DATA_HOME/com.velq.ai/VELQ.store" --shots "$shots" --work "$work" || status=$?
 if [ "$status" -ne 0 ]; then
