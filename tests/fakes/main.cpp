@@ -3,6 +3,11 @@
 // app can be pointed at them. Prints the environment to use, one `export` line per
 // variable, then serves until SIGTERM or SIGINT.
 //
+// The chat endpoint plays the model of an interview (ScriptedInterview). With
+// VELQ_FAKE_TRANSCRIPT_SCRIPT naming a UTF-8 file, the transcription service answers the
+// uploads that carry speech with its lines in turn; without it, every upload gets one text.
+// WORKOS_NATIVE_REDIRECT_URI, when set, is one more redirect the identity provider allows.
+//
 //   build/test/bin/velq-fake-services > /tmp/fakes.env &
 //   sleep 1; set -a; . /tmp/fakes.env; set +a; build/app/bin/velq
 #include "FakeConvexBackend.h"
@@ -10,9 +15,11 @@
 #include "FakeOpenAI.h"
 #include "FakeServices.h"
 #include "FakeTranscription.h"
+#include "ScriptedInterview.h"
 #include "platform/core/UnixSignalWatcher.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <csignal>
 #include <cstdio>
@@ -29,14 +36,24 @@ int main(int argc, char *argv[])
     const QString clientID = qEnvironmentVariableIsEmpty("WORKOS_CLIENT_ID")
         ? QStringLiteral("client_VELQ_FAKE")
         : qEnvironmentVariable("WORKOS_CLIENT_ID");
-    FakeIdentityProvider identity(services.server(QStringLiteral("WORKOS")), clientID,
-                                  {QStringLiteral("velqai://callback"), QStringLiteral("http://127.0.0.1:11437/callback"),
-                                   QStringLiteral("http://localhost:11437/callback")});
+    QStringList redirects{QStringLiteral("velqai://callback"), QStringLiteral("http://127.0.0.1:11437/callback"),
+                          QStringLiteral("http://localhost:11437/callback")};
+    if (!qEnvironmentVariableIsEmpty("WORKOS_NATIVE_REDIRECT_URI"))
+        redirects.append(qEnvironmentVariable("WORKOS_NATIVE_REDIRECT_URI"));
+    FakeIdentityProvider identity(services.server(QStringLiteral("WORKOS")), clientID, redirects);
     FakeConvexBackend backend(services.server(QStringLiteral("CONVEX")));
-    FakeOpenAI chat(services.server(QStringLiteral("OPENAI")));
-    chat.translateWith([](const QString &text) { return std::optional<QString>(text); });
+    services.server(QStringLiteral("OPENAI"))->routeHandler("POST", FakeOpenAI::kChatPath, &ScriptedInterview::chatReply);
     FakeTranscription transcription(services.server(QStringLiteral("OPENAI")));
-    transcription.replyWith(FakeTranscription::textReply(QStringLiteral("This is the fake transcription service.")));
+    if (const QString script = qEnvironmentVariable("VELQ_FAKE_TRANSCRIPT_SCRIPT"); !script.isEmpty()) {
+        QFile file(script);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "velq-fake-services: cannot read %s\n", qPrintable(script));
+            return 1;
+        }
+        ScriptedInterview::scriptTranscription(transcription, QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    } else {
+        transcription.replyWith(FakeTranscription::textReply(QStringLiteral("This is the fake transcription service.")));
+    }
 
     auto env = services.environment();
     env.insert(QStringLiteral("WORKOS_CLIENT_ID"), clientID);

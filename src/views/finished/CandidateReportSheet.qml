@@ -159,6 +159,7 @@ FocusScope {
                 activeFocusOnTab: false
                 Accessible.role: Accessible.StaticText
                 Accessible.name: Texts.pick("Report", "Отчёт")
+                Accessible.description: text
             }
         }
     }

@@ -167,6 +167,8 @@ FocusScope {
                     font.pixelSize: Theme.body.pixelSize
                     color: Theme.primary
                     activeFocusOnTab: false
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 Row {
                     objectName: "evidenceHeading"

@@ -496,6 +496,8 @@ Rectangle {
                                     objectName: "resumeAnalyzed"
                                     text: Texts.pick("Resume Analyzed", "Резюме проанализировано")
                                     textFormat: Text.PlainText
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     font.pixelSize: Theme.subheadline.pixelSize
                                     font.weight: Font.DemiBold
                                     color: Theme.primary
