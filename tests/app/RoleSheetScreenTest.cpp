@@ -87,7 +87,7 @@ TEST_P(RoleSheetScreen, CreateARoleByKeyboardAndMouseThenCloseTheSheetWithoutWri
               ru ? QStringLiteral("Описание вакансии найдено — нажмите для автозаполнения")
                  : QStringLiteral("Job description detected — tap to auto-fill"));
     EXPECT_EQ(accessibleName(screen, QStringLiteral("roleTitleField")),
-              ru ? QStringLiteral("Название должности") : QStringLiteral("Job Title"));
+              ru ? QStringLiteral("Название роли") : QStringLiteral("Job Title"));
     EXPECT_EQ(accessibleName(screen, QStringLiteral("createRoleButton")),
               ru ? QStringLiteral("Создать роль") : QStringLiteral("Create Role"));
     EXPECT_EQ(accessibleName(screen, QStringLiteral("newRoleCloseButton")), ru ? QStringLiteral("Закрыть") : QStringLiteral("Close"));

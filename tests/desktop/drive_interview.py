@@ -32,7 +32,7 @@ TEXTS = {
     "get_started": ("Get Started", "Начать"),
     "workspace": ("Workspace", "Рабочее пространство"),
     "add_role": ("Add Role", "Добавить роль"),
-    "job_title": ("Job Title", "Название должности"),
+    "job_title": ("Job Title", "Название роли"),
     "create_role": ("Create Role", "Создать роль"),
     "new_interview": ("New Interview", "Новое собеседование"),
     "new_session": ("New Session", "Новая сессия"),

@@ -27,6 +27,8 @@ for tool in Xvfb openbox xdotool import chromium espeak-ng sox paplay pactl sqli
 done
 # Debian's own Python, which python3-pyatspi is installed for (not another one first on PATH).
 python=/usr/bin/python3
+# The driver is run from the source tree: no byte-code cache written beside it.
+export PYTHONDONTWRITEBYTECODE=1
 "$python" -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi is missing: run scripts/setup"; exit 1; }
 
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/home/.local/share" \

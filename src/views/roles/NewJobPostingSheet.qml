@@ -206,7 +206,7 @@ Rectangle {
                     topPadding: 8
                     bottomPadding: 8
                     selectByMouse: true
-                    Accessible.name: Texts.pick("Job Title", "Название должности")
+                    Accessible.name: Texts.pick("Job Title", "Название роли")
                     Accessible.description: titleField.placeholderText
                     background: Rectangle {
                         radius: 8
