@@ -120,11 +120,12 @@ int main(int argc, char *argv[])
     // The window's model: the gate, the sign-in screen and the menu, over the services above.
     ShellViewModel shell(auth, coordinator, modelContainer->mainContext(), &browser, Sleeper::system());
     shell.watchStore(*modelContainer);
-    QQmlApplicationEngine engine;
-    engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
+    // Both end before the services above, and before the last events run (below).
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    engine->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
     const QUrl mainUrl(QStringLiteral("qrc:/VELQ/Main.qml"));
     QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreated, &app,
+        engine.get(), &QQmlApplicationEngine::objectCreated, &app,
         [mainUrl](QObject *object, const QUrl &url) {
             if (!object && url == mainUrl) {
                 qCCritical(lcApp, "VELQApp.start failed to load the main window");
@@ -132,13 +133,22 @@ int main(int argc, char *argv[])
             }
         },
         Qt::QueuedConnection);
-    engine.load(mainUrl);
+    engine->load(mainUrl);
     // The floating panel of the running interview, made once the main window is there; it
     // goes before the engine that makes its content.
-    OverlayWindowController overlay(coordinator, engine);
-    shell.setOverlay(&overlay);
+    auto overlay = std::make_unique<OverlayWindowController>(coordinator, *engine);
+    shell.setOverlay(overlay.get());
 
     const int code = QGuiApplication::exec();
+    // The windows close while events can still run: a wait that one of their items cancels
+    // ends on the event loop, and would otherwise stay suspended, its frame never freed.
+    shell.setOverlay(nullptr);
+    overlay.reset();
+    engine.reset();
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     incomingUrls.setHandler({}); // the service goes before the queue
     qCInfo(lcApp, "VELQApp.exit code=%d", code);
     return code;

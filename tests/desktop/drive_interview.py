@@ -88,11 +88,10 @@ class Desktop:
     # --- the app ------------------------------------------------------------------------
     def launch(self, name):
         self.log = open(os.path.join(self.args.work, f"app-{name}.log"), "wb")
-        # Address and undefined-behaviour errors stay fatal. Leaks are not checked here: the app
-        # quit after an interview still holds the age label's tick loop (LiveElapsedText), a
-        # leak the screen tests own.
+        # The sanitizers' reports, leaks at quit included, end the app with a failing status.
+        # Full stacks, so that the leak suppressions can name frames inside Qt's libraries.
         env = dict(os.environ)
-        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":fast_unwind_on_malloc=0"
         self.app = subprocess.Popen([self.args.app], stdout=self.log, stderr=subprocess.STDOUT, env=env)
 
     def app_log(self):
