@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Utilities/Constants.h"
 
+#include "Utilities/Blanks.h"
 #include "Utilities/BuildPaths.h"
 #include "Utilities/ConfigurationCache.h"
 #include "Utilities/Graphemes.h"
@@ -42,29 +43,12 @@ namespace {
 constexpr qsizetype kMaxDotEnvBytes = 1024 * 1024;
 constexpr int kDotEnvFolders = 6;
 
-/// White space other than line breaks: tab and the Unicode space separators.
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
 bool isLineBreak(QChar c)
 {
     switch (c.unicode()) {
     case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0085: case 0x2028: case 0x2029: return true;
     default: return false;
     }
-}
-
-QString trimBlanks(const QString &s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && isBlank(s.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(s.at(end - 1)))
-        --end;
-    return s.mid(begin, end - begin);
 }
 
 enum class DotEnvRead { Missing, Unsafe, Unreadable, Ok };
@@ -292,7 +276,7 @@ ConfigMap parseDotEnv(const QString &contents)
     ConfigMap out;
     QString line;
     auto takeLine = [&out](const QString &raw) {
-        QString rest = trimBlanks(raw);
+        QString rest = Blanks::trimmed(raw);
         if (rest.isEmpty() || rest.startsWith(QLatin1Char('#')))
             return;
         qsizetype start = 0;
@@ -302,7 +286,7 @@ ConfigMap parseDotEnv(const QString &contents)
         const qsizetype eq = rest.indexOf(QLatin1Char('='));
         if (eq < 0 || eq + 1 >= rest.size())
             return;
-        out.insert(trimBlanks(rest.left(eq)), trimBlanks(rest.mid(eq + 1)));
+        out.insert(Blanks::trimmed(rest.left(eq)), Blanks::trimmed(rest.mid(eq + 1)));
     };
     for (const QChar c : contents) {
         if (isLineBreak(c)) {

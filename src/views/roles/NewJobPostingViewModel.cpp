@@ -10,6 +10,7 @@
 #include "model/ModelContext.h"
 #include "model/User.h"
 #include "platform/core/NetworkError.h"
+#include "Utilities/Blanks.h"
 #include "Utilities/Clock.h"
 #include "Utilities/Graphemes.h"
 #include "Utilities/Json.h"
@@ -21,12 +22,6 @@
 #include <QUuid>
 
 namespace {
-
-/// White space other than line breaks: tabs and the Unicode space separators.
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
 
 std::optional<QString> systemClipboardText()
 {
@@ -114,12 +109,12 @@ void SkillListEditor::setInput(const QString &input)
 
 bool SkillListEditor::canAdd() const
 {
-    return !NewJobPostingViewModel::trimBlanks(m_input).isEmpty();
+    return !Blanks::trimmed(m_input).isEmpty();
 }
 
 bool SkillListEditor::add()
 {
-    const QString skill = NewJobPostingViewModel::trimBlanks(m_input);
+    const QString skill = Blanks::trimmed(m_input);
     if (skill.isEmpty())
         return false;
     if (m_skills.skills().contains(skill, Qt::CaseSensitive)) {
@@ -167,17 +162,6 @@ NewJobPostingViewModel::NewJobPostingViewModel(AuthService &auth, ModelContext &
     connect(&auth, &AuthService::currentUserChanged, this, &NewJobPostingViewModel::canCreateChanged);
 }
 
-QString NewJobPostingViewModel::trimBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 void NewJobPostingViewModel::setTitle(const QString &title)
 {
     if (m_title == title)
@@ -208,7 +192,7 @@ void NewJobPostingViewModel::setRoleDescription(const QString &description)
     Q_EMIT roleDescriptionChanged();
 }
 
-bool NewJobPostingViewModel::hasTitle() const { return !trimBlanks(m_title).isEmpty(); }
+bool NewJobPostingViewModel::hasTitle() const { return !Blanks::trimmed(m_title).isEmpty(); }
 
 bool NewJobPostingViewModel::canCreate() const
 {
@@ -262,9 +246,9 @@ bool NewJobPostingViewModel::createRole()
     JobPosting::Fields f;
     f.syncID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     f.user = user;
-    f.title = trimBlanks(m_title);
+    f.title = Blanks::trimmed(m_title);
     // A department of blanks alone is no department, like an empty one.
-    const QString department = trimBlanks(m_department);
+    const QString department = Blanks::trimmed(m_department);
     if (!department.isEmpty())
         f.department = department;
     f.roleDescription = m_roleDescription;

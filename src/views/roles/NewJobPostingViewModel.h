@@ -170,10 +170,6 @@ public:
     /// there (skill lists whole, as given); the banner goes.
     void applyParsed(const ParsedJobDescription &parsed);
 
-    /// @p text without blanks (tabs and the Unicode space separators) at either end; line
-    /// breaks are kept.
-    [[nodiscard]] static QString trimBlanks(const QString &text);
-
 Q_SIGNALS:
     void titleChanged();
     void departmentChanged();
