@@ -205,3 +205,17 @@ TEST_F(InsightsPanelRules, ElapsedTimesCountFromWhenTheInterviewWentLiveNotFromT
     coordinator->setIsActive(false);
     coordinator->setCurrentInterview(nullptr);
 }
+
+TEST_F(InsightsPanelRules, TheMeetingCardFollowsTheInterfaceLanguage)
+{
+    MeetingInfo meeting;
+    meeting.platform = MeetingPlatform::Unknown;
+    meeting.connectionQuality = ConnectionQuality::Fair;
+    panel->setMeeting(meeting);
+    QSignalSpy changed(panel.get(), &InsightsPanelModel::meetingChanged);
+    TextPicker::instance().setLanguage(QStringLiteral("ru"));
+    EXPECT_GE(changed.count(), 1) << "the card's texts are read again";
+    EXPECT_EQ(panel->meetingContent().value(QStringLiteral("platformName")).toString(), QStringLiteral("Неизвестная платформа"));
+    TextPicker::instance().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(panel->meetingContent().value(QStringLiteral("platformName")).toString(), QStringLiteral("Unknown Platform"));
+}

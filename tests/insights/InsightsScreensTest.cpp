@@ -109,13 +109,17 @@ protected:
 
     QQuickItem *load(const QString &kind, int width = 440, int height = 640)
     {
+        return loadStage(QStringLiteral("PanelStage.qml"), {{QStringLiteral("kind"), kind},
+                                                            {QStringLiteral("width"), width},
+                                                            {QStringLiteral("height"), height}});
+    }
+    QQuickItem *loadStage(const QString &file, QVariantMap properties = {})
+    {
         smoke = std::make_unique<TestSupport::QmlSmoke>();
         smoke->engine().addImportPath(QStringLiteral("qrc:/"));
-        QObject *root = smoke->load(QUrl::fromLocalFile(TestSupport::TestPaths::source(QStringLiteral("tests/insights/PanelStage.qml"))),
-                                    {{QStringLiteral("coordinator"), QVariant::fromValue<QObject *>(coordinator.get())},
-                                     {QStringLiteral("kind"), kind},
-                                     {QStringLiteral("width"), width},
-                                     {QStringLiteral("height"), height}});
+        properties.insert(QStringLiteral("coordinator"), QVariant::fromValue<QObject *>(coordinator.get()));
+        QObject *root = smoke->load(QUrl::fromLocalFile(TestSupport::TestPaths::source(QStringLiteral("tests/insights/") + file)),
+                                    properties);
         settle();
         expectNoWarnings();
         return qobject_cast<QQuickItem *>(root);
@@ -362,6 +366,55 @@ TEST_P(InsightsScreens, TheInsightsPanelRevealsFollowsAndFlags)
     click(QStringLiteral("copyInsightItem"));
     settle(300ms);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), texts.resumeTitle + QLatin1Char('\n') + texts.resumeBody);
+    expectNoWarnings();
+}
+
+TEST_P(InsightsScreens, AnInsightInTheMainWindowAndTheFloatingPanelRevealsInBoth)
+{
+    // Either window may make its card first: both cards end with the real title and the
+    // verdict badge.
+    coordinator->setCurrentAudioMode(AudioMode::Microphone);
+    coordinator->setIsActive(true);
+    QQuickItem *stage = loadStage(QStringLiteral("TwoWindowsStage.qml"));
+    ASSERT_NE(stage, nullptr) << qPrintable(smoke->warnings().join('\n'));
+    auto *floating = stage->property("floatingWindow").value<QQuickWindow *>();
+    ASSERT_NE(floating, nullptr);
+    for (const bool floatingFirst : {false, true}) {
+        SCOPED_TRACE(floatingFirst ? "the floating panel's card made first" : "the main window's card made first");
+        const AIInsight claim = claimWithSteps();
+        coordinator->appendInsight(claim);
+        // Each window lays out (and makes its card) when it draws its next frame.
+        if (floatingFirst)
+            floating->grabWindow();
+        smoke->renderFrames(1);
+        floating->grabWindow();
+        const QString cardName = QStringLiteral("insightCard:") + claim.id.toString(QUuid::WithoutBraces);
+        for (int frame = 0; frame < 700; ++frame) {
+            play(16ms, &driver);
+            if (frame % 8 == 0) {
+                smoke->renderFrames(1);
+                floating->grabWindow();
+            }
+        }
+        smoke->renderFrames(1);
+        floating->grabWindow();
+        const std::pair<const char *, QQuickItem *> windows[] = {{"main window", smoke->window()->contentItem()},
+                                                                  {"floating panel", floating->contentItem()}};
+        for (const auto &[where, content] : windows) {
+            SCOPED_TRACE(where);
+            QQuickItem *card = find(content, cardName);
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(find(card, QStringLiteral("workingTitle")), nullptr) << "the working title has given way";
+            QQuickItem *title = find(card, QStringLiteral("cardTitle"));
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->property("text").toString(), texts.claimTitle);
+            EXPECT_GT(title->opacity(), 0.99);
+            QQuickItem *badge = find(card, QStringLiteral("verdictBadge"));
+            ASSERT_NE(badge, nullptr);
+            EXPECT_GT(badge->opacity(), 0.99) << "the verdict is out";
+        }
+    }
+    shoot(QStringLiteral("09-main-window-beside-the-floating-panel"));
     expectNoWarnings();
 }
 

@@ -2,6 +2,7 @@
 // The meeting card's content: at most four names and a "+N" chip, the participant count as
 // detected, and the platform's and the connection's look.
 #include "MeetingCardContent.h"
+#include "TextPicker.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
@@ -115,4 +116,33 @@ TEST(MeetingCard, NamesTheConnectionInTheInterfaceLanguage)
         EXPECT_EQ(MeetingCardContent::of(m).qualityText, QString::fromUtf8(q.text));
     }
     QCoreApplication::removeTranslator(&russian);
+}
+
+TEST(MeetingCard, NamesAnUnknownPlatformInTheInterfaceLanguage)
+{
+    // The Russian name comes with the Russian interface, with or without the catalogue; the
+    // platforms' own names stay as they are.
+    QTranslator catalogue;
+    ASSERT_TRUE(catalogue.load(QStringLiteral(":/i18n/velq_ru.qm")));
+    const struct
+    {
+        const char *language;
+        bool withCatalogue;
+        MeetingPlatform platform;
+        const char *name;
+    } cases[] = {{"ru", false, MeetingPlatform::Unknown, "Неизвестная платформа"},
+                 {"ru", true, MeetingPlatform::Unknown, "Неизвестная платформа"},
+                 {"en", false, MeetingPlatform::Unknown, "Unknown Platform"},
+                 {"ru", false, MeetingPlatform::Teams, "Microsoft Teams"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.withCatalogue ? " with the catalogue" : "") + ": " + c.name);
+        TextPicker::instance().setLanguage(QString::fromLatin1(c.language));
+        if (c.withCatalogue)
+            QCoreApplication::installTranslator(&catalogue);
+        MeetingInfo m;
+        m.platform = c.platform;
+        EXPECT_EQ(MeetingCardContent::of(m).platformName, QString::fromUtf8(c.name));
+        QCoreApplication::removeTranslator(&catalogue);
+    }
+    TextPicker::instance().setLanguage(QStringLiteral("en"));
 }

@@ -274,5 +274,46 @@ TEST_P(ChainScreen, AStoredInsightsReasoningPlaysOnceAndThenRests)
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
+TEST_P(ChainScreen, ADetailWithNothingToStreamShowsWithoutABindingLoop)
+{
+    // A detail of no words, or any detail under reduce motion, has nothing to stream: the row
+    // shows it complete at the detail's moment, and no stream ends inside the binding that
+    // would have started it.
+    const bool russian = GetParam() == QLatin1String("ru");
+    TextPicker::instance().setLanguage(GetParam());
+    const Texts t = textsFor(russian);
+    for (const bool still : {false, true}) {
+        SCOPED_TRACE(still ? "reduce motion" : "motion");
+        Motion::instance().setReduceMotion(still);
+        const QList<AgentStep> steps{step(AgentStepKind::Detected, t.claim, QString()),
+                                     step(AgentStepKind::CrossRef, t.checked, QStringLiteral("   "), 1),
+                                     step(AgentStepKind::Verdict, t.verdict, t.verdictDetail)};
+        QJsonArray stepsJson;
+        for (const AgentStep &s : steps)
+            stepsJson.append(s.toJson());
+        TestSupport::QmlSmoke smoke;
+        smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+        m_origin = now();
+        QObject *stage = smoke.load(QUrl::fromLocalFile(TestSupport::TestPaths::source(QStringLiteral("tests/reasoning/ChainStage.qml"))),
+                                    {{QStringLiteral("steps"), stepsJson.toVariantList()}});
+        ASSERT_NE(stage, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+        auto *root = qobject_cast<QQuickItem *>(stage);
+        playTo(12.0);
+        EXPECT_EQ(root->property("verdicts").toInt(), 1);
+        for (const AgentStep &s : steps) {
+            QQuickItem *row = find(root, QStringLiteral("step:") + s.id.toString(QUuid::WithoutBraces));
+            ASSERT_NE(row, nullptr);
+            QQuickItem *staticDetail = find(row, QStringLiteral("staticDetail"));
+            ASSERT_NE(staticDetail, nullptr) << "the detail shows, complete";
+            EXPECT_EQ(find(staticDetail, QStringLiteral("detailText"))->property("text").toString(), s.detail.value_or(QString()));
+            EXPECT_FALSE(find(row, QStringLiteral("streamingDetail"))->isVisible());
+        }
+        if (!still)
+            shoot(smoke, QStringLiteral("12-empty-details"));
+        EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    }
+    Motion::instance().setReduceMotion(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ChainScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
                          [](const auto &info) { return info.param.toStdString(); });

@@ -9,8 +9,8 @@ import VELQ
 // citation pills. A card with steps shows a shimmering working title until its chain
 // releases the verdict. Entrance and reveal play once per run (InsightCardState).
 // A card makes only the parts its insight shows (the menu on first use), so that a new card
-// in a long list costs little; a Repeater of at most one item makes a part that may come
-// and go (a Loader cannot make this file's bound components).
+// in a long list costs little: each part that may come and go is made into its slot from one
+// of the components below, and made again only when what the part should be changes.
 //
 //   InsightCard {
 //       width: …
@@ -91,7 +91,58 @@ FocusScope {
     opacity: cardState.appeared ? 1 : 0
     transform: Translate { y: cardState.appeared ? 0 : 4; Behavior on y { NumberAnimation { duration: 300; easing.type: Easing.OutQuad } } }
     Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.OutQuad } }
-    Component.onCompleted: cardState.appear()
+    Component.onCompleted: {
+        root.partsMade = true
+        root.makeParts(workingTitleText, [root.workingTitlePart])
+        root.makeParts(bodySlot, root.bodyParts)
+        root.madeBodyParts = root.bodyParts
+        root.makeParts(chainSlot, [root.chainPart])
+        root.makeParts(quoteText, [root.quotePart])
+        root.makeParts(reasoningSlot, [root.reasoningPart])
+        root.makeParts(citationPillItem, [root.citationPillPart])
+        cardState.appear()
+    }
+
+    // What each slot holds: the components its parts are made from (null for none).
+    readonly property Component workingTitlePart: root.showsWorkingTitle ? workingTitleComponent : null
+    // A follow-up, or a body with keywords, is drawn in its gradient.
+    readonly property bool bodyInGradient: root.insightType === "followUp" || root.keywords.length > 0
+    readonly property var bodyParts: [
+        !root.hasSteps && (root.bodyInGradient || root.body.length > 0) ? (root.bodyInGradient ? gradientBody : plainBody) : null,
+        !root.hasSteps && root.hasCitation ? citationLineComponent : null
+    ]
+    readonly property Component chainPart: root.hasSteps ? chainComponent : null
+    readonly property Component quotePart: !root.hasSteps && root.hasQuote ? (root.keywords.length > 0 ? quoteGradient : quotePlain) : null
+    readonly property Component reasoningPart: !root.hasSteps && root.hasReasoning
+                                                ? (root.keywords.length > 0 ? reasoningGradient : reasoningPlain) : null
+    readonly property Component citationPillPart: root.hasCitation ? citationPillComponent : null
+    property bool partsMade: false
+    onWorkingTitlePartChanged: if (root.partsMade) root.makeParts(workingTitleText, [root.workingTitlePart])
+    // The body's parts are made again only when they are to be made from other components.
+    onBodyPartsChanged: {
+        if (root.partsMade && (root.bodyParts[0] !== root.madeBodyParts[0] || root.bodyParts[1] !== root.madeBodyParts[1])) {
+            root.makeParts(bodySlot, root.bodyParts)
+            root.madeBodyParts = root.bodyParts
+        }
+    }
+    property var madeBodyParts: []
+    onChainPartChanged: if (root.partsMade) root.makeParts(chainSlot, [root.chainPart])
+    onQuotePartChanged: if (root.partsMade) root.makeParts(quoteText, [root.quotePart])
+    onReasoningPartChanged: if (root.partsMade) root.makeParts(reasoningSlot, [root.reasoningPart])
+    onCitationPillPartChanged: if (root.partsMade) root.makeParts(citationPillItem, [root.citationPillPart])
+
+    // Replaces what @p slot holds by one item of each component in @p parts, in order.
+    function makeParts(slot: Item, parts: var): void {
+        while (slot.children.length > 0) {
+            const old = slot.children[0]
+            old.parent = null
+            old.destroy()
+        }
+        for (const part of parts) {
+            if (part)
+                (part as Component).createObject(slot)
+        }
+    }
 
     // The focus ring of a card reached by keyboard.
     Rectangle {
@@ -162,16 +213,6 @@ FocusScope {
                     Column {
                         id: workingTitleText
                         visible: root.showsWorkingTitle
-                        Repeater {
-                            model: root.showsWorkingTitle ? 1 : 0
-                            delegate: ShimmerText {
-                                objectName: "workingTitle"
-                                text: root.workingTitle
-                                duration: 2.5
-                                font: Qt.font({ family: Theme.title3.family, pixelSize: Theme.title3.pixelSize, weight: Font.DemiBold })
-                                color: Theme.primary
-                            }
-                        }
                     }
                     TextEdit {
                         id: titleText
@@ -249,51 +290,17 @@ FocusScope {
 
             // The body and the citation line of an insight without steps.
             Column {
+                id: bodySlot
                 visible: !root.hasSteps
                 width: parent.width
                 spacing: 4
-
-                // A follow-up, or a body with keywords, is drawn in its gradient.
-                Repeater {
-                    readonly property bool gradient: root.insightType === "followUp" || root.keywords.length > 0
-                    model: !root.hasSteps && (gradient || root.body.length > 0) ? 1 : 0
-                    delegate: gradient ? gradientBody : plainBody
-                }
-                Repeater {
-                    model: !root.hasSteps && root.hasCitation ? 1 : 0
-                    delegate: TextEdit {
-                        objectName: "citationLine"
-                        width: parent ? parent.width : 0
-                        text: root.citation
-                        textFormat: TextEdit.PlainText
-                        readOnly: true
-                        selectByMouse: true
-                        activeFocusOnPress: false
-                        wrapMode: TextEdit.Wrap
-                        font.pixelSize: Theme.subheadline.pixelSize
-                        color: Theme.secondary
-                    }
-                }
             }
         }
 
         // The reasoning chain of an insight with steps.
-        Repeater {
-            model: root.hasSteps ? 1 : 0
-            delegate: ReasoningChain {
-                objectName: "cardChain"
-                x: 16
-                width: parent ? parent.width - 32 : 0
-                height: implicitHeight + 14
-                steps: root.steps
-                isLive: root.isNewest
-                accentColor: root.typeColor
-                verdict: root.verdict
-                keywordPalette: root.verdictPalette
-                animateGradients: root.isNewest
-                onStepRevealed: root.stepRevealed()
-                onVerdictRevealed: cardState.revealVerdict()
-            }
+        Column {
+            id: chainSlot
+            width: parent.width
         }
 
         // The details of an insight without steps.
@@ -322,21 +329,14 @@ FocusScope {
                     id: quoteText
                     x: 13
                     width: parent.width - 13
-                    Repeater {
-                        model: !root.hasSteps && root.hasQuote ? 1 : 0
-                        delegate: root.keywords.length > 0 ? quoteGradient : quotePlain
-                    }
                 }
             }
 
             Column {
+                id: reasoningSlot
                 objectName: "reasoningBlock"
                 visible: root.hasReasoning
                 width: parent.width
-                Repeater {
-                    model: !root.hasSteps && root.hasReasoning ? 1 : 0
-                    delegate: root.keywords.length > 0 ? reasoningGradient : reasoningPlain
-                }
             }
 
             Item {
@@ -356,13 +356,6 @@ FocusScope {
                     id: citationPillItem
                     anchors.right: parent.right
                     y: 2
-                    Repeater {
-                        model: root.hasCitation ? 1 : 0
-                        delegate: CitationPill {
-                            objectName: "citationPill"
-                            citation: root.citationPill
-                        }
-                    }
                 }
             }
         }
@@ -456,6 +449,55 @@ FocusScope {
             wrapMode: TextEdit.Wrap
             font.pixelSize: Theme.body.pixelSize
             color: Theme.secondary
+        }
+    }
+    Component {
+        id: workingTitleComponent
+        ShimmerText {
+            objectName: "workingTitle"
+            text: root.workingTitle
+            duration: 2.5
+            font: Qt.font({ family: Theme.title3.family, pixelSize: Theme.title3.pixelSize, weight: Font.DemiBold })
+            color: Theme.primary
+        }
+    }
+    Component {
+        id: citationLineComponent
+        TextEdit {
+            objectName: "citationLine"
+            width: parent ? parent.width : 0
+            text: root.citation
+            textFormat: TextEdit.PlainText
+            readOnly: true
+            selectByMouse: true
+            activeFocusOnPress: false
+            wrapMode: TextEdit.Wrap
+            font.pixelSize: Theme.subheadline.pixelSize
+            color: Theme.secondary
+        }
+    }
+    Component {
+        id: chainComponent
+        ReasoningChain {
+            objectName: "cardChain"
+            x: 16
+            width: parent ? parent.width - 32 : 0
+            height: implicitHeight + 14
+            steps: root.steps
+            isLive: root.isNewest
+            accentColor: root.typeColor
+            verdict: root.verdict
+            keywordPalette: root.verdictPalette
+            animateGradients: root.isNewest
+            onStepRevealed: root.stepRevealed()
+            onVerdictRevealed: cardState.revealVerdict()
+        }
+    }
+    Component {
+        id: citationPillComponent
+        CitationPill {
+            objectName: "citationPill"
+            citation: root.citationPill
         }
     }
 }

@@ -22,9 +22,18 @@ void InsightCardState::setInsightId(const QString &id)
     m_id = id;
     if (!m_seeded) {
         m_seeded = true;
+        // Bindings may have read the flags before the identifier came: they are told, so
+        // that a card of an insight already shown (in the other window, say) is drawn
+        // complete and not left on its working title.
         const bool seen = RevealRegistry::insights().contains(QUuid::fromString(id));
-        m_appeared = seen;
-        m_verdictRevealed = seen;
+        if (seen != m_appeared) {
+            m_appeared = seen;
+            Q_EMIT appearedChanged();
+        }
+        if (seen != m_verdictRevealed) {
+            m_verdictRevealed = seen;
+            Q_EMIT verdictRevealedChanged();
+        }
     }
     Q_EMIT insightIdChanged();
 }

@@ -4,6 +4,7 @@
 #include "AnimationClock.h"
 #include "MeetingCardContent.h"
 #include "RevealWait.h"
+#include "TextPicker.h"
 #include "live/InterviewCoordinator.h"
 #include "live/MeetingDataService.h"
 #include "model/Interview.h"
@@ -17,6 +18,8 @@ InsightsPanelModel::InsightsPanelModel(QObject *parent)
     m_list->setInterviewStartDate(AnimationClock::shared().now());
     connect(m_list, &InsightListModel::interviewStartDateChanged, this, &InsightsPanelModel::interviewStartDateChanged);
     connect(m_list, &InsightListModel::newestStepRevealed, this, &InsightsPanelModel::newestStepRevealed);
+    // The meeting card's texts are in the interface language.
+    connect(&TextPicker::instance(), &TextPicker::languageChanged, this, &InsightsPanelModel::meetingChanged);
 }
 
 InsightsPanelModel::~InsightsPanelModel() = default;

@@ -54,7 +54,8 @@ Rectangle {
                     objectName: "meetingPlatformName"
                     width: parent.width
                     elide: Text.ElideRight
-                    text: Texts.catalogue(root.meeting.platformName !== undefined ? root.meeting.platformName : "Unknown Platform")
+                    text: root.meeting.platformName !== undefined ? root.meeting.platformName
+                                                                : Texts.pick("Unknown Platform", "Неизвестная платформа")
                     textFormat: Text.PlainText
                     font.pixelSize: Theme.subheadline.pixelSize
                     font.weight: Font.DemiBold

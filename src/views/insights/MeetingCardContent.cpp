@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "MeetingCardContent.h"
 
+#include "Utilities/Localization.h"
 #include "model/RawEnum.h"
 
 namespace {
@@ -20,7 +21,7 @@ QString MeetingCardContent::nameOf(MeetingPlatform platform)
     case MeetingPlatform::Meet: return QStringLiteral("Google Meet");
     case MeetingPlatform::Unknown: break;
     }
-    return QStringLiteral("Unknown Platform");
+    return localizeText(QStringLiteral("Unknown Platform"), QStringLiteral("Неизвестная платформа"));
 }
 
 MeetingCardContent MeetingCardContent::of(const MeetingInfo &meeting)

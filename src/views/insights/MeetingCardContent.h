@@ -16,7 +16,7 @@ struct MeetingCardContent
     static constexpr int kVisibleParticipants = 4;
 
     QString platform;        ///< "zoom", "teams", "meet", "unknown"
-    QString platformName;    ///< in English: the view translates "Unknown Platform" through the catalogue
+    QString platformName;    ///< in the interface language for an unknown platform ("Unknown Platform", "Неизвестная платформа")
     QString logoName;        ///< "PlatformZoom", …
     QColor accent;
     QString participantCountText;
@@ -28,7 +28,7 @@ struct MeetingCardContent
 
     [[nodiscard]] static MeetingCardContent of(const MeetingInfo &meeting);
     /// The name shown for @p platform: "Zoom", "Microsoft Teams", "Google Meet" (the same in
-    /// every language), or "Unknown Platform" (a catalogue key).
+    /// every language), or "Unknown Platform" in the interface language.
     [[nodiscard]] static QString nameOf(MeetingPlatform platform);
     /// For QML: every field by its name.
     [[nodiscard]] QVariantMap toVariantMap() const;

@@ -67,7 +67,6 @@ void GradientText::componentComplete()
 {
     QQuickPaintedItem::componentComplete();
     relayout();
-    m_ticks->refresh();
 }
 
 bool GradientText::moving() const
@@ -156,12 +155,15 @@ void GradientText::setWrap(bool on)
 void GradientText::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.width() != oldGeometry.width())
-        relayout();
+    if (newGeometry.width() != oldGeometry.width() && isComponentComplete())
+        fitToWidth();
 }
 
 void GradientText::relayout()
 {
+    // While QML sets the properties one by one, the text is laid out once, at the end.
+    if (!isComponentComplete())
+        return;
     if (m_highlightKeywords)
         m_runs = KeywordRuns::split(m_text, m_keywords);
     else if (m_text.isEmpty())
@@ -170,12 +172,18 @@ void GradientText::relayout()
         m_runs = {KeywordRuns::Run{0, m_text.size(), true}};
     m_layout.setText(layoutText(m_text));
     m_layout.setFont(m_font);
-    const QSizeF natural = layOut(m_layout, -1);
+    m_natural = layOut(m_layout, -1);
+    m_ticks->refresh();
+    fitToWidth();
+}
+
+void GradientText::fitToWidth()
+{
+    // A text that fits on its lines at this width wraps nowhere: its natural layout is its
+    // wrapped one, and nothing needs laying out again.
     const qreal wrapWidth = (m_wrap && width() > 0) ? width() : -1;
-    const QSizeF wrapped = wrapWidth < 0 ? natural : layOut(m_layout, wrapWidth);
-    setImplicitSize(std::ceil(natural.width()), std::ceil(wrapped.height()));
-    if (isComponentComplete())
-        m_ticks->refresh();
+    const QSizeF wrapped = wrapWidth < 0 || m_natural.width() <= wrapWidth ? m_natural : layOut(m_layout, wrapWidth);
+    setImplicitSize(std::ceil(m_natural.width()), std::ceil(wrapped.height()));
     update();
 }
 

@@ -75,6 +75,7 @@ protected:
 
 private:
     void relayout();
+    void fitToWidth();
     [[nodiscard]] bool hasGradient() const;
 
     TickSubscription *m_ticks;
@@ -88,4 +89,5 @@ private:
     bool m_wrap = true;
     QList<KeywordRuns::Run> m_runs;
     QTextLayout m_layout;
+    QSizeF m_natural;
 };

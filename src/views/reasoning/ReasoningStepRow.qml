@@ -48,7 +48,7 @@ Item {
         id: entrance
         stepId: root.stepId
         kind: root.kind
-        hasDetail: root.hasDetail
+        hasDetail: root.hasDetail && ReasoningStyle.hasWords(root.detail)
         hasCitations: root.citations.length > 0
     }
     Component.onCompleted: entrance.appear()
@@ -190,7 +190,7 @@ Item {
         // Detail: streamed the first time, then drawn static.
         StreamingDetail {
             objectName: "streamingDetail"
-            readonly property bool streamingNow: root.hasDetail && entrance.showDetail && entrance.shouldStream
+            readonly property bool streamingNow: entrance.hasDetail && entrance.showDetail && entrance.shouldStream
                                                  && !entrance.detailStreamComplete
             visible: streamingNow
             width: textColumn.width

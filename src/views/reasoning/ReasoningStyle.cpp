@@ -71,6 +71,11 @@ bool ReasoningStyle::isConclusion(const QString &kind)
     return ReasoningRules::isConclusion(kindFromName(kind));
 }
 
+bool ReasoningStyle::hasWords(const QString &text)
+{
+    return !streamWords(text).isEmpty();
+}
+
 QString ReasoningStyle::thinkingPhraseFor(const QString &, const QString &kind, const QString &label)
 {
     return stepThinkingPhrase(kindFromName(kind), label);

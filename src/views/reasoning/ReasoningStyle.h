@@ -32,6 +32,8 @@ public:
     Q_INVOKABLE static QString verdictPalette(const QString &verdict);
     /// Whether a step of @p kind is a verdict or a suggestion.
     Q_INVOKABLE static bool isConclusion(const QString &kind);
+    /// Whether @p text has words to stream (anything but spaces).
+    Q_INVOKABLE static bool hasWords(const QString &text);
     /// The phrase shown in place of a step's label until it is revealed.
     Q_INVOKABLE static QString thinkingPhraseFor(const QString &language, const QString &kind, const QString &label);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "StepEntrance.h"
 
+#include "Motion.h"
 #include "ReasoningRules.h"
 #include "RevealRegistry.h"
 #include "RevealWait.h"
@@ -111,12 +112,23 @@ QCoro::Task<void> StepEntrance::play(QPointer<StepEntrance> self, Sleeper *sleep
     co_await RevealWait::wait(sleeper, kDetailAfterLabel);
     if (!self)
         co_return;
-    self->set(self->m_showDetail, true);
-    if (!self->m_hasDetail) {
-        self->setDetailStreamComplete();
-        if (self->m_hasCitations)
+    // A detail with nothing to stream (none, no words, or reduce motion) is complete the
+    // moment it shows: the row never starts a stream that would end inside the binding
+    // that started it.
+    if (!self->m_hasDetail || Motion::instance().reduceMotion()) {
+        const bool streamedBefore = self->m_detailStreamComplete;
+        self->m_showDetail = true;
+        self->m_detailStreamComplete = true;
+        Q_EMIT self->phaseChanged();
+        if (!self)
+            co_return;
+        if (!streamedBefore && self->m_hasCitations)
+            showCitationsLater(self, sleeper);
+        if (!self->m_hasDetail && self->m_hasCitations)
             self->set(self->m_showCitations, true);
+        co_return;
     }
+    self->set(self->m_showDetail, true);
 }
 
 QCoro::Task<void> StepEntrance::popBack(QPointer<StepEntrance> self, Sleeper *sleeper)

@@ -18,7 +18,9 @@ class Sleeper;
 /// seen before in the run starts complete and streams nothing.
 ///
 /// The row's QML binds to the phases and animates them; the row calls `appear()` when it
-/// is built and `finishDetailStream()` when its detail has streamed.
+/// is built and `finishDetailStream()` when its detail has streamed. `hasDetail` says
+/// whether there is a detail with words to stream: a detail without words, like any
+/// detail under reduce motion, is complete the moment it shows, and no stream starts.
 class StepEntrance : public QObject
 {
     Q_OBJECT
