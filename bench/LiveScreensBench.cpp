@@ -3,7 +3,9 @@
 // interview with 30 insights and 500 transcript segments runs and nothing new arrives: the
 // main window's interview detail view (1100 × 750) and the floating panel (expanded), with
 // motion and with reduced motion. Goals: under 15 % with motion on the software renderer,
-// under 1 % with reduced motion.
+// under 1 % with reduced motion. Beside the share it reports the frames each window drew
+// per second, which tells whether a cost comes from drawing more often than the motion
+// needs or from each frame costing too much.
 #include "Motion.h"
 #include "OverlayWindowController.h"
 #include "live/InterviewCoordinator.h"
@@ -84,18 +86,32 @@ void BM_LiveScreensCpu(benchmark::State &state)
     window.show();
     OverlayWindowController overlay(coordinator, engine);
     coordinator.setIsActive(true);
+    QQuickWindow *panel = overlay.panel();
+    if (!panel) {
+        state.SkipWithError("the floating panel was not shown");
+        return;
+    }
+    int detailFrames = 0, panelFrames = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&detailFrames] { ++detailFrames; });
+    QObject::connect(panel, &QQuickWindow::frameSwapped, panel, [&panelFrames] { ++panelFrames; });
     runLiveEventLoop(500);
 
     double cpu = 0, wall = 0;
+    int detailCounted = 0, panelCounted = 0;
     for (auto _ : state) {
         const double cpu0 = liveProcessSeconds();
+        const int detail0 = detailFrames, panel0 = panelFrames;
         QElapsedTimer timer;
         timer.start();
         runLiveEventLoop(2000);
         cpu += liveProcessSeconds() - cpu0;
         wall += double(timer.nsecsElapsed()) / 1e9;
+        detailCounted += detailFrames - detail0;
+        panelCounted += panelFrames - panel0;
     }
     state.counters["cpu_percent_of_one_core"] = wall > 0 ? 100.0 * cpu / wall : 0.0;
+    state.counters["detail_view_fps"] = wall > 0 ? detailCounted / wall : 0.0;
+    state.counters["floating_panel_fps"] = wall > 0 ? panelCounted / wall : 0.0;
     coordinator.setIsActive(false);
     Motion::instance().setReduceMotion(false);
 }

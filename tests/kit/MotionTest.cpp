@@ -4,6 +4,7 @@
 #include "AwaitTask.h"
 #include "GeminiAurora.h"
 #include "Motion.h"
+#include "PulseClock.h"
 #include "QmlSmoke.h"
 #include "ShimmerClock.h"
 #include "ShimmerPhase.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace std::chrono_literals;
 using TestSupport::VirtualTime;
@@ -356,5 +358,98 @@ TEST_F(VirtualClockFixture, ShimmersMoveInStepAndStandStillUnderReduceMotion)
     const double still = line->property("phase").toDouble();
     time.advance(700ms);
     EXPECT_DOUBLE_EQ(line->property("phase").toDouble(), still);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST_F(VirtualClockFixture, AuroraDrawsNoMoreFramesThanItsFrameRate)
+{
+    // A soft background drawn a few times a second while the clock ticks thirty times: the
+    // level still eases at every tick, but the worker draws and the window repaints only at
+    // the capped rate. Without a cap every tick draws.
+    QQuickItem *root = show(R"(
+        Column {
+            GeminiAurora { objectName: "capped"; width: 120; height: 40; frameRate: 4 }
+            GeminiAurora { objectName: "free"; width: 120; height: 40 }
+        })");
+    ASSERT_NE(root, nullptr);
+    auto *capped = root->findChild<GeminiAurora *>(QStringLiteral("capped"));
+    auto *free = root->findChild<GeminiAurora *>(QStringLiteral("free"));
+    ASSERT_TRUE(capped && free);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return capped->framesDrawn() > 0 && free->framesDrawn() > 0 && !capped->busy() && !free->busy();
+    }));
+    EXPECT_TRUE(capped->animating());
+    capped->setLevel(1.0f);
+    const int cappedBefore = capped->framesDrawn();
+    const int freeBefore = free->framesDrawn();
+    const double levelBefore = capped->displayLevel();
+    int levelSteps = 0;
+    QObject::connect(capped, &GeminiAurora::displayLevelChanged, capped, [&] { ++levelSteps; });
+    // Two seconds, one tick at a time, each frame finished before the next tick.
+    for (int tick = 0; tick < 60; ++tick) {
+        time.advance(AnimationClock::kInterval);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !capped->busy() && !free->busy(); }));
+    }
+    const int cappedFrames = capped->framesDrawn() - cappedBefore;
+    EXPECT_GE(cappedFrames, 7);
+    EXPECT_LE(cappedFrames, 9);
+    EXPECT_GE(free->framesDrawn() - freeBefore, 58);
+    EXPECT_GE(levelSteps, 60);
+    EXPECT_GT(capped->displayLevel(), levelBefore);
+
+    // Rates that mean nothing fall back to every tick.
+    capped->setFrameRate(-3);
+    EXPECT_EQ(capped->frameRate(), 0.0);
+    capped->setFrameRate(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(capped->frameRate(), 0.0);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST(PulseClock, SwingsUpToTheMiddleOfItsCycleAndBackEased)
+{
+    const struct
+    {
+        double phase, swing;
+    } cases[] = {{0, 0}, {0.125, 0.125}, {0.25, 0.5}, {0.375, 0.875}, {0.5, 1},
+                 {0.75, 0.5}, {1, 0}, {1.25, 0.5}, {-0.25, 0.5}};
+    for (const auto &c : cases)
+        EXPECT_NEAR(PulseClock::swingAt(c.phase), c.swing, 1e-9) << c.phase;
+    EXPECT_EQ(PulseClock::swingAt(std::numeric_limits<double>::infinity()), 0.0);
+}
+
+TEST_F(VirtualClockFixture, PulseMovesAtItsFrameRateAndRestsUnderReduceMotion)
+{
+    QQuickItem *item = show("PulseClock { period: 2; frameRate: 15 }");
+    auto *pulse = qobject_cast<PulseClock *>(item);
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_TRUE(pulse->animating());
+    EXPECT_EQ(pulse->phase(), 0.0);
+    int moves = 0;
+    QObject::connect(pulse, &PulseClock::phaseChanged, pulse, [&] { ++moves; });
+    time.advance(1000ms);
+    // Half a cycle: the pulse is at its peak, after about fifteen moves, not thirty.
+    EXPECT_NEAR(pulse->phase(), 0.5, 0.04);
+    EXPECT_NEAR(pulse->swing(), 1.0, 0.02);
+    EXPECT_GE(moves, 13);
+    EXPECT_LE(moves, 16);
+
+    // Reduced motion: back at rest, off the clock, still.
+    Motion::instance().setReduceMotion(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pulse->animating());
+    EXPECT_EQ(clock.subscriberCount(), 0);
+    EXPECT_EQ(pulse->swing(), 0.0);
+    moves = 0;
+    time.advance(1000ms);
+    EXPECT_EQ(moves, 0);
+
+    // Hidden, the same.
+    Motion::instance().setReduceMotion(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pulse->animating());
+    item->setVisible(false);
+    EXPECT_FALSE(pulse->animating());
+    EXPECT_EQ(pulse->phase(), 0.0);
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }

@@ -14,6 +14,11 @@ class LiveScreens : public LiveScreenFixture, public ::testing::WithParamInterfa
 {
 };
 
+/// What the live screens do between frames: what moves, how often, and what stays put.
+class LiveScreenMotion : public LiveScreenFixture
+{
+};
+
 } // namespace
 
 TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
@@ -149,6 +154,69 @@ TEST_P(LiveScreens, FloatingPanelExpandsCollapsesSwitchesTabsAndStops)
     EXPECT_TRUE(coordinator->isStopping());
     finishStop();
     EXPECT_FALSE(overlay.isVisible());
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST_F(LiveScreenMotion, ListsPutTheirHighlightOnTheCurrentRowAtOnce)
+{
+    // The insights and the transcript draw no highlight; the empty one a list keeps must not
+    // slide and grow towards its row for seconds, repainting the window at every frame of it.
+    startInterview();
+    converse();
+    TestSupport::QmlSmoke smoke;
+    QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/InterviewDetailView.qml")),
+                               {{QStringLiteral("coordinator"), QVariant::fromValue(static_cast<QObject *>(coordinator.get()))},
+                                {QStringLiteral("width"), 900},
+                                {QStringLiteral("height"), 640}});
+    ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    WindowDriver screen(smoke.window());
+    screen.settle();
+    for (const QString &name : {QStringLiteral("insightList"), QStringLiteral("transcriptList")}) {
+        QQuickItem *list = screen.item(name);
+        ASSERT_NE(list, nullptr) << qPrintable(name);
+        auto *current = list->property("currentItem").value<QQuickItem *>();
+        auto *highlight = list->property("highlightItem").value<QQuickItem *>();
+        ASSERT_TRUE(current && highlight) << qPrintable(name);
+        EXPECT_GT(current->width(), 100.0) << qPrintable(name);
+        EXPECT_EQ(highlight->width(), current->width()) << qPrintable(name);
+        EXPECT_EQ(highlight->height(), current->height()) << qPrintable(name);
+        EXPECT_EQ(highlight->y(), current->y()) << qPrintable(name);
+    }
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST_F(LiveScreenMotion, LiveDotPulsesOnTheAnimationClockAndRestsUnderReduceMotion)
+{
+    TestSupport::QmlSmoke smoke;
+    OverlayWindowController overlay(*coordinator, smoke.engine());
+    startInterview();
+    ASSERT_NE(overlay.panel(), nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    WindowDriver panel(overlay.panel());
+    panel.settle();
+    QQuickItem *dot = panel.item(QStringLiteral("toolbarLiveDot"));
+    ASSERT_NE(dot, nullptr);
+    // Motion reduced (as the fixture starts): the dot stands at full opacity.
+    time.advance(std::chrono::milliseconds(700));
+    EXPECT_EQ(dot->opacity(), 1.0);
+
+    // With motion the pulse starts from full: half its two-second cycle later the dot is at
+    // its faintest, a whole cycle later full again.
+    Motion::instance().setReduceMotion(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dot->opacity(), 1.0);
+    time.advance(std::chrono::milliseconds(1000));
+    EXPECT_NEAR(dot->opacity(), 0.4, 0.02);
+    time.advance(std::chrono::milliseconds(1000));
+    EXPECT_NEAR(dot->opacity(), 1.0, 0.02);
+    time.advance(std::chrono::milliseconds(500));
+    EXPECT_LT(dot->opacity(), 0.9);
+
+    // Reduced again: back to full at once, and still.
+    Motion::instance().setReduceMotion(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dot->opacity(), 1.0);
+    time.advance(std::chrono::milliseconds(700));
+    EXPECT_EQ(dot->opacity(), 1.0);
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 

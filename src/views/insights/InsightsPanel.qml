@@ -97,6 +97,10 @@ FocusScope {
             model: panelModel.insights
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            // The list draws no highlight: the empty one it keeps follows the current card
+            // at once instead of sliding and growing over seconds of frames.
+            highlightMoveDuration: 0
+            highlightResizeDuration: 0
             activeFocusOnTab: true
             Accessible.role: Accessible.List
             Accessible.name: Texts.pick("Insights", "Инсайты")

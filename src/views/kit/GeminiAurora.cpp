@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cmath>
 
 /// Hands finished frames back to the item, unless the item is gone.
 struct GeminiAurora::Mailbox
@@ -145,6 +146,15 @@ void GeminiAurora::setRenderScale(double scale)
     requestFrame();
 }
 
+void GeminiAurora::setFrameRate(double framesPerSecond)
+{
+    const double rate = framesPerSecond > 0 && std::isfinite(framesPerSecond) ? framesPerSecond : 0.0;
+    if (m_frameRate == rate)
+        return;
+    m_frameRate = rate;
+    Q_EMIT lookChanged();
+}
+
 bool GeminiAurora::animating() const
 {
     return m_ticks->isSubscribed();
@@ -167,6 +177,13 @@ void GeminiAurora::onTick()
 {
     m_level.step();
     Q_EMIT displayLevelChanged();
+    if (m_frameRate > 0 && m_lastFrameMs >= 0) {
+        // A tick comes every kInterval: the frame is due at the tick nearest its time.
+        const double period = 1000.0 / m_frameRate;
+        const auto half = double(AnimationClock::kInterval.count()) / 2.0;
+        if (double(m_ticks->clock().monotonicMs() - m_lastFrameMs) < period - half)
+            return;
+    }
     requestFrame();
 }
 
@@ -192,6 +209,7 @@ void GeminiAurora::requestFrame()
     frame.extraBlur = m_extraBlur;
     frame.topFade = m_topFade;
     m_busy = true;
+    m_lastFrameMs = m_ticks->clock().monotonicMs();
     Q_EMIT framesChanged();
     renderPool().start([frame, mailbox = m_mailbox] {
         QImage image = AuroraPainter::render(AuroraPainter::Fields::shared(), frame);

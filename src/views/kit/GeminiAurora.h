@@ -19,7 +19,9 @@ class TickSubscription;
 /// collapsed into one, and nothing is drawn while the item is not on screen. The first
 /// picture is asked for after the window has shown a frame with the item in it, so that
 /// drawing it takes no time from a screen's first frame. The level the item is created
-/// with is never applied: only later changes move the drawn level.
+/// with is never applied: only later changes move the drawn level. A soft background that
+/// moves slowly may draw fewer frames than the clock ticks (`frameRate`): each frame costs
+/// the worker the whole picture and the window a repaint of everything over it.
 class GeminiAurora : public QQuickItem
 {
     Q_OBJECT
@@ -32,6 +34,9 @@ class GeminiAurora : public QQuickItem
     /// Points over which the drawing fades in from the item's top edge (0: none).
     Q_PROPERTY(double topFade READ topFade WRITE setTopFade NOTIFY lookChanged)
     Q_PROPERTY(double renderScale READ renderScale WRITE setRenderScale NOTIFY lookChanged)
+    /// Frames per second drawn at most while the aurora moves; 0: one at every tick of the
+    /// animation clock. The level keeps easing at every tick in between.
+    Q_PROPERTY(double frameRate READ frameRate WRITE setFrameRate NOTIFY lookChanged)
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY framesChanged)
     Q_PROPERTY(int framesDrawn READ framesDrawn NOTIFY framesChanged)
@@ -51,6 +56,8 @@ public:
     void setTopFade(double points);
     [[nodiscard]] double renderScale() const { return m_renderScale; }
     void setRenderScale(double scale);
+    [[nodiscard]] double frameRate() const { return m_frameRate; }
+    void setFrameRate(double framesPerSecond);
     [[nodiscard]] bool animating() const;
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] int framesDrawn() const { return m_framesDrawn; }
@@ -86,6 +93,8 @@ private:
     double m_extraBlur = 0;
     double m_topFade = 0;
     double m_renderScale = 1.0 / 3.0;
+    double m_frameRate = 0;
+    qint64 m_lastFrameMs = -1; ///< when the last frame was asked for, on the clock's time
     bool m_shown = false; ///< The window has shown a frame with the item in it.
     bool m_busy = false;
     bool m_pending = false;

@@ -78,7 +78,8 @@ Item {
             clip: true
 
             // The glow: the aurora upside down, lifted by 40, faint, behind the header and
-            // the top of the panels.
+            // the top of the panels. Blurred this much it shows no detail finer than a few
+            // points and drifts slowly, so it is drawn coarse and a few times a second.
             GeminiAurora {
                 id: glow
                 objectName: "liveGlow"
@@ -89,6 +90,8 @@ Item {
                 height: 260
                 level: liveSession.glowLevel
                 extraBlur: 35
+                renderScale: 1 / 6
+                frameRate: 4
                 opacity: 0.35
                 enabled: false
                 transform: Scale {

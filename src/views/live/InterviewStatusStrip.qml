@@ -15,11 +15,14 @@ Item {
     visible: root.session.isLive
     clip: true
 
+    // Its curtains drift slowly: ten pictures a second keep them moving evenly at a third
+    // of the work of one at every tick of the clock.
     GeminiAurora {
         objectName: "statusStripAurora"
         anchors.fill: parent
         visible: !Motion.reduceTransparency
         level: root.session.audioLevel
+        frameRate: 10
         Accessible.ignored: true
     }
 

@@ -3,7 +3,8 @@ import QtQuick
 import VELQ
 
 // The red "live" dot: it fades between full and 0.4 opacity once a second, and stands
-// still when motion is reduced.
+// still when motion is reduced. An 8-point fade needs few steps: it moves fifteen times
+// a second, so that a window showing nothing else that moves repaints no more than that.
 Rectangle {
     id: root
 
@@ -11,13 +12,13 @@ Rectangle {
     implicitHeight: 8
     radius: width / 2
     color: Theme.red
+    opacity: 1 - 0.6 * pulse.swing
     Accessible.ignored: true
 
-    SequentialAnimation on opacity {
-        running: root.visible && !Motion.reduceMotion
-        loops: Animation.Infinite
-        onRunningChanged: if (!running) root.opacity = 1
-        NumberAnimation { to: 0.4; duration: 1000; easing.type: Easing.InOutQuad }
-        NumberAnimation { to: 1; duration: 1000; easing.type: Easing.InOutQuad }
+    PulseClock {
+        id: pulse
+        objectName: "liveDotPulse"
+        period: 2
+        frameRate: 15
     }
 }

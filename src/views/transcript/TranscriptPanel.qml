@@ -215,6 +215,10 @@ FocusScope {
                 leftMargin: 12
                 rightMargin: 12
                 boundsBehavior: Flickable.StopAtBounds
+                // The list draws no highlight: the empty one it keeps follows the current row
+                // at once instead of sliding and growing over seconds of frames.
+                highlightMoveDuration: 0
+                highlightResizeDuration: 0
                 activeFocusOnTab: true
                 keyNavigationEnabled: true
                 Accessible.role: Accessible.List
