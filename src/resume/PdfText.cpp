@@ -1,26 +1,16 @@
 // SPDX-License-Identifier: MIT
+#include "platform/core/SharedLibrary.h"
 #include "resume/CVExtractionError.h"
+#include "resume/PdfTextModule.h"
 #include "resume/ResumeReaders.h"
 #include "Utilities/Localization.h"
 
-#include <poppler-document.h>
-#include <poppler-global.h>
-#include <poppler-page.h>
-
-#include <memory>
-#include <mutex>
+#include <QLibrary>
+#include <QStringList>
 
 namespace ResumeReaders {
 
 namespace pdftext {
-
-/// Poppler reports damaged files on stderr; a hostile file could fill the log, and the
-/// caller gets the outcome anyway.
-void silencePoppler()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { poppler::set_debug_error_function([](const std::string &, void *) {}, nullptr); });
-}
 
 /// Typographic ligatures (ﬁ, ﬂ, …) that PDF producers draw as one glyph, as their letters.
 QString expandLigatures(QString text)
@@ -35,41 +25,88 @@ QString expandLigatures(QString text)
     return text;
 }
 
-} // namespace pdftext
-
-QString readPdf(const QByteArray &data, const ResumeLimits &limits)
+/// The module's reading function, opened on the first PDF (once per process, from any
+/// thread); nullptr with @p why set when the module cannot be opened.
+VelqPdfReadPages readPages(QString *why)
 {
-    pdftext::silencePoppler();
-    std::unique_ptr<poppler::document> document(
-        poppler::document::load_from_raw_data(data.constData(), static_cast<int>(data.size())));
-    // An unopenable file and one whose password we do not have both hold no text we can give.
-    if (!document || document->is_locked())
-        throw CVExtractionError::noText();
-    const int pages = document->pages();
-    if (pages > limits.maxPdfPages)
-        throw CVExtractionError::tooLarge(
-            localizeText(QStringLiteral("more than %1 pages"), QStringLiteral("больше %1 страниц")).arg(limits.maxPdfPages));
+    struct Loaded
+    {
+        VelqPdfReadPages function = nullptr;
+        QString error;
+    };
+    static const Loaded loaded = [] {
+        Loaded result;
+        // Kept open for the rest of the process.
+        static QLibrary module(SharedLibrary::modulePath(QStringLiteral("pdf")));
+        std::vector<QFunctionPointer> found;
+        result.error = SharedLibrary::resolveAll(module, {VELQ_PDF_READ_PAGES}, found);
+        if (result.error.isEmpty())
+            result.function = reinterpret_cast<VelqPdfReadPages>(found.front());
+        return result;
+    }();
+    *why = loaded.error;
+    return loaded.function;
+}
 
+/// The pages as they come from the module, stopping as soon as the text passes the limit.
+struct Pages
+{
+    const ResumeLimits &limits;
     QStringList texts;
     qsizetype length = 0;
-    for (int index = 0; index < pages; ++index) {
-        const std::unique_ptr<poppler::page> page(document->create_page(index));
-        if (!page)
-            continue;
-        const poppler::byte_array utf8 = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
-        QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    bool tooLong = false;
+
+    static int take(void *context, const char *utf8, size_t size)
+    {
+        auto *pages = static_cast<Pages *>(context);
+        QString text = QString::fromUtf8(utf8, static_cast<qsizetype>(size));
         // A page break inside the text layer is no text of its own.
         text.remove(QLatin1Char('\f'));
         while (!text.isEmpty() && text.back().isSpace())
             text.chop(1);
         if (text.trimmed().isEmpty())
-            continue;
-        length += text.size() + 1;
-        if (length > limits.maxTextLength)
-            throwTextTooLong(limits);
-        texts.append(pdftext::expandLigatures(text));
+            return 1;
+        pages->length += text.size() + 1;
+        if (pages->length > pages->limits.maxTextLength) {
+            pages->tooLong = true;
+            return 0;
+        }
+        pages->texts.append(expandLigatures(text));
+        return 1;
     }
-    return texts.join(QLatin1Char('\n'));
+};
+
+} // namespace pdftext
+
+QString readPdf(const QByteArray &data, const ResumeLimits &limits)
+{
+    QString why;
+    const VelqPdfReadPages readPages = pdftext::readPages(&why);
+    if (!readPages)
+        throw CVExtractionError::unreadable(
+            localizeText(QStringLiteral("PDF files cannot be read here: %1"), QStringLiteral("PDF-файлы здесь прочитать нельзя: %1"))
+                .arg(why));
+
+    pdftext::Pages pages{limits, {}, 0, false};
+    const int outcome = readPages(data.constData(), static_cast<size_t>(data.size()), limits.maxPdfPages,
+                                  &pdftext::Pages::take, &pages);
+    switch (outcome) {
+    case VelqPdfRead:
+        break;
+    case VelqPdfNoText:
+        throw CVExtractionError::noText();
+    case VelqPdfTooManyPages:
+        throw CVExtractionError::tooLarge(
+            localizeText(QStringLiteral("more than %1 pages"), QStringLiteral("больше %1 страниц")).arg(limits.maxPdfPages));
+    case VelqPdfStopped:
+        if (pages.tooLong)
+            throwTextTooLong(limits);
+        break;
+    default:
+        throw CVExtractionError::unreadable(
+            localizeText(QStringLiteral("the PDF could not be read"), QStringLiteral("не удалось прочитать PDF")));
+    }
+    return pages.texts.join(QLatin1Char('\n'));
 }
 
 } // namespace ResumeReaders

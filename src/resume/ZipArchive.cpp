@@ -2,9 +2,8 @@
 #include "resume/ZipArchive.h"
 
 #include "resume/CVExtractionError.h"
+#include "resume/ZipLibrary.h"
 #include "Utilities/Localization.h"
-
-#include <zip.h>
 
 namespace ResumeReaders {
 
@@ -29,29 +28,34 @@ ZipArchive::ZipArchive(QByteArray data, const ResumeLimits &limits)
     : m_data(std::move(data))
     , m_limits(limits)
 {
+    if (const QString missing = ZipLibrary::load(); !missing.isEmpty())
+        throw CVExtractionError::unreadable(
+            localizeText(QStringLiteral("office documents cannot be read here: %1"),
+                         QStringLiteral("офисные документы здесь прочитать нельзя: %1"))
+                .arg(missing));
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(m_data.constData(), static_cast<zip_uint64_t>(m_data.size()), 0, &error);
+    ZipLibrary::functions().zip_error_init(&error);
+    zip_source_t *source = ZipLibrary::functions().zip_source_buffer_create(m_data.constData(), static_cast<zip_uint64_t>(m_data.size()), 0, &error);
     if (source)
-        m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
-    zip_error_fini(&error);
+        m_zip = ZipLibrary::functions().zip_open_from_source(source, ZIP_RDONLY, &error);
+    ZipLibrary::functions().zip_error_fini(&error);
     if (!m_zip) {
         if (source)
-            zip_source_free(source);
+            ZipLibrary::functions().zip_source_free(source);
         throw CVExtractionError::unreadable(ziparchive::damaged());
     }
 
     try {
         indexEntries();
     } catch (...) {
-        zip_discard(m_zip);
+        ZipLibrary::functions().zip_discard(m_zip);
         throw;
     }
 }
 
 void ZipArchive::indexEntries()
 {
-    const zip_int64_t entries = zip_get_num_entries(m_zip, 0);
+    const zip_int64_t entries = ZipLibrary::functions().zip_get_num_entries(m_zip, 0);
     if (entries < 0)
         throw CVExtractionError::unreadable(ziparchive::damaged());
     if (entries > m_limits.maxArchiveEntries)
@@ -61,8 +65,8 @@ void ZipArchive::indexEntries()
     quint64 declared = 0;
     for (zip_int64_t i = 0; i < entries; ++i) {
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
+        ZipLibrary::functions().zip_stat_init(&stat);
+        if (ZipLibrary::functions().zip_stat_index(m_zip, static_cast<zip_uint64_t>(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
             continue;
         if (stat.valid & ZIP_STAT_SIZE) {
             declared += stat.size;
@@ -79,7 +83,7 @@ void ZipArchive::indexEntries()
 ZipArchive::~ZipArchive()
 {
     if (m_zip)
-        zip_discard(m_zip);
+        ZipLibrary::functions().zip_discard(m_zip);
 }
 
 std::optional<QByteArray> ZipArchive::read(const QString &name)
@@ -88,23 +92,23 @@ std::optional<QByteArray> ZipArchive::read(const QString &name)
     if (found == m_index.constEnd())
         return std::nullopt;
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(m_zip, *found, 0, &stat) != 0)
+    ZipLibrary::functions().zip_stat_init(&stat);
+    if (ZipLibrary::functions().zip_stat_index(m_zip, *found, 0, &stat) != 0)
         throw CVExtractionError::unreadable(ziparchive::damaged());
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
         throw CVExtractionError::unreadable(
             localizeText(QStringLiteral("the document is encrypted"), QStringLiteral("документ зашифрован")));
     const qint64 compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? static_cast<qint64>(stat.comp_size) : 0;
 
-    zip_file_t *file = zip_fopen_index(m_zip, *found, 0);
+    zip_file_t *file = ZipLibrary::functions().zip_fopen_index(m_zip, *found, 0);
     if (!file)
         throw CVExtractionError::unreadable(ziparchive::damaged());
     QByteArray bytes;
     char buffer[64 * 1024];
     for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        const zip_int64_t n = ZipLibrary::functions().zip_fread(file, buffer, sizeof buffer);
         if (n < 0) {
-            zip_fclose(file);
+            ZipLibrary::functions().zip_fclose(file);
             throw CVExtractionError::unreadable(ziparchive::damaged());
         }
         if (n == 0)
@@ -113,11 +117,11 @@ std::optional<QByteArray> ZipArchive::read(const QString &name)
         m_bytesRead += n;
         const bool pastRatio = bytes.size() > 1024 * 1024 && bytes.size() / std::max<qint64>(compressed, 1) > m_limits.maxCompressionRatio;
         if (m_bytesRead > m_limits.maxUncompressedBytes || pastRatio) {
-            zip_fclose(file);
+            ZipLibrary::functions().zip_fclose(file);
             throw ziparchive::inflatesTooMuch(m_limits);
         }
     }
-    zip_fclose(file);
+    ZipLibrary::functions().zip_fclose(file);
     return bytes;
 }
 

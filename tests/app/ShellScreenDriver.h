@@ -76,12 +76,15 @@ public:
         if (QQuickItem *found = findVisibleItem(window()->contentItem(), name))
             return found;
         // A dialog or menu: its content, while it is open.
-        for (QObject *popup : window()->findChildren<QObject *>(name)) {
+        for (QObject *popup : popups(name)) {
             if (popup->property("opened").toBool())
                 return popup->property("contentItem").value<QQuickItem *>();
         }
         return nullptr;
     }
+    /// Whether an object named @p name exists at all, shown or not: a popup made on demand
+    /// does not until it is first wanted.
+    [[nodiscard]] bool made(const QString &name) const { return window() && !popups(name).isEmpty(); }
     [[nodiscard]] bool shows(const QString &name) const { return item(name) != nullptr; }
     [[nodiscard]] QString text(const QString &name) const
     {
@@ -118,6 +121,21 @@ public:
     }
 
 private:
+    /// The window's objects named @p name, with those a Loader made: a popup a Loader made
+    /// is the Loader's item, not one of the window's children.
+    [[nodiscard]] QList<QObject *> popups(const QString &name) const
+    {
+        QList<QObject *> found = window()->findChildren<QObject *>(name);
+        for (QQuickItem *candidate : window()->findChildren<QQuickItem *>()) {
+            if (!candidate->inherits("QQuickLoader"))
+                continue;
+            QObject *made = candidate->property("item").value<QObject *>();
+            if (made && made->objectName() == name && !found.contains(made))
+                found.append(made);
+        }
+        return found;
+    }
+
     static QQuickItem *findVisibleItem(QQuickItem *root, const QString &name)
     {
         if (!root || !root->isVisible())

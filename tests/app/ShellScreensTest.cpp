@@ -180,6 +180,9 @@ TEST_P(ShellScreens, DamageFoundInTheStoreIsToldOverTheWindowUntilRead)
     ScreenDriver screen(smoke);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return gate().page() == Page::SignIn; }));
     EXPECT_FALSE(screen.shows(QStringLiteral("storeDamageAlert")));
+    // A question is made the first time it has something to ask, not with the window.
+    EXPECT_FALSE(screen.made(QStringLiteral("storeDamageAlert")));
+    EXPECT_FALSE(screen.made(QStringLiteral("inviteConfirmation")));
 
     // What the check of the pages reports a while after opening.
     StoreIntegrity found;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/core/PulsePlaybackStreamReader.h"
 
-#include <QDeadlineTimer>
+#include "platform/core/PulseLibrary.h"
 
-#include <pulse/pulseaudio.h>
+#include <QDeadlineTimer>
 
 namespace {
 
@@ -17,7 +17,7 @@ struct Listing
 
 QString property(const pa_proplist *list, const char *key)
 {
-    const char *value = list ? pa_proplist_gets(list, key) : nullptr;
+    const char *value = list ? PulseLibrary::functions().pa_proplist_gets(list, key) : nullptr;
     return value ? QString::fromUtf8(value) : QString();
 }
 
@@ -27,7 +27,7 @@ void onSinkInput(pa_context *context, const pa_sink_input_info *info, int eol, v
     if (eol < 0) {
         listing->failed = true;
         listing->reason = QStringLiteral("the sound server refused the stream list: ")
-            + QString::fromUtf8(pa_strerror(pa_context_errno(context)));
+            + QString::fromUtf8(PulseLibrary::functions().pa_strerror(PulseLibrary::functions().pa_context_errno(context)));
         return;
     }
     if (eol > 0) {
@@ -42,10 +42,10 @@ void onSinkInput(pa_context *context, const pa_sink_input_info *info, int eol, v
 void onContextState(pa_context *context, void *data)
 {
     auto *listing = static_cast<Listing *>(data);
-    switch (pa_context_get_state(context)) {
+    switch (PulseLibrary::functions().pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
-        if (pa_operation *op = pa_context_get_sink_input_info_list(context, &onSinkInput, listing))
-            pa_operation_unref(op);
+        if (pa_operation *op = PulseLibrary::functions().pa_context_get_sink_input_info_list(context, &onSinkInput, listing))
+            PulseLibrary::functions().pa_operation_unref(op);
         else
             listing->failed = true;
         break;
@@ -53,7 +53,7 @@ void onContextState(pa_context *context, void *data)
     case PA_CONTEXT_TERMINATED:
         listing->failed = true;
         listing->reason = QStringLiteral("no sound server answered: ")
-            + QString::fromUtf8(pa_strerror(pa_context_errno(context)));
+            + QString::fromUtf8(PulseLibrary::functions().pa_strerror(PulseLibrary::functions().pa_context_errno(context)));
         break;
     default:
         break;
@@ -69,13 +69,17 @@ PulsePlaybackStreamReader::PulsePlaybackStreamReader(std::chrono::milliseconds t
 
 std::optional<QList<PlaybackStream>> PulsePlaybackStreamReader::read()
 {
+    if (const QString missing = PulseLibrary::load(); !missing.isEmpty()) {
+        m_reason = missing;
+        return std::nullopt;
+    }
     Listing listing;
-    pa_mainloop *loop = pa_mainloop_new();
-    pa_context *context = pa_context_new(pa_mainloop_get_api(loop), "VELQ");
-    pa_context_set_state_callback(context, &onContextState, &listing);
-    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    pa_mainloop *loop = PulseLibrary::functions().pa_mainloop_new();
+    pa_context *context = PulseLibrary::functions().pa_context_new(PulseLibrary::functions().pa_mainloop_get_api(loop), "VELQ");
+    PulseLibrary::functions().pa_context_set_state_callback(context, &onContextState, &listing);
+    if (PulseLibrary::functions().pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         listing.failed = true;
-        listing.reason = QStringLiteral("no sound server answered: ") + QString::fromUtf8(pa_strerror(pa_context_errno(context)));
+        listing.reason = QStringLiteral("no sound server answered: ") + QString::fromUtf8(PulseLibrary::functions().pa_strerror(PulseLibrary::functions().pa_context_errno(context)));
     }
     // A bounded wait for a server on this machine: a hung server must not hold the caller.
     const QDeadlineTimer deadline(m_timeout);
@@ -86,16 +90,16 @@ std::optional<QList<PlaybackStream>> PulsePlaybackStreamReader::read()
             listing.reason = QStringLiteral("the sound server did not answer in time");
             break;
         }
-        if (pa_mainloop_prepare(loop, static_cast<int>(left * 1000)) < 0 || pa_mainloop_poll(loop) < 0
-            || pa_mainloop_dispatch(loop) < 0) {
+        if (PulseLibrary::functions().pa_mainloop_prepare(loop, static_cast<int>(left * 1000)) < 0 || PulseLibrary::functions().pa_mainloop_poll(loop) < 0
+            || PulseLibrary::functions().pa_mainloop_dispatch(loop) < 0) {
             listing.failed = true;
             listing.reason = QStringLiteral("the sound server connection failed");
         }
     }
-    pa_context_set_state_callback(context, nullptr, nullptr);
-    pa_context_disconnect(context);
-    pa_context_unref(context);
-    pa_mainloop_free(loop);
+    PulseLibrary::functions().pa_context_set_state_callback(context, nullptr, nullptr);
+    PulseLibrary::functions().pa_context_disconnect(context);
+    PulseLibrary::functions().pa_context_unref(context);
+    PulseLibrary::functions().pa_mainloop_free(loop);
     if (!listing.done) {
         m_reason = listing.reason.isEmpty() ? QStringLiteral("the sound server gave no stream list") : listing.reason;
         return std::nullopt;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/core/PulseRecorder.h"
 
+#include "platform/core/PulseLibrary.h"
+
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QObject>
-
-#include <pulse/pulseaudio.h>
 
 #include <algorithm>
 #include <cstring>
@@ -55,7 +55,7 @@ void postFinish(const std::shared_ptr<StartWaiter> &waiter, const std::optional<
 
 QString serverWords(int code)
 {
-    return code == 0 ? QString() : QString::fromUtf8(pa_strerror(code));
+    return code == 0 ? QString() : QString::fromUtf8(PulseLibrary::functions().pa_strerror(code));
 }
 
 /// Fails the start when it has not finished within @p timeout.
@@ -95,22 +95,26 @@ QCoro::Task<void> PulseRecorder::start(Options options, BufferHandler handler, S
     m_pending.clear();
     m_framesDelivered = 0;
 
+    // The client library is opened here, on the first recording, rather than at start.
+    if (const QString missing = PulseLibrary::load(); !missing.isEmpty())
+        throw SoundServerError(SoundServerError::Kind::Unreachable, 0, missing);
+
     auto waiter = std::make_shared<StartWaiter>();
     m_waiter = waiter;
 
-    m_mainloop = pa_threaded_mainloop_new();
-    pa_proplist *props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "VELQ");
-    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "phone");
-    m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_mainloop), "VELQ", props);
-    pa_proplist_free(props);
-    pa_context_set_state_callback(m_context, &PulseRecorder::onContextState, this);
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        const int code = pa_context_errno(m_context);
+    m_mainloop = PulseLibrary::functions().pa_threaded_mainloop_new();
+    pa_proplist *props = PulseLibrary::functions().pa_proplist_new();
+    PulseLibrary::functions().pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "VELQ");
+    PulseLibrary::functions().pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "phone");
+    m_context = PulseLibrary::functions().pa_context_new_with_proplist(PulseLibrary::functions().pa_threaded_mainloop_get_api(m_mainloop), "VELQ", props);
+    PulseLibrary::functions().pa_proplist_free(props);
+    PulseLibrary::functions().pa_context_set_state_callback(m_context, &PulseRecorder::onContextState, this);
+    if (PulseLibrary::functions().pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        const int code = PulseLibrary::functions().pa_context_errno(m_context);
         stop();
         throw SoundServerError(SoundServerError::Kind::Unreachable, code, serverWords(code));
     }
-    if (pa_threaded_mainloop_start(m_mainloop) < 0) {
+    if (PulseLibrary::functions().pa_threaded_mainloop_start(m_mainloop) < 0) {
         stop();
         throw SoundServerError(SoundServerError::Kind::Unreachable, 0, QStringLiteral("no main loop thread"));
     }
@@ -123,9 +127,9 @@ QCoro::Task<void> PulseRecorder::start(Options options, BufferHandler handler, S
 
     if (waiter->abandoned)
         throw waiter->error.value_or(SoundServerError(SoundServerError::Kind::Stopped, 0, QString()));
-    pa_threaded_mainloop_lock(m_mainloop);
+    PulseLibrary::functions().pa_threaded_mainloop_lock(m_mainloop);
     m_waiter.reset();
-    pa_threaded_mainloop_unlock(m_mainloop);
+    PulseLibrary::functions().pa_threaded_mainloop_unlock(m_mainloop);
     if (waiter->error) {
         stop();
         throw *waiter->error;
@@ -136,24 +140,24 @@ void PulseRecorder::stop()
 {
     std::shared_ptr<StartWaiter> waiter;
     if (m_mainloop) {
-        pa_threaded_mainloop_lock(m_mainloop);
+        PulseLibrary::functions().pa_threaded_mainloop_lock(m_mainloop);
         waiter = std::move(m_waiter);
         if (m_stream) {
-            pa_stream_set_read_callback(m_stream, nullptr, nullptr);
-            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-            pa_stream_disconnect(m_stream);
+            PulseLibrary::functions().pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+            PulseLibrary::functions().pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            PulseLibrary::functions().pa_stream_disconnect(m_stream);
         }
         if (m_context) {
-            pa_context_set_state_callback(m_context, nullptr, nullptr);
-            pa_context_disconnect(m_context);
+            PulseLibrary::functions().pa_context_set_state_callback(m_context, nullptr, nullptr);
+            PulseLibrary::functions().pa_context_disconnect(m_context);
         }
-        pa_threaded_mainloop_unlock(m_mainloop);
-        pa_threaded_mainloop_stop(m_mainloop);
+        PulseLibrary::functions().pa_threaded_mainloop_unlock(m_mainloop);
+        PulseLibrary::functions().pa_threaded_mainloop_stop(m_mainloop);
         if (m_stream)
-            pa_stream_unref(m_stream);
+            PulseLibrary::functions().pa_stream_unref(m_stream);
         if (m_context)
-            pa_context_unref(m_context);
-        pa_threaded_mainloop_free(m_mainloop);
+            PulseLibrary::functions().pa_context_unref(m_context);
+        PulseLibrary::functions().pa_threaded_mainloop_free(m_mainloop);
         m_stream = nullptr;
         m_context = nullptr;
         m_mainloop = nullptr;
@@ -206,14 +210,14 @@ void PulseRecorder::reportFailure(SoundServerError::Kind kind, int code, const Q
 void PulseRecorder::onContextState(pa_context *context, void *self)
 {
     auto *r = static_cast<PulseRecorder *>(self);
-    switch (pa_context_get_state(context)) {
+    switch (PulseLibrary::functions().pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
-        if (pa_operation *op = pa_context_get_server_info(context, &PulseRecorder::onServerInfo, r))
-            pa_operation_unref(op);
+        if (pa_operation *op = PulseLibrary::functions().pa_context_get_server_info(context, &PulseRecorder::onServerInfo, r))
+            PulseLibrary::functions().pa_operation_unref(op);
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED: {
-        const int code = pa_context_errno(context);
+        const int code = PulseLibrary::functions().pa_context_errno(context);
         r->reportFailure(SoundServerError::Kind::Unreachable, code, serverWords(code));
         break;
     }
@@ -226,7 +230,7 @@ void PulseRecorder::onServerInfo(pa_context *context, const pa_server_info *info
 {
     auto *r = static_cast<PulseRecorder *>(self);
     if (!info) {
-        const int code = pa_context_errno(context);
+        const int code = PulseLibrary::functions().pa_context_errno(context);
         r->reportFailure(SoundServerError::Kind::Unreachable, code, serverWords(code));
         return;
     }
@@ -238,25 +242,25 @@ void PulseRecorder::onServerInfo(pa_context *context, const pa_server_info *info
             r->reportFailure(SoundServerError::Kind::NoDevice, 0, QStringLiteral("no default output"));
             return;
         }
-        op = pa_context_get_sink_info_by_name(context, info->default_sink_name, &PulseRecorder::onSinkInfo, r);
+        op = PulseLibrary::functions().pa_context_get_sink_info_by_name(context, info->default_sink_name, &PulseRecorder::onSinkInfo, r);
     } else {
         if (!*sourceName) {
             r->reportFailure(SoundServerError::Kind::NoDevice, 0, QStringLiteral("no default input"));
             return;
         }
-        op = pa_context_get_source_info_by_name(context, sourceName, &PulseRecorder::onSourceInfo, r);
+        op = PulseLibrary::functions().pa_context_get_source_info_by_name(context, sourceName, &PulseRecorder::onSourceInfo, r);
     }
     if (op)
-        pa_operation_unref(op);
+        PulseLibrary::functions().pa_operation_unref(op);
     else
-        r->reportFailure(SoundServerError::Kind::StreamFailed, pa_context_errno(context), QString());
+        r->reportFailure(SoundServerError::Kind::StreamFailed, PulseLibrary::functions().pa_context_errno(context), QString());
 }
 
 void PulseRecorder::onSinkInfo(pa_context *context, const pa_sink_info *info, int eol, void *self)
 {
     auto *r = static_cast<PulseRecorder *>(self);
     if (eol < 0) {
-        const int code = pa_context_errno(context);
+        const int code = PulseLibrary::functions().pa_context_errno(context);
         r->reportFailure(SoundServerError::Kind::NoDevice, code, serverWords(code));
         return;
     }
@@ -276,7 +280,7 @@ void PulseRecorder::onSourceInfo(pa_context *context, const pa_source_info *info
 {
     auto *r = static_cast<PulseRecorder *>(self);
     if (eol < 0) {
-        const int code = pa_context_errno(context);
+        const int code = PulseLibrary::functions().pa_context_errno(context);
         r->reportFailure(SoundServerError::Kind::NoDevice, code, serverWords(code));
         return;
     }
@@ -316,27 +320,27 @@ void PulseRecorder::openStream()
     sampleFormat.format = PA_SAMPLE_FLOAT32LE;
     sampleFormat.rate = static_cast<uint32_t>(rate);
     sampleFormat.channels = static_cast<uint8_t>(channels);
-    if (rate <= 0 || channels <= 0 || channels > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&sampleFormat)) {
+    if (rate <= 0 || channels <= 0 || channels > int(PA_CHANNELS_MAX) || !PulseLibrary::functions().pa_sample_spec_valid(&sampleFormat)) {
         reportFailure(SoundServerError::Kind::StreamFailed, 0, QStringLiteral("unusable sample format"));
         return;
     }
     if (m_options.framesPerBufferForRate)
         m_options.framesPerBuffer = std::max(1, m_options.framesPerBufferForRate(rate));
     m_format = SoundFormat{double(rate), channels, 32, true, m_options.planar};
-    m_stream = pa_stream_new(m_context, "VELQ capture", &sampleFormat, nullptr);
+    m_stream = PulseLibrary::functions().pa_stream_new(m_context, "VELQ capture", &sampleFormat, nullptr);
     if (!m_stream) {
-        const int code = pa_context_errno(m_context);
+        const int code = PulseLibrary::functions().pa_context_errno(m_context);
         reportFailure(SoundServerError::Kind::StreamFailed, code, serverWords(code));
         return;
     }
-    pa_stream_set_state_callback(m_stream, &PulseRecorder::onStreamState, this);
-    pa_stream_set_read_callback(m_stream, &PulseRecorder::onStreamRead, this);
+    PulseLibrary::functions().pa_stream_set_state_callback(m_stream, &PulseRecorder::onStreamState, this);
+    PulseLibrary::functions().pa_stream_set_read_callback(m_stream, &PulseRecorder::onStreamRead, this);
     pa_buffer_attr attr;
     std::memset(&attr, 0xff, sizeof attr); // (uint32_t)-1: the server's default
-    attr.fragsize = static_cast<uint32_t>(m_options.framesPerBuffer) * static_cast<uint32_t>(pa_frame_size(&sampleFormat));
+    attr.fragsize = static_cast<uint32_t>(m_options.framesPerBuffer) * static_cast<uint32_t>(PulseLibrary::functions().pa_frame_size(&sampleFormat));
     const QByteArray source = m_sourceName.toUtf8();
-    if (pa_stream_connect_record(m_stream, source.constData(), &attr, PA_STREAM_ADJUST_LATENCY) < 0) {
-        const int code = pa_context_errno(m_context);
+    if (PulseLibrary::functions().pa_stream_connect_record(m_stream, source.constData(), &attr, PA_STREAM_ADJUST_LATENCY) < 0) {
+        const int code = PulseLibrary::functions().pa_context_errno(m_context);
         reportFailure(SoundServerError::Kind::StreamFailed, code, serverWords(code));
     }
 }
@@ -344,8 +348,8 @@ void PulseRecorder::openStream()
 void PulseRecorder::onStreamState(pa_stream *stream, void *self)
 {
     auto *r = static_cast<PulseRecorder *>(self);
-    if (pa_stream_get_state(stream) == PA_STREAM_FAILED) {
-        const int code = pa_context_errno(r->m_context);
+    if (PulseLibrary::functions().pa_stream_get_state(stream) == PA_STREAM_FAILED) {
+        const int code = PulseLibrary::functions().pa_context_errno(r->m_context);
         r->reportFailure(SoundServerError::Kind::StreamFailed, code, serverWords(code));
     }
 }
@@ -353,17 +357,17 @@ void PulseRecorder::onStreamState(pa_stream *stream, void *self)
 void PulseRecorder::onStreamRead(pa_stream *stream, size_t, void *self)
 {
     auto *r = static_cast<PulseRecorder *>(self);
-    while (pa_stream_readable_size(stream) > 0) {
+    while (PulseLibrary::functions().pa_stream_readable_size(stream) > 0) {
         const void *data = nullptr;
         size_t bytes = 0;
-        if (pa_stream_peek(stream, &data, &bytes) < 0)
+        if (PulseLibrary::functions().pa_stream_peek(stream, &data, &bytes) < 0)
             return;
         if (bytes == 0)
             break;
         // A hole (no data for a stretch) is skipped: there is nothing to record in it.
         if (data)
             r->m_pending.append(static_cast<const char *>(data), static_cast<qsizetype>(bytes));
-        pa_stream_drop(stream);
+        PulseLibrary::functions().pa_stream_drop(stream);
     }
     r->deliverCompleteBuffers();
 }

@@ -45,6 +45,8 @@ Item {
         anchors.centerIn: parent
         visible: root.mark.length > 0
         kind: root.mark
+        ink: Theme.primary
+        Accessible.ignored: true
     }
 
     SymbolImage {

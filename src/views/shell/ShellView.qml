@@ -53,13 +53,23 @@ Item {
         focus: true
     }
 
-    InviteConfirmation {
-        prompt: root.shell.invite
+    // The questions over the pages, each made the first time it has something to ask.
+    PopupOnDemand {
+        objectName: "inviteConfirmationLoader"
+        wanted: root.shell.invite.isOffered
+        popup: "InviteConfirmation.qml"
+        popupProperties: ({ parent: root, prompt: root.shell.invite })
     }
-    InviteStatusAlert {
-        prompt: root.shell.invite
+    PopupOnDemand {
+        objectName: "inviteStatusAlertLoader"
+        wanted: root.shell.invite.statusMessage.length > 0
+        popup: "InviteStatusAlert.qml"
+        popupProperties: ({ parent: root, prompt: root.shell.invite })
     }
-    StoreDamageAlert {
-        shell: root.shell
+    PopupOnDemand {
+        objectName: "storeDamageAlertLoader"
+        wanted: root.shell.storeNotice.length > 0
+        popup: "StoreDamageAlert.qml"
+        popupProperties: ({ parent: root, shell: root.shell })
     }
 }

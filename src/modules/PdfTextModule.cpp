@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// The PDF text module: poppler behind the one plain-C function of resume/PdfTextModule.h.
+// The program opens it the first time it reads a PDF.
+#include "resume/PdfTextModule.h"
+
+#include <poppler-document.h>
+#include <poppler-global.h>
+#include <poppler-page.h>
+
+#include <climits>
+#include <memory>
+#include <mutex>
+
+extern "C" __attribute__((visibility("default"))) int velq_pdf_read_pages(const char *data, size_t size, int maxPages,
+                                                                         VelqPdfPageSink sink, void *context)
+{
+    try {
+        // Poppler reports damaged files on stderr; a hostile file could fill the log, and
+        // the caller gets the outcome anyway.
+        static std::once_flag once;
+        std::call_once(once, [] { poppler::set_debug_error_function([](const std::string &, void *) {}, nullptr); });
+        if (size > size_t(INT_MAX))
+            return VelqPdfNoText;
+        const std::unique_ptr<poppler::document> document(poppler::document::load_from_raw_data(data, int(size)));
+        // An unopenable file and one whose password we do not have both hold no text we can give.
+        if (!document || document->is_locked())
+            return VelqPdfNoText;
+        const int pages = document->pages();
+        if (pages > maxPages)
+            return VelqPdfTooManyPages;
+        for (int index = 0; index < pages; ++index) {
+            const std::unique_ptr<poppler::page> page(document->create_page(index));
+            if (!page)
+                continue;
+            const poppler::byte_array utf8 = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
+            if (!sink(context, utf8.data(), utf8.size()))
+                return VelqPdfStopped;
+        }
+        return VelqPdfRead;
+    } catch (...) {
+        return VelqPdfFailed;
+    }
+}

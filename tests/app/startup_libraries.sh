@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The libraries the app loads when it starts leave out those that only a later action
+# needs (reading a résumé, recording): each costs every start its loading. The modules
+# those actions open instead are built where the app looks for them.
+# Usage: startup_libraries.sh <path to velq>
+set -euo pipefail
+app=$1
+modules="$(cd "$(dirname "$app")/.." && pwd)/lib/velq"
+status=0
+loaded=$(LD_TRACE_LOADED_OBJECTS=1 "$app")
+for library in libpoppler libpulse libsndfile libzip; do
+  if grep -q "$library" <<<"$loaded"; then
+    echo "FAIL: $app loads $library when it starts"
+    grep "$library" <<<"$loaded"
+    status=1
+  fi
+done
+if [ ! -f "$modules/libvelq-pdf.so" ]; then
+  echo "FAIL: no PDF module at $modules/libvelq-pdf.so"
+  status=1
+fi
+[ "$status" = 0 ] && echo "startup_libraries: none of the on-demand libraries is loaded at start"
+exit "$status"
