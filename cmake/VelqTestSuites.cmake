@@ -6,8 +6,8 @@
 # leak check, the Qt application) is paid once per suite rather than once per test.
 #
 # Inputs, set by the including file: VELQ_TEST_PROGRAM, VELQ_SUITES_FILE, VELQ_TEST_LABEL,
-# VELQ_TEST_ENVIRONMENT (a list), VELQ_TEST_WORKING_DIRECTORY and VELQ_SUITES_INCLUDE (the
-# including file itself).
+# VELQ_TEST_ENVIRONMENT (a list), VELQ_TEST_WORKING_DIRECTORY, VELQ_SUITES_INCLUDE (the
+# including file itself) and VELQ_SUITE_COSTS (a list of <suite>=<seconds>).
 
 if(NOT EXISTS "${VELQ_TEST_PROGRAM}")
   # Not built yet: nothing to register, and CTest reports no tests for the area.
@@ -36,9 +36,16 @@ if(NOT EXISTS "${VELQ_SUITES_FILE}" OR "${VELQ_TEST_PROGRAM}" IS_NEWER_THAN "${V
       if(timeout GREATER 900)
         set(timeout 900)
       endif()
+      # The suites known to run long start first (see VELQ_SUITE_COSTS in tests/CMakeLists.txt).
+      set(cost "")
+      foreach(entry IN LISTS VELQ_SUITE_COSTS)
+        if(entry MATCHES "^(.*)=([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL suite)
+          set(cost " COST ${CMAKE_MATCH_2}")
+        endif()
+      endforeach()
       string(APPEND script
         "add_test([==[${suite}]==] [==[${VELQ_TEST_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
-        "set_tests_properties([==[${suite}]==] PROPERTIES LABELS [==[${VELQ_TEST_LABEL}]==] TIMEOUT ${timeout}"
+        "set_tests_properties([==[${suite}]==] PROPERTIES LABELS [==[${VELQ_TEST_LABEL}]==] TIMEOUT ${timeout}${cost}"
         " WORKING_DIRECTORY [==[${VELQ_TEST_WORKING_DIRECTORY}]==] ENVIRONMENT [==[${VELQ_TEST_ENVIRONMENT}]==])\n")
     endif()
   endmacro()
@@ -46,8 +53,9 @@ if(NOT EXISTS "${VELQ_SUITES_FILE}" OR "${VELQ_TEST_PROGRAM}" IS_NEWER_THAN "${V
     # Suites start in the first column and end with a full stop (parameterised ones carry a
     # comment after it); their tests are indented.
     if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+      set(next_suite "${CMAKE_MATCH_1}")
       _velq_flush_suite()
-      set(suite "${CMAKE_MATCH_1}")
+      set(suite "${next_suite}")
       set(count 0)
     elseif(line MATCHES "^  [^ ]" AND NOT line MATCHES "^  DISABLED_")
       math(EXPR count "${count} + 1")

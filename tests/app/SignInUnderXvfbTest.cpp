@@ -45,9 +45,12 @@ public:
     bool startX()
     {
         // Xvfb picks a free display and writes its number to the given descriptor (1: our pipe).
+        // -noreset: a server resets when its last client leaves and refuses the clients that
+        // come meanwhile.
         m_xvfb.setProgram(QStandardPaths::findExecutable(QStringLiteral("Xvfb")));
         m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                             QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                             QStringLiteral("-noreset")});
         m_xvfb.start();
         if (!TestSupport::waitUntil([&] { return m_xvfb.canReadLine() || m_xvfb.state() == QProcess::NotRunning; }, 30000))
             return false;

@@ -89,10 +89,7 @@ class Desktop:
     def launch(self, name):
         self.log = open(os.path.join(self.args.work, f"app-{name}.log"), "wb")
         # The sanitizers' reports, leaks at quit included, end the app with a failing status.
-        # Full stacks, so that the leak suppressions can name frames inside Qt's libraries.
-        env = dict(os.environ)
-        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":fast_unwind_on_malloc=0"
-        self.app = subprocess.Popen([self.args.app], stdout=self.log, stderr=subprocess.STDOUT, env=env)
+        self.app = subprocess.Popen([self.args.app], stdout=self.log, stderr=subprocess.STDOUT)
 
     def app_log(self):
         names = sorted(n for n in os.listdir(self.args.work) if n.startswith("app-"))
