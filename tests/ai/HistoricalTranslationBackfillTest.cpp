@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// velq: no-unity (names of its own that other tests of this folder use too)
 // The backfill against a real store file in a temporary folder and the loopback model fake.
 #include "../model/StoreFixture.h"
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// velq: no-unity (names of its own that other tests of this folder use too)
 // Debrief answering: the keyword analysis on the device rule by rule, the model's prompts
 // word for word, its replies as read, and the whole road over the loopback fakes.
 #include "Golden.h"

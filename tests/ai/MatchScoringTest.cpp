@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// velq: no-unity (names of its own that other tests of this folder use too)
 // Match scoring: its prompts word for word, its reading of model replies, the choice between
 // the model and the local scorer over the loopback fakes, and the stale-run rule of stored
 // candidates against a real store file.

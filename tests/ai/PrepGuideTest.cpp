@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// velq: no-unity (names of its own that other tests of this folder use too)
 // Prep guides: the template made on the device text by text, the model's prompts word for
 // word, its replies as read, the road over the loopback fakes, and the guide stored on a
 // candidate in a real store file and read back.

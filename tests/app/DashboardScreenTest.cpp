@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// velq: no-unity (names of its own that other tests of this folder use too)
 // The workspace in the main window, offscreen: a seeded workspace with a live interview,
 // the sidebar driven with the mouse, Ctrl+1…4 and Ctrl+[ pressed as real keys, saved as PNG in
 // English and Russian, with no QML warning.

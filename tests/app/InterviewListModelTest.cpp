@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// velq: no-unity (names of its own that other tests of this folder use too)
 // The interview list over a seeded store: search, status chips, sort orders, insight filters
 // and statistics as tables, date groups, paging, updates in place as records change, and
 // archive and delete reaching the store and the sidebar.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// velq: no-unity (names of its own that other tests of this folder use too)
 // The interview list in the main window, offscreen: a seeded workspace searched by typing,
 // narrowed by a status chip and a statistics tile, paged, an interview archived and another
 // deleted through the context menu and the confirmation, and the empty state; saved as PNG

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// velq: no-unity (names of its own that other tests of this folder use too)
 // The new-role sheet in the main window, offscreen: opened from the sidebar, the header's "+"
 // and the palette, filled in and sent with real keys and clicks, closed by Escape and its
 // close button, saved as PNG in English and Russian, with no QML warning.

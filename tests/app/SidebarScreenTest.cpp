@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// velq: no-unity (names of its own that other tests of this folder use too)
 // The sidebar's sections in the main window, offscreen: menus opened with the right mouse
 // button and the Menu key, their actions chosen with the mouse, folders opened, the recent
 // list paged, the organization picker's menus and editor, a deletion confirmed, and the live

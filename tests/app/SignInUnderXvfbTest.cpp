@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// velq: no-unity (names of its own that other tests of this folder use too)
 // The real app in a real X server, signing in as a person would: a click on "Continue with
 // Google", headless Chromium as the desktop's browser following the fake identity provider's
 // redirect into the app's loopback listener, and a second launch handing over an invite link.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// velq: no-unity (names of its own that other tests of this folder use too)
 // The prep guide sheet on screen, offscreen, in English and Russian: the placeholder while
 // the guide is written, the guide with its sections, copy by Return, a regeneration that
 // fails back to the stored guide, a first generation that fails and is tried again, and

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// velq: no-unity (names of its own that other tests of this folder use too)
 #include "live/InsightReplyParser.h"
 
 #include "LiveTestSupport.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// velq: no-unity (names of its own that other tests of this folder use too)
 // A process killed in the middle of saving leaves a sound store with the last committed data.
 #include "StoreFixture.h"
 #include "model/SqliteConnection.h"

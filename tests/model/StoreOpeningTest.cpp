@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// velq: no-unity (names of its own that other tests of this folder use too)
 // Opening the store: where it lies, privacy of its files, and what happens to files that
 // are not a usable store or are held by another process.
 #include "StoreFixture.h"

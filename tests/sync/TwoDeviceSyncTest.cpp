@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// velq: no-unity (names of its own that other tests of this folder use too)
 #include "AwaitTask.h"
 #include "FakeConvexBackend.h"
 #include "ScopedConfiguration.h"
