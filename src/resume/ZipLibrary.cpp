@@ -9,32 +9,22 @@ namespace ResumeReaders::ZipLibrary {
 
 namespace {
 
-struct Loaded
+void assign(Functions &f, const std::vector<QFunctionPointer> &found)
 {
-    Functions functions;
-    QString error;
-};
-
-const Loaded &loaded()
-{
-    static const Loaded library = [] {
-        Loaded result;
-        // Kept open for the rest of the process: the functions stay in use.
-        static QLibrary file(QStringLiteral("zip"), 4);
-        std::vector<QFunctionPointer> found;
-#define VELQ_ZIP_NAME(name) #name,
-        result.error = SharedLibrary::resolveAll(file, {VELQ_ZIP_FUNCTIONS(VELQ_ZIP_NAME)}, found);
-#undef VELQ_ZIP_NAME
-        if (!result.error.isEmpty())
-            return result;
-        std::size_t index = 0;
-        Functions &f = result.functions;
+    std::size_t index = 0;
 #define VELQ_ZIP_SET(name) f.name = reinterpret_cast<decltype(f.name)>(found[index++]);
-        VELQ_ZIP_FUNCTIONS(VELQ_ZIP_SET)
+    VELQ_ZIP_FUNCTIONS(VELQ_ZIP_SET)
 #undef VELQ_ZIP_SET
-        return result;
-    }();
-    return library;
+}
+
+const SharedLibrary::FunctionTable<Functions> &loaded()
+{
+    static QLibrary file(QStringLiteral("zip"), 4);
+#define VELQ_ZIP_NAME(name) #name,
+    static const SharedLibrary::FunctionTable<Functions> table =
+        SharedLibrary::openTable<Functions>(file, {VELQ_ZIP_FUNCTIONS(VELQ_ZIP_NAME)}, &assign);
+#undef VELQ_ZIP_NAME
+    return table;
 }
 
 } // namespace

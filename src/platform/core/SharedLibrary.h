@@ -21,6 +21,28 @@ namespace SharedLibrary {
 [[nodiscard]] QString resolveAll(QLibrary &library, std::initializer_list<const char *> names,
                                  std::vector<QFunctionPointer> &functions);
 
+/// A table of a library's functions, and why it could not be filled (empty when it was).
+template <typename Functions>
+struct FunctionTable
+{
+    Functions functions;
+    QString error;
+};
+
+/// Opens the library @p library (kept open for the rest of the process: the functions stay
+/// in use) and fills a table of its functions @p names, in order, through @p assign.
+template <typename Functions>
+FunctionTable<Functions> openTable(QLibrary &library, std::initializer_list<const char *> names,
+                                   void (*assign)(Functions &, const std::vector<QFunctionPointer> &))
+{
+    FunctionTable<Functions> table;
+    std::vector<QFunctionPointer> found;
+    table.error = resolveAll(library, names, found);
+    if (table.error.isEmpty())
+        assign(table.functions, found);
+    return table;
+}
+
 /// The folder this program's own modules are in: "lib/velq" beside the program's folder
 /// (build/bin/velq and build/tests/test_x find build/lib/velq; /usr/bin/velq finds
 /// /usr/lib/velq).
