@@ -2,6 +2,7 @@
 #include "AwaitTask.h"
 #include "PrivateSoundServer.h"
 #include "VirtualTime.h"
+#include "platform/core/PulsePlaybackStreamReader.h"
 #include "platform/core/PulseRecorder.h"
 
 #include <QLocalServer>
@@ -137,6 +138,31 @@ TEST_F(PulseRecorderTest, SplitsChannelsIntoPlanes)
     ASSERT_EQ(b.planes.size(), 2);
     EXPECT_EQ(b.planes[0].size(), 320 * 4);
     EXPECT_EQ(b.planes[1].size(), 320 * 4);
+}
+
+TEST_F(PulseRecorderTest, ClientsShareNoMemoryWithTheServer)
+{
+    // A server that dies while a connection with a shared ring buffer is being set up
+    // can leave the client library spinning under the main loop's lock: every connection
+    // of ours carries its data through the socket.
+    PrivateSoundServer server({QStringLiteral("module-null-sink sink_name=out rate=48000 channels=2")});
+    ASSERT_TRUE(server.start());
+    server.exportAddress();
+    const qsizetype pactlsPart = server.log().size(); // start()'s own checks use shared memory
+
+    Received received;
+    PulseRecorder recorder;
+    PulseRecorder::Options options;
+    options.source = PulseRecorder::Source::DefaultSinkMonitor;
+    awaitTask(recorder.start(options, received.handler(), &m_time));
+    recorder.stop();
+    EXPECT_GT(received.count(), 0);
+    ASSERT_TRUE(PulsePlaybackStreamReader(std::chrono::seconds(10)).read().has_value());
+
+    const QString log = server.log().mid(pactlsPart);
+    EXPECT_EQ(log.count(QStringLiteral("Negotiated SHM: no")), 2) << qPrintable(log.right(4000));
+    EXPECT_FALSE(log.contains(QStringLiteral("Negotiated SHM: yes")));
+    EXPECT_EQ(log.count(QStringLiteral("Disabling srbchannel")), 2);
 }
 
 TEST_F(PulseRecorderTest, NoServerAtTheAddressFailsAsUnreachable)

@@ -35,6 +35,7 @@ bool PrivateSoundServer::start()
                      QStringLiteral("--exit-idle-time=-1"),
                      QStringLiteral("--disallow-exit"),
                      QStringLiteral("--use-pid-file=no"),
+                     QStringLiteral("--log-level=debug"),
                      QStringLiteral("--log-target=file:") + m_dir.filePath(QStringLiteral("pulse.log")),
                      QStringLiteral("-L")};
     args.append(QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=")
@@ -70,6 +71,12 @@ bool PrivateSoundServer::pactl(const QStringList &arguments)
 void PrivateSoundServer::exportAddress() const
 {
     qputenv("PULSE_SERVER", address().toUtf8());
+}
+
+QString PrivateSoundServer::log() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("pulse.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 } // namespace TestSupport

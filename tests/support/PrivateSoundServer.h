@@ -28,6 +28,8 @@ public:
     bool pactl(const QStringList &arguments);
     /// Points this process's sound clients (PULSE_SERVER) at the daemon.
     void exportAddress() const;
+    /// What the daemon has logged so far, at its debug level.
+    [[nodiscard]] QString log() const;
 
 private:
     QTemporaryDir m_dir;

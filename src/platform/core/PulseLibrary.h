@@ -15,7 +15,6 @@
     X(pa_context_get_sink_input_info_list) \
     X(pa_context_get_source_info_by_name) \
     X(pa_context_get_state) \
-    X(pa_context_new) \
     X(pa_context_new_with_proplist) \
     X(pa_context_set_state_callback) \
     X(pa_context_unref) \
@@ -71,5 +70,15 @@ struct Functions
 
 /// The functions; only after load() returned an empty text.
 [[nodiscard]] const Functions &functions();
+
+/// A new connection to the sound server on @p api, named after this program, with
+/// @p mediaRole when given; only after load() returned an empty text.
+///
+/// Its data goes through the socket rather than memory shared with the server: when the
+/// server dies while a connection is being set up, the client library can spin for ever
+/// in tearing down the shared ring buffer, holding the main loop's lock (and with it any
+/// thread that then locks it). Recorded audio is a few hundred kilobytes a second, which
+/// the socket carries easily.
+[[nodiscard]] pa_context *newContext(pa_mainloop_api *api, const char *mediaRole = nullptr);
 
 } // namespace PulseLibrary

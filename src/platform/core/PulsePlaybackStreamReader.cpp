@@ -75,7 +75,7 @@ std::optional<QList<PlaybackStream>> PulsePlaybackStreamReader::read()
     }
     Listing listing;
     pa_mainloop *loop = PulseLibrary::functions().pa_mainloop_new();
-    pa_context *context = PulseLibrary::functions().pa_context_new(PulseLibrary::functions().pa_mainloop_get_api(loop), "VELQ");
+    pa_context *context = PulseLibrary::newContext(PulseLibrary::functions().pa_mainloop_get_api(loop));
     PulseLibrary::functions().pa_context_set_state_callback(context, &onContextState, &listing);
     if (PulseLibrary::functions().pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         listing.failed = true;

@@ -103,11 +103,7 @@ QCoro::Task<void> PulseRecorder::start(Options options, BufferHandler handler, S
     m_waiter = waiter;
 
     m_mainloop = PulseLibrary::functions().pa_threaded_mainloop_new();
-    pa_proplist *props = PulseLibrary::functions().pa_proplist_new();
-    PulseLibrary::functions().pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "VELQ");
-    PulseLibrary::functions().pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "phone");
-    m_context = PulseLibrary::functions().pa_context_new_with_proplist(PulseLibrary::functions().pa_threaded_mainloop_get_api(m_mainloop), "VELQ", props);
-    PulseLibrary::functions().pa_proplist_free(props);
+    m_context = PulseLibrary::newContext(PulseLibrary::functions().pa_threaded_mainloop_get_api(m_mainloop), "phone");
     PulseLibrary::functions().pa_context_set_state_callback(m_context, &PulseRecorder::onContextState, this);
     if (PulseLibrary::functions().pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         const int code = PulseLibrary::functions().pa_context_errno(m_context);
