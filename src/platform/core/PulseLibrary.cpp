@@ -7,38 +7,7 @@
 
 namespace PulseLibrary {
 
-namespace {
-
-void assign(Functions &f, const std::vector<QFunctionPointer> &found)
-{
-    std::size_t index = 0;
-#define VELQ_PULSE_SET(name) f.name = reinterpret_cast<decltype(f.name)>(found[index++]);
-    VELQ_PULSE_FUNCTIONS(VELQ_PULSE_SET)
-#undef VELQ_PULSE_SET
-}
-
-const SharedLibrary::FunctionTable<Functions> &loaded()
-{
-    static QLibrary file(QStringLiteral("pulse"), 0);
-#define VELQ_PULSE_NAME(name) #name,
-    static const SharedLibrary::FunctionTable<Functions> table =
-        SharedLibrary::openTable<Functions>(file, {VELQ_PULSE_FUNCTIONS(VELQ_PULSE_NAME)}, &assign);
-#undef VELQ_PULSE_NAME
-    return table;
-}
-
-} // namespace
-
-QString load()
-{
-    return loaded().error;
-}
-
-const Functions &functions()
-{
-    Q_ASSERT(loaded().error.isEmpty());
-    return loaded().functions;
-}
+VELQ_FUNCTION_TABLE(VELQ_PULSE_FUNCTIONS, "pulse", 0)
 
 pa_context *newContext(pa_mainloop_api *api, const char *mediaRole)
 {

@@ -43,6 +43,36 @@ FunctionTable<Functions> openTable(QLibrary &library, std::initializer_list<cons
     return table;
 }
 
+#define VELQ_FUNCTION_TABLE_NAME_(name) #name,
+#define VELQ_FUNCTION_TABLE_SET_(name) f.name = reinterpret_cast<decltype(f.name)>(found[index++]);
+
+/// Defines, in the namespace it stands in, `QString load()` and `const Functions &functions()`
+/// over the functions @p LIST names (an X-macro list; `Functions` has one member for each),
+/// looked up in the library @p NAME of major version @p VERSION on the first call.
+#define VELQ_FUNCTION_TABLE(LIST, NAME, VERSION)                                                          \
+    namespace {                                                                                           \
+    const SharedLibrary::FunctionTable<Functions> &loaded()                                               \
+    {                                                                                                     \
+        static QLibrary file(QStringLiteral(NAME), VERSION);                                              \
+        static const SharedLibrary::FunctionTable<Functions> table = SharedLibrary::openTable<Functions>( \
+            file, {LIST(VELQ_FUNCTION_TABLE_NAME_)},                                                      \
+            [](Functions &f, const std::vector<QFunctionPointer> &found) {                                \
+                std::size_t index = 0;                                                                    \
+                LIST(VELQ_FUNCTION_TABLE_SET_)                                                            \
+            });                                                                                           \
+        return table;                                                                                     \
+    }                                                                                                     \
+    }                                                                                                     \
+    QString load()                                                                                        \
+    {                                                                                                     \
+        return loaded().error;                                                                            \
+    }                                                                                                     \
+    const Functions &functions()                                                                          \
+    {                                                                                                     \
+        Q_ASSERT(loaded().error.isEmpty());                                                               \
+        return loaded().functions;                                                                        \
+    }
+
 /// The folder this program's own modules are in: "lib/velq" beside the program's folder
 /// (build/bin/velq and build/tests/test_x find build/lib/velq; /usr/bin/velq finds
 /// /usr/lib/velq).
