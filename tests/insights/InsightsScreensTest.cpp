@@ -385,19 +385,19 @@ TEST_P(InsightsScreens, AnInsightInTheMainWindowAndTheFloatingPanelRevealsInBoth
         coordinator->appendInsight(claim);
         // Each window lays out (and makes its card) when it draws its next frame.
         if (floatingFirst)
-            floating->grabWindow();
+            TestSupport::drawFrames(floating);
         smoke->renderFrames(1);
-        floating->grabWindow();
+        TestSupport::drawFrames(floating);
         const QString cardName = QStringLiteral("insightCard:") + claim.id.toString(QUuid::WithoutBraces);
         for (int frame = 0; frame < 700; ++frame) {
             play(16ms, &driver);
             if (frame % 8 == 0) {
                 smoke->renderFrames(1);
-                floating->grabWindow();
+                TestSupport::drawFrames(floating);
             }
         }
         smoke->renderFrames(1);
-        floating->grabWindow();
+        TestSupport::drawFrames(floating);
         const std::pair<const char *, QQuickItem *> windows[] = {{"main window", smoke->window()->contentItem()},
                                                                   {"floating panel", floating->contentItem()}};
         for (const auto &[where, content] : windows) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "QmlSmoke.h"
 #include "TestPaths.h"
 #include "Icons.h"
 #include "QmlSmoke.h"
@@ -36,10 +37,7 @@ public:
         window.resize(400, 300);
         item->setParentItem(window.contentItem());
         window.show();
-        for (int k = 0; k < 3; ++k) {
-            QCoreApplication::processEvents();
-            window.grabWindow();
-        }
+        TestSupport::drawFrames(&window, 3);
     }
     template<typename T = QQuickItem>
     T *child(const char *name) const

@@ -6,6 +6,7 @@
 #include "AnimationClock.h"
 #include "AwaitTask.h"
 #include "Motion.h"
+#include "QmlSmoke.h"
 #include "live/InterviewCoordinator.h"
 #include "live/LiveSegmentListModel.h"
 
@@ -104,11 +105,7 @@ public:
     }
     void settle()
     {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            m_window->grabWindow();
-        }
-        QCoreApplication::processEvents();
+        TestSupport::drawFrames(m_window, 3);
     }
     void shoot(const QString &name, const QString &language)
     {

@@ -2,6 +2,7 @@
 #include "QmlSmoke.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QMutex>
 #include <QQuickItem>
@@ -96,14 +97,32 @@ QStringList QmlSmoke::warnings() const
     return g_warnings;
 }
 
-void QmlSmoke::renderFrames(int count)
+void drawFrames(QQuickWindow *window, int count)
 {
+    int drawn = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&drawn] { ++drawn; }, Qt::DirectConnection);
     for (int i = 0; i < count; ++i) {
         QCoreApplication::processEvents();
-        if (m_window)
-            m_window->grabWindow();
+        const int before = drawn;
+        window->update();
+        // A window that is not shown draws nothing on its own: it is drawn by grabbing it.
+        QDeadlineTimer guard(2000);
+        while (drawn == before && window->isExposed() && !guard.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        if (drawn == before)
+            window->grabWindow();
     }
+    QObject::disconnect(counting);
     QCoreApplication::processEvents();
+}
+
+void QmlSmoke::renderFrames(int count)
+{
+    if (m_window)
+        drawFrames(m_window, count);
+    else
+        QCoreApplication::processEvents();
 }
 
 QString QmlSmoke::saveScreenshot(const QString &name)

@@ -18,6 +18,12 @@ namespace TestSupport {
 /// A smoke test loads a file, asserts `warnings()` is empty and may save what the
 /// window shows as a PNG under $VELQ_SCREENSHOT_DIR (or "screenshots" in the working
 /// folder).
+/// Has @p window draw @p count frames the way it draws when shown: the scene is polished,
+/// synchronised and drawn where it changed. Unlike grabWindow() it makes no copy of the
+/// window's image and does not repaint all of it, which under the sanitizers costs a fresh
+/// mapping of the whole picture per frame.
+void drawFrames(QQuickWindow *window, int count = 1);
+
 class QmlSmoke
 {
 public:
