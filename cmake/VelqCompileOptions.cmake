@@ -14,6 +14,12 @@ endif()
 if(VELQ_SANITIZE)
   target_compile_options(velq_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(velq_options INTERFACE -fsanitize=address,undefined)
+  # The sanitizers give every check a record of static data that points at its source
+  # location: a test program holds millions of such pointers, which a position-independent
+  # program must relocate on every start (about 0.5 s of processor time and 100 MB of
+  # written pages per test program started). Linked at a fixed address, they are resolved
+  # once by the linker. The code stays position-independent, as Qt requires.
+  target_link_options(velq_options INTERFACE $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 # Qt and standard headers every translation unit uses; precompiled once per target.
