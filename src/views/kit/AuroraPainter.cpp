@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// velq: no-unity (compiled optimised in every build, see src/CMakeLists.txt)
 #include "AuroraPainter.h"
 
 #include <QColor>
