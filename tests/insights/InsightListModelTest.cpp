@@ -243,3 +243,31 @@ TEST(InsightList, CopyPutsTheTitleAndBodyOrTheQuoteOnTheClipboardExactly)
     model.copyInsight(7);
     EXPECT_EQ(clipboard->text(), QStringLiteral("Flagged Moment\n"));
 }
+
+TEST(InsightList, OnlyAQuoteWithWordsIsShownAndCopied)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    ASSERT_NE(clipboard, nullptr);
+    const struct
+    {
+        const char *name;
+        std::optional<QString> quote;
+        bool shown;
+    } cases[] = {
+        {"absent", std::nullopt, false},
+        {"empty", QString(), false},
+        {"only spaces", QStringLiteral(" \t\n\u00a0 "), false},
+        {"real text", QStringLiteral(" \u201cI led a team of eight\u201d "), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AIInsight i = insight(InsightType::Contradiction, QStringLiteral("Team lead claim"), kStart);
+        i.highlightedQuote = c.quote;
+        InsightListModel model;
+        model.setInsights({i});
+        EXPECT_EQ(model.data(model.index(0), InsightListModel::HasQuoteRole).toBool(), c.shown);
+        clipboard->setText(QStringLiteral("before"));
+        model.copyQuote(0);
+        EXPECT_EQ(clipboard->text(), c.shown ? *c.quote : QStringLiteral("before")) << "only a shown quote is copied";
+    }
+}

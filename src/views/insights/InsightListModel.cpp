@@ -25,6 +25,12 @@ QVariantMap plainPill(const QString &text)
             {QStringLiteral("hasDetail"), false}};
 }
 
+/// Whether a card shows @p quote: present and with more than spaces in it.
+bool quoteShown(const std::optional<QString> &quote)
+{
+    return quote && !quote->trimmed().isEmpty();
+}
+
 bool stepsShowAlike(const QList<AgentStep> &a, const QList<AgentStep> &b)
 {
     if (a.size() != b.size())
@@ -78,7 +84,7 @@ QVariant InsightListModel::data(const QModelIndex &index, int role) const
         return steps;
     }
     case QuoteRole: return insight.highlightedQuote.value_or(QString());
-    case HasQuoteRole: return insight.highlightedQuote.has_value();
+    case HasQuoteRole: return quoteShown(insight.highlightedQuote);
     case ReasoningRole: return insight.reasoning.value_or(QString());
     case HasReasoningRole: return insight.reasoning.has_value();
     case CitationRole: return insight.citation.value_or(QString());
@@ -186,7 +192,7 @@ void InsightListModel::copyInsight(int row) const
 
 void InsightListModel::copyQuote(int row) const
 {
-    if (row < 0 || row >= count() || !m_items.at(row).highlightedQuote)
+    if (row < 0 || row >= count() || !quoteShown(m_items.at(row).highlightedQuote))
         return;
     if (QClipboard *clipboard = QGuiApplication::clipboard()) {
         clipboard->clear();

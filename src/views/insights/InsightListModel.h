@@ -38,7 +38,7 @@ public:
         HasStepsRole,
         StepsRole,            ///< the reasoning steps as stored JSON objects
         QuoteRole,            ///< the highlighted quote, or ""
-        HasQuoteRole,
+        HasQuoteRole,         ///< a quote with more than spaces in it (a blank one is not shown)
         ReasoningRole,
         HasReasoningRole,
         CitationRole,
@@ -71,7 +71,8 @@ public:
     Q_INVOKABLE void noteNewestStepRevealed() { Q_EMIT newestStepRevealed(); }
     /// "Copy Insight": the title, a line feed and the body, on the system clipboard.
     Q_INVOKABLE void copyInsight(int row) const;
-    /// "Copy Quote": the highlighted quote exactly as shown, on the system clipboard.
+    /// "Copy Quote": the highlighted quote exactly as shown, on the system clipboard (nothing
+    /// for a card that shows no quote).
     Q_INVOKABLE void copyQuote(int row) const;
 
     /// The text "Copy Insight" puts on the clipboard for @p insight.
