@@ -45,6 +45,15 @@ AIInsight benchInsight(int n)
     return i;
 }
 
+/// The measured work: the 200th insight reaches the coordinator and the list lays it out.
+/// Kept out of line so that a profiler can keep to it (perf's call graphs, valgrind
+/// --tool=callgrind --toggle-collect='*appendAndLayOut*').
+[[gnu::noinline]] void appendAndLayOut(FedCoordinator &coordinator, const AIInsight &next, QQuickItem *list)
+{
+    coordinator.appendInsight(next);
+    QMetaObject::invokeMethod(list, "forceLayout");
+}
+
 void BM_InsightsPanelAppendThe200th(benchmark::State &state)
 {
     FedCoordinator coordinator;
@@ -100,10 +109,14 @@ void BM_InsightsPanelAppendThe200th(benchmark::State &state)
         QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, before), Q_ARG(int, 198));
         const AIInsight next = benchInsight(199);
         const QSet<QQuickItem *> madeBefore = delegates();
+        // VELQ_BENCH_GC_FIRST=1 collects the script heap's garbage before each append, so
+        // that a profile shows the card's own work apart from the collections its
+        // allocations set off now and then.
+        if (qEnvironmentVariableIsSet("VELQ_BENCH_GC_FIRST"))
+            engine.collectGarbage();
         state.ResumeTiming();
 
-        coordinator.appendInsight(next);
-        QMetaObject::invokeMethod(list, "forceLayout");
+        appendAndLayOut(coordinator, next, list);
 
         state.PauseTiming();
         QQuickItem *after = nullptr;

@@ -3,6 +3,7 @@
 // reset); age texts, reference pills and the two copy actions, through the real clipboard.
 #include "InsightsFixture.h"
 
+#include "InsightCardState.h"
 #include "InsightListModel.h"
 
 #include <QClipboard>
@@ -27,6 +28,11 @@ bool newest(const InsightListModel &model, int row)
 {
     return model.data(model.index(row), InsightListModel::IsNewestRole).toBool();
 }
+
+/// An English interface (the age texts speak its language) on the virtual clock.
+class InsightAges : public VirtualClock
+{
+};
 
 } // namespace
 
@@ -96,7 +102,7 @@ TEST(InsightList, ATranslatedInsightChangesItsOwnRowOnlyAndAShorterListTrimsTheE
     EXPECT_EQ(resets.count(), 0);
 }
 
-TEST(InsightList, AnOlderCardsAgeCountsFromTheInterviewsStartInSecondsThenMinutes)
+TEST_F(InsightAges, AnOlderCardsAgeCountsFromTheInterviewsStartInSecondsThenMinutes)
 {
     const struct
     {
@@ -123,6 +129,68 @@ TEST(InsightList, AnOlderCardsAgeCountsFromTheInterviewsStartInSecondsThenMinute
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(2).value<QList<int>>(), QList<int>{InsightListModel::AgeTextRole});
     EXPECT_EQ(model.data(model.index(2), InsightListModel::AgeTextRole).toString(), QStringLiteral("0s ago"));
+}
+
+// Both age labels speak the interface language, and change with it where they stand: the
+// older cards' texts in place, the newest card's live label with the count it has reached
+// (also once it has stopped).
+TEST_F(InsightAges, FollowTheInterfaceLanguage)
+{
+    const struct
+    {
+        qint64 seconds;
+        const char *english;
+        const char *russian;
+    } cases[] = {
+        {-5, "0s ago", "0 с назад"}, {45, "45s ago", "45 с назад"}, {60, "1m ago", "1 мин назад"},
+        {7200, "120m ago", "120 мин назад"},
+    };
+    InsightListModel model;
+    QList<AIInsight> list;
+    for (const auto &c : cases)
+        list.append(insight(InsightType::Flag, QStringLiteral("Flagged Moment"), kStart.addSecs(c.seconds)));
+    model.setInsights(list);
+    model.setInterviewStartDate(kStart);
+    const auto ages = [&model] {
+        QStringList texts;
+        for (int row = 0; row < model.count(); ++row)
+            texts.append(model.data(model.index(row), InsightListModel::AgeTextRole).toString());
+        return texts;
+    };
+    QStringList english, russian;
+    for (const auto &c : cases) {
+        english.append(QString::fromUtf8(c.english));
+        russian.append(QString::fromUtf8(c.russian));
+    }
+    EXPECT_EQ(ages(), english);
+
+    LiveElapsedText live;
+    live.setSince(time.now());
+    time.advance(45s);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(live.text(), QStringLiteral("45s ago"));
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy liveChanged(&live, &LiveElapsedText::textChanged);
+    TextPicker::instance().setLanguage(QStringLiteral("ru"));
+    EXPECT_EQ(ages(), russian);
+    ASSERT_EQ(changed.count(), 1) << "the rows are told, in place";
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 0);
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>().row(), model.count() - 1);
+    EXPECT_EQ(changed.at(0).at(2).value<QList<int>>(), QList<int>{InsightListModel::AgeTextRole});
+    EXPECT_EQ(live.text(), QStringLiteral("45 с назад"));
+    EXPECT_EQ(liveChanged.count(), 1);
+    time.advance(20s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(live.text(), QStringLiteral("1 мин назад")) << "it keeps ticking in Russian";
+
+    // A stopped label changes language but not its count.
+    live.setRunning(false);
+    time.advance(120s);
+    QCoreApplication::processEvents();
+    TextPicker::instance().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(live.text(), QStringLiteral("1m ago"));
+    EXPECT_EQ(ages(), english);
 }
 
 TEST(InsightList, OnlyReferencesThatDoNotBeginWithTranscriptGetAPill)
@@ -174,4 +242,32 @@ TEST(InsightList, CopyPutsTheTitleAndBodyOrTheQuoteOnTheClipboardExactly)
     EXPECT_EQ(clipboard->text(), QStringLiteral("Flagged Moment\n")) << "no quote, nothing copied";
     model.copyInsight(7);
     EXPECT_EQ(clipboard->text(), QStringLiteral("Flagged Moment\n"));
+}
+
+TEST(InsightList, OnlyAQuoteWithWordsIsShownAndCopied)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    ASSERT_NE(clipboard, nullptr);
+    const struct
+    {
+        const char *name;
+        std::optional<QString> quote;
+        bool shown;
+    } cases[] = {
+        {"absent", std::nullopt, false},
+        {"empty", QString(), false},
+        {"only spaces", QStringLiteral(" \t\n\u00a0 "), false},
+        {"real text", QStringLiteral(" \u201cI led a team of eight\u201d "), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AIInsight i = insight(InsightType::Contradiction, QStringLiteral("Team lead claim"), kStart);
+        i.highlightedQuote = c.quote;
+        InsightListModel model;
+        model.setInsights({i});
+        EXPECT_EQ(model.data(model.index(0), InsightListModel::HasQuoteRole).toBool(), c.shown);
+        clipboard->setText(QStringLiteral("before"));
+        model.copyQuote(0);
+        EXPECT_EQ(clipboard->text(), c.shown ? *c.quote : QStringLiteral("before")) << "only a shown quote is copied";
+    }
 }

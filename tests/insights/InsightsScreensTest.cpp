@@ -257,6 +257,10 @@ TEST_P(InsightsScreens, TheInsightsPanelRevealsFollowsAndFlags)
     EXPECT_EQ(find(card, QStringLiteral("verdictLabel"))->property("text").toString(),
               russian() ? QStringLiteral("Расхождение") : QStringLiteral("Mismatch"));
     shoot(QStringLiteral("03-first-card-verdict"));
+    ASSERT_NE(find(card, QStringLiteral("ageLabel")), nullptr);
+    EXPECT_TRUE(find(card, QStringLiteral("ageLabel"))->property("text").toString().endsWith(
+        russian() ? QStringLiteral(" с назад") : QStringLiteral("s ago")))
+        << qPrintable(find(card, QStringLiteral("ageLabel"))->property("text").toString());
 
     // More cards than fit: the list follows to the newest.
     time.advance(40s);
@@ -366,6 +370,78 @@ TEST_P(InsightsScreens, TheInsightsPanelRevealsFollowsAndFlags)
     click(QStringLiteral("copyInsightItem"));
     settle(300ms);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), texts.resumeTitle + QLatin1Char('\n') + texts.resumeBody);
+    expectNoWarnings();
+}
+
+// A quote, or a claim's detail in a chain, that is there but blank draws no quote bar: the
+// card shows its quote block only for a quote with words in it.
+TEST_P(InsightsScreens, ABlankQuoteOrClaimDetailDrawsNoQuoteBar)
+{
+    coordinator->setCurrentAudioMode(AudioMode::Microphone);
+    coordinator->setIsActive(true);
+    ASSERT_NE(load(QStringLiteral("live"), 440, 1100), nullptr) << qPrintable(smoke->warnings().join('\n'));
+    const struct
+    {
+        const char *name;
+        std::optional<QString> text;
+        bool shown;
+    } cases[] = {
+        {"absent", std::nullopt, false},
+        {"empty", QString(), false},
+        {"spaces", QStringLiteral("  \n\t "), false},
+        {"text", texts.quote, true},
+    };
+    const auto cardOf = [this](const AIInsight &i) {
+        return item(QStringLiteral("insightCard:") + i.id.toString(QUuid::WithoutBraces));
+    };
+
+    // Cards without steps: the quote row under the body.
+    QList<AIInsight> plain;
+    for (const auto &c : cases) {
+        AIInsight i = resumeMatch();
+        i.title = QString::fromUtf8(c.name);
+        i.highlightedQuote = c.text;
+        i.reasoning.reset();
+        i.references.clear();
+        i.citation.reset();
+        plain.append(i);
+        coordinator->appendInsight(i);
+        settle(400ms);
+    }
+    settle(600ms);
+    shoot(QStringLiteral("10-blank-quotes"));
+    for (qsizetype k = 0; k < plain.size(); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        QQuickItem *card = cardOf(plain.at(k));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(find(card, QStringLiteral("quoteRow")) != nullptr, cases[k].shown);
+    }
+
+    // Cards with steps: the detected claim's detail in its quote form.
+    coordinator->clearInsights();
+    settle(300ms);
+    // The cards the list let go of go now, with their ticking labels, not after this test's clock.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<AIInsight> chained;
+    for (const auto &c : cases) {
+        AIInsight i = insight(InsightType::Contradiction, QString::fromUtf8(c.name), time.now());
+        i.verdict = InsightVerdict::Mismatch;
+        AgentStep claim = makeStep(AgentStepKind::Detected, texts.claim);
+        claim.detail = c.text;
+        i.agentSteps = {makeStep(AgentStepKind::Listening, texts.heard), claim,
+                        makeStep(AgentStepKind::Verdict, texts.verdict)};
+        chained.append(i);
+        coordinator->appendInsight(i);
+        settle(6000ms);
+    }
+    settle(4000ms);
+    shoot(QStringLiteral("11-blank-claim-details"));
+    for (qsizetype k = 0; k < chained.size(); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        QQuickItem *card = cardOf(chained.at(k));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(find(card, QStringLiteral("staticDetail")) != nullptr, cases[k].shown);
+    }
     expectNoWarnings();
 }
 

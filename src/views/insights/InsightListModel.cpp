@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "InsightListModel.h"
 
+#include "TextPicker.h"
+#include "Utilities/Localization.h"
 #include "model/RawEnum.h"
 
 #include <QClipboard>
@@ -23,6 +25,12 @@ QVariantMap plainPill(const QString &text)
             {QStringLiteral("hasDetail"), false}};
 }
 
+/// Whether a card shows @p quote: present and with more than spaces in it.
+bool quoteShown(const std::optional<QString> &quote)
+{
+    return quote && !quote->trimmed().isEmpty();
+}
+
 bool stepsShowAlike(const QList<AgentStep> &a, const QList<AgentStep> &b)
 {
     if (a.size() != b.size())
@@ -42,6 +50,11 @@ bool stepsShowAlike(const QList<AgentStep> &a, const QList<AgentStep> &b)
 InsightListModel::InsightListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+    // The age texts are in the interface language: a change of language changes them in place.
+    connect(&TextPicker::instance(), &TextPicker::languageChanged, this, [this] {
+        if (!m_items.isEmpty())
+            Q_EMIT dataChanged(index(0), index(count() - 1), {AgeTextRole});
+    });
 }
 
 int InsightListModel::rowCount(const QModelIndex &parent) const
@@ -71,7 +84,7 @@ QVariant InsightListModel::data(const QModelIndex &index, int role) const
         return steps;
     }
     case QuoteRole: return insight.highlightedQuote.value_or(QString());
-    case HasQuoteRole: return insight.highlightedQuote.has_value();
+    case HasQuoteRole: return quoteShown(insight.highlightedQuote);
     case ReasoningRole: return insight.reasoning.value_or(QString());
     case HasReasoningRole: return insight.reasoning.has_value();
     case CitationRole: return insight.citation.value_or(QString());
@@ -179,7 +192,7 @@ void InsightListModel::copyInsight(int row) const
 
 void InsightListModel::copyQuote(int row) const
 {
-    if (row < 0 || row >= count() || !m_items.at(row).highlightedQuote)
+    if (row < 0 || row >= count() || !quoteShown(m_items.at(row).highlightedQuote))
         return;
     if (QClipboard *clipboard = QGuiApplication::clipboard()) {
         clipboard->clear();
@@ -204,10 +217,9 @@ QString InsightListModel::ageText(qint64 seconds)
 {
     if (seconds < 0)
         seconds = 0;
-    // The same short suffixes in every interface language.
     if (seconds < 60)
-        return QString::number(seconds) + QStringLiteral("s ago");
-    return QString::number(seconds / 60) + QStringLiteral("m ago");
+        return localizeText(QStringLiteral("%1s ago"), QStringLiteral("%1 с назад")).arg(seconds);
+    return localizeText(QStringLiteral("%1m ago"), QStringLiteral("%1 мин назад")).arg(seconds / 60);
 }
 
 QStringList InsightListModel::pillReferences(const QStringList &references)

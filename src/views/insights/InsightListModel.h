@@ -16,7 +16,8 @@
 /// rebuilt.
 ///
 /// Older cards show their moment in the interview ("45s ago", counted from
-/// `interviewStartDate`); the newest card shows a live label of its own instead.
+/// `interviewStartDate`, in the interface language and following it); the newest card
+/// shows a live label of its own instead.
 class InsightListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -37,7 +38,7 @@ public:
         HasStepsRole,
         StepsRole,            ///< the reasoning steps as stored JSON objects
         QuoteRole,            ///< the highlighted quote, or ""
-        HasQuoteRole,
+        HasQuoteRole,         ///< a quote with more than spaces in it (a blank one is not shown)
         ReasoningRole,
         HasReasoningRole,
         CitationRole,
@@ -70,13 +71,15 @@ public:
     Q_INVOKABLE void noteNewestStepRevealed() { Q_EMIT newestStepRevealed(); }
     /// "Copy Insight": the title, a line feed and the body, on the system clipboard.
     Q_INVOKABLE void copyInsight(int row) const;
-    /// "Copy Quote": the highlighted quote exactly as shown, on the system clipboard.
+    /// "Copy Quote": the highlighted quote exactly as shown, on the system clipboard (nothing
+    /// for a card that shows no quote).
     Q_INVOKABLE void copyQuote(int row) const;
 
     /// The text "Copy Insight" puts on the clipboard for @p insight.
     [[nodiscard]] static QString copyText(const AIInsight &insight);
     /// @brief The age text of an older card: whole seconds since @p start (none before it),
-    /// as "45s ago" below a minute and "3m ago" from then on (no hours: "120m ago").
+    /// as "45s ago" below a minute and "3m ago" from then on (no hours: "120m ago"), in the
+    /// interface language ("45 с назад", "3 мин назад").
     [[nodiscard]] static QString ageText(const QDateTime &timestamp, const QDateTime &start);
     /// The same rule for a number of seconds.
     [[nodiscard]] static QString ageText(qint64 seconds);

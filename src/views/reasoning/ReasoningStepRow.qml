@@ -26,13 +26,15 @@ Item {
     property bool animateGradients: true
     readonly property alias entrance: entrance
 
+    // A detail that is only spaces is drawn as none: no quote bar, no gap.
+    readonly property bool showsDetail: root.hasDetail && root.detail.trim().length > 0
     readonly property bool isListening: root.kind === "listening"
     readonly property bool isConclusion: ReasoningStyle.isConclusion(root.kind)
     readonly property real connectorAbove: root.isFirst ? 0 : (root.isListening ? 8 : 14)
     readonly property real topPadding: root.isFirst ? 2 : (root.isListening ? 10 : 16)
     readonly property real bottomPadding: root.isLast ? 0
         : root.isListening ? 4
-        : (root.hasDetail || root.reasoning.length > 0) ? 12 : 6
+        : (root.showsDetail || root.reasoning.length > 0) ? 12 : 6
     readonly property font labelFont: Qt.font({
         family: Theme.body.family,
         pixelSize: Theme.body.pixelSize,
@@ -48,7 +50,7 @@ Item {
         id: entrance
         stepId: root.stepId
         kind: root.kind
-        hasDetail: root.hasDetail && ReasoningStyle.hasWords(root.detail)
+        hasDetail: root.showsDetail
         hasCitations: root.citations.length > 0
     }
     Component.onCompleted: entrance.appear()
@@ -194,7 +196,7 @@ Item {
                                                  && !entrance.detailStreamComplete
             visible: streamingNow
             width: textColumn.width
-            fullText: root.hasDetail ? root.detail : ""
+            fullText: root.showsDetail ? root.detail : ""
             kind: root.kind
             keywords: root.keywords
             keywordPalette: root.keywordPalette
@@ -205,7 +207,7 @@ Item {
         }
         StepDetail {
             objectName: "staticDetail"
-            visible: root.hasDetail && entrance.showDetail && !(entrance.shouldStream && !entrance.detailStreamComplete)
+            visible: root.showsDetail && entrance.showDetail && !(entrance.shouldStream && !entrance.detailStreamComplete)
             width: textColumn.width
             fullText: root.detail
             kind: root.kind
