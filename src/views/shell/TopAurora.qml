@@ -4,7 +4,9 @@ import VELQ
 
 // The aurora turned upside down as a soft band hanging from the top edge: 700 points tall,
 // blurred by 35, at 70 % opacity, lifted by 40. Drawn only while transparency is allowed;
-// takes no clicks and is hidden from assistive tools.
+// takes no clicks and is hidden from assistive tools. A blur that wide leaves no detail finer
+// than a few points, so the band is drawn at one pixel per four points and fifteen times a
+// second: half the pixels and half the frames, for the same picture.
 Item {
     id: root
 
@@ -21,6 +23,8 @@ Item {
         height: 700
         level: 0.04
         extraBlur: 35
+        renderScale: 1 / 4
+        frameRate: 15
         opacity: 0.7
         transform: Scale {
             origin.y: 350
