@@ -6,7 +6,9 @@ import VELQ
 // blurred by 35, at 70 % opacity, lifted by 40. Drawn only while transparency is allowed;
 // takes no clicks and is hidden from assistive tools. A blur that wide leaves no detail finer
 // than a few points, so the band is drawn at one pixel per four points and fifteen times a
-// second: half the pixels and half the frames, for the same picture.
+// second: half the pixels and half the frames, for the same picture. Its first picture comes
+// a fifth of a second after the screen: a splash that finds no session to check and gives
+// way to the sign-in screen at once never draws one.
 Item {
     id: root
 
@@ -25,6 +27,7 @@ Item {
         extraBlur: 35
         renderScale: 1 / 4
         frameRate: 15
+        startDelay: 200
         opacity: 0.7
         transform: Scale {
             origin.y: 350
