@@ -16,7 +16,6 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 int main(int argc, char *argv[])
@@ -25,7 +24,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("VELQ"));
     QGuiApplication::setOrganizationName(QStringLiteral("VELQ"));
     Localization::installCatalogue(&app);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
 
     const std::unique_ptr<ModelContainer> store = makeModelContainer();
     DesktopUrlOpener browser;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import QtQuick.Controls
 import VELQ
 
-// The main window: the menu bar and the shell's pages.
-ApplicationWindow {
+// The main window: the menu bar and the shell's pages. Nothing here loads the controls
+// library: the first page shows without it, and each menu is made when it first opens.
+Window {
     id: window
 
     required property ShellViewModel shell
@@ -17,51 +17,62 @@ ApplicationWindow {
     visible: true
     color: Theme.windowBackground
 
-    menuBar: MenuBar {
-        objectName: "menuBar"
+    MenuCommand {
+        id: settingsCommand
+        objectName: "settingsAction"
+        text: Texts.pick("Settings…", "Настройки…")
+        shortcut: "Ctrl+,"
+        // The settings window comes later.
+        enabled: window.shell.settingsAvailable
+    }
+    MenuCommand {
+        id: quitCommand
+        objectName: "quitAction"
+        text: Texts.pick("&Quit", "&Выйти из VELQ")
+        shortcut: "Ctrl+Q"
+        separatorBefore: true
+        onTriggered: Qt.quit()
+    }
+    MenuCommand {
+        id: toggleOverlayCommand
+        objectName: "toggleOverlayAction"
+        text: Texts.pick("Toggle Overlay", "Переключить оверлей")
+        shortcut: "Ctrl+Shift+O"
+        enabled: window.shell.overlayAvailable
+        onTriggered: window.shell.toggleOverlay()
+    }
+    MenuCommand {
+        id: toggleOverlaySizeCommand
+        objectName: "toggleOverlaySizeAction"
+        text: Texts.pick("Toggle Overlay Size", "Изменить размер оверлея")
+        shortcut: "Ctrl+Alt+O"
+        enabled: window.shell.overlayAvailable
+        onTriggered: window.shell.toggleOverlaySize()
+    }
 
-        Menu {
+    AppMenuBar {
+        id: menuBar
+        objectName: "menuBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+
+        AppMenuBarEntry {
             objectName: "fileMenu"
             title: Texts.pick("&File", "&Файл")
-
-            Action {
-                objectName: "settingsAction"
-                text: Texts.pick("Settings…", "Настройки…")
-                shortcut: "Ctrl+,"
-                // The settings window comes later.
-                enabled: window.shell.settingsAvailable
-            }
-            MenuSeparator {}
-            Action {
-                objectName: "quitAction"
-                text: Texts.pick("&Quit", "&Выйти из VELQ")
-                shortcut: "Ctrl+Q"
-                onTriggered: Qt.quit()
-            }
+            commands: [settingsCommand, quitCommand]
         }
-        Menu {
+        AppMenuBarEntry {
             objectName: "interviewMenu"
             title: Texts.catalogue("Interview")
-
-            Action {
-                objectName: "toggleOverlayAction"
-                text: Texts.pick("Toggle Overlay", "Переключить оверлей")
-                shortcut: "Ctrl+Shift+O"
-                enabled: window.shell.overlayAvailable
-                onTriggered: window.shell.toggleOverlay()
-            }
-            Action {
-                objectName: "toggleOverlaySizeAction"
-                text: Texts.pick("Toggle Overlay Size", "Изменить размер оверлея")
-                shortcut: "Ctrl+Alt+O"
-                enabled: window.shell.overlayAvailable
-                onTriggered: window.shell.toggleOverlaySize()
-            }
+            commands: [toggleOverlayCommand, toggleOverlaySizeCommand]
         }
     }
 
     ShellView {
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: menuBar.bottom
+        anchors.bottom: parent.bottom
         focus: true
         shell: window.shell
     }

@@ -19,7 +19,6 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QUrl>
 #include <QWindow>
 
@@ -64,7 +63,9 @@ int main(int argc, char *argv[])
     // The catalogue's language is fixed for the launch; the text picker follows a change of
     // the interface language at once.
     Localization::installCatalogue(&app);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The controls' style, as QQuickStyle::setStyle() would set it, without linking the
+    // controls library into the program: it loads when a screen first uses a control.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
 
     // A terminated session or a script's kill ends the event loop normally, so that
     // everything pending is saved on the way out.

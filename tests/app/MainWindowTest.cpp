@@ -55,25 +55,39 @@ TEST_F(ShellFixture, MainWindowOpensAtItsDefaultSizeWithItsMenus)
         ShellTest::ScreenDriver screen(smoke);
         screen.key(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
 
-        // The Interview menu opened from the menu bar.
-        QQuickItem *menuBar = qobject_cast<QQuickItem *>(child(root, "menuBar"));
-        ASSERT_NE(menuBar, nullptr);
-        QQuickItem *interviewEntry = nullptr;
-        QList<QQuickItem *> items{menuBar};
-        while (!items.isEmpty() && !interviewEntry) {
-            QQuickItem *item = items.takeFirst();
-            if (item->inherits("QQuickMenuBarItem") && item->property("menu").value<QObject *>() == interview)
-                interviewEntry = item;
-            items.append(item->childItems());
-        }
+        // The Interview menu opened from the menu bar; its menu is made then.
+        QObject *file = child(root, "fileMenu");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(child(root, "interviewMenuPopup"), nullptr);
+        auto *interviewEntry = qobject_cast<QQuickItem *>(interview);
         ASSERT_NE(interviewEntry, nullptr);
         const QPointF centre = interviewEntry->mapToScene(QPointF(interviewEntry->width() / 2, interviewEntry->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         screen.settle();
-        EXPECT_TRUE(interview->property("visible").toBool());
+        EXPECT_TRUE(interview->property("menuOpen").toBool());
+        QObject *popup = child(root, "interviewMenuPopup");
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->property("visible").toBool());
         screen.shoot(QStringLiteral("main-window-interview-menu"), language);
         screen.key(Qt::Key_Escape);
-        EXPECT_FALSE(interview->property("visible").toBool());
+        EXPECT_FALSE(interview->property("menuOpen").toBool());
+
+        // By the keyboard: Alt and the File menu's letter, then Right to the Interview menu;
+        // Escape closes it.
+        const QString fileTitle = file->property("title").toString();
+        const qsizetype letter = fileTitle.indexOf(QLatin1Char('&')) + 1;
+        ASSERT_GT(letter, 0) << qPrintable(fileTitle);
+        const QChar key = fileTitle.at(letter).toUpper();
+        QTest::sendKeyEvent(QTest::Press, window, Qt::Key(key.unicode()), QString(key.toLower()), Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Release, window, Qt::Key(key.unicode()), QString(key.toLower()), Qt::AltModifier);
+        screen.settle();
+        EXPECT_TRUE(file->property("menuOpen").toBool()) << qPrintable(fileTitle);
+        screen.shoot(QStringLiteral("main-window-file-menu"), language);
+        screen.key(Qt::Key_Right);
+        EXPECT_FALSE(file->property("menuOpen").toBool());
+        EXPECT_TRUE(interview->property("menuOpen").toBool());
+        screen.key(Qt::Key_Escape);
+        EXPECT_FALSE(interview->property("menuOpen").toBool());
         EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     }
 }

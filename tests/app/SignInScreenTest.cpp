@@ -211,3 +211,20 @@ TEST_F(SignInScreenTest, FooterLinksOpenTheTermsAndPrivacyPages)
     EXPECT_TRUE(links.opened.at(0).path().endsWith(QStringLiteral("/terms")));
     EXPECT_TRUE(links.opened.at(1).path().endsWith(QStringLiteral("/privacy")));
 }
+
+TEST_F(SignInScreenTest, RestingOnAProviderMakesItsHintAndLeavingTakesItAway)
+{
+    const auto hints = [&] { return smoke->window()->findChildren<QObject *>(QStringLiteral("hoverHint")); };
+    // Nothing of the hints is made with the screen.
+    EXPECT_TRUE(hints().isEmpty());
+    QQuickItem *button = screen->item(QStringLiteral("gitHubButton"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseMove(smoke->window(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    screen->settle();
+    ASSERT_EQ(hints().size(), 1);
+    EXPECT_EQ(hints().first()->property("text").toString(), QStringLiteral("Continue with GitHub"));
+    EXPECT_EQ(hints().first()->property("delay").toInt(), 600);
+    QTest::mouseMove(smoke->window(), QPoint(5, smoke->window()->height() - 5));
+    screen->settle();
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return hints().isEmpty(); }));
+}

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The libraries the app loads when it starts leave out those that only a later action
-# needs (reading a résumé, recording): each costs every start its loading. The modules
-# those actions open instead are built where the app looks for them.
+# needs (reading a résumé, recording, a screen with controls): each costs every start its
+# loading. The modules those actions open instead are built where the app looks for them.
 # Usage: startup_libraries.sh <path to velq>
 set -euo pipefail
 app=$1
 modules="$(cd "$(dirname "$app")/.." && pwd)/lib/velq"
 status=0
 loaded=$(LD_TRACE_LOADED_OBJECTS=1 "$app")
-for library in libpoppler libpulse libsndfile libzip; do
+for library in libpoppler libpulse libsndfile libzip libQt6QuickControls2 libQt6QuickTemplates2; do
   if grep -q "$library" <<<"$loaded"; then
     echo "FAIL: $app loads $library when it starts"
     grep "$library" <<<"$loaded"

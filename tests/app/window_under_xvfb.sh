@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Starts the real app in a private X server, checks that its main window opens at
-# 1100x750, saves a screenshot and checks that SIGTERM ends the app cleanly.
+# 1100x750, saves a screenshot, checks that its first screen has not loaded the controls
+# library (the first control that is used loads it) and that SIGTERM ends the app cleanly.
 # Usage: window_under_xvfb.sh <path to velq> <screenshot folder>
 set -euo pipefail
 app=$1
@@ -47,6 +48,13 @@ store="$XDG_DATA_HOME/com.velq.ai/VELQ.store"
 sleep 0.5 # let the first frame reach the screen
 DISPLAY="$display" import -window root "$shots/app-window-xvfb.png"
 echo "screenshot: $shots/app-window-xvfb.png"
+
+# The window and its first screen are drawn without the controls' QML module, whose loading
+# would cost every start; a control loads it the first time one is used.
+if grep -E "libqtquickcontrols2plugin|libqtquicktemplates2plugin|libQt6QuickTemplates2" "/proc/$app_pid/maps"; then
+  echo "the first screen loaded the controls library"
+  exit 1
+fi
 
 kill -TERM "$app_pid"
 status=0

@@ -256,6 +256,30 @@ TEST_F(VirtualClockFixture, AuroraAsksForItsFirstPictureOnlyAfterTheWindowShowed
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
+TEST_F(VirtualClockFixture, AuroraWithAStartDelayDrawsItsFirstPictureOnlyOnceTheDelayIsOver)
+{
+    // A soft background whose screen may give way at once: nothing is drawn for it within
+    // the delay after the window first showed it, and its picture comes at the first tick
+    // after that.
+    int framesShown = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++framesShown; });
+    QQuickItem *item = show("GeminiAurora { width: 200; height: 120; startDelay: 200 }");
+    auto *aurora = qobject_cast<GeminiAurora *>(item);
+    ASSERT_NE(aurora, nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return framesShown > 0; }));
+    QCoreApplication::processEvents();
+    for (auto waited = 0ms; waited < 165ms; waited += AnimationClock::kInterval) {
+        time.advance(AnimationClock::kInterval);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(aurora->busy()) << waited.count();
+        EXPECT_EQ(aurora->framesDrawn(), 0) << waited.count();
+    }
+    time.advance(2 * AnimationClock::kInterval);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return aurora->framesDrawn() > 0 && !aurora->busy(); }));
+    EXPECT_EQ(aurora->lastFrame().size(), QSize(200, 120));
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
 TEST_F(VirtualClockFixture, HighlightsShowWhenTheWindowIsShownAfterItsContent)
 {
     // The usual order: the content is made and placed in a window that is shown later.

@@ -86,6 +86,7 @@ void GeminiAurora::itemChange(ItemChange change, const ItemChangeData &data)
             m_exposure = connect(data.window, &QQuickWindow::frameSwapped, this, [this] {
                 if (!m_shown && Motion::isOnScreen(this)) {
                     m_shown = true;
+                    m_shownAtMs = m_ticks->clock().monotonicMs();
                     disconnect(m_exposure);
                     requestFrame();
                 }
@@ -155,6 +156,15 @@ void GeminiAurora::setFrameRate(double framesPerSecond)
     Q_EMIT lookChanged();
 }
 
+void GeminiAurora::setStartDelay(int milliseconds)
+{
+    const int delay = std::max(0, milliseconds);
+    if (m_startDelay == delay)
+        return;
+    m_startDelay = delay;
+    Q_EMIT lookChanged();
+}
+
 bool GeminiAurora::animating() const
 {
     return m_ticks->isSubscribed();
@@ -191,6 +201,10 @@ void GeminiAurora::requestFrame()
 {
     if (!isComponentComplete() || !m_shown || !Motion::isOnScreen(this) || !window()->isExposed() || width() <= 0
         || height() <= 0)
+        return;
+    // Before the first picture, the start delay; the clock's ticks ask again until it is over.
+    if (m_framesDrawn == 0 && !m_busy && m_startDelay > 0 && !Motion::instance().reduceMotion()
+        && m_ticks->clock().monotonicMs() - m_shownAtMs < m_startDelay)
         return;
     if (m_busy) {
         m_pending = true;

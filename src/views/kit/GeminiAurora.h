@@ -21,7 +21,9 @@ class TickSubscription;
 /// drawing it takes no time from a screen's first frame. The level the item is created
 /// with is never applied: only later changes move the drawn level. A soft background that
 /// moves slowly may draw fewer frames than the clock ticks (`frameRate`): each frame costs
-/// the worker the whole picture and the window a repaint of everything over it.
+/// the worker the whole picture and the window a repaint of everything over it. A background
+/// may also wait a moment after that first frame before its first picture (`startDelay`), so
+/// that a screen replaced at once (a splash that finds nothing to wait for) never draws one.
 class GeminiAurora : public QQuickItem
 {
     Q_OBJECT
@@ -37,6 +39,10 @@ class GeminiAurora : public QQuickItem
     /// Frames per second drawn at most while the aurora moves; 0: one at every tick of the
     /// animation clock. The level keeps easing at every tick in between.
     Q_PROPERTY(double frameRate READ frameRate WRITE setFrameRate NOTIFY lookChanged)
+    /// Milliseconds on the animation clock from the first frame the window showed with the
+    /// item to its first picture (0: at once). Not waited for under reduced motion, whose
+    /// clock does not tick.
+    Q_PROPERTY(int startDelay READ startDelay WRITE setStartDelay NOTIFY lookChanged)
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY framesChanged)
     Q_PROPERTY(int framesDrawn READ framesDrawn NOTIFY framesChanged)
@@ -58,6 +64,8 @@ public:
     void setRenderScale(double scale);
     [[nodiscard]] double frameRate() const { return m_frameRate; }
     void setFrameRate(double framesPerSecond);
+    [[nodiscard]] int startDelay() const { return m_startDelay; }
+    void setStartDelay(int milliseconds);
     [[nodiscard]] bool animating() const;
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] int framesDrawn() const { return m_framesDrawn; }
@@ -95,6 +103,8 @@ private:
     double m_renderScale = 1.0 / 3.0;
     double m_frameRate = 0;
     qint64 m_lastFrameMs = -1; ///< when the last frame was asked for, on the clock's time
+    qint64 m_shownAtMs = -1; ///< when the window showed a frame with the item, on the clock's time
+    int m_startDelay = 0;
     bool m_shown = false; ///< The window has shown a frame with the item in it.
     bool m_busy = false;
     bool m_pending = false;

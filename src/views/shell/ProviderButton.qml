@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import QtQuick.Controls
 import VELQ
 
 // A round sign-in button: the provider's mark (or a symbol) centred in a
@@ -65,10 +64,21 @@ Item {
         id: tap
         onTapped: root.activated()
     }
-    // Only while the button is in a window (the page may be leaving under the pointer).
-    ToolTip.visible: hover.hovered && root.hint.length > 0 && root.Window.window !== null
-    ToolTip.text: root.hint
-    ToolTip.delay: 600
+    // The hint is made when the pointer first rests on the button, and only while the button
+    // is in a window (the page may be leaving under the pointer).
+    // (Named by file: the hint's controls load only then.)
+    Loader {
+        id: hintLoader
+        readonly property bool wanted: hover.hovered && root.hint.length > 0 && root.Window.window !== null
+
+        anchors.fill: parent
+        onWantedChanged: {
+            if (hintLoader.wanted)
+                hintLoader.setSource("HoverHint.qml", { parent: hintLoader, text: root.hint })
+            else
+                hintLoader.source = ""
+        }
+    }
     Keys.onSpacePressed: root.activated()
     Keys.onReturnPressed: root.activated()
     Keys.onEnterPressed: root.activated()

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import QtQuick.Controls
 import VELQ
 
 // The screen a signed-out user sees: the brand, a card that starts a browser sign-in with
@@ -128,12 +127,12 @@ Item {
                         anchors.horizontalCenter: parent.horizontalCenter
                         spacing: 8
 
-                        BusyIndicator {
+                        Spinner {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 18
                             height: 18
                             running: waiting.visible
-                            palette.dark: Theme.secondary
+                            color: Theme.secondary
                             Accessible.name: waitingText.text
                         }
                         ShimmerText {

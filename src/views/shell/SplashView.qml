@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import QtQuick.Controls
 import VELQ
 
 // What the window shows while a saved session is being checked: the logo, a spinner and
@@ -21,10 +20,10 @@ Item {
             size: "lg"
             showTitle: false
         }
-        BusyIndicator {
+        Spinner {
             anchors.horizontalCenter: parent.horizontalCenter
             running: root.visible
-            palette.dark: Theme.appTeal
+            color: Theme.appTeal
             Accessible.name: status.text
         }
         Text {

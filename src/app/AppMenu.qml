@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import QtQuick.Controls
+import VELQ
+
+// The menu of one menu bar entry: an item for each command (a line before those that ask
+// for one). Left and Right ask for the neighbouring menu. Made the first time its entry in
+// the menu bar opens it.
+Menu {
+    id: root
+
+    required property list<MenuCommand> commands
+
+    /// Left (-1) or Right (1): the neighbouring menu is wanted instead.
+    signal stepRequested(int steps)
+
+    Component {
+        id: itemComponent
+
+        MenuItem {
+            required property MenuCommand command
+
+            objectName: command.objectName + "Item"
+            text: command.text
+            enabled: command.enabled
+            onTriggered: command.trigger()
+        }
+    }
+    Component {
+        id: separatorComponent
+
+        MenuSeparator {}
+    }
+
+    Component.onCompleted: {
+        for (let i = 0; i < root.commands.length; ++i) {
+            const command = root.commands[i]
+            // Made in the list the menu shows its items in, where the menu places them anyway.
+            if (command.separatorBefore)
+                root.addItem(separatorComponent.createObject(root.contentItem))
+            root.addItem(itemComponent.createObject(root.contentItem, { command: command }))
+        }
+    }
+
+    Shortcut {
+        enabled: root.visible
+        sequence: "Left"
+        onActivated: root.stepRequested(-1)
+    }
+    Shortcut {
+        enabled: root.visible
+        sequence: "Right"
+        onActivated: root.stepRequested(1)
+    }
+}
