@@ -3,7 +3,6 @@
 // reset); age texts, reference pills and the two copy actions, through the real clipboard.
 #include "InsightsFixture.h"
 
-#include "InsightCardState.h"
 #include "InsightListModel.h"
 
 #include <QClipboard>
@@ -28,11 +27,6 @@ bool newest(const InsightListModel &model, int row)
 {
     return model.data(model.index(row), InsightListModel::IsNewestRole).toBool();
 }
-
-/// An English interface (the age texts speak its language) on the virtual clock.
-class InsightAges : public VirtualClock
-{
-};
 
 } // namespace
 
@@ -102,7 +96,7 @@ TEST(InsightList, ATranslatedInsightChangesItsOwnRowOnlyAndAShorterListTrimsTheE
     EXPECT_EQ(resets.count(), 0);
 }
 
-TEST_F(InsightAges, AnOlderCardsAgeCountsFromTheInterviewsStartInSecondsThenMinutes)
+TEST(InsightList, AnOlderCardsAgeCountsFromTheInterviewsStartInSecondsThenMinutes)
 {
     const struct
     {
@@ -129,68 +123,6 @@ TEST_F(InsightAges, AnOlderCardsAgeCountsFromTheInterviewsStartInSecondsThenMinu
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(2).value<QList<int>>(), QList<int>{InsightListModel::AgeTextRole});
     EXPECT_EQ(model.data(model.index(2), InsightListModel::AgeTextRole).toString(), QStringLiteral("0s ago"));
-}
-
-// Both age labels speak the interface language, and change with it where they stand: the
-// older cards' texts in place, the newest card's live label with the count it has reached
-// (also once it has stopped).
-TEST_F(InsightAges, FollowTheInterfaceLanguage)
-{
-    const struct
-    {
-        qint64 seconds;
-        const char *english;
-        const char *russian;
-    } cases[] = {
-        {-5, "0s ago", "0 с назад"}, {45, "45s ago", "45 с назад"}, {60, "1m ago", "1 мин назад"},
-        {7200, "120m ago", "120 мин назад"},
-    };
-    InsightListModel model;
-    QList<AIInsight> list;
-    for (const auto &c : cases)
-        list.append(insight(InsightType::Flag, QStringLiteral("Flagged Moment"), kStart.addSecs(c.seconds)));
-    model.setInsights(list);
-    model.setInterviewStartDate(kStart);
-    const auto ages = [&model] {
-        QStringList texts;
-        for (int row = 0; row < model.count(); ++row)
-            texts.append(model.data(model.index(row), InsightListModel::AgeTextRole).toString());
-        return texts;
-    };
-    QStringList english, russian;
-    for (const auto &c : cases) {
-        english.append(QString::fromUtf8(c.english));
-        russian.append(QString::fromUtf8(c.russian));
-    }
-    EXPECT_EQ(ages(), english);
-
-    LiveElapsedText live;
-    live.setSince(time.now());
-    time.advance(45s);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(live.text(), QStringLiteral("45s ago"));
-
-    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    QSignalSpy liveChanged(&live, &LiveElapsedText::textChanged);
-    TextPicker::instance().setLanguage(QStringLiteral("ru"));
-    EXPECT_EQ(ages(), russian);
-    ASSERT_EQ(changed.count(), 1) << "the rows are told, in place";
-    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 0);
-    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>().row(), model.count() - 1);
-    EXPECT_EQ(changed.at(0).at(2).value<QList<int>>(), QList<int>{InsightListModel::AgeTextRole});
-    EXPECT_EQ(live.text(), QStringLiteral("45 с назад"));
-    EXPECT_EQ(liveChanged.count(), 1);
-    time.advance(20s);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(live.text(), QStringLiteral("1 мин назад")) << "it keeps ticking in Russian";
-
-    // A stopped label changes language but not its count.
-    live.setRunning(false);
-    time.advance(120s);
-    QCoreApplication::processEvents();
-    TextPicker::instance().setLanguage(QStringLiteral("en"));
-    EXPECT_EQ(live.text(), QStringLiteral("1m ago"));
-    EXPECT_EQ(ages(), english);
 }
 
 TEST(InsightList, OnlyReferencesThatDoNotBeginWithTranscriptGetAPill)

@@ -257,10 +257,6 @@ TEST_P(InsightsScreens, TheInsightsPanelRevealsFollowsAndFlags)
     EXPECT_EQ(find(card, QStringLiteral("verdictLabel"))->property("text").toString(),
               russian() ? QStringLiteral("Расхождение") : QStringLiteral("Mismatch"));
     shoot(QStringLiteral("03-first-card-verdict"));
-    ASSERT_NE(find(card, QStringLiteral("ageLabel")), nullptr);
-    EXPECT_TRUE(find(card, QStringLiteral("ageLabel"))->property("text").toString().endsWith(
-        russian() ? QStringLiteral(" с назад") : QStringLiteral("s ago")))
-        << qPrintable(find(card, QStringLiteral("ageLabel"))->property("text").toString());
 
     // More cards than fit: the list follows to the newest.
     time.advance(40s);

@@ -4,7 +4,6 @@
 #include "AnimationClock.h"
 #include "InsightListModel.h"
 #include "RevealRegistry.h"
-#include "TextPicker.h"
 #include "Utilities/Sleeper.h"
 
 #include <QUuid>
@@ -62,9 +61,6 @@ void InsightCardState::revealVerdict()
 LiveElapsedText::LiveElapsedText(QObject *parent)
     : QObject(parent)
 {
-    // The text is in the interface language; a stopped label follows a change of it too,
-    // with the same count.
-    connect(&TextPicker::instance(), &TextPicker::languageChanged, this, &LiveElapsedText::render);
     refresh();
     restart();
 }
@@ -94,13 +90,7 @@ void LiveElapsedText::setRunning(bool running)
 
 void LiveElapsedText::refresh()
 {
-    m_seconds = m_since.isValid() ? m_since.msecsTo(AnimationClock::shared().now()) / 1000 : 0;
-    render();
-}
-
-void LiveElapsedText::render()
-{
-    const QString text = InsightListModel::ageText(m_seconds);
+    const QString text = InsightListModel::ageText(m_since.isValid() ? m_since.msecsTo(AnimationClock::shared().now()) / 1000 : 0);
     if (text == m_text)
         return;
     m_text = text;

@@ -50,7 +50,7 @@ private:
 };
 
 /// @brief The newest card's age label: whole seconds since `since`, ticking every second
-/// on the interface's clock ("12s ago", then "1m ago"), in the interface language.
+/// on the interface's clock ("12s ago", then "1m ago").
 class LiveElapsedText : public QObject
 {
     Q_OBJECT
@@ -80,12 +80,9 @@ Q_SIGNALS:
 
 private:
     void restart();
-    /// Makes the text of the seconds last counted.
-    void render();
     static QCoro::Task<void> tickLoop(QPointer<LiveElapsedText> self, CancelToken token);
 
     QDateTime m_since;
-    qint64 m_seconds = 0;
     bool m_running = true;
     QString m_text;
     CancelToken m_token;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "InsightListModel.h"
 
-#include "TextPicker.h"
-#include "Utilities/Localization.h"
 #include "model/RawEnum.h"
 
 #include <QClipboard>
@@ -50,11 +48,6 @@ bool stepsShowAlike(const QList<AgentStep> &a, const QList<AgentStep> &b)
 InsightListModel::InsightListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
-    // The age texts are in the interface language: a change of language changes them in place.
-    connect(&TextPicker::instance(), &TextPicker::languageChanged, this, [this] {
-        if (!m_items.isEmpty())
-            Q_EMIT dataChanged(index(0), index(count() - 1), {AgeTextRole});
-    });
 }
 
 int InsightListModel::rowCount(const QModelIndex &parent) const
@@ -217,9 +210,10 @@ QString InsightListModel::ageText(qint64 seconds)
 {
     if (seconds < 0)
         seconds = 0;
+    // The same short suffixes in every interface language.
     if (seconds < 60)
-        return localizeText(QStringLiteral("%1s ago"), QStringLiteral("%1 с назад")).arg(seconds);
-    return localizeText(QStringLiteral("%1m ago"), QStringLiteral("%1 мин назад")).arg(seconds / 60);
+        return QString::number(seconds) + QStringLiteral("s ago");
+    return QString::number(seconds / 60) + QStringLiteral("m ago");
 }
 
 QStringList InsightListModel::pillReferences(const QStringList &references)

@@ -16,8 +16,7 @@
 /// rebuilt.
 ///
 /// Older cards show their moment in the interview ("45s ago", counted from
-/// `interviewStartDate`, in the interface language and following it); the newest card
-/// shows a live label of its own instead.
+/// `interviewStartDate`); the newest card shows a live label of its own instead.
 class InsightListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -78,8 +77,7 @@ public:
     /// The text "Copy Insight" puts on the clipboard for @p insight.
     [[nodiscard]] static QString copyText(const AIInsight &insight);
     /// @brief The age text of an older card: whole seconds since @p start (none before it),
-    /// as "45s ago" below a minute and "3m ago" from then on (no hours: "120m ago"), in the
-    /// interface language ("45 с назад", "3 мин назад").
+    /// as "45s ago" below a minute and "3m ago" from then on (no hours: "120m ago").
     [[nodiscard]] static QString ageText(const QDateTime &timestamp, const QDateTime &start);
     /// The same rule for a number of seconds.
     [[nodiscard]] static QString ageText(qint64 seconds);
