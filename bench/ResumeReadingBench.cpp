@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Reading a two-page résumé: our PDF and DOCX readers, and the pdftotext program on the
 // same PDF for comparison (it includes starting a process, as running any converter would).
+#include "BenchPaths.h"
 #include "resume/CVExtraction.h"
 
 #include <QFile>
@@ -13,7 +14,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    return QStringLiteral(VELQ_RESUME_FIXTURES "/") + QString::fromLatin1(name);
+    return QString::fromUtf8(BenchPaths::resumeFixtures()) + QLatin1Char('/') + QString::fromLatin1(name);
 }
 
 QByteArray bytesOf(const char *name)

@@ -6,6 +6,8 @@
 // all threads) it reports on that line. The counters give the medians of both and their
 // ratios; the goal is a ratio of at most 1.5. On a loaded machine the processor time is the
 // figure to compare: the wall time also holds the waits for a free core.
+#include "BenchPaths.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -68,8 +70,8 @@ void BM_ColdStartToSignInScreen(benchmark::State &state)
 {
     std::vector<double> minimalWall, appWall, minimalCpu, appCpu;
     for (auto _ : state) {
-        const FirstFrame minimal = timeToFirstFrame(QStringLiteral(VELQ_STARTUP_MINIMAL));
-        const FirstFrame app = timeToFirstFrame(QStringLiteral(VELQ_STARTUP_APP));
+        const FirstFrame minimal = timeToFirstFrame(QString::fromUtf8(BenchPaths::startupMinimal()));
+        const FirstFrame app = timeToFirstFrame(QString::fromUtf8(BenchPaths::startupApp()));
         if (minimal.wallMs < 0 || app.wallMs < 0 || minimal.cpuMs < 0 || app.cpuMs < 0) {
             state.SkipWithError("a probe did not draw its first frame");
             return;

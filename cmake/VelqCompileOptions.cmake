@@ -40,7 +40,9 @@ endfunction()
 
 # ccache, when installed: keyed on paths relative to the checkout, so that a clean clone in
 # another folder reuses what an earlier build compiled. Precompiled headers need the
-# sloppiness below; debug information names files relative to the checkout as well.
+# sloppiness below; debug information names files relative to the checkout as well. The
+# inode cache keeps the digests of files it has read (the precompiled headers are over
+# 100 MB each) instead of reading them again for every object looked up.
 find_program(VELQ_CCACHE ccache)
 if(VELQ_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   get_filename_component(_velq_root "${CMAKE_SOURCE_DIR}" REALPATH)
@@ -50,6 +52,7 @@ if(VELQ_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime,system_headers"
     CCACHE_NOHASHDIR=1
     CCACHE_COMPILERCHECK=content
+    CCACHE_INODECACHE=true
     ${VELQ_CCACHE})
   target_compile_options(velq_options INTERFACE
     "-fdebug-prefix-map=${_velq_root}=." "-fmacro-prefix-map=${_velq_root}=.")
@@ -154,3 +157,34 @@ find_program(VELQ_MOLD mold)
 if(VELQ_MOLD)
   target_link_options(velq_options INTERFACE -fuse-ld=mold)
 endif()
+
+# moc through a cache of its own (cmake/moc_cache.py), when ccache and Python are installed:
+# CMake's automatic moc step runs moc on every header of every target in a new build folder,
+# minutes on two cores, and a clean clone in another folder gets the same files back. Called
+# at the end of the top-level file, once every target exists.
+option(VELQ_MOC_CACHE "Keep moc's output in a cache shared between checkouts" ON)
+function(velq_cache_moc)
+  find_program(VELQ_PYTHON3 python3 HINTS /usr/bin)
+  if(NOT VELQ_MOC_CACHE OR NOT VELQ_CCACHE OR NOT VELQ_PYTHON3)
+    return()
+  endif()
+  get_filename_component(_root "${CMAKE_SOURCE_DIR}" REALPATH)
+  get_filename_component(_build "${CMAKE_BINARY_DIR}" REALPATH)
+  set(_wrapper "${CMAKE_BINARY_DIR}/velq-moc")
+  file(GENERATE OUTPUT "${_wrapper}" CONTENT
+    "#!/bin/sh\nexec \"${VELQ_PYTHON3}\" \"${_root}/cmake/moc_cache.py\" \"$<TARGET_FILE:Qt6::moc>\" \"${_root}\" \"${_build}\" \"$@\"\n"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(_dirs "${CMAKE_SOURCE_DIR}")
+  while(_dirs)
+    list(POP_FRONT _dirs _dir)
+    get_property(_subdirs DIRECTORY "${_dir}" PROPERTY SUBDIRECTORIES)
+    list(APPEND _dirs ${_subdirs})
+    get_property(_targets DIRECTORY "${_dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(_target IN LISTS _targets)
+      get_target_property(_automoc ${_target} AUTOMOC)
+      if(_automoc)
+        set_target_properties(${_target} PROPERTIES AUTOMOC_EXECUTABLE "${_wrapper}")
+      endif()
+    endforeach()
+  endwhile()
+endfunction()

@@ -30,10 +30,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifndef VELQ_CONFIG_SOURCE_DIR
-#error "VELQ_CONFIG_SOURCE_DIR must name the folder this file is built from"
-#endif
-
 VELQ_LOGGING_CATEGORY(lcConfig, "config")
 
 namespace Constants {
@@ -221,7 +217,7 @@ std::shared_ptr<Sources> currentSources()
     std::shared_ptr<Sources> &slot = sourcesSlot();
     if (!slot) {
         slot = std::make_shared<Sources>();
-        slot->dotEnv = loadDotEnv(QStringLiteral(VELQ_CONFIG_SOURCE_DIR));
+        slot->dotEnv = loadDotEnv(QString::fromUtf8(BuildPaths::configSourceDir()));
         QFile plist(QStringLiteral(":/velq/Info.json"));
         if (plist.open(QIODevice::ReadOnly))
             slot->propertyList = parsePropertyList(plist.readAll());

@@ -4,6 +4,7 @@
 // Google", headless Chromium as the desktop's browser following the fake identity provider's
 // redirect into the app's loopback listener, and a second launch handing over an invite link.
 #include "FakeIdentityProvider.h"
+#include "TestPaths.h"
 #include "../auth/HeadlessBrowser.h"
 #include "ShellFixture.h"
 #include "ShellScreenDriver.h"
@@ -245,7 +246,7 @@ TEST_F(ShellFixture, RealAppSignsInUnderXvfbWithHeadlessChromium)
     for (const char *name : {"WAYLAND_DISPLAY", "WORKOS_REDIRECT_URI", "WORKOS_AUTH_PROVIDER", "WORKOS_DIRECT_FALLBACK_PROVIDER",
                              "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"})
         env.remove(QString::fromLatin1(name));
-    desktop.startApp(QStringLiteral(VELQ_APP_BINARY), env);
+    desktop.startApp(TestSupport::TestPaths::appProgram(), env);
 
     ASSERT_TRUE(desktop.waitForLog("Gate: splash \u2192 signIn")) << desktop.log().constData();
     const QString window = desktop.window();

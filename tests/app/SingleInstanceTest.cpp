@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // velq: no-unity (names of its own that other tests of this folder use too)
 #include "AwaitTask.h"
+#include "TestPaths.h"
 #include "VirtualTime.h"
 #include "platform/core/IncomingUrlQueue.h"
 #include "platform/core/SingleInstance.h"
@@ -44,7 +45,7 @@ protected:
     int launch(const QStringList &arguments, QByteArray *output = nullptr)
     {
         QProcess app;
-        app.setProgram(QStringLiteral(VELQ_APP_BINARY));
+        app.setProgram(TestSupport::TestPaths::appProgram());
         app.setArguments(arguments);
         app.setProcessEnvironment(appEnvironment());
         app.setProcessChannelMode(QProcess::MergedChannels);
@@ -130,7 +131,7 @@ TEST_F(SingleInstanceTest, LaterLaunchHandsOverItsLinkAndExits)
 TEST_F(SingleInstanceTest, FirstLaunchBecomesTheInstanceAndServesTheNext)
 {
     QProcess first;
-    first.setProgram(QStringLiteral(VELQ_APP_BINARY));
+    first.setProgram(TestSupport::TestPaths::appProgram());
     const QProcessEnvironment env = appEnvironment();
     first.setProcessEnvironment(env);
     first.setProcessChannelMode(QProcess::MergedChannels);
@@ -139,7 +140,7 @@ TEST_F(SingleInstanceTest, FirstLaunchBecomesTheInstanceAndServesTheNext)
 
     // The second launch blocks in its own process; the first answers it.
     QProcess second;
-    second.setProgram(QStringLiteral(VELQ_APP_BINARY));
+    second.setProgram(TestSupport::TestPaths::appProgram());
     second.setArguments({QStringLiteral("velqai://callback?code=c&state=s")});
     second.setProcessEnvironment(env);
     second.start();
@@ -163,7 +164,7 @@ TEST_F(SingleInstanceTest, ARelaunchWaitsForTheOldProcessAndBecomesTheInstance)
     EXPECT_EQ(SingleInstance::relaunchedAfter({}), 0);
 
     QProcess old;
-    old.setProgram(QStringLiteral(VELQ_APP_BINARY));
+    old.setProgram(TestSupport::TestPaths::appProgram());
     const QProcessEnvironment env = appEnvironment();
     old.setProcessEnvironment(env);
     old.setProcessChannelMode(QProcess::MergedChannels);
@@ -172,7 +173,7 @@ TEST_F(SingleInstanceTest, ARelaunchWaitsForTheOldProcessAndBecomesTheInstance)
 
     // Told to wait for the old process, the relaunch neither hands itself over nor ends.
     QProcess relaunch;
-    relaunch.setProgram(QStringLiteral(VELQ_APP_BINARY));
+    relaunch.setProgram(TestSupport::TestPaths::appProgram());
     relaunch.setArguments({QStringLiteral("--relaunch-after=%1").arg(old.processId())});
     relaunch.setProcessEnvironment(env);
     relaunch.setProcessChannelMode(QProcess::MergedChannels);
@@ -267,7 +268,7 @@ TEST_F(SingleInstanceTest, LaunchesAtTheSameMomentMakeExactlyOneInstance)
     std::vector<std::unique_ptr<QProcess>> apps;
     for (int i = 0; i < kLaunches; ++i) {
         auto app = std::make_unique<QProcess>();
-        app->setProgram(QStringLiteral(VELQ_APP_BINARY));
+        app->setProgram(TestSupport::TestPaths::appProgram());
         app->setProcessEnvironment(appEnvironment());
         app->setProcessChannelMode(QProcess::MergedChannels);
         apps.push_back(std::move(app));

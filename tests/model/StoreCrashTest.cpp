@@ -2,6 +2,7 @@
 // velq: no-unity (names of its own that other tests of this folder use too)
 // A process killed in the middle of saving leaves a sound store with the last committed data.
 #include "StoreFixture.h"
+#include "TestPaths.h"
 #include "model/SqliteConnection.h"
 
 #include <QProcess>
@@ -15,7 +16,7 @@ TEST(StoreCrash, KilledWriterLeavesASoundStoreWithWholeBatches)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("com.velq.ai/VELQ.store"));
     QProcess writer;
-    writer.start(QStringLiteral(VELQ_STORE_WRITER), {path});
+    writer.start(TestSupport::TestPaths::storeWriterProgram(), {path});
     ASSERT_TRUE(writer.waitForStarted());
     int lastSaved = 0;
     QByteArray output;

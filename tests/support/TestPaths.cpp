@@ -14,12 +14,22 @@ QString under(const QString &root, const QString &relative)
 
 QString TestPaths::data(const QString &relative)
 {
-    return under(QStringLiteral(VELQ_TEST_DATA_DIR), relative);
+    return under(QString::fromUtf8(BuildPaths::testDataDir()), relative);
 }
 
 QString TestPaths::source(const QString &relative)
 {
-    return under(QDir::cleanPath(QStringLiteral(VELQ_TEST_DATA_DIR "/../..")), relative);
+    return under(QDir::cleanPath(QString::fromUtf8(BuildPaths::testDataDir()) + QStringLiteral("/../..")), relative);
+}
+
+QString TestPaths::appProgram()
+{
+    return QString::fromUtf8(BuildPaths::appProgram());
+}
+
+QString TestPaths::storeWriterProgram()
+{
+    return QString::fromUtf8(BuildPaths::storeWriterProgram());
 }
 
 } // namespace TestSupport
