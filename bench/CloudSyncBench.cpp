@@ -110,7 +110,7 @@ struct LargeWorkspace
     }
 };
 
-LargeWorkspace &workspace()
+LargeWorkspace &syncWorkspace()
 {
     static LargeWorkspace w;
     return w;
@@ -118,7 +118,7 @@ LargeWorkspace &workspace()
 
 void BM_ExportAndEncode(benchmark::State &state)
 {
-    LargeWorkspace &w = workspace();
+    LargeWorkspace &w = syncWorkspace();
     qsizetype bytes = 0;
     const ExtraMemory memory;
     for (auto _ : state) {
@@ -132,7 +132,7 @@ BENCHMARK(BM_ExportAndEncode)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Decode(benchmark::State &state)
 {
-    LargeWorkspace &w = workspace();
+    LargeWorkspace &w = syncWorkspace();
     const QByteArray json = SnapshotCodec::encode(CloudSyncService::buildSnapshot(w.user, Clock::system()));
     const ExtraMemory memory;
     for (auto _ : state)
@@ -144,7 +144,7 @@ BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ApplyToAStoreThatHoldsIt(benchmark::State &state)
 {
-    LargeWorkspace &w = workspace();
+    LargeWorkspace &w = syncWorkspace();
     ModelContext &context = w.container->mainContext();
     const WorkspaceSyncSnapshot snapshot = CloudSyncService::buildSnapshot(w.user, Clock::system());
     context.save();

@@ -36,9 +36,9 @@ public:
 
 /// A store of two organizations of one user: 10,000 interviews (a tenth archived, a
 /// fifth in folders), 2,000 candidates, 200 roles and 20 folders.
-struct Workspace
+struct DashboardWorkspace
 {
-    Workspace()
+    DashboardWorkspace()
     {
         ModelContainerOptions options;
         options.autosaveDelay = std::chrono::hours(1);
@@ -97,16 +97,16 @@ struct Workspace
     Interview *last = nullptr;
 };
 
-Workspace &workspace()
+DashboardWorkspace &dashboardWorkspace()
 {
-    static Workspace w;
+    static DashboardWorkspace w;
     return w;
 }
 
 /// Choosing the other organization: the four lists are made again and the snapshot rebuilt.
 void BM_WorkspaceListsAndSnapshotForAnotherOrganization(benchmark::State &state)
 {
-    Workspace &w = workspace();
+    DashboardWorkspace &w = dashboardWorkspace();
     ScopedRecordLists lists(w.container->mainContext(), w.auth);
     SidebarViewModel sidebar(lists);
     int which = 0;
@@ -129,7 +129,7 @@ BENCHMARK(BM_WorkspaceListsAndSnapshotForAnotherOrganization)->Unit(benchmark::k
 /// The snapshot alone, built from the lists as they are.
 void BM_SidebarSnapshotRebuild(benchmark::State &state)
 {
-    Workspace &w = workspace();
+    DashboardWorkspace &w = dashboardWorkspace();
     ScopedRecordLists lists(w.container->mainContext(), w.auth);
     SidebarViewModel sidebar(lists);
     for (auto _ : state) {
@@ -143,7 +143,7 @@ BENCHMARK(BM_SidebarSnapshotRebuild)->Unit(benchmark::kMillisecond);
 /// change, and neither they nor the snapshot are rebuilt.
 void BM_SegmentDuringLiveInterview(benchmark::State &state)
 {
-    Workspace &w = workspace();
+    DashboardWorkspace &w = dashboardWorkspace();
     ModelContext &c = w.container->mainContext();
     ScopedRecordLists lists(c, w.auth);
     SidebarViewModel sidebar(lists);

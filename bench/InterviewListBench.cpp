@@ -19,13 +19,13 @@ namespace {
 
 constexpr int kInterviews = 10000;
 
-struct Workspace
+struct ListWorkspace
 {
     QTemporaryDir dir;
     std::unique_ptr<ModelContainer> container;
     LiveQueryModel *query = nullptr;
 
-    Workspace()
+    ListWorkspace()
     {
         ModelContainerOptions options;
         options.autosaveDelay = std::chrono::hours(1);
@@ -53,18 +53,18 @@ struct Workspace
         all.sortBy = [](const Interview &a, const Interview &b) { return a.createdAt() > b.createdAt(); };
         query = LiveQueryModel::create(context, all);
     }
-    ~Workspace() { delete query; }
+    ~ListWorkspace() { delete query; }
 };
 
-Workspace &workspace()
+ListWorkspace &listWorkspace()
 {
-    static Workspace w;
+    static ListWorkspace w;
     return w;
 }
 
 void BM_InterviewListFirstBuild(benchmark::State &state)
 {
-    Workspace &w = workspace();
+    ListWorkspace &w = listWorkspace();
     for (auto _ : state) {
         InterviewListModel list;
         list.setSource(w.query);
@@ -76,7 +76,7 @@ BENCHMARK(BM_InterviewListFirstBuild)->Unit(benchmark::kMillisecond);
 void BM_InterviewListSearchKeystroke(benchmark::State &state)
 {
     InterviewListModel list;
-    list.setSource(workspace().query);
+    list.setSource(listWorkspace().query);
     const QString texts[] = {QStringLiteral("cand"), QStringLiteral("candi")};
     int k = 0;
     for (auto _ : state)
@@ -87,7 +87,7 @@ BENCHMARK(BM_InterviewListSearchKeystroke)->Unit(benchmark::kMillisecond);
 void BM_InterviewListChipChange(benchmark::State &state)
 {
     InterviewListModel list;
-    list.setSource(workspace().query);
+    list.setSource(listWorkspace().query);
     using S = InterviewListModel::StatusFilter;
     const S chips[] = {S::CompletedOnly, S::AllStatuses, S::PendingOnly};
     int k = 0;
@@ -99,7 +99,7 @@ BENCHMARK(BM_InterviewListChipChange)->Unit(benchmark::kMillisecond);
 void BM_InterviewListSortChange(benchmark::State &state)
 {
     InterviewListModel list;
-    list.setSource(workspace().query);
+    list.setSource(listWorkspace().query);
     using S = InterviewListModel::SortOrder;
     const S orders[] = {S::Name, S::Oldest, S::Newest};
     int k = 0;

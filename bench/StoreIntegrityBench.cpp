@@ -19,7 +19,7 @@ namespace {
 constexpr int kInterviews = 100;
 constexpr int kSegmentsPerInterview = 1000;
 
-ModelContainerOptions quiet()
+ModelContainerOptions quietStore()
 {
     ModelContainerOptions o;
     o.autosaveDelay = std::chrono::hours(1);
@@ -35,7 +35,7 @@ const QString &storeWith100kSegments()
         return path;
     dir = std::make_unique<QTemporaryDir>();
     path = dir->filePath(QStringLiteral("com.velq.ai/VELQ.store"));
-    auto container = ModelContainer::open(path, quiet());
+    auto container = ModelContainer::open(path, quietStore());
     ModelContext &context = container->mainContext();
     for (int i = 0; i < kInterviews; ++i) {
         Interview::Fields f;
@@ -99,7 +99,7 @@ void BM_Open100kSegmentStore(benchmark::State &state)
 {
     const QString &path = storeWith100kSegments();
     for (auto _ : state) {
-        auto container = ModelContainer::open(path, quiet());
+        auto container = ModelContainer::open(path, quietStore());
         benchmark::DoNotOptimize(container->mainContext().fetch<Interview>().size());
     }
     reportSize(state, path);

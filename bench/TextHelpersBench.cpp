@@ -9,7 +9,7 @@
 namespace {
 
 /// A transcript segment of @p words words: English with one word in three of @p other.
-QString segmentText(int words, const char *other = "опыт")
+QString textOfWords(int words, const char *other = "опыт")
 {
     QString text;
     for (int i = 0; i < words; ++i)
@@ -19,7 +19,7 @@ QString segmentText(int words, const char *other = "опыт")
 
 void BM_GraphemeCount(benchmark::State &state)
 {
-    const QString text = segmentText(static_cast<int>(state.range(0)));
+    const QString text = textOfWords(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(Graphemes::count(text));
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
@@ -30,7 +30,7 @@ BENCHMARK(BM_GraphemeCount)->Arg(20)->Arg(400);
 void BM_GraphemeCountMixedScripts(benchmark::State &state)
 {
     const char *words[] = {"नमस्ते", "ภาษาไทย", "👩‍👩‍👧"};
-    const QString text = segmentText(400, words[state.range(0)]);
+    const QString text = textOfWords(400, words[state.range(0)]);
     for (auto _ : state)
         benchmark::DoNotOptimize(Graphemes::count(text));
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
@@ -40,7 +40,7 @@ BENCHMARK(BM_GraphemeCountMixedScripts)->Arg(0)->Arg(1)->Arg(2);
 // The rolling transcript's cut: the last 2000 characters of a text past 2500.
 void BM_GraphemeSuffix(benchmark::State &state)
 {
-    const QString text = segmentText(300, state.range(0) == 0 ? "опыт" : "नमस्ते");
+    const QString text = textOfWords(300, state.range(0) == 0 ? "опыт" : "नमस्ते");
     for (auto _ : state)
         benchmark::DoNotOptimize(Graphemes::suffix(text, 2000));
 }
