@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 // The backfill against a real store file in a temporary folder and the loopback model fake.
 #include "../model/StoreFixture.h"
 
@@ -10,6 +9,9 @@
 #include "ai/HistoricalTranslationBackfillService.h"
 
 #include <QSignalSpy>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace HistoricalTranslationBackfillTestFile {
 
 using namespace std::chrono_literals;
 using TestSupport::awaitTask;
@@ -293,3 +295,5 @@ TEST_F(Backfill, AnInterviewDeletedDuringTheRunEndsItQuietly)
 }
 
 } // namespace
+
+} // namespace HistoricalTranslationBackfillTestFile

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 // Debrief answering: the keyword analysis on the device rule by rule, the model's prompts
 // word for word, its replies as read, and the whole road over the loopback fakes.
 #include "Golden.h"
@@ -26,6 +25,9 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace InterviewDebriefTestFile {
 
 using TestSupport::awaitTask;
 using InterviewDebrief::Segment;
@@ -341,3 +343,5 @@ TEST_F(DebriefRoad, UnreadableReplyIsAParseErrorWithoutRetry)
 }
 
 } // namespace
+
+} // namespace InterviewDebriefTestFile

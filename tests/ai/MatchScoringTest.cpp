@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 // Match scoring: its prompts word for word, its reading of model replies, the choice between
 // the model and the local scorer over the loopback fakes, and the stale-run rule of stored
 // candidates against a real store file.
@@ -27,6 +26,9 @@
 #include <utility>
 
 #include <gtest/gtest.h>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace MatchScoringTestFile {
 
 using TestSupport::awaitTask;
 
@@ -462,3 +464,5 @@ TEST_F(ScoringFixture, CurrentRunFailureReachesTheCaller)
     EXPECT_THROW((void)awaitTask(runs.scoreCandidate(candidate->persistentModelID())), AIModelError);
     EXPECT_EQ(candidate->matchDetailsData(), std::nullopt);
 }
+
+} // namespace MatchScoringTestFile

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 // Prep guides: the template made on the device text by text, the model's prompts word for
 // word, its replies as read, the road over the loopback fakes, and the guide stored on a
 // candidate in a real store file and read back.
@@ -21,6 +20,9 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace PrepGuideTestFile {
 
 using TestSupport::awaitTask;
 
@@ -278,3 +280,5 @@ TEST_F(PrepGuide, RepliesReadOrRefused)
 }
 
 } // namespace
+
+} // namespace PrepGuideTestFile

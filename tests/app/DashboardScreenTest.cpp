@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 // The workspace in the main window, offscreen: a seeded workspace with a live interview,
 // the sidebar driven with the mouse, Ctrl+1…4 and Ctrl+[ pressed as real keys, saved as PNG in
 // English and Russian, with no QML warning.
@@ -8,6 +7,9 @@
 
 #include "AnimationClock.h"
 #include "model/ConsentLog.h"
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace DashboardScreenTestFile {
 
 using namespace DashboardTest;
 using Destination = DashboardViewModel::Destination;
@@ -200,3 +202,5 @@ INSTANTIATE_TEST_SUITE_P(Languages, DashboardScreen, ::testing::Values(QStringLi
                          [](const auto &info) { return info.param.toStdString(); });
 
 } // namespace
+
+} // namespace DashboardScreenTestFile

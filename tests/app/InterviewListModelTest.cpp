@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 // The interview list over a seeded store: search, status chips, sort orders, insight filters
 // and statistics as tables, date groups, paging, updates in place as records change, and
 // archive and delete reaching the store and the sidebar.
@@ -10,6 +9,9 @@
 
 #include <QLocale>
 #include <QSignalSpy>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace InterviewListModelTestFile {
 
 using namespace DashboardTest;
 using Filter = InterviewListModel::InsightFilter;
@@ -369,3 +371,5 @@ TEST_F(InterviewList, ArchiveAndDeleteReachTheStoreAndTheSidebar)
 }
 
 } // namespace
+
+} // namespace InterviewListModelTestFile

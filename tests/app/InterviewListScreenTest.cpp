@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 // The interview list in the main window, offscreen: a seeded workspace searched by typing,
 // narrowed by a status chip and a statistics tile, paged, an interview archived and another
 // deleted through the context menu and the confirmation, and the empty state; saved as PNG
@@ -10,6 +9,9 @@
 #include "AnimationClock.h"
 #include "InterviewListModel.h"
 #include "model/ConsentLog.h"
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace InterviewListScreenTestFile {
 
 using namespace DashboardTest;
 using Destination = DashboardViewModel::Destination;
@@ -242,3 +244,5 @@ INSTANTIATE_TEST_SUITE_P(Languages, InterviewListScreen, ::testing::Values(QStri
                          [](const auto &info) { return info.param.toStdString(); });
 
 } // namespace
+
+} // namespace InterviewListScreenTestFile

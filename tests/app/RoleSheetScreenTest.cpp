@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 // The new-role sheet in the main window, offscreen: opened from the sidebar, the header's "+"
 // and the palette, filled in and sent with real keys and clicks, closed by Escape and its
 // close button, saved as PNG in English and Russian, with no QML warning.
@@ -14,6 +13,9 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace RoleSheetScreenTestFile {
 
 using namespace DashboardTest;
 using Sheet = DashboardSheets::Sheet;
@@ -209,3 +211,5 @@ INSTANTIATE_TEST_SUITE_P(Languages, RoleSheetScreen, ::testing::Values(QStringLi
                          [](const auto &info) { return info.param.toStdString(); });
 
 } // namespace
+
+} // namespace RoleSheetScreenTestFile

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 // The sidebar's sections in the main window, offscreen: menus opened with the right mouse
 // button and the Menu key, their actions chosen with the mouse, folders opened, the recent
 // list paged, the organization picker's menus and editor, a deletion confirmed, and the live
@@ -11,6 +10,9 @@
 #include "AnimationClock.h"
 #include "SidebarActions.h"
 #include "model/ConsentLog.h"
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace SidebarScreenTestFile {
 
 using namespace DashboardTest;
 
@@ -265,3 +267,5 @@ INSTANTIATE_TEST_SUITE_P(Languages, SidebarScreen, ::testing::Values(QStringLite
                          [](const auto &info) { return info.param.toStdString(); });
 
 } // namespace
+
+} // namespace SidebarScreenTestFile

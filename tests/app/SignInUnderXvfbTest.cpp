@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 // The real app in a real X server, signing in as a person would: a click on "Continue with
 // Google", headless Chromium as the desktop's browser following the fake identity provider's
 // redirect into the app's loopback listener, and a second launch handing over an invite link.
@@ -16,6 +15,9 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTemporaryDir>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace SignInUnderXvfbTestFile {
 
 using namespace std::chrono_literals;
 using Page = GateViewModel::Page;
@@ -283,3 +285,5 @@ TEST_F(ShellFixture, RealAppSignsInUnderXvfbWithHeadlessChromium)
     EXPECT_EQ(desktop.app().exitCode(), 0) << desktop.log().constData();
     EXPECT_TRUE(desktop.log().contains("VELQApp.exit code=0"));
 }
+
+} // namespace SignInUnderXvfbTestFile

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 #include "AwaitTask.h"
 #include "TestPaths.h"
 #include "VirtualTime.h"
@@ -25,6 +24,9 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace SingleInstanceTestFile {
 
 using namespace std::chrono_literals;
 
@@ -436,3 +438,5 @@ TEST(IncomingUrlQueue, KeepsLinksUntilAHandlerIsReady)
                                  QUrl(QStringLiteral("velqai://callback?code=3"))}));
     EXPECT_EQ(queue.pendingCount(), 0);
 }
+
+} // namespace SingleInstanceTestFile

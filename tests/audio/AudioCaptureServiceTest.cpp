@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 #include "AwaitTask.h"
 #include "PrivateSoundServer.h"
 #include "Utilities/DebugTrace.h"
@@ -19,6 +18,9 @@
 
 #include <cmath>
 #include <vector>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace AudioCaptureServiceTestFile {
 
 using namespace std::chrono_literals;
 using TestSupport::awaitTask;
@@ -427,3 +429,5 @@ TEST_F(AudioCaptureServiceTest, StoppingWithNothingRunningResetsEverything)
 }
 
 } // namespace
+
+} // namespace AudioCaptureServiceTestFile

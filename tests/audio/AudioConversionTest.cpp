@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 #include "Utilities/DebugTrace.h"
 #include "audio/AudioCaptureService.h"
 #include "audio/AudioConversion.h"
@@ -13,6 +12,9 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace AudioConversionTestFile {
 
 namespace {
 
@@ -361,3 +363,5 @@ TEST_F(BufferHandling, LevelsMeasuredBeforeAStopDoNotOutliveIt)
 }
 
 } // namespace
+
+} // namespace AudioConversionTestFile

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 #include "AwaitTask.h"
 #include "audio/CaptureError.h"
 #include "audio/ScreenRecordingPermission.h"
 
 #include <gtest/gtest.h>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace ScreenRecordingPermissionTestFile {
 
 using TestSupport::awaitTask;
 using Status = ScreenRecordingAccessStatus;
@@ -202,3 +204,5 @@ TEST(CaptureErrors, DescriptionsCarryTheirDetail)
 }
 
 } // namespace
+
+} // namespace ScreenRecordingPermissionTestFile

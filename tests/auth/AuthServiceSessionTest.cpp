@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 #include "AwaitTask.h"
 #include "FakeIdentityProvider.h"
 #include "PrivateKeyring.h"
@@ -15,6 +14,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace AuthServiceSessionTestFile {
 
 using TestSupport::awaitTask;
 
@@ -266,3 +268,5 @@ TEST_F(AuthSessionTest, TheSessionsTokensNeverReachALogLine)
     awaitTask(auth->signOut());
     EXPECT_EQ(Logging::scrubbed(line), line);
 }
+
+} // namespace AuthServiceSessionTestFile

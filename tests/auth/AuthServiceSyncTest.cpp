@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 #include "AwaitTask.h"
 #include "FakeConvexBackend.h"
 #include "ScopedConfiguration.h"
@@ -19,6 +18,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace AuthServiceSyncTestFile {
 
 using TestSupport::awaitTask;
 
@@ -172,3 +174,5 @@ TEST_F(AuthSyncTest, TheGuardsAnswerWithTheirTexts)
     EXPECT_TRUE(finished.isEmpty()) << "no bootstrap without a backend address";
     EXPECT_TRUE(server.requests().isEmpty());
 }
+
+} // namespace AuthServiceSyncTestFile

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 #include "AwaitTask.h"
 #include "FakeIdentityProvider.h"
 #include "auth/AuthError.h"
@@ -11,6 +10,9 @@
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace BrowserSignInTestFile {
 
 using namespace std::chrono_literals;
 using namespace BrowserSignIn;
@@ -134,3 +136,5 @@ TEST(BrowserSignIn, OnlyRecognisedRedirectProblemsAreRetried)
     EXPECT_FALSE(isRetryableLoginError(std::make_exception_ptr(AuthError::tokenExchangeFailed(QStringLiteral("couldn't sign in")))));
     EXPECT_FALSE(isRetryableLoginError(std::make_exception_ptr(std::runtime_error("couldn't sign in"))));
 }
+
+} // namespace BrowserSignInTestFile

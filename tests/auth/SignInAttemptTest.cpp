@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 #include "AwaitTask.h"
 #include "FakeIdentityProvider.h"
 #include "HeadlessBrowser.h"
@@ -12,6 +11,9 @@
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace SignInAttemptTestFile {
 
 using namespace std::chrono_literals;
 using namespace BrowserSignIn;
@@ -258,3 +260,5 @@ TEST(SignInCallbackChecks, InOrder)
         EXPECT_EQ(authErrorOf([&] { validateCallback(c.result, QStringLiteral("ST")); }), c.expected);
     }
 }
+
+} // namespace SignInAttemptTestFile

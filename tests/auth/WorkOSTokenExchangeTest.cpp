@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 #include "AwaitTask.h"
 #include "FakeIdentityProvider.h"
 #include "VirtualTime.h"
@@ -8,6 +7,9 @@
 #include "auth/WorkOSTokenExchange.h"
 
 #include <gtest/gtest.h>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace WorkOSTokenExchangeTestFile {
 
 using namespace std::chrono_literals;
 using TestSupport::awaitTask;
@@ -184,3 +186,5 @@ TEST(AccessTokenClaims, ExpiringAtSixtySecondsNotSixtyOne)
     EXPECT_FALSE(WorkOSTokenExchange::isExpiring(jwt({{"sub", "x"}}), time));
     EXPECT_FALSE(WorkOSTokenExchange::isExpiring(QStringLiteral("opaque"), time));
 }
+
+} // namespace WorkOSTokenExchangeTestFile

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 // The prep guide sheet on screen, offscreen, in English and Russian: the placeholder while
 // the guide is written, the guide with its sections, copy by Return, a regeneration that
 // fails back to the stored guide, a first generation that fails and is tried again, and
@@ -19,6 +18,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonDocument>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace PrepGuideSheetScreenTestFile {
 
 using ShellTest::InterfaceLanguage;
 using ShellTest::ScreenDriver;
@@ -167,3 +169,5 @@ TEST_P(PrepGuideSheetScreen, GuideIsWrittenShownCopiedAndKeptThroughAFailure)
 
 INSTANTIATE_TEST_SUITE_P(Languages, PrepGuideSheetScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
                          [](const auto &info) { return info.param.toStdString(); });
+
+} // namespace PrepGuideSheetScreenTestFile

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 #include "TestPaths.h"
 #include "AwaitTask.h"
 #include "QmlSmoke.h"
@@ -16,6 +15,9 @@
 #include <QTranslator>
 
 #include <gtest/gtest.h>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace KitQmlTestFile {
 
 namespace {
 
@@ -230,3 +232,5 @@ TEST(KitQml, EveryTextElementOfTheKitIsPlainText)
     EXPECT_GE(blocks, 4);
     EXPECT_TRUE(offenders.isEmpty()) << qPrintable(offenders.join(QLatin1Char('\n')));
 }
+
+} // namespace KitQmlTestFile

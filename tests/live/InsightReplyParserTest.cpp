@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 #include "live/InsightReplyParser.h"
 
 #include "LiveTestSupport.h"
@@ -8,6 +7,9 @@
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace InsightReplyParserTestFile {
 
 using namespace InsightReplyParser;
 
@@ -175,3 +177,5 @@ TEST_F(ReplyParsing, ClaimClassification)
     EXPECT_FALSE(parseClaimClassification(obj(R"({"isVerifiable": true})"), QStringLiteral("   ")))
         << "nothing to normalise";
 }
+
+} // namespace InsightReplyParserTestFile

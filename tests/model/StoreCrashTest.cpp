@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 // A process killed in the middle of saving leaves a sound store with the last committed data.
 #include "StoreFixture.h"
 #include "TestPaths.h"
@@ -8,6 +7,9 @@
 #include <QProcess>
 
 #include <csignal>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace StoreCrashTestFile {
 
 namespace {
 
@@ -51,3 +53,5 @@ TEST(StoreCrash, KilledWriterLeavesASoundStoreWithWholeBatches)
 }
 
 } // namespace
+
+} // namespace StoreCrashTestFile

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 // Opening the store: where it lies, privacy of its files, and what happens to files that
 // are not a usable store or are held by another process.
 #include "StoreFixture.h"
@@ -14,6 +13,9 @@
 #include <QProcess>
 
 #include <sys/stat.h>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace StoreOpeningTestFile {
 
 namespace {
 
@@ -283,3 +285,5 @@ TEST_F(StoreOpening, MigratesAFileOfEveryEarlierVersion)
 }
 
 } // namespace
+
+} // namespace StoreOpeningTestFile

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 #include "TestPaths.h"
 #include "ZipBuilder.h"
 #include "resume/CVExtraction.h"
@@ -12,6 +11,9 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace ResumeFuzzTestFile {
 
 using namespace ResumeTest;
 
@@ -132,3 +134,5 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ResumeFuzz,
                              name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
                              return name.toStdString();
                          });
+
+} // namespace ResumeFuzzTestFile

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 #include "AwaitTask.h"
 #include "FakeConvexBackend.h"
 #include "ScopedConfiguration.h"
@@ -10,6 +9,9 @@
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace ConvexCallTestFile {
 
 using namespace std::chrono_literals;
 using TestSupport::awaitTask;
@@ -238,3 +240,5 @@ TEST_F(ConvexCallTest, GuardsCheckTheAddressBeforeTheToken)
                     .startsWith(QStringLiteral("Cloud sync request failed: {\"code\":\"Unauthenticated\"")));
     EXPECT_EQ(server.requests().size(), 1);
 }
+
+} // namespace ConvexCallTestFile

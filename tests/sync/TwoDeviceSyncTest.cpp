@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// velq: no-unity (names of its own that other tests of this folder use too)
 #include "AwaitTask.h"
 #include "FakeConvexBackend.h"
 #include "ScopedConfiguration.h"
@@ -13,6 +12,9 @@
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+// This file's own names, apart from those of the other tests compiled with it.
+namespace TwoDeviceSyncTestFile {
 
 using namespace std::chrono_literals;
 using TestSupport::awaitTask;
@@ -337,3 +339,5 @@ TEST_F(TwoDeviceSyncTest, StoreErrorsOfTheLedgerAreFailureTexts)
     EXPECT_EQ(push(laptop), QStringLiteral("Pushed cloud snapshot successfully."));
     EXPECT_EQ(push(laptop), QStringLiteral("Cloud workspace is already up to date."));
 }
+
+} // namespace TwoDeviceSyncTestFile
