@@ -51,6 +51,24 @@ bool isTransferFailure(QNetworkReply::NetworkError error, int status)
     return int(error) < 200 || error == QNetworkReply::ProtocolFailure;
 }
 
+/// @return whether @p reply carried fewer body bytes than its Content-Length announced: a
+/// connection that broke after the headers. Qt reports that as a lost connection only when
+/// it comes before the reply is taken as finished; with an error status it may report the
+/// status instead. A coded body (gzip and the like) is measured after decoding, so it is
+/// never compared.
+bool endedShort(const QNetworkReply *reply, const QByteArray &method, qint64 received)
+{
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Replies that never carry a body, whatever length they name.
+    if (!announced.isValid() || method == "HEAD" || status < 200 || status == 204 || status == 304)
+        return false;
+    const QByteArray coding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!coding.isEmpty() && coding != "identity")
+        return false;
+    return received < announced.toLongLong();
+}
+
 /// @brief Turns Nagle's algorithm off on every TCP socket of this process whose peer port is
 /// @p peerPort, which also sends a segment the kernel is holding back.
 ///
@@ -136,10 +154,12 @@ QCoro::Task<HttpResponse> sendStreaming(QNetworkRequest request, QByteArray meth
         const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         return status >= 200 && status < 300;
     };
-    const auto deliver = [reader, readerStopped, successful](QNetworkReply *r) {
+    auto delivered = std::make_shared<qint64>(0);
+    const auto deliver = [reader, readerStopped, delivered, successful](QNetworkReply *r) {
         if (*readerStopped || !successful(r))
             return;
         const QByteArray piece = r->readAll();
+        *delivered += piece.size();
         if (!piece.isEmpty() && !reader(piece)) {
             *readerStopped = true;
             r->abort();
@@ -164,7 +184,8 @@ QCoro::Task<HttpResponse> sendStreaming(QNetworkRequest request, QByteArray meth
 
     HttpResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!reader || !successful(reply.get()))
+    const bool bodyKept = !reader || !successful(reply.get());
+    if (bodyKept)
         response.body = reply->readAll();
     response.headers = reply->rawHeaderPairs();
     response.timedOut = race->timedOut;
@@ -177,6 +198,8 @@ QCoro::Task<HttpResponse> sendStreaming(QNetworkRequest request, QByteArray meth
         response.transportError = QNetworkReply::OperationCanceledError;
     else if (isTransferFailure(reply->error(), response.status))
         response.transportError = reply->error();
+    else if (endedShort(reply.get(), method, bodyKept ? response.body.size() : *delivered))
+        response.transportError = QNetworkReply::RemoteHostClosedError;
     co_return response;
 }
 
