@@ -17,6 +17,7 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <algorithm>
 #include <memory>
 
 VELQ_LOGGING_CATEGORY(lcKeychain, "keychain")
@@ -83,14 +84,11 @@ QCoro::Task<QKeychain::Error> run(QKeychain::Job *job)
     co_return job->error();
 }
 
-/// Whether the Secret Service still holds the item of @p service and @p account, locked or
-/// not. A locked keyring deletes nothing and reports no error, so a deletion is checked
-/// here. False when no Secret Service answers (there is then nothing it could hold).
-QCoro::Task<bool> isStillStored(QString service, QString account)
+/// Whether the Secret Service holds the item of @p service and @p account, locked or not,
+/// by the attributes the keychain library gives every item it stores; nullopt when no
+/// Secret Service answers.
+QCoro::Task<std::optional<bool>> secretServiceHolds(QDBusConnection bus, QString service, QString account)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        co_return false;
     static const bool registered = [] {
         qDBusRegisterMetaType<QMap<QString, QString>>();
         return true;
@@ -99,7 +97,6 @@ QCoro::Task<bool> isStillStored(QString service, QString account)
     QDBusMessage search = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
         QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
-    // The attributes the keychain library gives every item it stores.
     const QMap<QString, QString> attributes{{QStringLiteral("xdg:schema"), QStringLiteral("org.qt.keychain")},
                                             {QStringLiteral("server"), service},
                                             {QStringLiteral("user"), account}};
@@ -109,9 +106,66 @@ QCoro::Task<bool> isStillStored(QString service, QString account)
         co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
     const QDBusMessage reply = watcher.reply();
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
-        co_return false;
+        co_return std::nullopt;
+    // The unlocked items, then the locked ones.
     for (const QVariant &found : reply.arguments()) {
         if (!qdbus_cast<QList<QDBusObjectPath>>(found).isEmpty())
+            co_return true;
+    }
+    co_return false;
+}
+
+/// Whether the Secret Service still holds the item of @p service and @p account, locked or
+/// not. A locked keyring deletes nothing and reports no error, so a deletion is checked
+/// here. False when no Secret Service answers (there is then nothing it could hold).
+QCoro::Task<bool> isStillStored(QString service, QString account)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        co_return false;
+    co_return (co_await secretServiceHolds(bus, service, account)).value_or(false);
+}
+
+/// The names on the session bus, running (ListNames) or started on demand
+/// (ListActivatableNames); empty when the bus does not answer.
+QCoro::Task<QStringList> busNames(QDBusConnection bus, QString method)
+{
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), method);
+    QDBusPendingCallWatcher watcher(bus.asyncCall(call, 5000));
+    if (!watcher.isFinished())
+        co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
+    const QDBusMessage reply = watcher.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        co_return QStringList();
+    co_return reply.arguments().constFirst().toStringList();
+}
+
+/// Whether a read of the item can find anything, asked without the keychain library.
+///
+/// The library's first read loads the Secret Service's client library and its GLib
+/// dependencies, some 15 ms of processor time, and a start without a stored session reads
+/// before it can show the sign-in screen. False only when the answer is certain: there is
+/// no session bus (no keyring can be reached at all), or the Secret Service answers that it
+/// holds no such item, locked or not, and no KWallet (which the library prefers on KDE
+/// desktops and which keeps its items elsewhere) runs or can be started. Any other answer
+/// leaves the read to the library.
+QCoro::Task<bool> mayHoldItem(QString service, QString account)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        qCWarning(lcKeychain, "KeychainService.get service=%s account=%s: no session bus, no keyring to read",
+                  qPrintable(service), qPrintable(account));
+        co_return false;
+    }
+    const std::optional<bool> held = co_await secretServiceHolds(bus, service, account);
+    if (held != false)
+        co_return true;
+    const auto isWallet = [](const QString &name) { return name.startsWith(QLatin1String("org.kde.kwalletd")); };
+    for (const char *method : {"ListNames", "ListActivatableNames"}) {
+        const QStringList names = co_await busNames(bus, QString::fromLatin1(method));
+        if (std::any_of(names.cbegin(), names.cend(), isWallet))
             co_return true;
     }
     co_return false;
@@ -160,6 +214,8 @@ QCoro::Task<std::optional<QString>> KeychainService::get(QString account) const
     // A memory copy exists only when the newest change of this run could not reach the keyring.
     if (auto held = memoryEntry(m_service, account))
         co_return *held;
+    if (!co_await mayHoldItem(m_service, account))
+        co_return std::nullopt;
     auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, account);
     const QKeychain::Error error = co_await run(job.get());
     if (error == QKeychain::NoError)

@@ -32,6 +32,13 @@ QStringList filesContaining(const QString &dir, const QByteArray &needle)
     return hits;
 }
 
+/// Whether the Secret Service's client library is loaded into this process.
+bool secretClientLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libsecret-1");
+}
+
 QString uniqueService()
 {
     return QStringLiteral("com.velq.ai.test.%1").arg(QUuid::createUuid().toString(QUuid::Id128));
@@ -66,6 +73,24 @@ TEST(KeychainWithKeyring, RoundTripOverwriteAndRemove)
     EXPECT_TRUE(filesContaining(QDir::homePath() + QStringLiteral("/.config"), canary.toUtf8()).isEmpty());
 }
 
+// A start without a stored session reads the keyring before it can show the sign-in
+// screen: that read must not pay for loading the Secret Service's client library, and a
+// stored item must still be found. CTest runs each suite in a process of its own.
+TEST(KeychainLookup, AnItemTheKeyringLacksIsAnsweredWithoutLoadingItsClientLibrary)
+{
+    if (expectNoKeyring())
+        GTEST_SKIP() << "run without a keyring";
+    ASSERT_FALSE(secretClientLoaded()) << "run this suite in a process of its own, as CTest does";
+    const KeychainService keychain(uniqueService());
+    EXPECT_FALSE(awaitTask(keychain.get(QStringLiteral("access_token"))).has_value());
+    EXPECT_FALSE(secretClientLoaded());
+
+    awaitTask(keychain.set(QStringLiteral("stored"), QStringLiteral("access_token")));
+    KeychainService::forgetMemoryCopies();
+    EXPECT_EQ(awaitTask(keychain.get(QStringLiteral("access_token"))), QStringLiteral("stored"));
+    awaitTask(keychain.remove(QStringLiteral("access_token")));
+}
+
 TEST(KeychainWithKeyring, SetOrDeleteOnTheSharedStore)
 {
     if (expectNoKeyring())
@@ -84,6 +109,10 @@ TEST(KeychainWithoutKeyring, KeepsSecretsInMemoryAndSaysSo)
     const KeychainService keychain(uniqueService());
     const QByteArray canary = "CANARY-" + QUuid::createUuid().toByteArray(QUuid::Id128);
     EXPECT_FALSE(KeychainStatus::instance().usingMemoryFallback());
+    // Without a session bus no keyring can hold anything: the read says so without the
+    // Secret Service's client library.
+    EXPECT_FALSE(awaitTask(keychain.get(QStringLiteral("access_token"))).has_value());
+    EXPECT_FALSE(secretClientLoaded());
 
     awaitTask(keychain.set(QString::fromLatin1(canary), QStringLiteral("access_token")));
     EXPECT_TRUE(KeychainStatus::instance().usingMemoryFallback());
