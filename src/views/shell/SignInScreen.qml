@@ -116,93 +116,24 @@ Item {
                     }
                 }
 
-                Column {
-                    id: waiting
-                    objectName: "waitingBlock"
+                // The waiting block and the message are made the first time they show: the
+                // screen's first frame has neither.
+                ItemOnDemand {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    visible: root.model.isSigningIn
-                    spacing: 10
-
-                    Row {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        spacing: 8
-
-                        Spinner {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 18
-                            height: 18
-                            running: waiting.visible
-                            color: Theme.secondary
-                            Accessible.name: waitingText.text
-                        }
-                        ShimmerText {
-                            id: waitingText
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: Texts.pick("Waiting for browser sign-in…", "Ждём входа в браузере…")
-                            duration: 2.5
-                            font: Theme.caption
-                            color: Theme.secondary
-                        }
-                    }
-                    Row {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        spacing: 10
-
-                        PillButton {
-                            objectName: "cancelSignInButton"
-                            title: Texts.pick("Cancel sign-in", "Отменить вход")
-                            icon: "xmark"
-                            onActivated: root.model.cancel()
-                        }
-                        PillButton {
-                            objectName: "reopenSignInButton"
-                            title: Texts.pick("Open sign-in page", "Открыть страницу входа")
-                            icon: "arrow.up.right.square"
-                            onActivated: root.model.reopenSignInPage()
-                        }
-                    }
+                    wanted: root.model.isSigningIn
+                    part: "SignInWaitingBlock.qml"
+                    partProperties: ({ model: root.model })
                 }
 
-                Column {
+                ItemOnDemand {
                     id: errorBlock
                     // The height the message adds to the card.
-                    readonly property real room: visible ? height + cardContent.spacing : 0
+                    readonly property real room: errorBlock.wanted ? errorBlock.height + cardContent.spacing : 0
 
-                    objectName: "errorBlock"
                     width: parent.width
-                    visible: root.model.errorText.length > 0
-                    topPadding: 2
-                    spacing: 8
-
-                    Row {
-                        width: parent.width
-                        spacing: 8
-
-                        SymbolImage {
-                            id: warningMark
-                            symbol: "exclamationmark.triangle.fill"
-                            pointSize: Theme.caption.pixelSize
-                            color: Theme.red
-                        }
-                        Text {
-                            objectName: "errorText"
-                            width: parent.width - warningMark.width - parent.spacing
-                            text: root.model.errorText
-                            textFormat: Text.PlainText
-                            font: Theme.caption
-                            color: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.85)
-                            wrapMode: Text.Wrap
-                            Accessible.role: Accessible.AlertMessage
-                            Accessible.name: text
-                        }
-                    }
-                    PillButton {
-                        objectName: "authSettingsButton"
-                        visible: root.model.canOpenAuthSettings
-                        title: Texts.pick("Open WorkOS auth settings", "Открыть настройки входа WorkOS")
-                        icon: "gearshape"
-                        onActivated: root.model.openAuthSettings()
-                    }
+                    wanted: root.model.errorText.length > 0
+                    part: "SignInErrorBlock.qml"
+                    partProperties: ({ model: root.model })
                 }
             }
         }
