@@ -8,9 +8,11 @@ import VELQ
 // its reasoning chain or, for an insight without steps, its body, quote, reasoning and
 // citation pills. A card with steps shows a shimmering working title until its chain
 // releases the verdict. Entrance and reveal play once per run (InsightCardState).
-// A card makes only the parts its insight shows (the menu on first use), so that a new card
-// in a long list costs little: each part that may come and go is made into its slot from one
-// of the components below, and made again only when what the part should be changes.
+// A card makes only the parts its insight shows, so that a new card in a long list costs
+// little: each part that may come and go is made into its slot from one of the components
+// below, and made again only when what the part should be changes; the menu, the focus ring
+// and the entrance and reveal animations are made when first used, and the plain texts take
+// their selection layer when the pointer first comes over the card.
 //
 //   InsightCard {
 //       width: …
@@ -426,7 +428,7 @@ FocusScope {
         }
     }
 
-    // The texts the repeaters above choose between: in the gradient when there are keywords
+    // The texts the slots above choose between: in the gradient when there are keywords
     // (or for a follow-up's body), plain and selectable otherwise.
     Component {
         id: gradientBody
