@@ -96,6 +96,7 @@ void BM_InsightsPanelAppendThe200th(benchmark::State &state)
 
     int rebuilt = 0;
     qint64 created = 0;
+    qint64 objects = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // Back to 199 cards, the list at its end, as it stood before the 200th arrived.
@@ -124,12 +125,18 @@ void BM_InsightsPanelAppendThe200th(benchmark::State &state)
         if (before && after != before)
             ++rebuilt;
         created += (delegates() - madeBefore).size();
+        // What the new card is made of: its delegate and every object under it.
+        QQuickItem *card = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, card), Q_ARG(int, 199));
+        if (card)
+            objects += 1 + card->findChildren<QObject *>().size();
         state.ResumeTiming();
     }
     // Per append: one, the new card's, when it is in view; more means existing cards were
     // made again.
     state.counters["delegates_created_per_append"] = double(created) / double(state.iterations());
     state.counters["rebuilt_delegates"] = rebuilt;
+    state.counters["objects_per_card"] = double(objects) / double(state.iterations());
     object.reset();
     QCoreApplication::processEvents();
 }

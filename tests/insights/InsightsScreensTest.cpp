@@ -441,6 +441,66 @@ TEST_P(InsightsScreens, ABlankQuoteOrClaimDetailDrawsNoQuoteBar)
     expectNoWarnings();
 }
 
+// The card's plain texts (title, body, quote, reasoning, citation line) are selectable with
+// the mouse: a text gets its selection layer when the pointer first comes over the card, and
+// a drag across it selects its words, while the text on screen stays the one it shows.
+TEST_P(InsightsScreens, ACardsPlainTextsAreSelectedByDraggingOverThem)
+{
+    coordinator->setCurrentAudioMode(AudioMode::Microphone);
+    coordinator->setIsActive(true);
+    ASSERT_NE(load(QStringLiteral("live")), nullptr) << qPrintable(smoke->warnings().join('\n'));
+    const AIInsight match = resumeMatch();
+    coordinator->appendInsight(match);
+    settle(1000ms);
+    QQuickItem *card = item(QStringLiteral("insightCard:") + match.id.toString(QUuid::WithoutBraces));
+    ASSERT_NE(card, nullptr);
+
+    const struct
+    {
+        const char *name;
+        QString text;
+    } texts_[] = {
+        {"cardTitle", texts.resumeTitle},
+        {"plainBody", texts.resumeBody},
+        {"quoteText", texts.quote},
+        {"reasoningText", texts.reasoning},
+        {"citationLine", QStringLiteral("Transcript 05:40")},
+    };
+    for (const auto &t : texts_) {
+        QQuickItem *text = find(card, QString::fromUtf8(t.name));
+        ASSERT_NE(text, nullptr) << t.name;
+        EXPECT_EQ(text->property("text").toString(), t.text) << t.name;
+        EXPECT_EQ(text->property("selectionLayer").value<QObject *>(), nullptr) << t.name << ": no selection layer before the pointer comes";
+    }
+
+    // The pointer comes over the card: every plain text can now be selected.
+    QTest::mouseMove(smoke->window(), card->mapToScene(QPointF(card->width() / 2, 4)).toPoint());
+    settle();
+    for (const auto &t : texts_) {
+        SCOPED_TRACE(t.name);
+        QQuickItem *text = find(card, QString::fromUtf8(t.name));
+        auto *layer = qobject_cast<QQuickItem *>(text->property("selectionLayer").value<QObject *>());
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->property("text").toString(), t.text);
+        EXPECT_EQ(layer->property("selectedText").toString(), QString());
+
+        // A drag from the first glyph to the end of the first line selects from the start.
+        const QPoint from = text->mapToScene(QPointF(1, 4)).toPoint();
+        const QPoint to = text->mapToScene(QPointF(text->width() - 1, 4)).toPoint();
+        QTest::mousePress(smoke->window(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(smoke->window(), QPoint((from.x() + to.x()) / 2, from.y()));
+        QTest::mouseMove(smoke->window(), to);
+        QTest::mouseRelease(smoke->window(), Qt::LeftButton, Qt::NoModifier, to);
+        settle();
+        const QString selected = layer->property("selectedText").toString();
+        EXPECT_GE(selected.size(), 3);
+        EXPECT_TRUE(t.text.startsWith(selected)) << qPrintable(selected);
+        if (QLatin1String(t.name) == QLatin1String("cardTitle"))
+            shoot(QStringLiteral("12-title-selected"));
+    }
+    expectNoWarnings();
+}
+
 TEST_P(InsightsScreens, AnInsightInTheMainWindowAndTheFloatingPanelRevealsInBoth)
 {
     // Either window may make its card first: both cards end with the real title and the

@@ -8,9 +8,11 @@ import VELQ
 // its reasoning chain or, for an insight without steps, its body, quote, reasoning and
 // citation pills. A card with steps shows a shimmering working title until its chain
 // releases the verdict. Entrance and reveal play once per run (InsightCardState).
-// A card makes only the parts its insight shows (the menu on first use), so that a new card
-// in a long list costs little: each part that may come and go is made into its slot from one
-// of the components below, and made again only when what the part should be changes.
+// A card makes only the parts its insight shows, so that a new card in a long list costs
+// little: each part that may come and go is made into its slot from one of the components
+// below, and made again only when what the part should be changes; the menu, the focus ring
+// and the entrance and reveal animations are made when first used, and the plain texts take
+// their selection layer when the pointer first comes over the card.
 //
 //   InsightCard {
 //       width: …
@@ -51,12 +53,16 @@ FocusScope {
     readonly property color typeColor: root.insightType === "followUp" ? Theme.appTeal
                                      : root.insightType === "contradiction" ? Theme.red
                                      : root.insightType === "resumeMatch" ? Theme.purple : Theme.orange
-    readonly property string workingTitle: root.insightType === "followUp" ? Texts.pick("Analyzing…", "Анализ…")
-                                         : root.insightType === "contradiction" ? Texts.pick("Checking Claim…", "Проверка утверждения…")
-                                         : root.insightType === "resumeMatch" ? Texts.pick("Verifying Resume…", "Проверка резюме…")
-                                         : Texts.pick("Flagging Moment…", "Отмечаем момент…")
+    // Read only while it is shown (a card with steps, before its verdict).
+    function workingTitle(): string {
+        return root.insightType === "followUp" ? Texts.pick("Analyzing…", "Анализ…")
+             : root.insightType === "contradiction" ? Texts.pick("Checking Claim…", "Проверка утверждения…")
+             : root.insightType === "resumeMatch" ? Texts.pick("Verifying Resume…", "Проверка резюме…")
+             : Texts.pick("Flagging Moment…", "Отмечаем момент…")
+    }
     readonly property bool showsWorkingTitle: root.hasSteps && !cardState.verdictRevealed
-    readonly property bool badgeShown: cardState.verdictRevealed || !root.hasSteps
+    // Shown together with the real title.
+    readonly property bool badgeShown: !root.showsWorkingTitle
     readonly property color badgeColor: root.verdict === "confirmed" ? Theme.green
                                       : root.verdict === "mismatch" ? Theme.pink : Theme.orange
     readonly property string badgeLabel: root.verdict === "confirmed" ? Texts.catalogue("Match")
@@ -67,7 +73,7 @@ FocusScope {
     implicitHeight: column.implicitHeight
     activeFocusOnTab: true
     Accessible.role: Accessible.ListItem
-    Accessible.name: (root.showsWorkingTitle ? root.workingTitle : root.title) + ", " + root.shownAge
+    Accessible.name: (root.showsWorkingTitle ? root.workingTitle() : root.title) + ", " + root.shownAge
     Accessible.description: root.body
 
     // The context menu, made the first time it is asked for.
@@ -88,18 +94,29 @@ FocusScope {
         running: root.isNewest
     }
 
-    opacity: cardState.appeared ? 1 : 0
-    transform: Translate { y: cardState.appeared ? 0 : 4; Behavior on y { NumberAnimation { duration: 300; easing.type: Easing.OutQuad } } }
-    Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.OutQuad } }
+    transform: Translate { id: entranceShift }
     Component.onCompleted: {
+        // A card seen before in this run is drawn complete; a new one fades in while rising.
+        if (!cardState.appeared)
+            entranceComponent.createObject(root)
         root.partsMade = true
-        root.makeParts(workingTitleText, [root.workingTitlePart])
-        root.makeParts(bodySlot, root.bodyParts)
+        if (root.workingTitlePart)
+            root.workingTitlePart.createObject(workingTitleText)
         root.madeBodyParts = root.bodyParts
-        root.makeParts(chainSlot, [root.chainPart])
-        root.makeParts(quoteText, [root.quotePart])
-        root.makeParts(reasoningSlot, [root.reasoningPart])
-        root.makeParts(citationPillItem, [root.citationPillPart])
+        for (const part of root.madeBodyParts) {
+            if (part)
+                (part as Component).createObject(bodySlot)
+        }
+        if (root.chainPart)
+            root.chainPart.createObject(chainSlot)
+        if (root.quotePart)
+            root.quotePart.createObject(quoteText)
+        if (root.reasoningPart)
+            root.reasoningPart.createObject(reasoningSlot)
+        if (root.citationPillPart)
+            root.citationPillPart.createObject(citationPillItem)
+        if (root.referencePills.length > 0)
+            root.makeReferencePills()
         cardState.appear()
     }
 
@@ -131,6 +148,13 @@ FocusScope {
     onReasoningPartChanged: if (root.partsMade) root.makeParts(reasoningSlot, [root.reasoningPart])
     onCitationPillPartChanged: if (root.partsMade) root.makeParts(citationPillItem, [root.citationPillPart])
 
+    onReferencePillsChanged: if (root.partsMade) root.makeReferencePills()
+    function makeReferencePills(): void {
+        root.makeParts(referenceRow, [])
+        for (const pill of root.referencePills)
+            referencePillComponent.createObject(referenceRow, { citation: pill })
+    }
+
     // Replaces what @p slot holds by one item of each component in @p parts, in order.
     function makeParts(slot: Item, parts: var): void {
         while (slot.children.length > 0) {
@@ -144,13 +168,24 @@ FocusScope {
         }
     }
 
-    // The focus ring of a card reached by keyboard.
-    Rectangle {
-        anchors.fill: parent
-        radius: 12
-        color: "transparent"
-        border.width: root.activeFocus ? 2 : 0
-        border.color: Theme.appTeal
+    // The plain texts become selectable once the pointer comes over the card.
+    HoverHandler {
+        id: pointer
+    }
+
+    // The focus ring of a card reached by keyboard, made the first time the card has focus.
+    property Item focusRing: null
+    onActiveFocusChanged: if (root.activeFocus && !root.focusRing) root.focusRing = focusRingComponent.createObject(root) as Item
+    Component {
+        id: focusRingComponent
+        Rectangle {
+            width: root.width
+            height: root.height
+            radius: 12
+            color: "transparent"
+            border.width: root.activeFocus ? 2 : 0
+            border.color: Theme.appTeal
+        }
     }
 
     TapHandler {
@@ -163,6 +198,45 @@ FocusScope {
         if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
             root.openMenu(24, 24)
             event.accepted = true
+        }
+    }
+
+    // The entrance of a card shown for the first time: it fades in while rising 4 pt.
+    Component {
+        id: entranceComponent
+        ParallelAnimation {
+            running: true
+            NumberAnimation { target: root; property: "opacity"; from: 0; to: 1; duration: 300; easing.type: Easing.OutQuad }
+            NumberAnimation { target: entranceShift; property: "y"; from: 4; to: 0; duration: 300; easing.type: Easing.OutQuad }
+        }
+    }
+
+    // The verdict's release (and, should the card get steps again, its return): the title
+    // fades in while the badge fades and springs to its size. Made when the title slot
+    // changes, which only a card with steps does.
+    property QtObject revealAnimation: null
+    onShowsWorkingTitleChanged: {
+        if (!root.partsMade)
+            return
+        if (root.revealAnimation)
+            root.revealAnimation.destroy()
+        root.revealAnimation = revealComponent.createObject(root)
+    }
+    Component {
+        id: revealComponent
+        QtObject {
+            readonly property NumberAnimation titleFade: NumberAnimation {
+                target: titleText; property: "opacity"; from: 0; to: 1; duration: 250
+                running: !root.showsWorkingTitle
+            }
+            readonly property NumberAnimation badgeFade: NumberAnimation {
+                target: badge; property: "opacity"; to: root.showsWorkingTitle ? 0 : 1; duration: 400; easing.type: Easing.OutCubic
+                running: true
+            }
+            readonly property SpringAnimation badgeSpring: SpringAnimation {
+                target: badge; property: "scale"; to: root.showsWorkingTitle ? 0.5 : 1; spring: 4; damping: 0.8; epsilon: 0.01
+                running: true
+            }
         }
     }
 
@@ -214,19 +288,13 @@ FocusScope {
                         id: workingTitleText
                         visible: root.showsWorkingTitle
                     }
-                    TextEdit {
+                    SelectableText {
                         id: titleText
                         objectName: "cardTitle"
                         width: parent.width
                         visible: !root.showsWorkingTitle
-                        opacity: visible ? 1 : 0
-                        Behavior on opacity { NumberAnimation { duration: 250 } }
+                        selectable: pointer.hovered
                         text: root.title
-                        textFormat: TextEdit.PlainText
-                        readOnly: true
-                        selectByMouse: true
-                        activeFocusOnPress: false
-                        wrapMode: TextEdit.Wrap
                         font.pixelSize: Theme.title3.pixelSize
                         font.weight: Font.DemiBold
                         color: Theme.primary
@@ -240,46 +308,44 @@ FocusScope {
                     x: titleSlot.x + Math.min(titleSlot.width, root.showsWorkingTitle ? workingTitleText.implicitWidth
                                                                                      : titleText.contentWidth) + 8
                     y: 2
-                    width: visible ? badgeRow.implicitWidth + 16 : 0
-                    height: badgeRow.implicitHeight + 6
+                    // The symbol and the label side by side, 4 pt apart, padded 8 pt by 3 pt.
+                    width: visible ? badgeSymbol.implicitWidth + 4 + badgeLabelText.implicitWidth + 16 : 0
+                    height: Math.max(badgeSymbol.implicitHeight, badgeLabelText.implicitHeight) + 6
                     radius: height / 2
                     color: Qt.rgba(root.badgeColor.r, root.badgeColor.g, root.badgeColor.b, 0.08)
                     border.width: Motion.reduceTransparency ? 0 : 1
                     border.color: Theme.glassBorder
                     opacity: root.badgeShown ? 1 : 0
                     scale: root.badgeShown ? 1 : 0.5
-                    Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.OutCubic } }
-                    Behavior on scale { SpringAnimation { spring: 4; damping: 0.8; epsilon: 0.01 } }
                     Accessible.role: Accessible.StaticText
                     Accessible.name: root.badgeLabel
 
-                    Row {
-                        id: badgeRow
-                        anchors.centerIn: parent
-                        spacing: 4
-                        SymbolImage {
-                            anchors.verticalCenter: parent.verticalCenter
-                            symbol: root.verdict === "confirmed" ? "checkmark" : root.verdict === "mismatch" ? "xmark" : "questionmark"
-                            pointSize: 10
-                            font.bold: true
-                            color: Qt.rgba(root.badgeColor.r, root.badgeColor.g, root.badgeColor.b, 0.8)
-                        }
-                        Text {
-                            objectName: "verdictLabel"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: root.badgeLabel
-                            textFormat: Text.PlainText
-                            font.pixelSize: Theme.subheadline.pixelSize
-                            font.weight: Font.Medium
-                            color: Qt.rgba(root.badgeColor.r, root.badgeColor.g, root.badgeColor.b, 0.8)
-                        }
+                    SymbolImage {
+                        id: badgeSymbol
+                        x: 8
+                        y: Math.round((badge.height - badgeSymbol.height) / 2)
+                        symbol: root.verdict === "confirmed" ? "checkmark" : root.verdict === "mismatch" ? "xmark" : "questionmark"
+                        pointSize: 10
+                        font.bold: true
+                        color: Qt.rgba(root.badgeColor.r, root.badgeColor.g, root.badgeColor.b, 0.8)
+                    }
+                    Text {
+                        id: badgeLabelText
+                        objectName: "verdictLabel"
+                        x: badgeSymbol.x + badgeSymbol.width + 4
+                        y: Math.round((badge.height - badgeLabelText.height) / 2)
+                        text: root.badgeLabel
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.subheadline.pixelSize
+                        font.weight: Font.Medium
+                        color: Qt.rgba(root.badgeColor.r, root.badgeColor.g, root.badgeColor.b, 0.8)
                     }
                 }
 
                 Text {
                     id: ageLabel
                     objectName: "ageLabel"
-                    anchors.right: parent.right
+                    x: parent.width - ageLabel.width
                     y: 3
                     text: root.shownAge
                     textFormat: Text.PlainText
@@ -345,12 +411,13 @@ FocusScope {
                 height: Math.max(referenceRow.implicitHeight, citationPillItem.implicitHeight) + 2
                 visible: root.referencePills.length > 0 || root.hasCitation
 
-                CitationPillRow {
+                // One pill per reference, in order (made into the row by makeReferencePills).
+                Row {
                     id: referenceRow
                     objectName: "referencePills"
                     y: 2
+                    spacing: 4
                     visible: root.referencePills.length > 0
-                    citations: root.referencePills
                 }
                 Row {
                     id: citationPillItem
@@ -361,7 +428,7 @@ FocusScope {
         }
     }
 
-    // The texts the repeaters above choose between: in the gradient when there are keywords
+    // The texts the slots above choose between: in the gradient when there are keywords
     // (or for a follow-up's body), plain and selectable otherwise.
     Component {
         id: gradientBody
@@ -380,15 +447,11 @@ FocusScope {
     }
     Component {
         id: plainBody
-        TextEdit {
+        SelectableText {
             objectName: "plainBody"
             width: parent ? parent.width : 0
             text: root.body
-            textFormat: TextEdit.PlainText
-            readOnly: true
-            selectByMouse: true
-            activeFocusOnPress: false
-            wrapMode: TextEdit.Wrap
+            selectable: pointer.hovered
             font.pixelSize: Theme.body.pixelSize
             color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
         }
@@ -409,15 +472,11 @@ FocusScope {
     }
     Component {
         id: quotePlain
-        TextEdit {
+        SelectableText {
             objectName: "quoteText"
             width: parent ? parent.width : 0
             text: root.quote
-            textFormat: TextEdit.PlainText
-            readOnly: true
-            selectByMouse: true
-            activeFocusOnPress: false
-            wrapMode: TextEdit.Wrap
+            selectable: pointer.hovered
             font.pixelSize: Theme.body.pixelSize
             font.italic: true
             color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
@@ -438,15 +497,11 @@ FocusScope {
     }
     Component {
         id: reasoningPlain
-        TextEdit {
+        SelectableText {
             objectName: "reasoningText"
             width: parent ? parent.width : 0
             text: root.reasoning
-            textFormat: TextEdit.PlainText
-            readOnly: true
-            selectByMouse: true
-            activeFocusOnPress: false
-            wrapMode: TextEdit.Wrap
+            selectable: pointer.hovered
             font.pixelSize: Theme.body.pixelSize
             color: Theme.secondary
         }
@@ -455,7 +510,7 @@ FocusScope {
         id: workingTitleComponent
         ShimmerText {
             objectName: "workingTitle"
-            text: root.workingTitle
+            text: root.workingTitle()
             duration: 2.5
             font: Qt.font({ family: Theme.title3.family, pixelSize: Theme.title3.pixelSize, weight: Font.DemiBold })
             color: Theme.primary
@@ -463,15 +518,11 @@ FocusScope {
     }
     Component {
         id: citationLineComponent
-        TextEdit {
+        SelectableText {
             objectName: "citationLine"
             width: parent ? parent.width : 0
             text: root.citation
-            textFormat: TextEdit.PlainText
-            readOnly: true
-            selectByMouse: true
-            activeFocusOnPress: false
-            wrapMode: TextEdit.Wrap
+            selectable: pointer.hovered
             font.pixelSize: Theme.subheadline.pixelSize
             color: Theme.secondary
         }
@@ -491,6 +542,14 @@ FocusScope {
             animateGradients: root.isNewest
             onStepRevealed: root.stepRevealed()
             onVerdictRevealed: cardState.revealVerdict()
+        }
+    }
+    Component {
+        id: referencePillComponent
+        CitationPill {
+            id: referencePill
+            objectName: "citation:" + referencePill.source
+            y: Math.round((referenceRow.height - referencePill.height) / 2)
         }
     }
     Component {

@@ -6,9 +6,10 @@ import VELQ
 
 // A small tinted capsule naming a source a reasoning step relies on. Its icon and tint
 // come from the source's wording; when the citation carries a quote or a detail, a
-// click (or Space / Return) opens a popover with them; the popover is made when first
-// opened, so that a list of many pills stays light.
-Item {
+// click (or Space / Return) opens a popover with them. A pill that opens nothing has no
+// pointer handlers, and the popover is made when first opened, so that a list of many
+// pills stays light.
+Rectangle {
     id: root
 
     // { id, source, hasQuote, quote, hasDetail, detail }
@@ -39,48 +40,57 @@ Item {
             root.popover.open()
     }
 
-    implicitWidth: content.implicitWidth + 14
-    implicitHeight: content.implicitHeight + 6
+    // The symbol and the source side by side, 3 pt apart, centred in the capsule.
+    implicitWidth: icon.implicitWidth + 3 + label.implicitWidth + 14
+    implicitHeight: Math.max(icon.implicitHeight, label.implicitHeight) + 6
+    radius: height / 2
+    color: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.08)
+    border.width: root.activeFocus ? 2 : Motion.reduceTransparency ? 0 : 1
+    border.color: root.activeFocus ? Theme.appTeal : Theme.glassBorder
     activeFocusOnTab: root.opens
     Accessible.role: Accessible.Button
     Accessible.name: root.source
     Accessible.onPressAction: root.activate()
 
-    Rectangle {
-        anchors.fill: parent
-        radius: height / 2
-        color: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.08)
-        border.width: root.activeFocus ? 2 : Motion.reduceTransparency ? 0 : 1
-        border.color: root.activeFocus ? Theme.appTeal : Theme.glassBorder
+    SymbolImage {
+        id: icon
+        x: Math.round((root.width - root.implicitWidth) / 2) + 7
+        y: (root.height - icon.height) / 2
+        symbol: root.symbol
+        pointSize: 10
+        font.weight: Font.DemiBold
+        color: root.tint
+    }
+    Text {
+        id: label
+        x: icon.x + icon.width + 3
+        y: (root.height - label.height) / 2
+        text: root.source
+        textFormat: Text.PlainText
+        font.pixelSize: Theme.caption.pixelSize
+        font.weight: Font.Medium
+        color: root.tint
     }
 
-    Row {
-        id: content
-        anchors.centerIn: parent
-        spacing: 3
-
-        SymbolImage {
-            anchors.verticalCenter: parent.verticalCenter
-            symbol: root.symbol
-            pointSize: 10
-            font.weight: Font.DemiBold
-            color: root.tint
+    // The pointer's hand and the click, only on a pill that opens.
+    property QtObject pointerHandlers: null
+    onOpensChanged: root.makePointerHandlers()
+    Component.onCompleted: root.makePointerHandlers()
+    function makePointerHandlers(): void {
+        if (root.opens && !root.pointerHandlers)
+            root.pointerHandlers = pointerComponent.createObject(root)
+    }
+    Component {
+        id: pointerComponent
+        Item {
+            anchors.fill: parent
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
+            }
+            TapHandler {
+                onTapped: root.activate()
+            }
         }
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: root.source
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.caption.pixelSize
-            font.weight: Font.Medium
-            color: root.tint
-        }
-    }
-
-    HoverHandler {
-        cursorShape: root.opens ? Qt.PointingHandCursor : Qt.ArrowCursor
-    }
-    TapHandler {
-        onTapped: root.activate()
     }
     Keys.onSpacePressed: root.activate()
     Keys.onReturnPressed: root.activate()
