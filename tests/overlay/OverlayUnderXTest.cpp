@@ -167,9 +167,15 @@ TEST_F(OverlayUnderX, FloatsAboveOnEveryDesktopWithoutTakingFocus)
         QStringLiteral("panel at %1,%2 %3x%4").arg(x.geometry(panel).x()).arg(x.geometry(panel).y()).arg(x.geometry(panel).width()).arg(x.geometry(panel).height()));
 
     // Above the others and on every desktop, as the window manager sees it (this one keeps
-    // "every desktop" in _NET_WM_DESKTOP and has no sticky state).
+    // "every desktop" in _NET_WM_DESKTOP and has no sticky state). It writes both after it
+    // has mapped the window, so they are waited for.
+    const auto onEveryDesktop = [&] {
+        return x.property(xcb_window_t(panel.winId()), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL) == QList<quint32>{0xFFFFFFFFu};
+    };
+    const auto floatsAbove = [&] { return x.hasState(panel, "_NET_WM_STATE_ABOVE") && onEveryDesktop(); };
+    TestSupport::waitUntil(floatsAbove, 5000);
     EXPECT_TRUE(x.hasState(panel, "_NET_WM_STATE_ABOVE"));
-    EXPECT_EQ(x.property(xcb_window_t(panel.winId()), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), QList<quint32>{0xFFFFFFFFu});
+    EXPECT_TRUE(onEveryDesktop());
     // Another desktop: the call goes, the panel stays.
     x.switchToDesktop(1);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return x.currentDesktop() == 1 && !x.isViewable(*call); }));
@@ -195,7 +201,8 @@ TEST_F(OverlayUnderX, FloatsAboveOnEveryDesktopWithoutTakingFocus)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !x.isViewable(panel); }));
     overlay.toggle();
     ASSERT_TRUE(settlesAt(panel, QRect(centre, OverlayWindowController::kExpandedSize)));
-    EXPECT_EQ(x.property(xcb_window_t(panel.winId()), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), QList<quint32>{0xFFFFFFFFu});
+    TestSupport::waitUntil(floatsAbove, 5000);
+    EXPECT_TRUE(onEveryDesktop());
     EXPECT_TRUE(x.hasState(panel, "_NET_WM_STATE_ABOVE"));
     EXPECT_EQ(x.activeWindow(), callId);
 
