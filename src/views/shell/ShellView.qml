@@ -54,22 +54,22 @@ Item {
     }
 
     // The questions over the pages, each made the first time it has something to ask.
-    PopupOnDemand {
+    MadeOnDemand {
         objectName: "inviteConfirmationLoader"
         wanted: root.shell.invite.isOffered
-        popup: "InviteConfirmation.qml"
-        popupProperties: ({ parent: root, prompt: root.shell.invite })
+        part: "InviteConfirmation.qml"
+        partProperties: ({ parent: root, prompt: root.shell.invite })
     }
-    PopupOnDemand {
+    MadeOnDemand {
         objectName: "inviteStatusAlertLoader"
         wanted: root.shell.invite.statusMessage.length > 0
-        popup: "InviteStatusAlert.qml"
-        popupProperties: ({ parent: root, prompt: root.shell.invite })
+        part: "InviteStatusAlert.qml"
+        partProperties: ({ parent: root, prompt: root.shell.invite })
     }
-    PopupOnDemand {
+    MadeOnDemand {
         objectName: "storeDamageAlertLoader"
         wanted: root.shell.storeNotice.length > 0
-        popup: "StoreDamageAlert.qml"
-        popupProperties: ({ parent: root, shell: root.shell })
+        part: "StoreDamageAlert.qml"
+        partProperties: ({ parent: root, shell: root.shell })
     }
 }

@@ -118,14 +118,14 @@ Item {
 
                 // The waiting block and the message are made the first time they show: the
                 // screen's first frame has neither.
-                ItemOnDemand {
+                MadeOnDemand {
                     anchors.horizontalCenter: parent.horizontalCenter
                     wanted: root.model.isSigningIn
                     part: "SignInWaitingBlock.qml"
                     partProperties: ({ model: root.model })
                 }
 
-                ItemOnDemand {
+                MadeOnDemand {
                     id: errorBlock
                     // The height the message adds to the card.
                     readonly property real room: errorBlock.wanted ? errorBlock.height + cardContent.spacing : 0
