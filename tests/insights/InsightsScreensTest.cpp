@@ -387,8 +387,14 @@ TEST_P(InsightsScreens, ABlankQuoteOrClaimDetailDrawsNoQuoteBar)
         {"spaces", QStringLiteral("  \n\t "), false},
         {"text", texts.quote, true},
     };
-    const auto cardOf = [this](const AIInsight &i) {
-        return item(QStringLiteral("insightCard:") + i.id.toString(QUuid::WithoutBraces));
+    // Each case's card has the block named @p block exactly when the case's text is shown.
+    const auto expectBlocks = [this, &cases](const QList<AIInsight> &made, const QString &block) {
+        for (qsizetype k = 0; k < made.size(); ++k) {
+            SCOPED_TRACE(cases[k].name);
+            QQuickItem *card = item(QStringLiteral("insightCard:") + made.at(k).id.toString(QUuid::WithoutBraces));
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(find(card, block) != nullptr, cases[k].shown);
+        }
     };
 
     // Cards without steps: the quote row under the body.
@@ -406,12 +412,7 @@ TEST_P(InsightsScreens, ABlankQuoteOrClaimDetailDrawsNoQuoteBar)
     }
     settle(600ms);
     shoot(QStringLiteral("10-blank-quotes"));
-    for (qsizetype k = 0; k < plain.size(); ++k) {
-        SCOPED_TRACE(cases[k].name);
-        QQuickItem *card = cardOf(plain.at(k));
-        ASSERT_NE(card, nullptr);
-        EXPECT_EQ(find(card, QStringLiteral("quoteRow")) != nullptr, cases[k].shown);
-    }
+    expectBlocks(plain, QStringLiteral("quoteRow"));
 
     // Cards with steps: the detected claim's detail in its quote form.
     coordinator->clearInsights();
@@ -432,12 +433,7 @@ TEST_P(InsightsScreens, ABlankQuoteOrClaimDetailDrawsNoQuoteBar)
     }
     settle(4000ms);
     shoot(QStringLiteral("11-blank-claim-details"));
-    for (qsizetype k = 0; k < chained.size(); ++k) {
-        SCOPED_TRACE(cases[k].name);
-        QQuickItem *card = cardOf(chained.at(k));
-        ASSERT_NE(card, nullptr);
-        EXPECT_EQ(find(card, QStringLiteral("staticDetail")) != nullptr, cases[k].shown);
-    }
+    expectBlocks(chained, QStringLiteral("staticDetail"));
     expectNoWarnings();
 }
 
