@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "ai/AIModelError.h"
 
+#include "Utilities/Localization.h"
+
 namespace {
 
 QString describe(AIModelError::Kind kind, const QString &message)
 {
     switch (kind) {
     case AIModelError::Kind::apiError: return message;
-    case AIModelError::Kind::noAPIKeyConfigured: return QStringLiteral("No AI API key configured.");
-    case AIModelError::Kind::invalidURL: return QStringLiteral("Invalid API URL.");
-    case AIModelError::Kind::parseError: return QStringLiteral("Failed to parse AI response.");
+    case AIModelError::Kind::noAPIKeyConfigured:
+        return localizeText(QStringLiteral("No AI API key configured."), QStringLiteral("Ключ API для ИИ не настроен."));
+    case AIModelError::Kind::invalidURL:
+        return localizeText(QStringLiteral("Invalid API URL."), QStringLiteral("Неверный адрес API."));
+    case AIModelError::Kind::parseError:
+        return localizeText(QStringLiteral("Failed to parse AI response."),
+                            QStringLiteral("Не удалось разобрать ответ ИИ."));
     }
     return message;
 }

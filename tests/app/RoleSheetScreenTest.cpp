@@ -102,6 +102,8 @@ TEST_P(RoleSheetScreen, CreateARoleByKeyboardAndMouseThenCloseTheSheetWithoutWri
     ASSERT_TRUE(screen.click(QStringLiteral("pasteBanner")));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("roleErrorMessage")); }));
     EXPECT_EQ(screen.text(QStringLiteral("roleErrorMessage")), d->sheets()->roleSheet()->errorMessage());
+    EXPECT_EQ(screen.text(QStringLiteral("roleErrorMessage")),
+              ru ? QStringLiteral("Ключ API для ИИ не настроен.") : QStringLiteral("No AI API key configured."));
     EXPECT_TRUE(screen.shows(QStringLiteral("pasteBanner")));
     EXPECT_TRUE(hasFocus(screen, QStringLiteral("roleTitleField")));
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import QtQuick.Controls
 import VELQ
 
 // Shows the workspace's folder, organization, role and export sheets while their values

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls
-import VELQ
 
 // A sheet of the workspace: modal over the whole window, centred, closed by a click in the
 // window outside it (a click inside never closes it). Escape is the sheet's own business.
