@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
@@ -222,6 +223,14 @@ TEST_F(ShellFixture, RealAppSignsInUnderXvfbWithHeadlessChromium)
     for (const char *folder : {"config", "data", "cache", "run", "share"})
         QDir().mkpath(home.filePath(QString::fromLatin1(folder)));
     QFile::setPermissions(home.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A user whose preferences ask for reduced motion: the sign-in screen's aurora is drawn
+    // still, not fifteen times a second all the while the test waits on the browser.
+    {
+        QSettings preferences(home.filePath(QStringLiteral("config/VELQ/VELQ.conf")), QSettings::IniFormat);
+        preferences.setValue(QStringLiteral("reduceMotion"), true);
+        preferences.sync();
+        ASSERT_EQ(preferences.status(), QSettings::NoError);
+    }
     const QList<std::pair<const char *, QString>> variables = {
         {"DISPLAY", desktop.display()},
         {"QT_QPA_PLATFORM", QStringLiteral("xcb")},

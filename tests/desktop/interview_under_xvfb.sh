@@ -108,6 +108,13 @@ chmod 700 "$work/browser.sh"
 export BROWSER="$work/browser.sh" XDG_DATA_DIRS="$work/share"
 
 # --- the app's own settings -----------------------------------------------------------------
+# The Russian run is a user whose preferences ask for reduced motion: still pictures and
+# instant transitions are lived through end to end once, and the aurora's fifteen pictures a
+# second, most of a run's processor time under the sanitizers, are drawn in the English run.
+if [ "$language" = ru ]; then
+  mkdir -p "$XDG_CONFIG_HOME/VELQ"
+  printf '[General]\nreduceMotion=true\n' >"$XDG_CONFIG_HOME/VELQ/VELQ.conf"
+fi
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 # Qt Quick's software renderer: Mesa's driver under Xvfb keeps a few bytes at exit, from a
 # library it has unloaded by then, that LeakSanitizer can neither trace nor suppress.

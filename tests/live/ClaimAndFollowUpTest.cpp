@@ -106,7 +106,7 @@ protected:
     {
         QDeadlineTimer guard(20000); // stops a hung test only
         while (pipeline.activeTaskCount() > 0 && !guard.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+            TestSupport::processEventsOrSleep(10);
             const qint64 next = time.nextDeadlineMs() - time.monotonicMs();
             if (next == 1000 || next == 2000)
                 time.advance(std::chrono::milliseconds(next));

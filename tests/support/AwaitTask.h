@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDeadlineTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -49,7 +51,28 @@ QCoro::Task<void> runInto(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out)
     out->done = true;
 }
 
+/// The longest sleep of a waiting loop before it looks again: 10 ms, less when @p deadline is nearer.
+inline int sleepWithin(const QDeadlineTimer &deadline)
+{
+    return deadline.isForever() ? 10 : static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 10));
+}
+
 } // namespace detail
+
+/// @brief Handles the events that are due, or sleeps until one comes, for at most @p maxMs.
+///
+/// QCoreApplication::processEvents(flags, ms) drops WaitForMoreEvents and returns at once when
+/// nothing is pending: a loop around it that waits on another process, a thread or the
+/// network spins a processor core for as long as it waits. Here a timer bounds the sleep, so
+/// that a condition that changes without an event of this thread is still seen soon.
+inline void processEventsOrSleep(int maxMs = 10)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(maxMs);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 /// @brief Runs the event loop until @p task finishes and returns its value, or rethrows
 /// what it threw. @p guardMs only stops a hung test; it is not a timing assertion.
@@ -60,7 +83,7 @@ T awaitTask(QCoro::Task<T> task, int guardMs = 30000)
     auto runner = detail::runInto<T>(std::move(task), out);
     QDeadlineTimer deadline(guardMs);
     while (!out->done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        processEventsOrSleep(detail::sleepWithin(deadline));
     if (!out->done) {
         ADD_FAILURE() << "awaitTask: the task did not finish within " << guardMs << " ms";
         throw TaskTimedOut();
@@ -79,7 +102,7 @@ bool waitUntil(Condition condition, int guardMs = 10000)
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        processEventsOrSleep(detail::sleepWithin(deadline));
     }
     return true;
 }

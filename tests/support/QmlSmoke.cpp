@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "QmlSmoke.h"
 
+#include "AwaitTask.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -109,7 +111,7 @@ void drawFrames(QQuickWindow *window, int count)
         // A window that is not shown draws nothing on its own: it is drawn by grabbing it.
         QDeadlineTimer guard(2000);
         while (drawn == before && window->isExposed() && !guard.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            TestSupport::processEventsOrSleep(5);
         if (drawn == before)
             window->grabWindow();
     }
