@@ -72,13 +72,31 @@ TEST(InsightList, ATranslatedInsightChangesItsOwnRowOnlyAndAShorterListTrimsTheE
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    InsightCardContent *shown = model.data(model.index(1), InsightListModel::CardRole).value<InsightCardContent *>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->title(), QStringLiteral("Insight 1"));
+    EXPECT_EQ(model.card(1), shown) << "one content object per row";
     list[1].title = QStringLiteral("Инсайт 1");
     model.setInsights(list);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 1);
-    EXPECT_EQ(model.data(model.index(1), InsightListModel::TitleRole).toString(), QStringLiteral("Инсайт 1"));
+    EXPECT_TRUE(changed.at(0).at(2).value<QList<int>>().contains(InsightListModel::CardRole));
+    InsightCardContent *translated = model.data(model.index(1), InsightListModel::CardRole).value<InsightCardContent *>();
+    ASSERT_NE(translated, nullptr);
+    EXPECT_EQ(translated->title(), QStringLiteral("Инсайт 1"));
+    EXPECT_EQ(model.card(0)->title(), QStringLiteral("Insight 0"));
     model.setInsights(list);
     EXPECT_EQ(changed.count(), 1) << "the same list changes nothing";
+    // The same texts in copies of their own (a list read again from the store) change
+    // nothing either.
+    QList<AIInsight> copies = list;
+    for (AIInsight &i : copies) {
+        i.title = QString(i.title.constData(), i.title.size());
+        i.body = QString(i.body.constData(), i.body.size());
+    }
+    model.setInsights(copies);
+    EXPECT_EQ(changed.count(), 1) << "equal texts are no change";
+    EXPECT_EQ(model.card(1), translated);
 
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     changed.clear();
@@ -144,7 +162,8 @@ TEST(InsightList, OnlyReferencesThatDoNotBeginWithTranscriptGetAPill)
         AIInsight i = insight(InsightType::Contradiction, QStringLiteral("Claim"), kStart);
         i.references = c.references;
         model.setInsights({i});
-        const QVariantList pills = model.data(model.index(0), InsightListModel::ReferencePillsRole).toList();
+        const QVariantList pills = model.card(0)->referencePills();
+        EXPECT_EQ(model.card(0)->hasReferencePills(), !c.pills.isEmpty());
         ASSERT_EQ(pills.size(), c.pills.size());
         for (qsizetype k = 0; k < pills.size(); ++k) {
             EXPECT_EQ(pills.at(k).toMap().value(QStringLiteral("source")).toString(), c.pills.at(k));
@@ -197,7 +216,7 @@ TEST(InsightList, OnlyAQuoteWithWordsIsShownAndCopied)
         i.highlightedQuote = c.quote;
         InsightListModel model;
         model.setInsights({i});
-        EXPECT_EQ(model.data(model.index(0), InsightListModel::HasQuoteRole).toBool(), c.shown);
+        EXPECT_EQ(model.card(0)->hasQuote(), c.shown);
         clipboard->setText(QStringLiteral("before"));
         model.copyQuote(0);
         EXPECT_EQ(clipboard->text(), c.shown ? *c.quote : QStringLiteral("before")) << "only a shown quote is copied";

@@ -269,7 +269,10 @@ TEST_P(InsightsScreens, TheInsightsPanelRevealsFollowsAndFlags)
     const AIInsight newest = followUp();
     coordinator->appendInsight(newest);
     settle(1000ms);
-    EXPECT_TRUE(shows(QStringLiteral("insightCard:") + newest.id.toString(QUuid::WithoutBraces))) << "the newest card has made its entrance";
+    QQuickItem *newestCard = item(QStringLiteral("insightCard:") + newest.id.toString(QUuid::WithoutBraces));
+    ASSERT_NE(newestCard, nullptr);
+    ASSERT_NE(find(newestCard, QStringLiteral("cardContent")), nullptr);
+    EXPECT_GT(find(newestCard, QStringLiteral("cardContent"))->opacity(), 0.99) << "the newest card has made its entrance";
     auto *list = item(QStringLiteral("insightList"));
     ASSERT_NE(list, nullptr);
     auto atEnd = [&] {

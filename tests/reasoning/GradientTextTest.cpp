@@ -7,6 +7,7 @@
 #include "QmlSmoke.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 #include <QQmlComponent>
 #include <QQuickWindow>
 
@@ -117,4 +118,50 @@ TEST_F(GradientTextOnScreen, MovesAtMostThirtyTimesASecondAndOnlyWhileItMay)
     }
     text->setVisible(false);
     EXPECT_EQ(time.pendingSleeps(), 0);
+}
+
+// The text is measured once, at the width it is shown at: its implicit width stays its
+// unwrapped width and its height that of its wrapped lines, also when the width changes.
+TEST_F(GradientTextOnScreen, ItsSizeIsThatOfItsLinesAtItsWidth)
+{
+    GradientText *text = show(R"(GradientText {
+        width: 150
+        text: "The candidate says the team had twelve engineers;\nthe résumé says eight.\n\nShort"
+        keywords: ["twelve"]
+        highlightKeywords: true
+        animate: false
+        font.pixelSize: 15
+    })");
+    ASSERT_NE(text, nullptr);
+    // The same text laid out the plain way: unwrapped for the width, wrapped for the height.
+    const auto measure = [text](qreal width) {
+        QString shown = text->text();
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(shown, text->font());
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(width < 0 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal y = 0;
+        qreal widest = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width < 0 ? 1.0e6 : width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        layout.endLayout();
+        return QSizeF(widest, y);
+    };
+    const QSizeF unwrapped = measure(-1);
+    for (const qreal width : {150.0, 90.0, 600.0, 150.0}) {
+        SCOPED_TRACE(width);
+        text->setWidth(width);
+        EXPECT_NEAR(text->implicitWidth(), std::ceil(unwrapped.width()), 1.0);
+        EXPECT_EQ(text->implicitHeight(), std::ceil(measure(width).height()));
+    }
+    EXPECT_GT(measure(90).height(), unwrapped.height()) << "the narrow width wraps";
+    text->setWrap(false);
+    EXPECT_EQ(text->implicitHeight(), std::ceil(unwrapped.height()));
+    EXPECT_NEAR(text->implicitWidth(), std::ceil(unwrapped.width()), 1.0);
 }

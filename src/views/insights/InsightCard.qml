@@ -4,77 +4,50 @@ import QtQuick
 import QtQuick.Controls
 import VELQ
 
-// One live insight as a card: a header with its title, verdict badge and age, then either
-// its reasoning chain or, for an insight without steps, its body, quote, reasoning and
-// citation pills. A card with steps shows a shimmering working title until its chain
-// releases the verdict. Entrance and reveal play once per run (InsightCardState).
-// A card makes only the parts its insight shows, so that a new card in a long list costs
-// little: each part that may come and go is made into its slot from one of the components
-// below, and made again only when what the part should be changes; the menu, the focus ring
-// and the entrance and reveal animations are made when first used, and the plain texts take
-// their selection layer when the pointer first comes over the card.
+// One live insight as a card, the delegate of the insight lists: on a soft rounded
+// background, padded 8 pt at the sides and 5 pt above and below, a header with its title,
+// verdict badge and age, then either its reasoning chain or, for an insight without steps,
+// its body, quote, reasoning and citation pills. A card with steps shows a shimmering
+// working title until its chain releases the verdict. Entrance and reveal play once per run
+// (InsightCardState). Only the newest card's steps are reported to the list.
+// What the card shows comes worked out from its list (InsightCardContent), so that its
+// bindings read properties. A card makes only the parts its insight shows, so that a new
+// card in a long list costs little: each part that may come and go is made into its place
+// from one of the components below when the card is made, and made again only when the
+// card gets other content (the working title also when the verdict comes out); the menu,
+// the focus ring and the entrance and reveal animations are made when first used, and the
+// plain texts take their selection layer when the pointer first comes over the card.
 //
-//   InsightCard {
-//       width: …
-//       insightId: …; insightType: …; title: …; body: …   // the roles of InsightListModel
-//       isNewest: …
-//       onStepRevealed: …          // the panel keeps the newest card in view
-//       onCopyInsightRequested: …; onCopyQuoteRequested: …
+//   ListView {
+//       model: panel.insights          // InsightListModel: card, isNewest, ageText
+//       delegate: InsightCard {}
 //   }
 FocusScope {
     id: root
 
-    property string insightId
-    property string insightType: "flag"
-    property string title
-    property string body
-    property string verdict
-    property string verdictPalette
-    property bool hasSteps: false
-    property var steps: []
-    property string quote
-    property bool hasQuote: false
-    property string reasoning
-    property bool hasReasoning: false
-    property string citation
-    property bool hasCitation: false
-    property var citationPill: ({})
-    property var referencePills: []
-    property var keywords: []
-    property date timestamp
-    property bool isNewest: false
-    property string ageText
+    required property int index
+    required property InsightCardContent card
+    required property bool isNewest
+    required property string ageText
 
-    signal stepRevealed()
-    signal copyInsightRequested()
-    signal copyQuoteRequested()
+    // The list's model (InsightListModel), for the copy actions and the step rule.
+    function rows(): InsightListModel {
+        return root.ListView.view ? root.ListView.view.model as InsightListModel : null
+    }
 
     readonly property alias revealState: cardState
-    readonly property color typeColor: root.insightType === "followUp" ? Theme.appTeal
-                                     : root.insightType === "contradiction" ? Theme.red
-                                     : root.insightType === "resumeMatch" ? Theme.purple : Theme.orange
-    // Read only while it is shown (a card with steps, before its verdict).
-    function workingTitle(): string {
-        return root.insightType === "followUp" ? Texts.pick("Analyzing…", "Анализ…")
-             : root.insightType === "contradiction" ? Texts.pick("Checking Claim…", "Проверка утверждения…")
-             : root.insightType === "resumeMatch" ? Texts.pick("Verifying Resume…", "Проверка резюме…")
-             : Texts.pick("Flagging Moment…", "Отмечаем момент…")
-    }
-    readonly property bool showsWorkingTitle: root.hasSteps && !cardState.verdictRevealed
+    readonly property bool showsWorkingTitle: root.card.hasSteps && !cardState.verdictRevealed
     // Shown together with the real title.
     readonly property bool badgeShown: !root.showsWorkingTitle
-    readonly property color badgeColor: root.verdict === "confirmed" ? Theme.green
-                                      : root.verdict === "mismatch" ? Theme.pink : Theme.orange
-    readonly property string badgeLabel: root.verdict === "confirmed" ? Texts.catalogue("Match")
-                                       : root.verdict === "mismatch" ? Texts.catalogue("Mismatch") : Texts.catalogue("Check")
     readonly property string shownAge: root.isNewest ? liveAge.text : root.ageText
 
-    objectName: "insightCard:" + root.insightId
-    implicitHeight: column.implicitHeight
+    objectName: "insightCard:" + root.card.insightId
+    width: root.ListView.view ? root.ListView.view.width : 0
+    implicitHeight: column.implicitHeight + 10
     activeFocusOnTab: true
     Accessible.role: Accessible.ListItem
-    Accessible.name: (root.showsWorkingTitle ? root.workingTitle() : root.title) + ", " + root.shownAge
-    Accessible.description: root.body
+    Accessible.name: (root.showsWorkingTitle ? root.card.workingTitle : root.card.title) + ", " + root.shownAge
+    Accessible.description: root.card.body
 
     // The context menu, made the first time it is asked for.
     property Menu contextMenu: null
@@ -86,85 +59,70 @@ FocusScope {
 
     InsightCardState {
         id: cardState
-        insightId: root.insightId
+        insightId: root.card.insightId
     }
     LiveElapsedText {
         id: liveAge
-        since: root.timestamp
+        since: root.card.timestamp
         running: root.isNewest
     }
 
-    transform: Translate { id: entranceShift }
     Component.onCompleted: {
         // A card seen before in this run is drawn complete; a new one fades in while rising.
         if (!cardState.appeared)
             entranceComponent.createObject(root)
+        root.makeParts()
         root.partsMade = true
-        if (root.workingTitlePart)
-            root.workingTitlePart.createObject(workingTitleText)
-        root.madeBodyParts = root.bodyParts
-        for (const part of root.madeBodyParts) {
-            if (part)
-                (part as Component).createObject(bodySlot)
-        }
-        if (root.chainPart)
-            root.chainPart.createObject(chainSlot)
-        if (root.quotePart)
-            root.quotePart.createObject(quoteText)
-        if (root.reasoningPart)
-            root.reasoningPart.createObject(reasoningSlot)
-        if (root.citationPillPart)
-            root.citationPillPart.createObject(citationPillItem)
-        if (root.referencePills.length > 0)
-            root.makeReferencePills()
         cardState.appear()
     }
 
-    // What each slot holds: the components its parts are made from (null for none).
-    readonly property Component workingTitlePart: root.showsWorkingTitle ? workingTitleComponent : null
-    // A follow-up, or a body with keywords, is drawn in its gradient.
-    readonly property bool bodyInGradient: root.insightType === "followUp" || root.keywords.length > 0
-    readonly property var bodyParts: [
-        !root.hasSteps && (root.bodyInGradient || root.body.length > 0) ? (root.bodyInGradient ? gradientBody : plainBody) : null,
-        !root.hasSteps && root.hasCitation ? citationLineComponent : null
-    ]
-    readonly property Component chainPart: root.hasSteps ? chainComponent : null
-    readonly property Component quotePart: !root.hasSteps && root.hasQuote ? (root.keywords.length > 0 ? quoteGradient : quotePlain) : null
-    readonly property Component reasoningPart: !root.hasSteps && root.hasReasoning
-                                                ? (root.keywords.length > 0 ? reasoningGradient : reasoningPlain) : null
-    readonly property Component citationPillPart: root.hasCitation ? citationPillComponent : null
+    // The parts made into the card's slots, and their making.
     property bool partsMade: false
-    onWorkingTitlePartChanged: if (root.partsMade) root.makeParts(workingTitleText, [root.workingTitlePart])
-    // The body's parts are made again only when they are to be made from other components.
-    onBodyPartsChanged: {
-        if (root.partsMade && (root.bodyParts[0] !== root.madeBodyParts[0] || root.bodyParts[1] !== root.madeBodyParts[1])) {
-            root.makeParts(bodySlot, root.bodyParts)
-            root.madeBodyParts = root.bodyParts
-        }
-    }
-    property var madeBodyParts: []
-    onChainPartChanged: if (root.partsMade) root.makeParts(chainSlot, [root.chainPart])
-    onQuotePartChanged: if (root.partsMade) root.makeParts(quoteText, [root.quotePart])
-    onReasoningPartChanged: if (root.partsMade) root.makeParts(reasoningSlot, [root.reasoningPart])
-    onCitationPillPartChanged: if (root.partsMade) root.makeParts(citationPillItem, [root.citationPillPart])
+    property Item workingTitleItem: null
+    property Item chainItem: null
+    property Item quoteItem: null
+    property Item citationPillItem: null
+    // Another insight's content (a translation) comes with the parts it shows.
+    onCardChanged: if (root.partsMade) root.makeParts()
 
-    onReferencePillsChanged: if (root.partsMade) root.makeReferencePills()
-    function makeReferencePills(): void {
-        root.makeParts(referenceRow, [])
-        for (const pill of root.referencePills)
+    // Makes the parts the card's insight shows, in place of those made before.
+    function makeParts(): void {
+        const card = root.card
+        const details = !card.hasSteps
+        root.workingTitleItem = root.remake(root.workingTitleItem, root.showsWorkingTitle ? workingTitleComponent : null, titleSlot)
+        root.clear(bodySlot)
+        // A follow-up, or a body with keywords, is drawn in its gradient.
+        if (card.showsBody)
+            (card.bodyInGradient ? gradientBody : plainBody).createObject(bodySlot)
+        if (details && card.hasCitation)
+            citationLineComponent.createObject(bodySlot)
+        root.chainItem = root.remake(root.chainItem, card.hasSteps ? chainComponent : null, column)
+        root.quoteItem = root.remake(root.quoteItem, details && card.hasQuote ? (card.hasKeywords ? quoteGradient : quotePlain) : null,
+                                     quoteRow)
+        root.clear(reasoningSlot)
+        if (details && card.hasReasoning)
+            (card.hasKeywords ? reasoningGradient : reasoningPlain).createObject(reasoningSlot)
+        root.citationPillItem = root.remake(root.citationPillItem, card.hasCitation ? citationPillComponent : null, citationRow)
+        // One pill per reference, in order.
+        root.clear(referenceRow)
+        for (const pill of card.referencePills)
             referencePillComponent.createObject(referenceRow, { citation: pill })
     }
-
-    // Replaces what @p slot holds by one item of each component in @p parts, in order.
-    function makeParts(slot: Item, parts: var): void {
+    // Replaces @p old (if any) by an item of @p part (if any) in @p slot.
+    function remake(old: Item, part: var, slot: Item): Item {
+        if (old) {
+            old.parent = null
+            old.destroy()
+        }
+        if (!part)
+            return null
+        return (part as Component).createObject(slot) as Item
+    }
+    function clear(slot: Item): void {
         while (slot.children.length > 0) {
             const old = slot.children[0]
             old.parent = null
             old.destroy()
-        }
-        for (const part of parts) {
-            if (part)
-                (part as Component).createObject(slot)
         }
     }
 
@@ -179,8 +137,10 @@ FocusScope {
     Component {
         id: focusRingComponent
         Rectangle {
-            width: root.width
-            height: root.height
+            x: column.x
+            y: column.y
+            width: column.width
+            height: column.height
             radius: 12
             color: "transparent"
             border.width: root.activeFocus ? 2 : 0
@@ -201,13 +161,14 @@ FocusScope {
         }
     }
 
-    // The entrance of a card shown for the first time: it fades in while rising 4 pt.
+    // The entrance of a card shown for the first time: it fades in while rising 4 pt (its
+    // background stays).
     Component {
         id: entranceComponent
         ParallelAnimation {
             running: true
-            NumberAnimation { target: root; property: "opacity"; from: 0; to: 1; duration: 300; easing.type: Easing.OutQuad }
-            NumberAnimation { target: entranceShift; property: "y"; from: 4; to: 0; duration: 300; easing.type: Easing.OutQuad }
+            NumberAnimation { target: column; property: "opacity"; from: 0; to: 1; duration: 300; easing.type: Easing.OutQuad }
+            NumberAnimation { target: column; property: "y"; from: 9; to: 5; duration: 300; easing.type: Easing.OutQuad }
         }
     }
 
@@ -218,6 +179,7 @@ FocusScope {
     onShowsWorkingTitleChanged: {
         if (!root.partsMade)
             return
+        root.workingTitleItem = root.remake(root.workingTitleItem, root.showsWorkingTitle ? workingTitleComponent : null, titleSlot)
         if (root.revealAnimation)
             root.revealAnimation.destroy()
         root.revealAnimation = revealComponent.createObject(root)
@@ -248,22 +210,35 @@ FocusScope {
                 objectName: "copyInsightItem"
                 text: Texts.pick("Copy Insight", "Скопировать инсайт")
                 Accessible.name: text
-                onTriggered: root.copyInsightRequested()
+                onTriggered: root.rows()?.copyInsight(root.index)
             }
             MenuItem {
                 objectName: "copyQuoteItem"
                 text: Texts.pick("Copy Quote", "Скопировать цитату")
-                visible: root.hasQuote
+                visible: root.card.hasQuote
                 height: visible ? implicitHeight : 0
                 Accessible.name: text
-                onTriggered: root.copyQuoteRequested()
+                onTriggered: root.rows()?.copyQuote(root.index)
             }
         }
     }
 
+    // The background of the card, drawn by the list under it.
+    Rectangle {
+        x: 8
+        y: 5
+        width: column.width
+        height: column.height
+        radius: 12
+        color: Theme.quaternaryFill
+    }
+
     Column {
         id: column
-        width: root.width
+        objectName: "cardContent"
+        x: 8
+        y: 5
+        width: root.width - 16
         spacing: 0
 
         // Header: title, badge, age; for an insight without steps, its body and citation.
@@ -281,20 +256,16 @@ FocusScope {
                 Item {
                     id: titleSlot
                     width: Math.max(0, parent.width - badge.width - ageLabel.implicitWidth - 24)
-                    height: root.showsWorkingTitle ? workingTitleText.implicitHeight : titleText.implicitHeight
-
-                    // Made only while shown.
-                    Column {
-                        id: workingTitleText
-                        visible: root.showsWorkingTitle
-                    }
+                    // The working title is made into the slot only while it is shown.
+                    height: root.showsWorkingTitle ? (root.workingTitleItem ? root.workingTitleItem.implicitHeight : 0)
+                                                   : titleText.implicitHeight
                     SelectableText {
                         id: titleText
                         objectName: "cardTitle"
                         width: parent.width
                         visible: !root.showsWorkingTitle
                         selectable: pointer.hovered
-                        text: root.title
+                        text: root.card.title
                         font.pixelSize: Theme.title3.pixelSize
                         font.weight: Font.DemiBold
                         color: Theme.primary
@@ -304,41 +275,42 @@ FocusScope {
                 Rectangle {
                     id: badge
                     objectName: "verdictBadge"
-                    visible: root.verdict.length > 0
-                    x: titleSlot.x + Math.min(titleSlot.width, root.showsWorkingTitle ? workingTitleText.implicitWidth
-                                                                                     : titleText.contentWidth) + 8
+                    visible: root.card.hasVerdict
+                    x: titleSlot.x + Math.min(titleSlot.width, root.showsWorkingTitle
+                                                               ? (root.workingTitleItem ? root.workingTitleItem.implicitWidth : 0)
+                                                               : titleText.contentWidth) + 8
                     y: 2
                     // The symbol and the label side by side, 4 pt apart, padded 8 pt by 3 pt.
                     width: visible ? badgeSymbol.implicitWidth + 4 + badgeLabelText.implicitWidth + 16 : 0
                     height: Math.max(badgeSymbol.implicitHeight, badgeLabelText.implicitHeight) + 6
                     radius: height / 2
-                    color: Qt.rgba(root.badgeColor.r, root.badgeColor.g, root.badgeColor.b, 0.08)
+                    color: root.card.badgeFill
                     border.width: Motion.reduceTransparency ? 0 : 1
                     border.color: Theme.glassBorder
                     opacity: root.badgeShown ? 1 : 0
                     scale: root.badgeShown ? 1 : 0.5
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: root.badgeLabel
+                    Accessible.name: root.card.badgeLabel
 
                     SymbolImage {
                         id: badgeSymbol
                         x: 8
                         y: Math.round((badge.height - badgeSymbol.height) / 2)
-                        symbol: root.verdict === "confirmed" ? "checkmark" : root.verdict === "mismatch" ? "xmark" : "questionmark"
+                        symbol: root.card.badgeSymbol
                         pointSize: 10
                         font.bold: true
-                        color: Qt.rgba(root.badgeColor.r, root.badgeColor.g, root.badgeColor.b, 0.8)
+                        color: root.card.badgeInk
                     }
                     Text {
                         id: badgeLabelText
                         objectName: "verdictLabel"
                         x: badgeSymbol.x + badgeSymbol.width + 4
                         y: Math.round((badge.height - badgeLabelText.height) / 2)
-                        text: root.badgeLabel
+                        text: root.card.badgeLabel
                         textFormat: Text.PlainText
                         font.pixelSize: Theme.subheadline.pixelSize
                         font.weight: Font.Medium
-                        color: Qt.rgba(root.badgeColor.r, root.badgeColor.g, root.badgeColor.b, 0.8)
+                        color: root.card.badgeInk
                     }
                 }
 
@@ -357,72 +329,62 @@ FocusScope {
             // The body and the citation line of an insight without steps.
             Column {
                 id: bodySlot
-                visible: !root.hasSteps
+                visible: !root.card.hasSteps
                 width: parent.width
                 spacing: 4
             }
         }
 
-        // The reasoning chain of an insight with steps.
-        Column {
-            id: chainSlot
-            width: parent.width
-        }
+        // The reasoning chain of an insight with steps is made after the details (which
+        // such a card hides).
 
         // The details of an insight without steps.
         Column {
             objectName: "cardDetails"
-            visible: !root.hasSteps
+            visible: !root.card.hasSteps
             x: 37
             width: parent.width - 37 - 16
             bottomPadding: 16
             spacing: 10
 
             Item {
+                id: quoteRow
                 objectName: "quoteRow"
-                visible: root.hasQuote
+                visible: root.card.hasQuote
                 width: parent.width
-                implicitHeight: quoteText.implicitHeight
+                implicitHeight: root.quoteItem ? root.quoteItem.implicitHeight : 0
 
                 Rectangle {
                     width: 3
                     height: parent.height
                     radius: 1.5
-                    color: Qt.rgba(root.typeColor.r, root.typeColor.g, root.typeColor.b, 0.6)
+                    color: root.card.quoteBarColor
                 }
-                // Keywords are drawn in the verdict's gradient.
-                Column {
-                    id: quoteText
-                    x: 13
-                    width: parent.width - 13
-                }
+                // The quote, made here at 13 pt (keywords in the verdict's gradient).
             }
 
             Column {
                 id: reasoningSlot
                 objectName: "reasoningBlock"
-                visible: root.hasReasoning
+                visible: root.card.hasReasoning
                 width: parent.width
             }
 
             Item {
+                id: citationRow
                 objectName: "citationRow"
                 width: parent.width
-                height: Math.max(referenceRow.implicitHeight, citationPillItem.implicitHeight) + 2
-                visible: root.referencePills.length > 0 || root.hasCitation
+                height: Math.max(referenceRow.implicitHeight, root.citationPillItem ? root.citationPillItem.implicitHeight : 0) + 2
+                visible: root.card.showsCitationRow
 
-                // One pill per reference, in order (made into the row by makeReferencePills).
+                // One pill per reference, in order (made into the row by makeParts), and the
+                // citation's pill at the end.
                 Row {
                     id: referenceRow
                     objectName: "referencePills"
                     y: 2
                     spacing: 4
-                    visible: root.referencePills.length > 0
-                }
-                Row {
-                    id: citationPillItem
-                    anchors.right: parent.right
-                    y: 2
+                    visible: root.card.hasReferencePills
                 }
             }
         }
@@ -434,14 +396,13 @@ FocusScope {
         id: gradientBody
         GradientText {
             objectName: "gradientBody"
-            width: parent ? parent.width : 0
-            text: root.body
-            font: Qt.font({ family: Theme.body.family, pixelSize: Theme.body.pixelSize,
-                            weight: root.insightType === "followUp" ? Font.Medium : Font.Normal })
-            highlightKeywords: root.insightType !== "followUp"
-            keywords: root.insightType === "followUp" ? [] : root.keywords
-            palette: root.insightType === "followUp" ? "" : root.verdictPalette
-            plainColor: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
+            width: bodySlot.width
+            text: root.card.body
+            font: root.card.bodyFont
+            highlightKeywords: root.card.bodyHighlightsKeywords
+            keywords: root.card.bodyKeywords
+            palette: root.card.bodyPalette
+            plainColor: root.card.bodyColor
             animate: root.isNewest
         }
     }
@@ -449,24 +410,25 @@ FocusScope {
         id: plainBody
         SelectableText {
             objectName: "plainBody"
-            width: parent ? parent.width : 0
-            text: root.body
+            width: bodySlot.width
+            text: root.card.body
             selectable: pointer.hovered
             font.pixelSize: Theme.body.pixelSize
-            color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
+            color: root.card.bodyColor
         }
     }
     Component {
         id: quoteGradient
         GradientText {
             objectName: "quoteGradient"
-            width: parent ? parent.width : 0
-            text: root.quote
-            font: Qt.font({ family: Theme.body.family, pixelSize: Theme.body.pixelSize, italic: true })
+            x: 13
+            width: quoteRow.width - 13
+            text: root.card.quote
+            font: root.card.quoteFont
             highlightKeywords: true
-            keywords: root.keywords
-            palette: root.verdictPalette
-            plainColor: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
+            keywords: root.card.keywords
+            palette: root.card.verdictPalette
+            plainColor: root.card.bodyColor
             animate: root.isNewest
         }
     }
@@ -474,23 +436,24 @@ FocusScope {
         id: quotePlain
         SelectableText {
             objectName: "quoteText"
-            width: parent ? parent.width : 0
-            text: root.quote
+            x: 13
+            width: quoteRow.width - 13
+            text: root.card.quote
             selectable: pointer.hovered
             font.pixelSize: Theme.body.pixelSize
             font.italic: true
-            color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
+            color: root.card.bodyColor
         }
     }
     Component {
         id: reasoningGradient
         GradientText {
-            width: parent ? parent.width : 0
-            text: root.reasoning
+            width: reasoningSlot.width
+            text: root.card.reasoning
             font: Theme.body
             highlightKeywords: true
-            keywords: root.keywords
-            palette: root.verdictPalette
+            keywords: root.card.keywords
+            palette: root.card.verdictPalette
             plainColor: Theme.secondary
             animate: root.isNewest
         }
@@ -499,8 +462,8 @@ FocusScope {
         id: reasoningPlain
         SelectableText {
             objectName: "reasoningText"
-            width: parent ? parent.width : 0
-            text: root.reasoning
+            width: reasoningSlot.width
+            text: root.card.reasoning
             selectable: pointer.hovered
             font.pixelSize: Theme.body.pixelSize
             color: Theme.secondary
@@ -510,9 +473,9 @@ FocusScope {
         id: workingTitleComponent
         ShimmerText {
             objectName: "workingTitle"
-            text: root.workingTitle()
+            text: root.card.workingTitle
             duration: 2.5
-            font: Qt.font({ family: Theme.title3.family, pixelSize: Theme.title3.pixelSize, weight: Font.DemiBold })
+            font: root.card.titleFont
             color: Theme.primary
         }
     }
@@ -520,8 +483,8 @@ FocusScope {
         id: citationLineComponent
         SelectableText {
             objectName: "citationLine"
-            width: parent ? parent.width : 0
-            text: root.citation
+            width: bodySlot.width
+            text: root.card.citation
             selectable: pointer.hovered
             font.pixelSize: Theme.subheadline.pixelSize
             color: Theme.secondary
@@ -532,15 +495,16 @@ FocusScope {
         ReasoningChain {
             objectName: "cardChain"
             x: 16
-            width: parent ? parent.width - 32 : 0
+            width: column.width - 32
             height: implicitHeight + 14
-            steps: root.steps
+            steps: root.card.steps
             isLive: root.isNewest
-            accentColor: root.typeColor
-            verdict: root.verdict
-            keywordPalette: root.verdictPalette
+            accentColor: root.card.typeColor
+            verdict: root.card.verdict
+            keywordPalette: root.card.verdictPalette
             animateGradients: root.isNewest
-            onStepRevealed: root.stepRevealed()
+            // Only the newest card's steps move the list.
+            onStepRevealed: if (root.isNewest) root.rows()?.noteNewestStepRevealed()
             onVerdictRevealed: cardState.revealVerdict()
         }
     }
@@ -555,8 +519,11 @@ FocusScope {
     Component {
         id: citationPillComponent
         CitationPill {
+            id: citationPill
             objectName: "citationPill"
-            citation: root.citationPill
+            x: citationRow.width - citationPill.width
+            y: 2
+            citation: root.card.citationPill
         }
     }
 }

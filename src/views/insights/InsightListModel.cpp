@@ -5,29 +5,12 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJSEngine>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace {
-
-QString withoutBraces(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces);
-}
-
-/// A pill for a plain text: it names its source and opens nothing.
-QVariantMap plainPill(const QString &text)
-{
-    return {{QStringLiteral("id"), withoutBraces(QUuid::createUuid())},
-            {QStringLiteral("source"), text},
-            {QStringLiteral("hasQuote"), false},
-            {QStringLiteral("hasDetail"), false}};
-}
-
-/// Whether a card shows @p quote: present and with more than spaces in it.
-bool quoteShown(const std::optional<QString> &quote)
-{
-    return quote && !quote->trimmed().isEmpty();
-}
 
 bool stepsShowAlike(const QList<AgentStep> &a, const QList<AgentStep> &b)
 {
@@ -43,12 +26,25 @@ bool stepsShowAlike(const QList<AgentStep> &a, const QList<AgentStep> &b)
     return true;
 }
 
+/// The same characters in the same place: one text, however many copies hold it.
+bool shared(const QString &a, const QString &b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+bool shared(const std::optional<QString> &a, const std::optional<QString> &b)
+{
+    return a.has_value() == b.has_value() && (!a || shared(*a, *b));
+}
+
 } // namespace
 
 InsightListModel::InsightListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
 }
+
+InsightListModel::~InsightListModel() = default;
 
 int InsightListModel::rowCount(const QModelIndex &parent) const
 {
@@ -59,65 +55,28 @@ QVariant InsightListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.row() >= count())
         return {};
-    const AIInsight &insight = m_items.at(index.row());
     switch (role) {
-    case InsightIdRole: return withoutBraces(insight.id);
-    case TypeRole: return rawValue(insight.type);
-    case TitleRole: return insight.title;
-    case BodyRole: return insight.body;
-    case VerdictRole: return insight.verdict ? rawValue(*insight.verdict) : QString();
-    case VerdictPaletteRole:
-        return insight.verdict && *insight.verdict != InsightVerdict::Uncertain ? rawValue(*insight.verdict) : QString();
-    case HasStepsRole: return !insight.agentSteps.isEmpty();
-    case StepsRole: {
-        QVariantList steps;
-        steps.reserve(insight.agentSteps.size());
-        for (const AgentStep &s : insight.agentSteps)
-            steps.append(s.toJson().toVariantMap());
-        return steps;
-    }
-    case QuoteRole: return insight.highlightedQuote.value_or(QString());
-    case HasQuoteRole: return quoteShown(insight.highlightedQuote);
-    case ReasoningRole: return insight.reasoning.value_or(QString());
-    case HasReasoningRole: return insight.reasoning.has_value();
-    case CitationRole: return insight.citation.value_or(QString());
-    case HasCitationRole: return insight.citation.has_value();
-    case CitationPillRole: return insight.citation ? plainPill(*insight.citation) : QVariantMap();
-    case ReferencePillsRole: {
-        QVariantList pills;
-        for (const QString &reference : pillReferences(insight.references))
-            pills.append(plainPill(reference));
-        return pills;
-    }
-    case KeywordsRole: return insight.keywords;
-    case TimestampRole: return insight.timestamp;
+    case CardRole: return QVariant::fromValue(card(index.row()));
     case IsNewestRole: return index.row() == count() - 1;
-    case AgeTextRole: return ageText(insight.timestamp, m_start);
+    case AgeTextRole: return ageText(m_items.at(index.row()).timestamp, m_start);
     default: return {};
     }
+}
+
+InsightCardContent *InsightListModel::card(int row) const
+{
+    if (row < 0 || row >= count())
+        return nullptr;
+    InsightCardContent *&made = m_cards[row];
+    if (!made)
+        made = new InsightCardContent(m_items.at(row), const_cast<InsightListModel *>(this));
+    return made;
 }
 
 QHash<int, QByteArray> InsightListModel::roleNames() const
 {
     return {
-        {InsightIdRole, "insightId"},
-        {TypeRole, "insightType"},
-        {TitleRole, "title"},
-        {BodyRole, "body"},
-        {VerdictRole, "verdict"},
-        {VerdictPaletteRole, "verdictPalette"},
-        {HasStepsRole, "hasSteps"},
-        {StepsRole, "steps"},
-        {QuoteRole, "quote"},
-        {HasQuoteRole, "hasQuote"},
-        {ReasoningRole, "reasoning"},
-        {HasReasoningRole, "hasReasoning"},
-        {CitationRole, "citation"},
-        {HasCitationRole, "hasCitation"},
-        {CitationPillRole, "citationPill"},
-        {ReferencePillsRole, "referencePills"},
-        {KeywordsRole, "keywords"},
-        {TimestampRole, "timestamp"},
+        {CardRole, "card"},
         {IsNewestRole, "isNewest"},
         {AgeTextRole, "ageText"},
     };
@@ -130,22 +89,33 @@ void InsightListModel::setInsights(const QList<AIInsight> &insights)
     while (common < m_items.size() && common < insights.size() && m_items.at(common).id == insights.at(common).id)
         ++common;
 
-    // Rows that stay: only those whose shown content changed (a translation) are touched.
+    // Rows that stay: only those whose shown content changed (a translation) are touched,
+    // and their cards get content of their own.
     for (qsizetype i = 0; i < common; ++i) {
-        if (showsAlike(m_items.at(i), insights.at(i)))
+        if (sameRecord(m_items.at(i), insights.at(i)))
             continue;
+        if (showsAlike(m_items.at(i), insights.at(i))) {
+            // Kept as the caller holds it, so that the next comparison is a quick one.
+            m_items[i] = insights.at(i);
+            continue;
+        }
         m_items[i] = insights.at(i);
+        retire(std::exchange(m_cards[i], nullptr));
         const QModelIndex at = index(int(i));
-        Q_EMIT dataChanged(at, at);
+        Q_EMIT dataChanged(at, at, {CardRole, AgeTextRole});
     }
     if (m_items.size() > common) {
         beginRemoveRows({}, int(common), int(m_items.size() - 1));
         m_items.remove(common, m_items.size() - common);
+        for (qsizetype i = common; i < m_cards.size(); ++i)
+            retire(m_cards.at(i));
+        m_cards.remove(common, m_cards.size() - common);
         endRemoveRows();
     }
     if (insights.size() > common) {
         beginInsertRows({}, int(common), int(insights.size() - 1));
         m_items.append(insights.mid(common));
+        m_cards.resize(m_items.size(), nullptr);
         endInsertRows();
     }
     // The former newest card becomes an older one: its live label gives way to a fixed age.
@@ -161,6 +131,20 @@ void InsightListModel::setInsights(const QList<AIInsight> &insights)
     }
     if (count() != before)
         Q_EMIT countChanged();
+}
+
+void InsightListModel::retire(InsightCardContent *content)
+{
+    if (!content)
+        return;
+    // A card the list let go of may still be on screen until its view lays out again: its
+    // content goes with the last reference to it, to the script engine's collector. Content
+    // no card ever showed goes now.
+    content->setParent(nullptr);
+    if (qjsEngine(content))
+        QJSEngine::setObjectOwnership(content, QJSEngine::JavaScriptOwnership);
+    else
+        delete content;
 }
 
 void InsightListModel::setInterviewStartDate(const QDateTime &start)
@@ -185,7 +169,7 @@ void InsightListModel::copyInsight(int row) const
 
 void InsightListModel::copyQuote(int row) const
 {
-    if (row < 0 || row >= count() || !quoteShown(m_items.at(row).highlightedQuote))
+    if (row < 0 || row >= count() || !InsightCardContent::quoteShown(m_items.at(row).highlightedQuote))
         return;
     if (QClipboard *clipboard = QGuiApplication::clipboard()) {
         clipboard->clear();
@@ -218,12 +202,7 @@ QString InsightListModel::ageText(qint64 seconds)
 
 QStringList InsightListModel::pillReferences(const QStringList &references)
 {
-    QStringList kept;
-    for (const QString &reference : references) {
-        if (!reference.startsWith(QLatin1String("Transcript"), Qt::CaseSensitive))
-            kept.append(reference);
-    }
-    return kept;
+    return InsightCardContent::pillReferences(references);
 }
 
 bool InsightListModel::showsAlike(const AIInsight &a, const AIInsight &b)
@@ -232,4 +211,12 @@ bool InsightListModel::showsAlike(const AIInsight &a, const AIInsight &b)
         && a.highlightedQuote == b.highlightedQuote && a.reasoning == b.reasoning && a.citation == b.citation
         && a.timestamp == b.timestamp && a.references == b.references && a.keywords == b.keywords
         && stepsShowAlike(a.agentSteps, b.agentSteps);
+}
+
+bool InsightListModel::sameRecord(const AIInsight &a, const AIInsight &b)
+{
+    return a.type == b.type && a.verdict == b.verdict && a.timestamp == b.timestamp && shared(a.title, b.title)
+        && shared(a.body, b.body) && shared(a.highlightedQuote, b.highlightedQuote) && shared(a.reasoning, b.reasoning)
+        && shared(a.citation, b.citation) && a.references.isSharedWith(b.references)
+        && a.keywords.isSharedWith(b.keywords) && a.agentSteps.isSharedWith(b.agentSteps);
 }

@@ -3,6 +3,8 @@
 
 #include "model/AIInsight.h"
 
+#include "InsightCardContent.h"
+
 #include <QAbstractListModel>
 #include <QDateTime>
 #include <QtQml/qqmlregistration.h>
@@ -11,9 +13,13 @@
 ///
 /// The list follows the insights it is given by changing only what changed: a new insight
 /// at the end inserts one row (and tells the former last row that it is no longer the
-/// newest); a translated insight updates its row in place; a shorter list removes rows
-/// from the end. Existing rows, and the delegates the view made for them, are never
-/// rebuilt.
+/// newest); a translated insight gets new content in its row, in place; a shorter list
+/// removes rows from the end. Existing rows, and the delegates the view made for them, are
+/// never rebuilt. A row that is unchanged costs a few pointer comparisons, so that an append
+/// to a long list stays cheap.
+///
+/// Each card reads what it shows from one content object (InsightCardContent, the `card`
+/// role), worked out once per insight.
 ///
 /// Older cards show their moment in the interview ("45s ago", counted from
 /// `interviewStartDate`); the newest card shows a live label of its own instead.
@@ -28,30 +34,16 @@ class InsightListModel : public QAbstractListModel
 
 public:
     enum Role {
-        InsightIdRole = Qt::UserRole + 1, ///< the insight's id, without braces
-        TypeRole,             ///< "followUp", "contradiction", "resumeMatch" or "flag"
-        TitleRole,
-        BodyRole,
-        VerdictRole,          ///< "confirmed", "mismatch", "uncertain" or ""
-        VerdictPaletteRole,   ///< "confirmed", "mismatch" or "" (the default palettes)
-        HasStepsRole,
-        StepsRole,            ///< the reasoning steps as stored JSON objects
-        QuoteRole,            ///< the highlighted quote, or ""
-        HasQuoteRole,         ///< a quote with more than spaces in it (a blank one is not shown)
-        ReasoningRole,
-        HasReasoningRole,
-        CitationRole,
-        HasCitationRole,
-        CitationPillRole,     ///< the citation as a pill ({id, source}), or an empty map
-        ReferencePillsRole,   ///< the references that do not begin with "Transcript", as pills
-        KeywordsRole,
-        TimestampRole,
-        IsNewestRole,
+        /// What the card shows (InsightCardContent): one object per row, made when the row
+        /// is first shown and made anew when the insight's shown content changes.
+        CardRole = Qt::UserRole + 1,
+        IsNewestRole,         ///< the last row: the card with the live age label and the step rule
         AgeTextRole,          ///< the fixed age text of an older card
     };
     Q_ENUM(Role)
 
     explicit InsightListModel(QObject *parent = nullptr);
+    ~InsightListModel() override;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -61,6 +53,8 @@ public:
     [[nodiscard]] const QList<AIInsight> &insights() const { return m_items; }
     /// Brings the rows to @p insights, changing only what differs (see the class).
     void setInsights(const QList<AIInsight> &insights);
+    /// What the card of @p row shows (made on first asking; owned by the list).
+    [[nodiscard]] InsightCardContent *card(int row) const;
 
     [[nodiscard]] QDateTime interviewStartDate() const { return m_start; }
     /// Sets the start the age texts count from; the age texts change in place.
@@ -92,7 +86,14 @@ Q_SIGNALS:
 private:
     /// Whether a card would show @p a and @p b alike.
     [[nodiscard]] static bool showsAlike(const AIInsight &a, const AIInsight &b);
+    /// Whether @p a and @p b are copies of one record (their texts share their data): an
+    /// unchanged row costs a few pointer comparisons, not a comparison of its texts.
+    [[nodiscard]] static bool sameRecord(const AIInsight &a, const AIInsight &b);
+    /// Lets go of the content of a row that went or changed.
+    static void retire(InsightCardContent *content);
 
     QList<AIInsight> m_items;
+    /// The content objects of the rows shown so far (null for a row not shown yet).
+    mutable QList<InsightCardContent *> m_cards;
     QDateTime m_start;
 };

@@ -107,7 +107,7 @@ FocusScope {
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
             Keys.onPressed: event => { event.accepted = follow.handleKey(event) }
 
-            delegate: InsightCardDelegate {}
+            delegate: InsightCard {}
 
             ListEndFollow {
                 id: follow

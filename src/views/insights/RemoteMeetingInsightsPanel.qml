@@ -155,7 +155,7 @@ FocusScope {
             Keys.onPressed: event => { event.accepted = follow.handleKey(event) }
 
             header: RemoteInsightsHeader {}
-            delegate: InsightCardDelegate {}
+            delegate: InsightCard {}
 
             // The header is made by the list; it gets its panel and width from here.
             Binding {

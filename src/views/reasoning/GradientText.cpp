@@ -6,6 +6,7 @@
 #include "Motion.h"
 #include "TickSubscription.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextOption>
 
@@ -24,24 +25,51 @@ QString layoutText(const QString &text)
     return shown;
 }
 
-/// Lays @p layout out at @p width (no limit when negative). @return its size.
-QSizeF layOut(QTextLayout &layout, qreal width)
+/// What laying a text out gave: its size, and its natural width (unwrapped).
+struct Laid
+{
+    QSizeF size;
+    qreal natural = 0;
+    bool wrapped = false;    ///< some line was broken to fit the width
+};
+
+/// Lays @p layout out at @p width (no limit when negative), shaping the text once.
+Laid layOut(QTextLayout &layout, qreal width)
 {
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(width < 0 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
+    const QString &text = layout.text();
+    Laid laid;
     qreal y = 0;
     qreal widest = 0;
+    // The natural width of a paragraph is that of its wrapped lines set side by side: each
+    // line's text and the spaces it was broken at, then the last line's text.
+    const QFontMetricsF metrics(layout.font());
+    qreal paragraph = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         // Unwrapped, a line is as long as its text (up to the next line break).
         line.setLineWidth(width >= 0 ? width : 1.0e6);
         line.setPosition(QPointF(0, y));
         y += line.height();
         widest = std::max(widest, line.naturalTextWidth());
+        const int end = line.textStart() + line.textLength();
+        const bool endsParagraph = end >= text.size() || text.at(end - 1) == QChar::LineSeparator;
+        if (endsParagraph) {
+            laid.natural = std::max(laid.natural, paragraph + line.naturalTextWidth());
+            paragraph = 0;
+        } else {
+            laid.wrapped = true;
+            int spaces = end;
+            while (spaces > line.textStart() && text.at(spaces - 1).isSpace())
+                --spaces;
+            paragraph += line.naturalTextWidth() + metrics.horizontalAdvance(text.mid(spaces, end - spaces));
+        }
     }
     layout.endLayout();
-    return {widest, y};
+    laid.size = {widest, y};
+    return laid;
 }
 
 } // namespace
@@ -172,19 +200,39 @@ void GradientText::relayout()
         m_runs = {KeywordRuns::Run{0, m_text.size(), true}};
     m_layout.setText(layoutText(m_text));
     m_layout.setFont(m_font);
-    m_natural = layOut(m_layout, -1);
     m_ticks->refresh();
-    fitToWidth();
+    // Laid out at once at the width it is shown at: the text is shaped once, and its
+    // natural width comes from the lines it made.
+    layOutAt(wrapWidth());
+}
+
+qreal GradientText::wrapWidth() const
+{
+    return (m_wrap && width() > 0) ? width() : -1;
+}
+
+void GradientText::layOutAt(qreal wrapWidth)
+{
+    const Laid laid = layOut(m_layout, wrapWidth);
+    m_natural = laid.natural;
+    m_wrapped = laid.wrapped;
+    m_laidOutAt = wrapWidth;
+    setImplicitSize(std::ceil(m_natural), std::ceil(laid.size.height()));
+    update();
 }
 
 void GradientText::fitToWidth()
 {
-    // A text that fits on its lines at this width wraps nowhere: its natural layout is its
-    // wrapped one, and nothing needs laying out again.
-    const qreal wrapWidth = (m_wrap && width() > 0) ? width() : -1;
-    const QSizeF wrapped = wrapWidth < 0 || m_natural.width() <= wrapWidth ? m_natural : layOut(m_layout, wrapWidth);
-    setImplicitSize(std::ceil(m_natural.width()), std::ceil(wrapped.height()));
-    update();
+    // A text that broke no line and fits the new width lays out the same: nothing to do.
+    const qreal width = wrapWidth();
+    if (width == m_laidOutAt)
+        return;
+    const bool fitsBoth = !m_wrapped && (width < 0 || m_natural <= width);
+    if (fitsBoth) {
+        m_laidOutAt = width;
+        return;
+    }
+    layOutAt(width);
 }
 
 void GradientText::paint(QPainter *painter)

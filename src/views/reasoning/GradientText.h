@@ -76,6 +76,9 @@ protected:
 private:
     void relayout();
     void fitToWidth();
+    /// The width the text wraps at: the item's, or none (negative) when it does not wrap.
+    [[nodiscard]] qreal wrapWidth() const;
+    void layOutAt(qreal wrapWidth);
     [[nodiscard]] bool hasGradient() const;
 
     TickSubscription *m_ticks;
@@ -89,5 +92,7 @@ private:
     bool m_wrap = true;
     QList<KeywordRuns::Run> m_runs;
     QTextLayout m_layout;
-    QSizeF m_natural;
+    qreal m_natural = 0;      ///< the width of the text unwrapped
+    bool m_wrapped = false;   ///< the layout broke a line to fit
+    qreal m_laidOutAt = -2;   ///< the wrap width of the layout (negative: unwrapped)
 };

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "model/AIInsight.h"
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+/// @brief What one insight card shows, worked out once: its texts, which of its parts it
+/// has, its colours by kind and verdict, and its fonts.
+///
+/// InsightListModel hands one to each card as the `card` role, so that the card reads
+/// plain properties instead of computing them in its bindings. The content of an insight
+/// does not change: a changed insight (a translation) gets a content object of its own.
+/// Only the colours follow the appearance and the working title and badge label follow the
+/// interface language.
+class InsightCardContent : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The insight lists make the content of their cards")
+
+    Q_PROPERTY(QString insightId READ insightId CONSTANT)       ///< without braces
+    Q_PROPERTY(QString insightType READ insightType CONSTANT)   ///< "followUp", "contradiction", "resumeMatch" or "flag"
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString body READ body CONSTANT)
+    Q_PROPERTY(QString verdict READ verdict CONSTANT)           ///< "confirmed", "mismatch", "uncertain" or ""
+    Q_PROPERTY(bool hasVerdict READ hasVerdict CONSTANT)
+    /// "confirmed", "mismatch" or "" (the gradient texts' own default palettes).
+    Q_PROPERTY(QString verdictPalette READ verdictPalette CONSTANT)
+    Q_PROPERTY(bool hasSteps READ hasSteps CONSTANT)
+    Q_PROPERTY(QVariantList steps READ steps CONSTANT)          ///< the reasoning steps as stored JSON objects
+    Q_PROPERTY(QString quote READ quote CONSTANT)               ///< the highlighted quote, or ""
+    /// A quote with more than spaces in it (a blank one is not shown).
+    Q_PROPERTY(bool hasQuote READ hasQuote CONSTANT)
+    Q_PROPERTY(QString reasoning READ reasoning CONSTANT)
+    Q_PROPERTY(bool hasReasoning READ hasReasoning CONSTANT)
+    Q_PROPERTY(QString citation READ citation CONSTANT)
+    Q_PROPERTY(bool hasCitation READ hasCitation CONSTANT)
+    Q_PROPERTY(QVariantMap citationPill READ citationPill CONSTANT)    ///< {id, source}, or an empty map
+    /// The references that do not begin with "Transcript", as pills ({id, source}).
+    Q_PROPERTY(QVariantList referencePills READ referencePills CONSTANT)
+    Q_PROPERTY(bool hasReferencePills READ hasReferencePills CONSTANT)
+    Q_PROPERTY(QStringList keywords READ keywords CONSTANT)
+    Q_PROPERTY(bool hasKeywords READ hasKeywords CONSTANT)
+    Q_PROPERTY(QDateTime timestamp READ timestamp CONSTANT)
+
+    // Which parts an insight without steps shows.
+    /// The body in its gradient: a follow-up's always, another's when it has keywords.
+    Q_PROPERTY(bool bodyInGradient READ bodyInGradient CONSTANT)
+    /// The body block: an insight without steps whose body is drawn (a plain empty body is not).
+    Q_PROPERTY(bool showsBody READ showsBody CONSTANT)
+    /// A body in its gradient highlights its keywords, in the verdict's palette, except a
+    /// follow-up's, which is gradient all through in the default palette.
+    Q_PROPERTY(bool bodyHighlightsKeywords READ bodyHighlightsKeywords CONSTANT)
+    Q_PROPERTY(QStringList bodyKeywords READ bodyKeywords CONSTANT)
+    Q_PROPERTY(QString bodyPalette READ bodyPalette CONSTANT)
+    /// The row of reference and citation pills.
+    Q_PROPERTY(bool showsCitationRow READ showsCitationRow CONSTANT)
+
+    // The verdict badge.
+    Q_PROPERTY(QString badgeSymbol READ badgeSymbol CONSTANT)   ///< "checkmark", "xmark" or "questionmark"
+    Q_PROPERTY(QString badgeLabel READ badgeLabel NOTIFY textsChanged)
+    /// The shimmering title of a card with steps until its verdict is out.
+    Q_PROPERTY(QString workingTitle READ workingTitle NOTIFY textsChanged)
+
+    // Colours, by the insight's kind and verdict, in the current appearance.
+    Q_PROPERTY(QColor typeColor READ typeColor NOTIFY coloursChanged)
+    Q_PROPERTY(QColor quoteBarColor READ quoteBarColor NOTIFY coloursChanged)  ///< type colour at 60 %
+    Q_PROPERTY(QColor badgeFill READ badgeFill NOTIFY coloursChanged)          ///< badge colour at 8 %
+    Q_PROPERTY(QColor badgeInk READ badgeInk NOTIFY coloursChanged)            ///< badge colour at 80 %
+    Q_PROPERTY(QColor bodyColor READ bodyColor NOTIFY coloursChanged)          ///< primary at 85 %
+
+    // Fonts of the texts drawn in their gradient or shimmer.
+    Q_PROPERTY(QFont bodyFont READ bodyFont CONSTANT)          ///< body, medium for a follow-up
+    Q_PROPERTY(QFont quoteFont READ quoteFont CONSTANT)        ///< body, italic
+    Q_PROPERTY(QFont titleFont READ titleFont CONSTANT)        ///< title 3, semibold
+
+public:
+    explicit InsightCardContent(const AIInsight &insight, QObject *parent = nullptr);
+
+    [[nodiscard]] const AIInsight &insight() const { return m_insight; }
+
+    [[nodiscard]] QString insightId() const { return m_id; }
+    [[nodiscard]] QString insightType() const { return m_type; }
+    [[nodiscard]] QString title() const { return m_insight.title; }
+    [[nodiscard]] QString body() const { return m_insight.body; }
+    [[nodiscard]] QString verdict() const { return m_verdict; }
+    [[nodiscard]] bool hasVerdict() const { return m_insight.verdict.has_value(); }
+    [[nodiscard]] QString verdictPalette() const { return m_verdictPalette; }
+    [[nodiscard]] bool hasSteps() const { return !m_insight.agentSteps.isEmpty(); }
+    [[nodiscard]] QVariantList steps() const { return m_steps; }
+    [[nodiscard]] QString quote() const { return m_insight.highlightedQuote.value_or(QString()); }
+    [[nodiscard]] bool hasQuote() const { return quoteShown(m_insight.highlightedQuote); }
+    [[nodiscard]] QString reasoning() const { return m_insight.reasoning.value_or(QString()); }
+    [[nodiscard]] bool hasReasoning() const { return m_insight.reasoning.has_value(); }
+    [[nodiscard]] QString citation() const { return m_insight.citation.value_or(QString()); }
+    [[nodiscard]] bool hasCitation() const { return m_insight.citation.has_value(); }
+    [[nodiscard]] QVariantMap citationPill() const { return m_citationPill; }
+    [[nodiscard]] QVariantList referencePills() const { return m_referencePills; }
+    [[nodiscard]] bool hasReferencePills() const { return !m_referencePills.isEmpty(); }
+    [[nodiscard]] QStringList keywords() const { return m_insight.keywords; }
+    [[nodiscard]] bool hasKeywords() const { return !m_insight.keywords.isEmpty(); }
+    [[nodiscard]] QDateTime timestamp() const { return m_insight.timestamp; }
+
+    [[nodiscard]] bool bodyInGradient() const;
+    [[nodiscard]] bool showsBody() const;
+    [[nodiscard]] bool bodyHighlightsKeywords() const { return m_insight.type != InsightType::FollowUp; }
+    [[nodiscard]] QStringList bodyKeywords() const { return bodyHighlightsKeywords() ? keywords() : QStringList(); }
+    [[nodiscard]] QString bodyPalette() const { return bodyHighlightsKeywords() ? m_verdictPalette : QString(); }
+    [[nodiscard]] bool showsCitationRow() const { return hasReferencePills() || hasCitation(); }
+
+    [[nodiscard]] QString badgeSymbol() const;
+    [[nodiscard]] QString badgeLabel() const;
+    [[nodiscard]] QString workingTitle() const;
+
+    [[nodiscard]] QColor typeColor() const;
+    [[nodiscard]] QColor quoteBarColor() const;
+    [[nodiscard]] QColor badgeFill() const;
+    [[nodiscard]] QColor badgeInk() const;
+    [[nodiscard]] QColor bodyColor() const;
+
+    [[nodiscard]] QFont bodyFont() const;
+    [[nodiscard]] QFont quoteFont() const;
+    [[nodiscard]] QFont titleFont() const;
+
+    /// Whether a card shows @p quote: present and with more than spaces in it.
+    [[nodiscard]] static bool quoteShown(const std::optional<QString> &quote);
+    /// The references that get a pill: those that do not begin with "Transcript".
+    [[nodiscard]] static QStringList pillReferences(const QStringList &references);
+
+Q_SIGNALS:
+    void textsChanged();
+    void coloursChanged();
+
+private:
+    [[nodiscard]] QColor badgeColor() const;
+
+    AIInsight m_insight;
+    QString m_id;
+    QString m_type;
+    QString m_verdict;
+    QString m_verdictPalette;
+    QVariantList m_steps;
+    QVariantMap m_citationPill;
+    QVariantList m_referencePills;
+};
