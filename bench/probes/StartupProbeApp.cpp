@@ -5,6 +5,7 @@
 // Run with a folder of its own in XDG_DATA_HOME and XDG_CONFIG_HOME.
 #include "FirstFrameReport.h"
 #include "GateViewModel.h"
+#include "Icons.h"
 #include "ShellViewModel.h"
 #include "auth/AuthService.h"
 #include "model/Interview.h"
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     auth.setUrlOpener(&browser);
     InterviewCoordinator coordinator;
     ShellViewModel shell(auth, coordinator, store->mainContext(), &browser, Sleeper::system());
+    static_cast<void>(Icons::instance());
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
     engine.load(QUrl(QStringLiteral("qrc:/VELQ/Main.qml")));

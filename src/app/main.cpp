@@ -4,6 +4,7 @@
 #include "Utilities/Logging.h"
 #include "ShellViewModel.h"
 #include "OverlayWindowController.h"
+#include "Icons.h"
 #include "auth/AuthService.h"
 #include "model/Interview.h"
 #include "live/InterviewCoordinator.h"
@@ -121,6 +122,9 @@ int main(int argc, char *argv[])
     // The window's model: the gate, the sign-in screen and the menu, over the services above.
     ShellViewModel shell(auth, coordinator, modelContainer->mainContext(), &browser, Sleeper::system());
     shell.watchStore(*modelContainer);
+    // The icon font joins the application's fonts before the window makes its first text:
+    // adding it later drops every font loaded by then and lays each text out again.
+    static_cast<void>(Icons::instance());
     // Both end before the services above, and before the last events run (below).
     auto engine = std::make_unique<QQmlApplicationEngine>();
     engine->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});

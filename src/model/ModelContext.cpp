@@ -33,6 +33,8 @@ struct ModelContext::Table
     qint64 nextRowId = 1;
     bool fullyLoaded = false;
     QString columns; ///< "id", the attributes, then the to-one references
+    /// The writes of whole rows, each prepared the first time a save needs it: most classes
+    /// are never written in a launch, and preparing them all took a good part of opening.
     std::unique_ptr<SqliteStatement> insert;
     std::unique_ptr<SqliteStatement> update; ///< every column
     /// Updates of fewer columns, by the record's changed-column bits, prepared on demand.
@@ -111,23 +113,33 @@ void ModelContext::prepareTable(const EntityDescription &entity)
     for (const ToOneDescription &r : entity.toOnes)
         names.append(quoted(r.name));
     t->columns = names.join(QLatin1Char(','));
-    const QString table = quoted(entity.className);
-
-    QStringList placeholders;
-    placeholders.fill(QStringLiteral("?"), names.size());
-    t->insert = std::make_unique<SqliteStatement>(
-        m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, t->columns, placeholders.join(QLatin1Char(','))),
-        true);
-    QStringList assignments;
-    for (qsizetype i = 1; i < names.size(); ++i)
-        assignments.append(names.at(i) + QStringLiteral("=?"));
-    t->update = std::make_unique<SqliteStatement>(
-        m_db, QStringLiteral("UPDATE %1 SET %2 WHERE \"id\"=?").arg(table, assignments.join(QLatin1Char(','))), true);
-    t->remove = std::make_unique<SqliteStatement>(m_db, QStringLiteral("DELETE FROM %1 WHERE \"id\"=?").arg(table), true);
     t->selectByOwner.resize(entity.toOnes.size());
-    t->nextRowId = m_db.queryInt(QStringLiteral("SELECT coalesce(max(\"id\"), 0) FROM %1").arg(table).toUtf8().constData()) + 1;
+    t->nextRowId = m_db.queryInt(QStringLiteral("SELECT coalesce(max(\"id\"), 0) FROM %1").arg(quoted(entity.className)).toUtf8().constData()) + 1;
     t->fullyLoaded = false;
     m_tables.push_back(std::move(t));
+}
+
+SqliteStatement &ModelContext::insertStatement(Table &t)
+{
+    if (!t.insert) {
+        const qsizetype count = 1 + t.entity->attributes.size() + t.entity->toOnes.size();
+        QStringList placeholders;
+        placeholders.fill(QStringLiteral("?"), count);
+        t.insert = std::make_unique<SqliteStatement>(
+            m_db,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(quoted(t.entity->className), t.columns, placeholders.join(QLatin1Char(','))),
+            true);
+    }
+    return *t.insert;
+}
+
+SqliteStatement &ModelContext::removeStatement(Table &t)
+{
+    if (!t.remove)
+        t.remove = std::make_unique<SqliteStatement>(
+            m_db, QStringLiteral("DELETE FROM %1 WHERE \"id\"=?").arg(quoted(t.entity->className)), true);
+    return *t.remove;
 }
 
 PersistentModel *ModelContext::materialize(Table &t, SqliteStatement &row, QList<qint64> &foreignIds)
@@ -484,6 +496,16 @@ SqliteStatement &ModelContext::updateStatement(Table &t, quint64 &columns)
     // Rarely more than a few sets of columns change together; past that, whole rows.
     if (columns == all || columns == 0 || (!t.partialUpdates.contains(columns) && t.partialUpdates.size() >= 32)) {
         columns = all;
+        if (!t.update) {
+            QStringList assignments;
+            for (qsizetype i = 0; i < count; ++i)
+                assignments.append(quoted(i < e.attributes.size() ? e.attributes.at(i).name
+                                                                  : e.toOnes.at(i - e.attributes.size()).name)
+                                   + QStringLiteral("=?"));
+            t.update = std::make_unique<SqliteStatement>(
+                m_db, QStringLiteral("UPDATE %1 SET %2 WHERE \"id\"=?").arg(quoted(e.className), assignments.join(QLatin1Char(','))),
+                true);
+        }
         return *t.update;
     }
     std::shared_ptr<SqliteStatement> &statement = t.partialUpdates[columns];
@@ -518,13 +540,15 @@ void ModelContext::save()
             // each statement. Deferring the checks instead takes a pragma, and any pragma
             // that changes the connection's flags expires every prepared statement.
             for (const EntityDescription *entity : m_schema.writeOrder()) {
-                SqliteStatement &insert = *table(*entity).insert;
+                SqliteStatement *insert = nullptr;
                 for (PersistentModel *record : std::as_const(m_pendingInserts)) {
                     if (record->m_entity != entity || !m_pendingInsertSet.contains(record))
                         continue;
-                    insert.bindInt(1, record->m_rowId);
-                    bindRow(insert, record, 2);
-                    insert.execute();
+                    if (!insert)
+                        insert = &insertStatement(table(*entity));
+                    insert->bindInt(1, record->m_rowId);
+                    bindRow(*insert, record, 2);
+                    insert->execute();
                 }
             }
             // Only the changed columns: rewriting an unchanged reference would make SQLite
@@ -536,18 +560,19 @@ void ModelContext::save()
                 update.execute();
             }
             for (PersistentModel *record : std::as_const(m_pendingDeletes)) {
-                SqliteStatement &remove = *table(record->entity()).remove;
+                SqliteStatement &remove = removeStatement(table(record->entity()));
                 remove.bindInt(1, record->m_rowId);
                 remove.execute();
             }
             transaction.commit();
         } catch (const StoreError &) {
             for (auto &t : m_tables) {
-                t->insert->reset();
-                t->update->reset();
+                for (SqliteStatement *statement : {t->insert.get(), t->update.get(), t->remove.get()}) {
+                    if (statement)
+                        statement->reset();
+                }
                 for (const auto &update : std::as_const(t->partialUpdates))
                     update->reset();
-                t->remove->reset();
             }
             throw;
         }

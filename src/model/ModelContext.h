@@ -127,6 +127,8 @@ private:
                 quint64 columns = ~quint64(0)) const;
     /// @return the update of @p columns, or of every column (and @p columns then says so).
     SqliteStatement &updateStatement(Table &t, quint64 &columns);
+    SqliteStatement &insertStatement(Table &t);
+    SqliteStatement &removeStatement(Table &t);
     void scheduleFlush();
     void flushChanges();
     void restartAutosave(std::chrono::milliseconds delay);

@@ -213,6 +213,10 @@ const QHash<QString, char32_t> &table()
 
 Icons::Icons()
 {
+    // The system's list of fonts is read before the file joins it. Added to a list not yet
+    // read, the file lost to the system's compressed copy of the same family, which the font
+    // library then unpacked the first time an icon was drawn.
+    QFontDatabase::styles(QString::fromLatin1(kFontFamily));
     const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontPath));
     const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
     if (families.isEmpty())

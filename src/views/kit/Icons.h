@@ -19,9 +19,13 @@ class Icons : public QObject
     QML_SINGLETON
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
 public:
-    /// Where the icon font is installed.
+    /// Where the icon font is installed, and the family it holds.
     static constexpr const char *kFontPath = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+    static constexpr const char *kFontFamily = "Material Icons";
 
+    /// The table and its font. The font is added to the application's fonts when this is
+    /// first called, which drops every font loaded so far and makes each text shown lay
+    /// itself out again: the app calls it before its window makes any text.
     [[nodiscard]] static Icons &instance();
     static Icons *create(QQmlEngine *, QJSEngine *);
 
