@@ -12,8 +12,17 @@ if(VELQ_WERROR)
   target_compile_options(velq_options INTERFACE -Werror)
 endif()
 if(VELQ_SANITIZE)
-  target_compile_options(velq_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(velq_options INTERFACE -fsanitize=address,undefined)
+  set(_velq_sanitize -fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Clang's -fsanitize=undefined also checks calls through function pointers against the
+    # callee's type (-fsanitize=function, a check GCC does not have). Clang 14 cannot emit
+    # that check's data for a coroutine that is a template or an inline function, as QCoro's
+    # are ("Cannot represent a difference across sections"), so it stays off; every check
+    # GCC makes, vptr included, stays on.
+    list(APPEND _velq_sanitize -fno-sanitize=function)
+  endif()
+  target_compile_options(velq_options INTERFACE ${_velq_sanitize} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(velq_options INTERFACE ${_velq_sanitize})
   # The sanitizers give every check a record of static data that points at its source
   # location: a test program holds millions of such pointers, which a position-independent
   # program must relocate on every start (about 0.5 s of processor time and 100 MB of
@@ -43,9 +52,23 @@ endfunction()
 # sloppiness below; debug information names files relative to the checkout as well. The
 # inode cache keeps the digests of files it has read (the precompiled headers are over
 # 100 MB each) instead of reading them again for every object looked up.
+#
+# Clang: ccache leaves paths given through -Xclang as they are, so the objects name their
+# precompiled header with the driver's -include (Clang then finds <header>.pch beside it),
+# which ccache makes relative. Clang's header itself names the absolute paths it was made
+# from and is made in each checkout; cmake/ccache_pch.sh writes a digest beside it that the
+# objects are keyed on instead (pch_external_checksum), the same in every checkout. Without
+# time stamps in the header, ccache can keep it.
 find_program(VELQ_CCACHE ccache)
 if(VELQ_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   get_filename_component(_velq_root "${CMAKE_SOURCE_DIR}" REALPATH)
+  set(_velq_ccache ${VELQ_CCACHE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(_velq_ccache "${_velq_root}/cmake/ccache_pch.sh" ${VELQ_CCACHE})
+    set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
+    set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH
+      -Xclang -fno-pch-timestamp -Xclang -emit-pch -Xclang -include -Xclang <PCH_HEADER> -x c++-header)
+  endif()
   set(CMAKE_CXX_COMPILER_LAUNCHER
     ${CMAKE_COMMAND} -E env
     "CCACHE_BASEDIR=${_velq_root}"
@@ -53,7 +76,8 @@ if(VELQ_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     CCACHE_NOHASHDIR=1
     CCACHE_COMPILERCHECK=content
     CCACHE_INODECACHE=true
-    ${VELQ_CCACHE})
+    CCACHE_PCH_EXTSUM=true
+    ${_velq_ccache})
   target_compile_options(velq_options INTERFACE
     "-fdebug-prefix-map=${_velq_root}=." "-fmacro-prefix-map=${_velq_root}=.")
 endif()
@@ -100,8 +124,11 @@ function(velq_unity target root)
   if(NOT VELQ_UNITY)
     return()
   endif()
-  # A file's own types that hold file-local ones are fine once the file is a batch's member.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  # A file's own types that hold file-local ones are fine once the file is a batch's member
+  # (GCC's warning; Clang has none like it).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   get_target_property(_sources ${target} SOURCES)
   set(_keys "")
   foreach(_src IN LISTS _sources)
