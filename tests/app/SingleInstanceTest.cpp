@@ -409,8 +409,10 @@ TEST_F(SingleInstanceTest, RefusesAnotherUser)
         if (fd < 0 || connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
             _exit(3);
         const char message[] = "velqai://callback?code=evil&state=s\n";
-        if (write(fd, message, sizeof(message) - 1) < 0)
-            _exit(4);
+        // The instance may hang up before the link is written: that is a refusal too, and
+        // must not end this process by SIGPIPE.
+        if (send(fd, message, sizeof(message) - 1, MSG_NOSIGNAL) < 0)
+            _exit(errno == EPIPE || errno == ECONNRESET ? 0 : 4);
         char answer[8];
         const ssize_t n = read(fd, answer, sizeof(answer));
         _exit(n > 0 ? 5 : 0);
