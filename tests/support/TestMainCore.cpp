@@ -2,7 +2,6 @@
 // Entry point of the test programs that need no GUI.
 #include <QCoreApplication>
 
-#include "AwaitTask.h"
 #include "IsolatedUserFolders.h"
 #include "Utilities/Constants.h"
 
@@ -16,12 +15,11 @@ int main(int argc, char *argv[])
     Constants::overrideSourcesForTesting({}, {});
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
-    // Let work that was woken on the way out (a cancelled sleep, a deferred delete, a reply
-    // still on its way) finish, so that what is left at exit is a real leak. Each round
-    // really waits, up to 20 ms, for what is not there yet.
+    // Let work that was woken on the way out (a cancelled sleep, a deferred delete) finish,
+    // so that what is left at exit is a real leak.
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TestSupport::processEventsOrSleep(20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return status;
 }
