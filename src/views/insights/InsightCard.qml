@@ -71,7 +71,7 @@ FocusScope {
         // A card seen before in this run is drawn complete; a new one fades in while rising.
         if (!cardState.appeared)
             entranceComponent.createObject(root)
-        root.makeParts()
+        root.makeParts(true)
         root.partsMade = true
         cardState.appear()
     }
@@ -83,14 +83,16 @@ FocusScope {
     property Item quoteItem: null
     property Item citationPillItem: null
     // Another insight's content (a translation) comes with the parts it shows.
-    onCardChanged: if (root.partsMade) root.makeParts()
+    onCardChanged: if (root.partsMade) root.makeParts(false)
 
-    // Makes the parts the card's insight shows, in place of those made before.
-    function makeParts(): void {
+    // Makes the parts the card's insight shows, in place of those made before (none when
+    // @p fresh).
+    function makeParts(fresh: bool): void {
         const card = root.card
         const details = !card.hasSteps
         root.workingTitleItem = root.remake(root.workingTitleItem, root.showsWorkingTitle ? workingTitleComponent : null, titleSlot)
-        root.clear(bodySlot)
+        if (!fresh)
+            root.clear(bodySlot)
         // A follow-up, or a body with keywords, is drawn in its gradient.
         if (card.showsBody)
             (card.bodyInGradient ? gradientBody : plainBody).createObject(bodySlot)
@@ -99,14 +101,18 @@ FocusScope {
         root.chainItem = root.remake(root.chainItem, card.hasSteps ? chainComponent : null, column)
         root.quoteItem = root.remake(root.quoteItem, details && card.hasQuote ? (card.hasKeywords ? quoteGradient : quotePlain) : null,
                                      quoteRow)
-        root.clear(reasoningSlot)
+        if (!fresh)
+            root.clear(reasoningSlot)
         if (details && card.hasReasoning)
             (card.hasKeywords ? reasoningGradient : reasoningPlain).createObject(reasoningSlot)
         root.citationPillItem = root.remake(root.citationPillItem, card.hasCitation ? citationPillComponent : null, citationRow)
         // One pill per reference, in order.
-        root.clear(referenceRow)
-        for (const pill of card.referencePills)
-            referencePillComponent.createObject(referenceRow, { citation: pill })
+        if (!fresh)
+            root.clear(referenceRow)
+        if (card.hasReferencePills) {
+            for (const pill of card.referencePills)
+                referencePillComponent.createObject(referenceRow, { pill: pill })
+        }
     }
     // Replaces @p old (if any) by an item of @p part (if any) in @p slot.
     function remake(old: Item, part: var, slot: Item): Item {
@@ -266,8 +272,7 @@ FocusScope {
                         visible: !root.showsWorkingTitle
                         selectable: pointer.hovered
                         text: root.card.title
-                        font.pixelSize: Theme.title3.pixelSize
-                        font.weight: Font.DemiBold
+                        font: root.card.titleFont
                         color: Theme.primary
                     }
                 }
@@ -292,15 +297,19 @@ FocusScope {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: root.card.badgeLabel
 
-                    SymbolImage {
+                    // Decorative (the badge is read out by its label): a text without
+                    // accessibility properties is not read out.
+                    Text {
                         id: badgeSymbol
                         x: 8
                         y: Math.round((badge.height - badgeSymbol.height) / 2)
-                        symbol: root.card.badgeSymbol
-                        pointSize: 10
-                        font.bold: true
+                        text: root.card.badgeGlyph
+                        textFormat: Text.PlainText
+                        font: root.card.badgeSymbolFont
                         color: root.card.badgeInk
-                    }
+                        verticalAlignment: Text.AlignVCenter
+                        horizontalAlignment: Text.AlignHCenter
+                                    }
                     Text {
                         id: badgeLabelText
                         objectName: "verdictLabel"
@@ -308,8 +317,7 @@ FocusScope {
                         y: Math.round((badge.height - badgeLabelText.height) / 2)
                         text: root.card.badgeLabel
                         textFormat: Text.PlainText
-                        font.pixelSize: Theme.subheadline.pixelSize
-                        font.weight: Font.Medium
+                        font: root.card.badgeFont
                         color: root.card.badgeInk
                     }
                 }
@@ -321,7 +329,7 @@ FocusScope {
                     y: 3
                     text: root.shownAge
                     textFormat: Text.PlainText
-                    font.pixelSize: Theme.subheadline.pixelSize
+                    font: root.card.smallFont
                     color: Theme.secondary
                 }
             }
@@ -413,7 +421,7 @@ FocusScope {
             width: bodySlot.width
             text: root.card.body
             selectable: pointer.hovered
-            font.pixelSize: Theme.body.pixelSize
+            font: root.card.plainBodyFont
             color: root.card.bodyColor
         }
     }
@@ -440,8 +448,7 @@ FocusScope {
             width: quoteRow.width - 13
             text: root.card.quote
             selectable: pointer.hovered
-            font.pixelSize: Theme.body.pixelSize
-            font.italic: true
+            font: root.card.plainQuoteFont
             color: root.card.bodyColor
         }
     }
@@ -465,7 +472,7 @@ FocusScope {
             width: reasoningSlot.width
             text: root.card.reasoning
             selectable: pointer.hovered
-            font.pixelSize: Theme.body.pixelSize
+            font: root.card.plainBodyFont
             color: Theme.secondary
         }
     }
@@ -486,7 +493,7 @@ FocusScope {
             width: bodySlot.width
             text: root.card.citation
             selectable: pointer.hovered
-            font.pixelSize: Theme.subheadline.pixelSize
+            font: root.card.smallFont
             color: Theme.secondary
         }
     }
@@ -510,20 +517,20 @@ FocusScope {
     }
     Component {
         id: referencePillComponent
-        CitationPill {
+        InsightPill {
             id: referencePill
-            objectName: "citation:" + referencePill.source
+            objectName: "citation:" + referencePill.pill.source
             y: Math.round((referenceRow.height - referencePill.height) / 2)
         }
     }
     Component {
         id: citationPillComponent
-        CitationPill {
+        InsightPill {
             id: citationPill
             objectName: "citationPill"
             x: citationRow.width - citationPill.width
             y: 2
-            citation: root.card.citationPill
+            pill: root.card.citationPill
         }
     }
 }
