@@ -3,7 +3,9 @@
 // reset); age texts, reference pills and the two copy actions, through the real clipboard.
 #include "InsightsFixture.h"
 
+#include "Icons.h"
 #include "InsightListModel.h"
+#include "Theme.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -162,12 +164,56 @@ TEST(InsightList, OnlyReferencesThatDoNotBeginWithTranscriptGetAPill)
         AIInsight i = insight(InsightType::Contradiction, QStringLiteral("Claim"), kStart);
         i.references = c.references;
         model.setInsights({i});
-        const QVariantList pills = model.card(0)->referencePills();
+        const QList<QObject *> pills = model.card(0)->referencePills();
         EXPECT_EQ(model.card(0)->hasReferencePills(), !c.pills.isEmpty());
         ASSERT_EQ(pills.size(), c.pills.size());
         for (qsizetype k = 0; k < pills.size(); ++k) {
-            EXPECT_EQ(pills.at(k).toMap().value(QStringLiteral("source")).toString(), c.pills.at(k));
-            EXPECT_FALSE(pills.at(k).toMap().value(QStringLiteral("hasQuote")).toBool()) << "a plain pill opens nothing";
+            auto *pill = qobject_cast<InsightPillContent *>(pills.at(k));
+            ASSERT_NE(pill, nullptr);
+            EXPECT_EQ(pill->source(), c.pills.at(k));
+        }
+    }
+}
+
+// A pill's icon and tint come from its source's wording, and the tint follows the appearance.
+TEST(InsightList, APillTakesItsIconAndTintFromItsSource)
+{
+    Theme &theme = Theme::instance();
+    const bool wasDark = theme.dark();
+    const struct
+    {
+        QString source;
+        const char *symbol;
+        QColor (Theme::*tint)() const;
+    } cases[] = {
+        {QStringLiteral("Resume — Experience"), "doc.text.fill", &Theme::purple},
+        {QStringLiteral("LinkedIn profile"), "person.crop.rectangle.fill", &Theme::blue},
+        {QStringLiteral("Job posting"), "briefcase.fill", &Theme::orange},
+        {QStringLiteral("transcript, lower case"), "waveform", &Theme::appTeal},
+        {QStringLiteral("Reference call"), "doc.fill", &Theme::secondary},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        InsightListModel model;
+        AIInsight i = insight(InsightType::Contradiction, QStringLiteral("Claim"), kStart);
+        i.references = {c.source};
+        i.citation = c.source;
+        model.setInsights({i});
+        const QList<QObject *> references = model.card(0)->referencePills();
+        ASSERT_EQ(references.size(), 1);
+        for (auto *pill : {qobject_cast<InsightPillContent *>(references.at(0)), model.card(0)->citationPill()}) {
+            ASSERT_NE(pill, nullptr);
+            EXPECT_EQ(pill->glyph(), Icons::instance().glyph(QString::fromLatin1(c.symbol)));
+            EXPECT_FALSE(pill->glyph().isEmpty());
+            EXPECT_EQ(pill->tint(), (theme.*c.tint)());
+            QSignalSpy recoloured(pill, &InsightPillContent::coloursChanged);
+            theme.setDark(!theme.dark());
+            EXPECT_EQ(recoloured.count(), 1);
+            EXPECT_EQ(pill->tint(), (theme.*c.tint)());
+            QColor fill = pill->tint();
+            fill.setAlphaF(0.08f);
+            EXPECT_EQ(pill->fill(), fill);
+            theme.setDark(wasDark);
         }
     }
 }

@@ -11,12 +11,16 @@
 #include "TestPaths.h"
 #include "live/MeetingDataService.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QTranslator>
+
+#include <algorithm>
+#include <functional>
 
 using namespace InsightsTest;
 
@@ -496,6 +500,51 @@ TEST_P(InsightsScreens, ACardsPlainTextsAreSelectedByDraggingOverThem)
         EXPECT_TRUE(t.text.startsWith(selected)) << qPrintable(selected);
         if (QLatin1String(t.name) == QLatin1String("cardTitle"))
             shoot(QStringLiteral("12-title-selected"));
+    }
+    expectNoWarnings();
+}
+
+// A screen reader reads a card by its title and age, its verdict and its source pills, each
+// by its words: the symbols drawn beside them are not read out.
+TEST_P(InsightsScreens, AScreenReaderReadsACardsWordsAndNotItsSymbols)
+{
+    coordinator->setCurrentAudioMode(AudioMode::Microphone);
+    coordinator->setIsActive(true);
+    ASSERT_NE(load(QStringLiteral("live")), nullptr) << qPrintable(smoke->warnings().join('\n'));
+    const AIInsight match = resumeMatch();
+    coordinator->appendInsight(match);
+    settle(1000ms);
+    QQuickItem *card = item(QStringLiteral("insightCard:") + match.id.toString(QUuid::WithoutBraces));
+    ASSERT_NE(card, nullptr);
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(card);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::ListItem);
+    QQuickItem *age = find(card, QStringLiteral("ageLabel"));
+    ASSERT_NE(age, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Name), texts.resumeTitle + QStringLiteral(", ") + age->property("text").toString());
+
+    // Everything read out under the card, by role and name.
+    QList<QPair<QAccessible::Role, QString>> heard;
+    const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        for (int k = 0; k < node->childCount(); ++k) {
+            QAccessibleInterface *child = node->child(k);
+            if (!child)
+                continue;
+            heard.append({child->role(), child->text(QAccessible::Name)});
+            walk(child);
+        }
+    };
+    walk(read);
+    QQuickItem *verdict = find(card, QStringLiteral("verdictLabel"));
+    ASSERT_NE(verdict, nullptr);
+    EXPECT_TRUE(heard.contains(qMakePair(QAccessible::StaticText, verdict->property("text").toString())));
+    EXPECT_TRUE(heard.contains(qMakePair(QAccessible::Button, QStringLiteral("Resume — Experience"))));
+    EXPECT_TRUE(heard.contains(qMakePair(QAccessible::Button, QStringLiteral("Transcript 05:40"))));
+    for (const auto &[role, name] : heard) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(name.trimmed().isEmpty()) << "role " << role;
+        // The icon font's glyphs lie in the private use area.
+        EXPECT_FALSE(std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF; }));
     }
     expectNoWarnings();
 }

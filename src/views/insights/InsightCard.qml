@@ -11,12 +11,14 @@ import VELQ
 // working title until its chain releases the verdict. Entrance and reveal play once per run
 // (InsightCardState). Only the newest card's steps are reported to the list.
 // What the card shows comes worked out from its list (InsightCardContent), so that its
-// bindings read properties. A card makes only the parts its insight shows, so that a new
-// card in a long list costs little: each part that may come and go is made into its place
-// from one of the components below when the card is made, and made again only when the
-// card gets other content (the working title also when the verdict comes out); the menu,
-// the focus ring and the entrance and reveal animations are made when first used, and the
-// plain texts take their selection layer when the pointer first comes over the card.
+// bindings read properties (fonts included, each given whole). A card makes only the parts
+// its insight shows, so that a new card in a long list costs little: each part that may
+// come and go is made into its place from one of the components below when the card is
+// made, and made again only when the card gets other content (the working title also when
+// the verdict comes out); the menu, the focus ring and the entrance and reveal animations
+// are made when first used, the components of the parts a card with steps or a citation
+// uses only when the card first wants one, and the plain texts take their selection layer
+// when the pointer first comes over the card.
 //
 //   ListView {
 //       model: panel.insights          // InsightListModel: card, isNewest, ageText
@@ -53,7 +55,7 @@ FocusScope {
     property Menu contextMenu: null
     function openMenu(x: real, y: real): void {
         if (!root.contextMenu)
-            root.contextMenu = menuComponent.createObject(root) as Menu
+            root.contextMenu = root.otherPart("menu").createObject(root) as Menu
         root.contextMenu.popup(root, x, y)
     }
 
@@ -71,7 +73,7 @@ FocusScope {
         // A card seen before in this run is drawn complete; a new one fades in while rising.
         if (!cardState.appeared)
             entranceComponent.createObject(root)
-        root.makeParts()
+        root.makeParts(true)
         root.partsMade = true
         cardState.appear()
     }
@@ -83,30 +85,36 @@ FocusScope {
     property Item quoteItem: null
     property Item citationPillItem: null
     // Another insight's content (a translation) comes with the parts it shows.
-    onCardChanged: if (root.partsMade) root.makeParts()
+    onCardChanged: if (root.partsMade) root.makeParts(false)
 
-    // Makes the parts the card's insight shows, in place of those made before.
-    function makeParts(): void {
+    // Makes the parts the card's insight shows, in place of those made before (none when
+    // @p fresh).
+    function makeParts(fresh: bool): void {
         const card = root.card
         const details = !card.hasSteps
-        root.workingTitleItem = root.remake(root.workingTitleItem, root.showsWorkingTitle ? workingTitleComponent : null, titleSlot)
-        root.clear(bodySlot)
+        root.workingTitleItem = root.remake(root.workingTitleItem, root.showsWorkingTitle ? root.stepPart("workingTitle") : null, titleSlot)
+        if (!fresh)
+            root.clear(bodySlot)
         // A follow-up, or a body with keywords, is drawn in its gradient.
         if (card.showsBody)
             (card.bodyInGradient ? gradientBody : plainBody).createObject(bodySlot)
         if (details && card.hasCitation)
-            citationLineComponent.createObject(bodySlot)
-        root.chainItem = root.remake(root.chainItem, card.hasSteps ? chainComponent : null, column)
+            root.otherPart("citationLine").createObject(bodySlot)
+        root.chainItem = root.remake(root.chainItem, card.hasSteps ? root.stepPart("chain") : null, column)
         root.quoteItem = root.remake(root.quoteItem, details && card.hasQuote ? (card.hasKeywords ? quoteGradient : quotePlain) : null,
                                      quoteRow)
-        root.clear(reasoningSlot)
+        if (!fresh)
+            root.clear(reasoningSlot)
         if (details && card.hasReasoning)
             (card.hasKeywords ? reasoningGradient : reasoningPlain).createObject(reasoningSlot)
-        root.citationPillItem = root.remake(root.citationPillItem, card.hasCitation ? citationPillComponent : null, citationRow)
+        root.citationPillItem = root.remake(root.citationPillItem, card.hasCitation ? root.otherPart("citationPill") : null, citationRow)
         // One pill per reference, in order.
-        root.clear(referenceRow)
-        for (const pill of card.referencePills)
-            referencePillComponent.createObject(referenceRow, { citation: pill })
+        if (!fresh)
+            root.clear(referenceRow)
+        if (card.hasReferencePills) {
+            for (const pill of card.referencePills)
+                referencePillComponent.createObject(referenceRow, { pill: pill })
+        }
     }
     // Replaces @p old (if any) by an item of @p part (if any) in @p slot.
     function remake(old: Item, part: var, slot: Item): Item {
@@ -133,20 +141,7 @@ FocusScope {
 
     // The focus ring of a card reached by keyboard, made the first time the card has focus.
     property Item focusRing: null
-    onActiveFocusChanged: if (root.activeFocus && !root.focusRing) root.focusRing = focusRingComponent.createObject(root) as Item
-    Component {
-        id: focusRingComponent
-        Rectangle {
-            x: column.x
-            y: column.y
-            width: column.width
-            height: column.height
-            radius: 12
-            color: "transparent"
-            border.width: root.activeFocus ? 2 : 0
-            border.color: Theme.appTeal
-        }
-    }
+    onActiveFocusChanged: if (root.activeFocus && !root.focusRing) root.focusRing = root.otherPart("focusRing").createObject(root) as Item
 
     TapHandler {
         id: rightClick
@@ -179,49 +174,12 @@ FocusScope {
     onShowsWorkingTitleChanged: {
         if (!root.partsMade)
             return
-        root.workingTitleItem = root.remake(root.workingTitleItem, root.showsWorkingTitle ? workingTitleComponent : null, titleSlot)
+        root.workingTitleItem = root.remake(root.workingTitleItem, root.showsWorkingTitle ? root.stepPart("workingTitle") : null, titleSlot)
         if (root.revealAnimation)
             root.revealAnimation.destroy()
-        root.revealAnimation = revealComponent.createObject(root)
-    }
-    Component {
-        id: revealComponent
-        QtObject {
-            readonly property NumberAnimation titleFade: NumberAnimation {
-                target: titleText; property: "opacity"; from: 0; to: 1; duration: 250
-                running: !root.showsWorkingTitle
-            }
-            readonly property NumberAnimation badgeFade: NumberAnimation {
-                target: badge; property: "opacity"; to: root.showsWorkingTitle ? 0 : 1; duration: 400; easing.type: Easing.OutCubic
-                running: true
-            }
-            readonly property SpringAnimation badgeSpring: SpringAnimation {
-                target: badge; property: "scale"; to: root.showsWorkingTitle ? 0.5 : 1; spring: 4; damping: 0.8; epsilon: 0.01
-                running: true
-            }
-        }
+        root.revealAnimation = root.stepPart("reveal").createObject(root)
     }
 
-    Component {
-        id: menuComponent
-        Menu {
-            objectName: "insightCardMenu"
-            MenuItem {
-                objectName: "copyInsightItem"
-                text: Texts.pick("Copy Insight", "Скопировать инсайт")
-                Accessible.name: text
-                onTriggered: root.rows()?.copyInsight(root.index)
-            }
-            MenuItem {
-                objectName: "copyQuoteItem"
-                text: Texts.pick("Copy Quote", "Скопировать цитату")
-                visible: root.card.hasQuote
-                height: visible ? implicitHeight : 0
-                Accessible.name: text
-                onTriggered: root.rows()?.copyQuote(root.index)
-            }
-        }
-    }
 
     // The background of the card, drawn by the list under it.
     Rectangle {
@@ -266,8 +224,7 @@ FocusScope {
                         visible: !root.showsWorkingTitle
                         selectable: pointer.hovered
                         text: root.card.title
-                        font.pixelSize: Theme.title3.pixelSize
-                        font.weight: Font.DemiBold
+                        font: root.card.titleFont
                         color: Theme.primary
                     }
                 }
@@ -292,15 +249,19 @@ FocusScope {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: root.card.badgeLabel
 
-                    SymbolImage {
+                    // Decorative (the badge is read out by its label): a text without
+                    // accessibility properties is not read out.
+                    Text {
                         id: badgeSymbol
                         x: 8
                         y: Math.round((badge.height - badgeSymbol.height) / 2)
-                        symbol: root.card.badgeSymbol
-                        pointSize: 10
-                        font.bold: true
+                        text: root.card.badgeGlyph
+                        textFormat: Text.PlainText
+                        font: root.card.badgeSymbolFont
                         color: root.card.badgeInk
-                    }
+                        verticalAlignment: Text.AlignVCenter
+                        horizontalAlignment: Text.AlignHCenter
+                                    }
                     Text {
                         id: badgeLabelText
                         objectName: "verdictLabel"
@@ -308,8 +269,7 @@ FocusScope {
                         y: Math.round((badge.height - badgeLabelText.height) / 2)
                         text: root.card.badgeLabel
                         textFormat: Text.PlainText
-                        font.pixelSize: Theme.subheadline.pixelSize
-                        font.weight: Font.Medium
+                        font: root.card.badgeFont
                         color: root.card.badgeInk
                     }
                 }
@@ -321,7 +281,7 @@ FocusScope {
                     y: 3
                     text: root.shownAge
                     textFormat: Text.PlainText
-                    font.pixelSize: Theme.subheadline.pixelSize
+                    font: root.card.smallFont
                     color: Theme.secondary
                 }
             }
@@ -413,7 +373,7 @@ FocusScope {
             width: bodySlot.width
             text: root.card.body
             selectable: pointer.hovered
-            font.pixelSize: Theme.body.pixelSize
+            font: root.card.plainBodyFont
             color: root.card.bodyColor
         }
     }
@@ -440,8 +400,7 @@ FocusScope {
             width: quoteRow.width - 13
             text: root.card.quote
             selectable: pointer.hovered
-            font.pixelSize: Theme.body.pixelSize
-            font.italic: true
+            font: root.card.plainQuoteFont
             color: root.card.bodyColor
         }
     }
@@ -465,65 +424,135 @@ FocusScope {
             width: reasoningSlot.width
             text: root.card.reasoning
             selectable: pointer.hovered
-            font.pixelSize: Theme.body.pixelSize
+            font: root.card.plainBodyFont
             color: Theme.secondary
-        }
-    }
-    Component {
-        id: workingTitleComponent
-        ShimmerText {
-            objectName: "workingTitle"
-            text: root.card.workingTitle
-            duration: 2.5
-            font: root.card.titleFont
-            color: Theme.primary
-        }
-    }
-    Component {
-        id: citationLineComponent
-        SelectableText {
-            objectName: "citationLine"
-            width: bodySlot.width
-            text: root.card.citation
-            selectable: pointer.hovered
-            font.pixelSize: Theme.subheadline.pixelSize
-            color: Theme.secondary
-        }
-    }
-    Component {
-        id: chainComponent
-        ReasoningChain {
-            objectName: "cardChain"
-            x: 16
-            width: column.width - 32
-            height: implicitHeight + 14
-            steps: root.card.steps
-            isLive: root.isNewest
-            accentColor: root.card.typeColor
-            verdict: root.card.verdict
-            keywordPalette: root.card.verdictPalette
-            animateGradients: root.isNewest
-            // Only the newest card's steps move the list.
-            onStepRevealed: if (root.isNewest) root.rows()?.noteNewestStepRevealed()
-            onVerdictRevealed: cardState.revealVerdict()
         }
     }
     Component {
         id: referencePillComponent
-        CitationPill {
+        InsightPill {
             id: referencePill
-            objectName: "citation:" + referencePill.source
+            objectName: "citation:" + referencePill.pill.source
             y: Math.round((referenceRow.height - referencePill.height) / 2)
         }
     }
+
+    // The parts only a card with steps uses (its working title, its chain and the verdict's
+    // reveal), and those a card uses now and then (its menu, its focus ring, the parts of a
+    // citation): each group is made the first time one of its parts is wanted, so that a
+    // card that never wants them carries none of their components.
+    property QtObject stepParts: null
+    property QtObject otherParts: null
+    function stepPart(name: string): Component {
+        if (!root.stepParts)
+            root.stepParts = stepPartsComponent.createObject(root)
+        return root.stepParts[name] as Component
+    }
+    function otherPart(name: string): Component {
+        if (!root.otherParts)
+            root.otherParts = otherPartsComponent.createObject(root)
+        return root.otherParts[name] as Component
+    }
     Component {
-        id: citationPillComponent
-        CitationPill {
-            id: citationPill
-            objectName: "citationPill"
-            x: citationRow.width - citationPill.width
-            y: 2
-            citation: root.card.citationPill
+        id: stepPartsComponent
+        QtObject {
+            readonly property Component workingTitle: Component {
+                ShimmerText {
+                    objectName: "workingTitle"
+                    text: root.card.workingTitle
+                    duration: 2.5
+                    font: root.card.titleFont
+                    color: Theme.primary
+                }
+            }
+            readonly property Component chain: Component {
+                ReasoningChain {
+                    objectName: "cardChain"
+                    x: 16
+                    width: column.width - 32
+                    height: implicitHeight + 14
+                    steps: root.card.steps
+                    isLive: root.isNewest
+                    accentColor: root.card.typeColor
+                    verdict: root.card.verdict
+                    keywordPalette: root.card.verdictPalette
+                    animateGradients: root.isNewest
+                    // Only the newest card's steps move the list.
+                    onStepRevealed: if (root.isNewest) root.rows()?.noteNewestStepRevealed()
+                    onVerdictRevealed: cardState.revealVerdict()
+                }
+            }
+            readonly property Component reveal: Component {
+                QtObject {
+                    readonly property NumberAnimation titleFade: NumberAnimation {
+                        target: titleText; property: "opacity"; from: 0; to: 1; duration: 250
+                        running: !root.showsWorkingTitle
+                    }
+                    readonly property NumberAnimation badgeFade: NumberAnimation {
+                        target: badge; property: "opacity"; to: root.showsWorkingTitle ? 0 : 1; duration: 400; easing.type: Easing.OutCubic
+                        running: true
+                    }
+                    readonly property SpringAnimation badgeSpring: SpringAnimation {
+                        target: badge; property: "scale"; to: root.showsWorkingTitle ? 0.5 : 1; spring: 4; damping: 0.8; epsilon: 0.01
+                        running: true
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: otherPartsComponent
+        QtObject {
+            readonly property Component menu: Component {
+                Menu {
+                    objectName: "insightCardMenu"
+                    MenuItem {
+                        objectName: "copyInsightItem"
+                        text: Texts.pick("Copy Insight", "Скопировать инсайт")
+                        Accessible.name: text
+                        onTriggered: root.rows()?.copyInsight(root.index)
+                    }
+                    MenuItem {
+                        objectName: "copyQuoteItem"
+                        text: Texts.pick("Copy Quote", "Скопировать цитату")
+                        visible: root.card.hasQuote
+                        height: visible ? implicitHeight : 0
+                        Accessible.name: text
+                        onTriggered: root.rows()?.copyQuote(root.index)
+                    }
+                }
+            }
+            readonly property Component focusRing: Component {
+                Rectangle {
+                    x: column.x
+                    y: column.y
+                    width: column.width
+                    height: column.height
+                    radius: 12
+                    color: "transparent"
+                    border.width: root.activeFocus ? 2 : 0
+                    border.color: Theme.appTeal
+                }
+            }
+            readonly property Component citationLine: Component {
+                SelectableText {
+                    objectName: "citationLine"
+                    width: bodySlot.width
+                    text: root.card.citation
+                    selectable: pointer.hovered
+                    font: root.card.smallFont
+                    color: Theme.secondary
+                }
+            }
+            readonly property Component citationPill: Component {
+                InsightPill {
+                    id: citationPill
+                    objectName: "citationPill"
+                    x: citationRow.width - citationPill.width
+                    y: 2
+                    pill: root.card.citationPill
+                }
+            }
         }
     }
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "InsightCardContent.h"
 
+#include "Icons.h"
+#include "ReasoningRules.h"
 #include "TextPicker.h"
 #include "Theme.h"
 #include "Utilities/Localization.h"
@@ -9,15 +11,6 @@
 #include <QUuid>
 
 namespace {
-
-/// A pill for a plain text: it names its source and opens nothing.
-QVariantMap plainPill(const QString &text)
-{
-    return {{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
-            {QStringLiteral("source"), text},
-            {QStringLiteral("hasQuote"), false},
-            {QStringLiteral("hasDetail"), false}};
-}
 
 QColor withAlpha(QColor color, float alpha)
 {
@@ -36,7 +29,83 @@ QFont styled(Theme::Style style, QFont::Weight weight, bool italic = false)
     return font;
 }
 
+/// A text style of the theme in @p weight, as a plain text sets it.
+QFont plainStyled(Theme::Style style, QFont::Weight weight = QFont::Normal, bool italic = false)
+{
+    QFont font = Theme::font(style);
+    if (weight != QFont::Normal)
+        font.setWeight(weight);
+    if (italic)
+        font.setItalic(true);
+    return font;
+}
+
+/// The icon font at 10 pt (12 px) in @p weight, as the symbols of the interface take it.
+QFont symbolFont(QFont::Weight weight)
+{
+    QFont font;
+    font.setFamily(Icons::instance().fontFamily());
+    font.setPixelSize(12);
+    font.setWeight(weight);
+    return font;
+}
+
+QString glyphOf(const QString &symbol)
+{
+    const char32_t cp = Icons::codePoint(symbol);
+    return cp ? QString::fromUcs4(&cp, 1) : QString();
+}
+
 } // namespace
+
+// --- a source pill --------------------------------------------------------------------------
+
+InsightPillContent::InsightPillContent(const QString &source, QObject *parent)
+    : QObject(parent)
+    , m_source(source)
+{
+    const ReasoningRules::CitationStyle style = ReasoningRules::citationStyle(source);
+    m_symbol = style.symbol;
+    m_tint = int(style.tint);
+    connect(&Theme::instance(), &Theme::appearanceChanged, this, &InsightPillContent::coloursChanged);
+}
+
+QString InsightPillContent::glyph() const
+{
+    return glyphOf(m_symbol);
+}
+
+QColor InsightPillContent::tint() const
+{
+    const Theme &theme = Theme::instance();
+    switch (ReasoningRules::CitationTint(m_tint)) {
+    case ReasoningRules::CitationTint::Purple: return theme.purple();
+    case ReasoningRules::CitationTint::Teal: return theme.appTeal();
+    case ReasoningRules::CitationTint::Blue: return theme.blue();
+    case ReasoningRules::CitationTint::Orange: return theme.orange();
+    case ReasoningRules::CitationTint::Secondary: break;
+    }
+    return theme.secondary();
+}
+
+QColor InsightPillContent::fill() const
+{
+    return withAlpha(tint(), 0.08f);
+}
+
+QFont InsightPillContent::glyphFont()
+{
+    static const QFont font = symbolFont(QFont::DemiBold);
+    return font;
+}
+
+QFont InsightPillContent::labelFont()
+{
+    static const QFont font = plainStyled(Theme::Style::Caption, QFont::Medium);
+    return font;
+}
+
+// --- a card ---------------------------------------------------------------------------------
 
 InsightCardContent::InsightCardContent(const AIInsight &insight, QObject *parent)
     : QObject(parent)
@@ -50,9 +119,9 @@ InsightCardContent::InsightCardContent(const AIInsight &insight, QObject *parent
     for (const AgentStep &step : insight.agentSteps)
         m_steps.append(step.toJson().toVariantMap());
     if (insight.citation)
-        m_citationPill = plainPill(*insight.citation);
+        m_citationPill = new InsightPillContent(*insight.citation, this);
     for (const QString &reference : pillReferences(insight.references))
-        m_referencePills.append(plainPill(reference));
+        m_referencePills.append(new InsightPillContent(reference, this));
     connect(&Theme::instance(), &Theme::appearanceChanged, this, &InsightCardContent::coloursChanged);
     connect(&TextPicker::instance(), &TextPicker::languageChanged, this, &InsightCardContent::textsChanged);
 }
@@ -77,6 +146,11 @@ QString InsightCardContent::badgeSymbol() const
     case InsightVerdict::Uncertain: break;
     }
     return QStringLiteral("questionmark");
+}
+
+QString InsightCardContent::badgeGlyph() const
+{
+    return m_insight.verdict ? glyphOf(badgeSymbol()) : QString();
 }
 
 QString InsightCardContent::badgeLabel() const
@@ -159,6 +233,36 @@ QFont InsightCardContent::quoteFont() const
 QFont InsightCardContent::titleFont() const
 {
     return styled(Theme::Style::Title3, QFont::DemiBold);
+}
+
+QFont InsightCardContent::plainBodyFont()
+{
+    static const QFont font = plainStyled(Theme::Style::Body);
+    return font;
+}
+
+QFont InsightCardContent::plainQuoteFont()
+{
+    static const QFont font = plainStyled(Theme::Style::Body, QFont::Normal, true);
+    return font;
+}
+
+QFont InsightCardContent::smallFont()
+{
+    static const QFont font = plainStyled(Theme::Style::Subheadline);
+    return font;
+}
+
+QFont InsightCardContent::badgeFont()
+{
+    static const QFont font = plainStyled(Theme::Style::Subheadline, QFont::Medium);
+    return font;
+}
+
+QFont InsightCardContent::badgeSymbolFont()
+{
+    static const QFont font = symbolFont(QFont::Bold);
+    return font;
 }
 
 bool InsightCardContent::quoteShown(const std::optional<QString> &quote)

@@ -9,6 +9,43 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+/// @brief One source pill of an insight card (a reference or its citation): the source it
+/// names, with its icon and tint worked out from the source's wording.
+///
+/// A card's pills open nothing; the tint follows the appearance.
+class InsightPillContent : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The insight cards' content makes their pills")
+    Q_PROPERTY(QString source READ source CONSTANT)
+    /// The icon as a character of the icon font.
+    Q_PROPERTY(QString glyph READ glyph CONSTANT)
+    Q_PROPERTY(QColor tint READ tint NOTIFY coloursChanged)
+    Q_PROPERTY(QColor fill READ fill NOTIFY coloursChanged)    ///< the tint at 8 %
+    // The same for every pill.
+    Q_PROPERTY(QFont glyphFont READ glyphFont CONSTANT)        ///< icon font, 12 px, semibold
+    Q_PROPERTY(QFont labelFont READ labelFont CONSTANT)        ///< caption, medium
+
+public:
+    InsightPillContent(const QString &source, QObject *parent);
+
+    [[nodiscard]] QString source() const { return m_source; }
+    [[nodiscard]] QString glyph() const;
+    [[nodiscard]] QColor tint() const;
+    [[nodiscard]] QColor fill() const;
+    [[nodiscard]] static QFont glyphFont();
+    [[nodiscard]] static QFont labelFont();
+
+Q_SIGNALS:
+    void coloursChanged();
+
+private:
+    QString m_source;
+    QString m_symbol;
+    int m_tint;
+};
+
 /// @brief What one insight card shows, worked out once: its texts, which of its parts it
 /// has, its colours by kind and verdict, and its fonts.
 ///
@@ -40,9 +77,10 @@ class InsightCardContent : public QObject
     Q_PROPERTY(bool hasReasoning READ hasReasoning CONSTANT)
     Q_PROPERTY(QString citation READ citation CONSTANT)
     Q_PROPERTY(bool hasCitation READ hasCitation CONSTANT)
-    Q_PROPERTY(QVariantMap citationPill READ citationPill CONSTANT)    ///< {id, source}, or an empty map
-    /// The references that do not begin with "Transcript", as pills ({id, source}).
-    Q_PROPERTY(QVariantList referencePills READ referencePills CONSTANT)
+    /// The citation's pill, or null.
+    Q_PROPERTY(InsightPillContent *citationPill READ citationPill CONSTANT)
+    /// The references that do not begin with "Transcript", as pills (InsightPillContent).
+    Q_PROPERTY(QList<QObject *> referencePills READ referencePills CONSTANT)
     Q_PROPERTY(bool hasReferencePills READ hasReferencePills CONSTANT)
     Q_PROPERTY(QStringList keywords READ keywords CONSTANT)
     Q_PROPERTY(bool hasKeywords READ hasKeywords CONSTANT)
@@ -63,6 +101,7 @@ class InsightCardContent : public QObject
 
     // The verdict badge.
     Q_PROPERTY(QString badgeSymbol READ badgeSymbol CONSTANT)   ///< "checkmark", "xmark" or "questionmark"
+    Q_PROPERTY(QString badgeGlyph READ badgeGlyph CONSTANT)     ///< the symbol as a character of the icon font
     Q_PROPERTY(QString badgeLabel READ badgeLabel NOTIFY textsChanged)
     /// The shimmering title of a card with steps until its verdict is out.
     Q_PROPERTY(QString workingTitle READ workingTitle NOTIFY textsChanged)
@@ -78,6 +117,12 @@ class InsightCardContent : public QObject
     Q_PROPERTY(QFont bodyFont READ bodyFont CONSTANT)          ///< body, medium for a follow-up
     Q_PROPERTY(QFont quoteFont READ quoteFont CONSTANT)        ///< body, italic
     Q_PROPERTY(QFont titleFont READ titleFont CONSTANT)        ///< title 3, semibold
+    // And of the plain texts, each given whole.
+    Q_PROPERTY(QFont plainBodyFont READ plainBodyFont CONSTANT)      ///< body
+    Q_PROPERTY(QFont plainQuoteFont READ plainQuoteFont CONSTANT)    ///< body, italic
+    Q_PROPERTY(QFont smallFont READ smallFont CONSTANT)              ///< subheadline (age, citation line)
+    Q_PROPERTY(QFont badgeFont READ badgeFont CONSTANT)              ///< subheadline, medium
+    Q_PROPERTY(QFont badgeSymbolFont READ badgeSymbolFont CONSTANT)  ///< icon font, 12 px, bold
 
 public:
     explicit InsightCardContent(const AIInsight &insight, QObject *parent = nullptr);
@@ -99,8 +144,8 @@ public:
     [[nodiscard]] bool hasReasoning() const { return m_insight.reasoning.has_value(); }
     [[nodiscard]] QString citation() const { return m_insight.citation.value_or(QString()); }
     [[nodiscard]] bool hasCitation() const { return m_insight.citation.has_value(); }
-    [[nodiscard]] QVariantMap citationPill() const { return m_citationPill; }
-    [[nodiscard]] QVariantList referencePills() const { return m_referencePills; }
+    [[nodiscard]] InsightPillContent *citationPill() const { return m_citationPill; }
+    [[nodiscard]] QList<QObject *> referencePills() const { return m_referencePills; }
     [[nodiscard]] bool hasReferencePills() const { return !m_referencePills.isEmpty(); }
     [[nodiscard]] QStringList keywords() const { return m_insight.keywords; }
     [[nodiscard]] bool hasKeywords() const { return !m_insight.keywords.isEmpty(); }
@@ -114,6 +159,7 @@ public:
     [[nodiscard]] bool showsCitationRow() const { return hasReferencePills() || hasCitation(); }
 
     [[nodiscard]] QString badgeSymbol() const;
+    [[nodiscard]] QString badgeGlyph() const;
     [[nodiscard]] QString badgeLabel() const;
     [[nodiscard]] QString workingTitle() const;
 
@@ -126,6 +172,11 @@ public:
     [[nodiscard]] QFont bodyFont() const;
     [[nodiscard]] QFont quoteFont() const;
     [[nodiscard]] QFont titleFont() const;
+    [[nodiscard]] static QFont plainBodyFont();
+    [[nodiscard]] static QFont plainQuoteFont();
+    [[nodiscard]] static QFont smallFont();
+    [[nodiscard]] static QFont badgeFont();
+    [[nodiscard]] static QFont badgeSymbolFont();
 
     /// Whether a card shows @p quote: present and with more than spaces in it.
     [[nodiscard]] static bool quoteShown(const std::optional<QString> &quote);
@@ -145,6 +196,6 @@ private:
     QString m_verdict;
     QString m_verdictPalette;
     QVariantList m_steps;
-    QVariantMap m_citationPill;
-    QVariantList m_referencePills;
+    InsightPillContent *m_citationPill = nullptr;
+    QList<QObject *> m_referencePills;
 };

@@ -61,7 +61,19 @@ void InsightCardState::revealVerdict()
 LiveElapsedText::LiveElapsedText(QObject *parent)
     : QObject(parent)
 {
+    // The text is there from the start, for the bindings that read it first.
     refresh();
+}
+
+void LiveElapsedText::classBegin()
+{
+    // The ticking starts once `running` is known.
+    m_settingUp = true;
+}
+
+void LiveElapsedText::componentComplete()
+{
+    m_settingUp = false;
     restart();
 }
 
@@ -85,7 +97,8 @@ void LiveElapsedText::setRunning(bool running)
         return;
     m_running = running;
     Q_EMIT runningChanged();
-    restart();
+    if (!m_settingUp)
+        restart();
 }
 
 void LiveElapsedText::refresh()

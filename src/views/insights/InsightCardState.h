@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 /// @brief The reveal state of one insight card: whether it has made its entrance and
@@ -51,9 +52,14 @@ private:
 
 /// @brief The newest card's age label: whole seconds since `since`, ticking every second
 /// on the interface's clock ("12s ago", then "1m ago").
-class LiveElapsedText : public QObject
+///
+/// Its text is worked out as soon as `since` is set; it starts ticking in componentComplete()
+/// (which QML calls once the properties are set), so that an older card's label (not
+/// `running`) never starts.
+class LiveElapsedText : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QDateTime since READ since WRITE setSince NOTIFY sinceChanged)
     /// Ticks while true; a former newest card turns it off and its text stands still.
@@ -73,6 +79,9 @@ public:
     /// Reads the clock and recomputes the text.
     void refresh();
 
+    void classBegin() override;
+    void componentComplete() override;
+
 Q_SIGNALS:
     void sinceChanged();
     void runningChanged();
@@ -84,6 +93,7 @@ private:
 
     QDateTime m_since;
     bool m_running = true;
+    bool m_settingUp = false;   ///< QML is still setting the properties: no ticking yet
     QString m_text;
     CancelToken m_token;
 };

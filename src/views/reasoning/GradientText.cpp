@@ -7,10 +7,12 @@
 #include "TickSubscription.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextOption>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -46,7 +48,7 @@ Laid layOut(QTextLayout &layout, qreal width)
     qreal widest = 0;
     // The natural width of a paragraph is that of its wrapped lines set side by side: each
     // line's text and the spaces it was broken at, then the last line's text.
-    const QFontMetricsF metrics(layout.font());
+    std::optional<QFontMetricsF> metrics;   // for the spaces a line was broken at, if any
     qreal paragraph = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         // Unwrapped, a line is as long as its text (up to the next line break).
@@ -64,7 +66,9 @@ Laid layOut(QTextLayout &layout, qreal width)
             int spaces = end;
             while (spaces > line.textStart() && text.at(spaces - 1).isSpace())
                 --spaces;
-            paragraph += line.naturalTextWidth() + metrics.horizontalAdvance(text.mid(spaces, end - spaces));
+            if (!metrics)
+                metrics.emplace(layout.font());
+            paragraph += line.naturalTextWidth() + metrics->horizontalAdvance(text.mid(spaces, end - spaces));
         }
     }
     layout.endLayout();
@@ -249,23 +253,18 @@ void GradientText::paint(QPainter *painter)
                                                 std::max(1.0, height()) / kMeshSize.height()));
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
 
-    const qreal wrapWidth = (m_wrap && width() > 0) ? width() : -1;
+    // The text is drawn from the layout made for the item's size, run by run, so that it is
+    // not shaped again for each frame.
+    const QPen gradientPen(gradient, 0);
+    const QPen plainPen(QBrush(m_plainColor), 0);
     auto draw = [&](bool keywordsOnly, QPointF offset) {
-        QList<QTextLayout::FormatRange> formats;
         for (const KeywordRuns::Run &run : m_runs) {
-            QTextLayout::FormatRange range;
-            range.start = int(run.start);
-            range.length = int(run.length);
-            if (run.keyword)
-                range.format.setForeground(gradient);
-            else
-                range.format.setForeground(keywordsOnly ? QBrush(Qt::transparent) : QBrush(m_plainColor));
-            formats.append(range);
+            if (keywordsOnly && !run.keyword)
+                continue;
+            painter->setPen(run.keyword ? gradientPen : plainPen);
+            for (const QGlyphRun &glyphs : m_layout.glyphRuns(int(run.start), int(run.length)))
+                painter->drawGlyphRun(offset, glyphs);
         }
-        QTextLayout layout(layoutText(m_text), m_font);
-        layout.setFormats(formats);
-        layOut(layout, wrapWidth);
-        layout.draw(painter, offset);
     };
     if (m_animate && hasGradient()) {
         // A soft glow around the gradient glyphs.

@@ -91,7 +91,7 @@ private:
     bool m_animate = true;
     bool m_wrap = true;
     QList<KeywordRuns::Run> m_runs;
-    QTextLayout m_layout;
+    QTextLayout m_layout;     ///< laid out at the item's width; also what is painted
     qreal m_natural = 0;      ///< the width of the text unwrapped
     bool m_wrapped = false;   ///< the layout broke a line to fit
     qreal m_laidOutAt = -2;   ///< the wrap width of the layout (negative: unwrapped)
