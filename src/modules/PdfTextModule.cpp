@@ -11,6 +11,30 @@
 #include <memory>
 #include <mutex>
 
+namespace {
+
+// Poppler builds its global tables (glyph names, encodings, the system's font folders) when
+// its first document opens and drops them when its last one closes: without a document kept
+// open, every PDF read would build them all again, which costs more than reading a one-page
+// résumé. This smallest of PDFs (one empty page) stays open for the life of the module.
+// Poppler reads the bytes where they are, so they are a constant.
+constexpr char kKeepAlivePdf[] = "%PDF-1.4\n"
+                                 "1 0 obj<</Type/Catalog/Pages 2 0 R>> endobj\n"
+                                 "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>> endobj\n"
+                                 "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 1 1]>> endobj\n"
+                                 "xref\n"
+                                 "0 4\n"
+                                 "0000000000 65535 f \n"
+                                 "0000000009 00000 n \n"
+                                 "0000000053 00000 n \n"
+                                 "0000000103 00000 n \n"
+                                 "trailer<</Size 4/Root 1 0 R>>\n"
+                                 "startxref\n"
+                                 "163\n"
+                                 "%%EOF\n";
+
+} // namespace
+
 extern "C" __attribute__((visibility("default"))) int velq_pdf_read_pages(const char *data, size_t size, int maxPages,
                                                                          VelqPdfPageSink sink, void *context)
 {
@@ -19,6 +43,8 @@ extern "C" __attribute__((visibility("default"))) int velq_pdf_read_pages(const 
         // the caller gets the outcome anyway.
         static std::once_flag once;
         std::call_once(once, [] { poppler::set_debug_error_function([](const std::string &, void *) {}, nullptr); });
+        static const std::unique_ptr<poppler::document> keepAlive(
+            poppler::document::load_from_raw_data(kKeepAlivePdf, int(sizeof kKeepAlivePdf - 1)));
         if (size > size_t(INT_MAX))
             return VelqPdfNoText;
         const std::unique_ptr<poppler::document> document(poppler::document::load_from_raw_data(data, int(size)));

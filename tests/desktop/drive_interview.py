@@ -232,9 +232,19 @@ class Desktop:
             raise StepFailed(f"{node.name!r} has no size on screen")
         return x + w // 2, y + h // 2
 
+    def pointer(self):
+        out = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True,
+                             check=True, timeout=30).stdout
+        where = dict(line.split("=", 1) for line in out.split())
+        return int(where["X"]), int(where["Y"])
+
     def click(self, node):
         x, y = self.center(node)
-        self.xdotool("mousemove", "--sync", str(x), str(y))
+        # xdotool's --sync waits for the pointer to leave the place it is at: sent to where
+        # it already is (the next page's button in the same place), it waits fifteen seconds
+        # for nothing.
+        if self.pointer() != (x, y):
+            self.xdotool("mousemove", "--sync", str(x), str(y))
         time.sleep(0.15)
         self.xdotool("click", "1")
         time.sleep(0.3)

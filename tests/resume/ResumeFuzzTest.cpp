@@ -5,7 +5,6 @@
 #include "resume/CVExtractionError.h"
 #include "resume/ZipArchive.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -19,10 +18,11 @@ using namespace ResumeTest;
 
 namespace {
 
-// Bounded in count and in time: each fixture gets this many mutations, or fewer when the
-// time is up (a slow sanitizer build, a busy machine).
+// Each fixture gets the same mutations on every run and every machine (the generator is
+// seeded by the fixture's name): a failure found once is found again.
 constexpr int kMutations = 3000;
-constexpr qint64 kTimeBudgetMs = 20000;
+// Binary Word documents are read by a converter program, started once per input: fewer of them.
+constexpr int kConverterMutations = 700;
 
 QByteArray bytesOf(const QString &name)
 {
@@ -61,6 +61,7 @@ struct FuzzCase
     /// For office archives: the entry whose XML is mutated and packed again (mutating the
     /// compressed bytes would mostly stop at the checksum, before any XML is parsed).
     const char *xmlEntry;
+    int mutations = kMutations;
 };
 
 // Names the fixture in test names, rather than the bytes of the pointers.
@@ -94,11 +95,8 @@ TEST_P(ResumeFuzz, MutationsNeverCrashOrHang)
     ResumeLimits limits;
     limits.converterTimeLimit = std::chrono::milliseconds(5000);
     QRandomGenerator random(0x5EED + qHash(QByteArray(c.fixture)));
-    QElapsedTimer clock;
-    clock.start();
-    int runs = 0;
     int read = 0;
-    for (; runs < kMutations && clock.elapsed() < kTimeBudgetMs; ++runs) {
+    for (int run = 0; run < c.mutations; ++run) {
         QByteArray input;
         if (c.xmlEntry) {
             ZipBuilder zip;
@@ -117,9 +115,9 @@ TEST_P(ResumeFuzz, MutationsNeverCrashOrHang)
             EXPECT_FALSE(e.errorDescription().isEmpty());
         }
     }
-    // Each fixture is really exercised, and the mutations are not all fatal.
-    EXPECT_GE(runs, 50) << c.fixture;
-    std::printf("%s: %d mutations, %d read\n", c.fixture, runs, read);
+    // The mutations are not all fatal: the readers get past the damage as well as refusing it.
+    EXPECT_GT(read, 0) << c.fixture;
+    std::printf("%s: %d mutations, %d read\n", c.fixture, c.mutations, read);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ResumeFuzz,
@@ -127,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ResumeFuzz,
                                            FuzzCase{"resume-en-gropdf.pdf", nullptr}, FuzzCase{"resume-ru.docx", nullptr},
                                            FuzzCase{"resume-ru.docx", "word/document.xml"},
                                            FuzzCase{"resume-ru.odt", "content.xml"}, FuzzCase{"resume-ru.rtf", nullptr},
-                                           FuzzCase{"resume-ru-abiword.doc", nullptr}, FuzzCase{"resume-ru.doc", nullptr},
+                                           FuzzCase{"resume-ru-abiword.doc", nullptr},
+                                           FuzzCase{"resume-ru.doc", nullptr, kConverterMutations},
                                            FuzzCase{"resume-ru-koi8r.txt", nullptr}, FuzzCase{"resume-ru-utf16.txt", nullptr}),
                          [](const ::testing::TestParamInfo<FuzzCase> &info) {
                              QString name = QString::fromLatin1(info.param.fixture) + (info.param.xmlEntry ? "_xml" : "");

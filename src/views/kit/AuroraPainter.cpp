@@ -201,7 +201,7 @@ void boxColumns(const quint32 *in, int inStride, quint32 *out, int outStride, in
                 std::vector<quint32> &sums)
 {
     const quint32 inverse = (1u << 16) / quint32(2 * r + 1);
-    std::fill(sums.begin(), sums.end(), 0u);
+    std::fill_n(sums.begin(), std::size_t(w) * 4, 0u);
     auto addRow = [&](const quint32 *row, bool add) {
         quint32 *s = sums.data();
         for (int x = 0; x < w; ++x, s += 4) {
@@ -435,10 +435,19 @@ void gaussianBlur(QImage &image, double sigma)
     Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
     const int w = image.width();
     const int h = image.height();
-    std::vector<quint32> scratch(std::size_t(w) * std::size_t(h));
+    // The rows' pass goes into a scratch picture, the columns' pass back into the image. A
+    // frame blurs several layers fifteen or thirty times a second: the scratch and the
+    // columns' sums are kept by each drawing thread and only grow, rather than being taken
+    // from the system and cleared for every blur (the rows' pass writes every scratch pixel,
+    // and the columns' pass clears its sums itself).
+    thread_local std::vector<quint32> scratch;
+    thread_local std::vector<quint32> sums;
+    if (scratch.size() < std::size_t(w) * std::size_t(h))
+        scratch.resize(std::size_t(w) * std::size_t(h));
+    if (sums.size() < std::size_t(w) * 4)
+        sums.resize(std::size_t(w) * 4);
     auto *pixels = reinterpret_cast<quint32 *>(image.bits());
     const int stride = int(image.bytesPerLine() / 4);
-    std::vector<quint32> sums(std::size_t(w) * 4);
     for (const int r : boxRadii(sigma)) {
         if (r <= 0)
             continue;

@@ -69,7 +69,8 @@ Rectangle {
         visible: !Motion.reduceTransparency
         Accessible.ignored: true
         // Each reaches 60 past the sheet's sides and fades towards the form, so that no
-        // edge of its blur shows; the sheet clips it.
+        // edge of its blur shows; the sheet clips it. Fifteen pictures a second, as the
+        // sheets' bottom glow.
         GeminiAurora {
             objectName: "newRoleTopAurora"
             x: -60
@@ -81,6 +82,7 @@ Rectangle {
             extraBlur: 30
             topFade: 160
             opacity: 0.6
+            frameRate: 15
             Accessible.ignored: true
             transform: Scale { origin.y: 250; yScale: -1 }
         }
@@ -95,6 +97,7 @@ Rectangle {
             extraBlur: 30
             topFade: 160
             opacity: 0.6
+            frameRate: 15
             Accessible.ignored: true
         }
     }
