@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ
 
@@ -22,13 +23,18 @@ Column {
         Accessible.name: "VELQ AI"
     }
 
-    Text {
+    // Made only when shown: even a hidden text loads its font, a font that the screens
+    // showing the logo without its name have no other use for.
+    Loader {
         anchors.horizontalCenter: parent.horizontalCenter
+        active: root.showTitle
         visible: root.showTitle
-        text: "VELQ AI"
-        textFormat: Text.PlainText
-        font.pixelSize: root.size === "sm" ? Theme.title3.pixelSize : root.size === "lg" ? Theme.title.pixelSize : Theme.title2.pixelSize
-        font.bold: true
-        color: Theme.primary
+        sourceComponent: Text {
+            text: "VELQ AI"
+            textFormat: Text.PlainText
+            font.pixelSize: root.size === "sm" ? Theme.title3.pixelSize : root.size === "lg" ? Theme.title.pixelSize : Theme.title2.pixelSize
+            font.bold: true
+            color: Theme.primary
+        }
     }
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ
 
@@ -48,12 +49,15 @@ Item {
         Accessible.ignored: true
     }
 
-    SymbolImage {
+    // Only for a symbol: an empty text would still load the symbol font at this size.
+    Loader {
         anchors.centerIn: parent
-        visible: root.symbol.length > 0
-        symbol: root.symbol
-        pointSize: root.symbolSize
-        color: root.symbolColor
+        active: root.symbol.length > 0
+        sourceComponent: SymbolImage {
+            symbol: root.symbol
+            pointSize: root.symbolSize
+            color: root.symbolColor
+        }
     }
 
     HoverHandler {
