@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ
 
@@ -25,16 +24,10 @@ Column {
 
     // Made only when shown: even a hidden text loads its font, a font that the screens
     // showing the logo without its name have no other use for.
-    Loader {
+    MadeOnDemand {
         anchors.horizontalCenter: parent.horizontalCenter
-        active: root.showTitle
-        visible: root.showTitle
-        sourceComponent: Text {
-            text: "VELQ AI"
-            textFormat: Text.PlainText
-            font.pixelSize: root.size === "sm" ? Theme.title3.pixelSize : root.size === "lg" ? Theme.title.pixelSize : Theme.title2.pixelSize
-            font.bold: true
-            color: Theme.primary
-        }
+        wanted: root.showTitle
+        part: "AppLogoTitle.qml"
+        partProperties: ({ logoSize: Qt.binding(() => root.size) })
     }
 }

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ
 
@@ -49,15 +48,16 @@ Item {
         Accessible.ignored: true
     }
 
-    // Only for a symbol: an empty text would still load the symbol font at this size.
-    Loader {
+    // Made only for a symbol: an empty text would still load the symbol font at this size.
+    MadeOnDemand {
         anchors.centerIn: parent
-        active: root.symbol.length > 0
-        sourceComponent: SymbolImage {
-            symbol: root.symbol
-            pointSize: root.symbolSize
-            color: root.symbolColor
-        }
+        wanted: root.symbol.length > 0
+        part: "SymbolImage.qml"
+        partProperties: ({
+            symbol: Qt.binding(() => root.symbol),
+            pointSize: Qt.binding(() => root.symbolSize),
+            color: Qt.binding(() => root.symbolColor)
+        })
     }
 
     HoverHandler {
