@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -193,6 +196,43 @@ const std::vector<const Migration *> &steps()
     return all;
 }
 
+/// The statements that make an empty file's tables as @p targetVersion has them, in one
+/// go: the steps' statements in order, except that a column a step adds to a table made
+/// here is written into that table's CREATE statement instead. Each ALTER TABLE makes
+/// SQLite read the whole schema again (five times for version 2's links), and a new file
+/// has no rows to carry over. SQLite keeps an added column's text after the last one,
+/// before the closing parenthesis, so both ways leave the same schema text behind.
+std::vector<std::string> newFileStatements(int targetVersion)
+{
+    std::vector<std::string> statements;
+    std::map<std::string, std::size_t> createdTables; // quoted name -> index in statements
+    static constexpr std::string_view createTable = "CREATE TABLE ";
+    static constexpr std::string_view alterTable = "ALTER TABLE ";
+    static constexpr std::string_view addColumn = " ADD COLUMN ";
+    for (int version = 1; version <= targetVersion; ++version) {
+        for (const char *sql : steps().at(static_cast<std::size_t>(version - 1))->statements) {
+            const std::string_view text(sql);
+            if (text.starts_with(createTable)) {
+                const std::string_view rest = text.substr(createTable.size());
+                createdTables[std::string(rest.substr(0, rest.find(' ')))] = statements.size();
+            } else if (text.starts_with(alterTable)) {
+                const std::string_view rest = text.substr(alterTable.size());
+                const std::size_t nameEnd = rest.find(' ');
+                const auto table = createdTables.find(std::string(rest.substr(0, nameEnd)));
+                if (table != createdTables.end() && rest.substr(nameEnd).starts_with(addColumn)) {
+                    std::string &create = statements[table->second];
+                    if (!create.empty() && create.back() == ')') {
+                        create.insert(create.size() - 1, ", " + std::string(rest.substr(nameEnd + addColumn.size())));
+                        continue;
+                    }
+                }
+            }
+            statements.emplace_back(text);
+        }
+    }
+    return statements;
+}
+
 } // namespace
 
 namespace Migrations {
@@ -226,9 +266,14 @@ void run(SqliteConnection &db, int targetVersion, const std::function<void()> &v
     // All pending steps and the check of the result land together or not at all, so a
     // file that turns out not to be ours is left as it was.
     SqliteTransaction transaction(db);
-    for (int version = static_cast<int>(current) + 1; version <= targetVersion; ++version) {
-        for (const char *sql : steps().at(static_cast<std::size_t>(version - 1))->statements)
-            db.exec(sql);
+    if (current == 0) {
+        for (const std::string &sql : newFileStatements(targetVersion))
+            db.exec(sql.c_str());
+    } else {
+        for (int version = static_cast<int>(current) + 1; version <= targetVersion; ++version) {
+            for (const char *sql : steps().at(static_cast<std::size_t>(version - 1))->statements)
+                db.exec(sql);
+        }
     }
     // The version is fixed in code, never data.
     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(targetVersion).toUtf8().constData());

@@ -17,7 +17,8 @@ namespace Migrations {
 /// file is newer than this build or holds another application's tables.
 void check(SqliteConnection &db);
 
-/// Brings the file up to @p targetVersion (the latest by default) in one transaction;
+/// Brings the file up to @p targetVersion (the latest by default) in one transaction (an
+/// empty file gets that version's tables at once, not step by step);
 /// @p verify runs before it commits and may throw to leave the file untouched.
 /// @throws StoreError: Unusable when the file is newer than this build or foreign.
 void run(SqliteConnection &db, int targetVersion = -1, const std::function<void()> &verify = {});

@@ -31,6 +31,7 @@ struct ModelContext::Table
     /// Rows deleted in memory and not yet saved, including rows never read.
     QSet<qint64> deletedRows;
     qint64 nextRowId = 1;
+    bool emptyAtOpen = false; ///< The table had no rows when the store was opened.
     bool fullyLoaded = false;
     QString columns; ///< "id", the attributes, then the to-one references
     /// The writes of whole rows, each prepared the first time a save needs it: most classes
@@ -68,6 +69,7 @@ ModelContext::ModelContext(SqliteConnection &db, const Schema &schema, Options o
 {
     for (const EntityDescription *e : schema.entities())
         prepareTable(*e);
+    readLastRowIds();
     loadAtOpen();
     if (QCoreApplication *app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
@@ -114,9 +116,26 @@ void ModelContext::prepareTable(const EntityDescription &entity)
         names.append(quoted(r.name));
     t->columns = names.join(QLatin1Char(','));
     t->selectByOwner.resize(entity.toOnes.size());
-    t->nextRowId = m_db.queryInt(QStringLiteral("SELECT coalesce(max(\"id\"), 0) FROM %1").arg(quoted(entity.className)).toUtf8().constData()) + 1;
     t->fullyLoaded = false;
     m_tables.push_back(std::move(t));
+}
+
+void ModelContext::readLastRowIds()
+{
+    // Every table's last row id in one statement (one statement per table took a good part
+    // of opening a new store); a table without rows has none, and is not read at open.
+    QStringList lastIds;
+    for (const auto &t : m_tables)
+        lastIds.append(QStringLiteral("(SELECT max(\"id\") FROM %1)").arg(quoted(t->entity->className)));
+    SqliteStatement select(m_db, QStringLiteral("SELECT ") + lastIds.join(QLatin1Char(',')));
+    if (!select.step())
+        return;
+    for (std::size_t i = 0; i < m_tables.size(); ++i) {
+        Table &t = *m_tables[i];
+        const int column = static_cast<int>(i);
+        t.emptyAtOpen = select.columnIsNull(column);
+        t.nextRowId = t.emptyAtOpen ? 1 : select.columnInt(column) + 1;
+    }
 }
 
 SqliteStatement &ModelContext::insertStatement(Table &t)
@@ -211,6 +230,10 @@ void ModelContext::loadAtOpen()
     for (auto &t : m_tables) {
         if (!t->entity->loadedAtOpen)
             continue;
+        if (t->emptyAtOpen) {
+            t->fullyLoaded = true;
+            continue;
+        }
         SqliteStatement select(m_db, QStringLiteral("SELECT %1 FROM %2 ORDER BY \"id\"").arg(t->columns, quoted(t->entity->className)));
         QList<qint64> ids;
         while (select.step()) {

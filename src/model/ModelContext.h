@@ -114,6 +114,7 @@ private:
 
     Table &table(const EntityDescription &entity) const;
     void prepareTable(const EntityDescription &entity);
+    void readLastRowIds();
     void loadAtOpen();
     PersistentModel *materialize(Table &t, SqliteStatement &row, QList<qint64> &foreignIds);
     void attachToOne(PersistentModel *record, int index, qint64 targetId);

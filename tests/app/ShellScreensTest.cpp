@@ -59,11 +59,11 @@ protected:
         EXPECT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
         return root;
     }
-    /// Every text item of the window shows plain text.
+    /// Every text item of the window shows plain text, the texts of our own text types too.
     static void expectPlainText(QQuickWindow *window)
     {
         for (QQuickItem *item : window->contentItem()->findChildren<QQuickItem *>()) {
-            if (QByteArray(item->metaObject()->className()).startsWith("QQuickText")) {
+            if (QByteArray(item->metaObject()->className()).startsWith("QQuickText") || item->inherits("QQuickText")) {
                 EXPECT_EQ(item->property("textFormat").toInt(), 0) << qPrintable(item->property("text").toString());
             }
         }

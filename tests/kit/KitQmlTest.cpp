@@ -91,11 +91,11 @@ TEST(KitQml, GalleryRendersInEnglishAndRussianWithPlainTextOnly)
         smoke.renderFrames();
         EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 
-        // Every text item shows plain text only.
+        // Every text item shows plain text only, the texts of our own text types too.
         const auto items = root->findChildren<QQuickItem *>();
         int texts = 0;
         for (QQuickItem *item : items) {
-            if (QByteArray(item->metaObject()->className()).startsWith("QQuickText")) {
+            if (QByteArray(item->metaObject()->className()).startsWith("QQuickText") || item->inherits("QQuickText")) {
                 ++texts;
                 EXPECT_EQ(item->property("textFormat").toInt(), 0) << qPrintable(item->property("text").toString());
             }

@@ -4,6 +4,7 @@
 #include "StoreFixture.h"
 #include "model/Migrations.h"
 #include "model/SqliteConnection.h"
+#include "model/SqliteStatement.h"
 #include "model/StoreLocation.h"
 
 #include <QCryptographicHash>
@@ -281,6 +282,37 @@ TEST_F(StoreOpening, MigratesAFileOfEveryEarlierVersion)
         SqliteConnection db(storePath());
         EXPECT_EQ(db.queryInt("PRAGMA user_version"), Migrations::latestVersion());
         EXPECT_EQ(db.queryText("PRAGMA integrity_check"), QStringLiteral("ok"));
+    }
+}
+
+TEST_F(StoreOpening, ANewFileHasTheSameLayoutAsAFileMigratedFromEveryEarlierVersion)
+{
+    // Every table and index with the text SQLite keeps for it: a new file is made in one
+    // go, an older one step by step, and both must end the same, column for column.
+    const auto layoutOf = [](const QString &path) {
+        SqliteConnection db(path);
+        QStringList layout;
+        SqliteStatement rows(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name");
+        while (rows.step())
+            layout.append(QStringList{rows.columnText(0), rows.columnText(1), rows.columnText(2), rows.columnText(3)}.join(u'|'));
+        return layout;
+    };
+    QDir().mkpath(folder());
+    open();
+    close();
+    const QStringList fresh = layoutOf(storePath());
+    ASSERT_FALSE(fresh.isEmpty());
+    for (int version = 1; version < Migrations::latestVersion(); ++version) {
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+        QFile(storePath()).open(QIODevice::WriteOnly);
+        {
+            SqliteConnection db(storePath());
+            Migrations::run(db, version);
+        }
+        open();
+        close();
+        EXPECT_EQ(layoutOf(storePath()), fresh) << "migrated from version " << version;
     }
 }
 

@@ -22,13 +22,12 @@ Column {
         Accessible.name: "VELQ AI"
     }
 
-    Text {
+    // Made only when shown: even a hidden text loads its font, a font that the screens
+    // showing the logo without its name have no other use for.
+    MadeOnDemand {
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: root.showTitle
-        text: "VELQ AI"
-        textFormat: Text.PlainText
-        font.pixelSize: root.size === "sm" ? Theme.title3.pixelSize : root.size === "lg" ? Theme.title.pixelSize : Theme.title2.pixelSize
-        font.bold: true
-        color: Theme.primary
+        wanted: root.showTitle
+        part: "AppLogoTitle.qml"
+        partProperties: ({ logoSize: Qt.binding(() => root.size) })
     }
 }

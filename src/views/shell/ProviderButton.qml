@@ -2,18 +2,16 @@
 import QtQuick
 import VELQ
 
-// A round sign-in button: the provider's mark (or a symbol) centred in a
+// A round sign-in button: its content (the provider's mark or a symbol) centred in a
 // 44-point circle of glass, with the provider's name for assistive tools and a hint on hover.
 Item {
     id: root
 
     property string accessibleName
     property string hint
-    /// The provider's mark ("google", "github", "apple"); empty for a symbol.
-    property string mark
-    property string symbol
-    property real symbolSize: 22
-    property color symbolColor: Theme.primary
+    /// What the button shows, centred in the circle (each button makes only its own: a
+    /// symbol, even an empty one, loads the symbol font at its size).
+    default property alias content: face.data
 
     signal activated()
 
@@ -40,20 +38,9 @@ Item {
         }
     }
 
-    ProviderMark {
-        anchors.centerIn: parent
-        visible: root.mark.length > 0
-        kind: root.mark
-        ink: Theme.primary
-        Accessible.ignored: true
-    }
-
-    SymbolImage {
-        anchors.centerIn: parent
-        visible: root.symbol.length > 0
-        symbol: root.symbol
-        pointSize: root.symbolSize
-        color: root.symbolColor
+    Item {
+        id: face
+        anchors.fill: parent
     }
 
     HoverHandler {

@@ -88,31 +88,53 @@ Item {
                         objectName: "googleButton"
                         accessibleName: Texts.pick("Google", "Google")
                         hint: Texts.pick("Continue with Google", "Продолжить с Google")
-                        mark: "google"
                         onActivated: root.model.signIn(SignInViewModel.Google)
+
+                        ProviderMark {
+                            anchors.centerIn: parent
+                            kind: "google"
+                            ink: Theme.primary
+                            Accessible.ignored: true
+                        }
                     }
                     ProviderButton {
                         objectName: "gitHubButton"
                         accessibleName: Texts.pick("GitHub", "GitHub")
                         hint: Texts.pick("Continue with GitHub", "Продолжить с GitHub")
-                        mark: "github"
                         onActivated: root.model.signIn(SignInViewModel.GitHub)
+
+                        ProviderMark {
+                            anchors.centerIn: parent
+                            kind: "github"
+                            ink: Theme.primary
+                            Accessible.ignored: true
+                        }
                     }
                     ProviderButton {
                         objectName: "appleButton"
                         accessibleName: Texts.pick("Apple", "Apple")
                         hint: Texts.pick("Continue with Apple", "Продолжить с Apple")
-                        mark: "apple"
                         onActivated: root.model.signIn(SignInViewModel.Apple)
+
+                        ProviderMark {
+                            anchors.centerIn: parent
+                            kind: "apple"
+                            ink: Theme.primary
+                            Accessible.ignored: true
+                        }
                     }
                     ProviderButton {
                         objectName: "otherButton"
                         accessibleName: Texts.pick("Other sign-in options", "Другие способы входа")
                         hint: Texts.pick("Continue with another sign-in option", "Продолжить другим способом входа")
-                        symbol: "ellipsis"
-                        symbolSize: 18
-                        symbolColor: Theme.secondary
                         onActivated: root.model.signIn(SignInViewModel.Other)
+
+                        SymbolImage {
+                            anchors.centerIn: parent
+                            symbol: "ellipsis"
+                            pointSize: 18
+                            color: Theme.secondary
+                        }
                     }
                 }
 
