@@ -18,14 +18,14 @@ class InsightPillContent : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The insight cards' content makes their pills")
-    Q_PROPERTY(QString source READ source CONSTANT)
+    Q_PROPERTY(QString source READ source CONSTANT FINAL)
     /// The icon as a character of the icon font.
-    Q_PROPERTY(QString glyph READ glyph CONSTANT)
-    Q_PROPERTY(QColor tint READ tint NOTIFY coloursChanged)
-    Q_PROPERTY(QColor fill READ fill NOTIFY coloursChanged)    ///< the tint at 8 %
+    Q_PROPERTY(QString glyph READ glyph CONSTANT FINAL)
+    Q_PROPERTY(QColor tint READ tint NOTIFY coloursChanged FINAL)
+    Q_PROPERTY(QColor fill READ fill NOTIFY coloursChanged FINAL)    ///< the tint at 8 %
     // The same for every pill.
-    Q_PROPERTY(QFont glyphFont READ glyphFont CONSTANT)        ///< icon font, 12 px, semibold
-    Q_PROPERTY(QFont labelFont READ labelFont CONSTANT)        ///< caption, medium
+    Q_PROPERTY(QFont glyphFont READ glyphFont CONSTANT FINAL)        ///< icon font, 12 px, semibold
+    Q_PROPERTY(QFont labelFont READ labelFont CONSTANT FINAL)        ///< caption, medium
 
 public:
     InsightPillContent(const QString &source, QObject *parent);
@@ -54,75 +54,78 @@ private:
 /// does not change: a changed insight (a translation) gets a content object of its own.
 /// Only the colours follow the appearance and the working title and badge label follow the
 /// interface language.
+///
+/// The properties of both classes are final, so that the cards' bindings that read them are
+/// compiled ahead of time (a property that a subclass could shadow is looked up at run time).
 class InsightCardContent : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The insight lists make the content of their cards")
 
-    Q_PROPERTY(QString insightId READ insightId CONSTANT)       ///< without braces
-    Q_PROPERTY(QString insightType READ insightType CONSTANT)   ///< "followUp", "contradiction", "resumeMatch" or "flag"
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString body READ body CONSTANT)
-    Q_PROPERTY(QString verdict READ verdict CONSTANT)           ///< "confirmed", "mismatch", "uncertain" or ""
-    Q_PROPERTY(bool hasVerdict READ hasVerdict CONSTANT)
+    Q_PROPERTY(QString insightId READ insightId CONSTANT FINAL)       ///< without braces
+    Q_PROPERTY(QString insightType READ insightType CONSTANT FINAL)   ///< "followUp", "contradiction", "resumeMatch" or "flag"
+    Q_PROPERTY(QString title READ title CONSTANT FINAL)
+    Q_PROPERTY(QString body READ body CONSTANT FINAL)
+    Q_PROPERTY(QString verdict READ verdict CONSTANT FINAL)           ///< "confirmed", "mismatch", "uncertain" or ""
+    Q_PROPERTY(bool hasVerdict READ hasVerdict CONSTANT FINAL)
     /// "confirmed", "mismatch" or "" (the gradient texts' own default palettes).
-    Q_PROPERTY(QString verdictPalette READ verdictPalette CONSTANT)
-    Q_PROPERTY(bool hasSteps READ hasSteps CONSTANT)
-    Q_PROPERTY(QVariantList steps READ steps CONSTANT)          ///< the reasoning steps as stored JSON objects
-    Q_PROPERTY(QString quote READ quote CONSTANT)               ///< the highlighted quote, or ""
+    Q_PROPERTY(QString verdictPalette READ verdictPalette CONSTANT FINAL)
+    Q_PROPERTY(bool hasSteps READ hasSteps CONSTANT FINAL)
+    Q_PROPERTY(QVariantList steps READ steps CONSTANT FINAL)          ///< the reasoning steps as stored JSON objects
+    Q_PROPERTY(QString quote READ quote CONSTANT FINAL)               ///< the highlighted quote, or ""
     /// A quote with more than spaces in it (a blank one is not shown).
-    Q_PROPERTY(bool hasQuote READ hasQuote CONSTANT)
-    Q_PROPERTY(QString reasoning READ reasoning CONSTANT)
-    Q_PROPERTY(bool hasReasoning READ hasReasoning CONSTANT)
-    Q_PROPERTY(QString citation READ citation CONSTANT)
-    Q_PROPERTY(bool hasCitation READ hasCitation CONSTANT)
+    Q_PROPERTY(bool hasQuote READ hasQuote CONSTANT FINAL)
+    Q_PROPERTY(QString reasoning READ reasoning CONSTANT FINAL)
+    Q_PROPERTY(bool hasReasoning READ hasReasoning CONSTANT FINAL)
+    Q_PROPERTY(QString citation READ citation CONSTANT FINAL)
+    Q_PROPERTY(bool hasCitation READ hasCitation CONSTANT FINAL)
     /// The citation's pill, or null.
-    Q_PROPERTY(InsightPillContent *citationPill READ citationPill CONSTANT)
+    Q_PROPERTY(InsightPillContent *citationPill READ citationPill CONSTANT FINAL)
     /// The references that do not begin with "Transcript", as pills (InsightPillContent).
-    Q_PROPERTY(QList<QObject *> referencePills READ referencePills CONSTANT)
-    Q_PROPERTY(bool hasReferencePills READ hasReferencePills CONSTANT)
-    Q_PROPERTY(QStringList keywords READ keywords CONSTANT)
-    Q_PROPERTY(bool hasKeywords READ hasKeywords CONSTANT)
-    Q_PROPERTY(QDateTime timestamp READ timestamp CONSTANT)
+    Q_PROPERTY(QList<QObject *> referencePills READ referencePills CONSTANT FINAL)
+    Q_PROPERTY(bool hasReferencePills READ hasReferencePills CONSTANT FINAL)
+    Q_PROPERTY(QStringList keywords READ keywords CONSTANT FINAL)
+    Q_PROPERTY(bool hasKeywords READ hasKeywords CONSTANT FINAL)
+    Q_PROPERTY(QDateTime timestamp READ timestamp CONSTANT FINAL)
 
     // Which parts an insight without steps shows.
     /// The body in its gradient: a follow-up's always, another's when it has keywords.
-    Q_PROPERTY(bool bodyInGradient READ bodyInGradient CONSTANT)
+    Q_PROPERTY(bool bodyInGradient READ bodyInGradient CONSTANT FINAL)
     /// The body block: an insight without steps whose body is drawn (a plain empty body is not).
-    Q_PROPERTY(bool showsBody READ showsBody CONSTANT)
+    Q_PROPERTY(bool showsBody READ showsBody CONSTANT FINAL)
     /// A body in its gradient highlights its keywords, in the verdict's palette, except a
     /// follow-up's, which is gradient all through in the default palette.
-    Q_PROPERTY(bool bodyHighlightsKeywords READ bodyHighlightsKeywords CONSTANT)
-    Q_PROPERTY(QStringList bodyKeywords READ bodyKeywords CONSTANT)
-    Q_PROPERTY(QString bodyPalette READ bodyPalette CONSTANT)
+    Q_PROPERTY(bool bodyHighlightsKeywords READ bodyHighlightsKeywords CONSTANT FINAL)
+    Q_PROPERTY(QStringList bodyKeywords READ bodyKeywords CONSTANT FINAL)
+    Q_PROPERTY(QString bodyPalette READ bodyPalette CONSTANT FINAL)
     /// The row of reference and citation pills.
-    Q_PROPERTY(bool showsCitationRow READ showsCitationRow CONSTANT)
+    Q_PROPERTY(bool showsCitationRow READ showsCitationRow CONSTANT FINAL)
 
     // The verdict badge.
-    Q_PROPERTY(QString badgeSymbol READ badgeSymbol CONSTANT)   ///< "checkmark", "xmark" or "questionmark"
-    Q_PROPERTY(QString badgeGlyph READ badgeGlyph CONSTANT)     ///< the symbol as a character of the icon font
-    Q_PROPERTY(QString badgeLabel READ badgeLabel NOTIFY textsChanged)
+    Q_PROPERTY(QString badgeSymbol READ badgeSymbol CONSTANT FINAL)   ///< "checkmark", "xmark" or "questionmark"
+    Q_PROPERTY(QString badgeGlyph READ badgeGlyph CONSTANT FINAL)     ///< the symbol as a character of the icon font
+    Q_PROPERTY(QString badgeLabel READ badgeLabel NOTIFY textsChanged FINAL)
     /// The shimmering title of a card with steps until its verdict is out.
-    Q_PROPERTY(QString workingTitle READ workingTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString workingTitle READ workingTitle NOTIFY textsChanged FINAL)
 
     // Colours, by the insight's kind and verdict, in the current appearance.
-    Q_PROPERTY(QColor typeColor READ typeColor NOTIFY coloursChanged)
-    Q_PROPERTY(QColor quoteBarColor READ quoteBarColor NOTIFY coloursChanged)  ///< type colour at 60 %
-    Q_PROPERTY(QColor badgeFill READ badgeFill NOTIFY coloursChanged)          ///< badge colour at 8 %
-    Q_PROPERTY(QColor badgeInk READ badgeInk NOTIFY coloursChanged)            ///< badge colour at 80 %
-    Q_PROPERTY(QColor bodyColor READ bodyColor NOTIFY coloursChanged)          ///< primary at 85 %
+    Q_PROPERTY(QColor typeColor READ typeColor NOTIFY coloursChanged FINAL)
+    Q_PROPERTY(QColor quoteBarColor READ quoteBarColor NOTIFY coloursChanged FINAL)  ///< type colour at 60 %
+    Q_PROPERTY(QColor badgeFill READ badgeFill NOTIFY coloursChanged FINAL)          ///< badge colour at 8 %
+    Q_PROPERTY(QColor badgeInk READ badgeInk NOTIFY coloursChanged FINAL)            ///< badge colour at 80 %
+    Q_PROPERTY(QColor bodyColor READ bodyColor NOTIFY coloursChanged FINAL)          ///< primary at 85 %
 
     // Fonts of the texts drawn in their gradient or shimmer.
-    Q_PROPERTY(QFont bodyFont READ bodyFont CONSTANT)          ///< body, medium for a follow-up
-    Q_PROPERTY(QFont quoteFont READ quoteFont CONSTANT)        ///< body, italic
-    Q_PROPERTY(QFont titleFont READ titleFont CONSTANT)        ///< title 3, semibold
+    Q_PROPERTY(QFont bodyFont READ bodyFont CONSTANT FINAL)          ///< body, medium for a follow-up
+    Q_PROPERTY(QFont quoteFont READ quoteFont CONSTANT FINAL)        ///< body, italic
+    Q_PROPERTY(QFont titleFont READ titleFont CONSTANT FINAL)        ///< title 3, semibold
     // And of the plain texts, each given whole.
-    Q_PROPERTY(QFont plainBodyFont READ plainBodyFont CONSTANT)      ///< body
-    Q_PROPERTY(QFont plainQuoteFont READ plainQuoteFont CONSTANT)    ///< body, italic
-    Q_PROPERTY(QFont smallFont READ smallFont CONSTANT)              ///< subheadline (age, citation line)
-    Q_PROPERTY(QFont badgeFont READ badgeFont CONSTANT)              ///< subheadline, medium
-    Q_PROPERTY(QFont badgeSymbolFont READ badgeSymbolFont CONSTANT)  ///< icon font, 12 px, bold
+    Q_PROPERTY(QFont plainBodyFont READ plainBodyFont CONSTANT FINAL)      ///< body
+    Q_PROPERTY(QFont plainQuoteFont READ plainQuoteFont CONSTANT FINAL)    ///< body, italic
+    Q_PROPERTY(QFont smallFont READ smallFont CONSTANT FINAL)        ///< subheadline (age, citation line)
+    Q_PROPERTY(QFont badgeFont READ badgeFont CONSTANT FINAL)              ///< subheadline, medium
+    Q_PROPERTY(QFont badgeSymbolFont READ badgeSymbolFont CONSTANT FINAL)  ///< icon font, 12 px, bold
 
 public:
     explicit InsightCardContent(const AIInsight &insight, QObject *parent = nullptr);
