@@ -217,6 +217,20 @@ protected:
         i.citation = QStringLiteral("Transcript 05:40");
         return i;
     }
+    // The live panel of a microphone interview holding one résumé match: its card, or null.
+    QQuickItem *liveWithAResumeMatch()
+    {
+        coordinator->setCurrentAudioMode(AudioMode::Microphone);
+        coordinator->setIsActive(true);
+        if (load(QStringLiteral("live")) == nullptr) {
+            ADD_FAILURE() << qPrintable(smoke->warnings().join('\n'));
+            return nullptr;
+        }
+        const AIInsight match = resumeMatch();
+        coordinator->appendInsight(match);
+        settle(1000ms);
+        return item(QStringLiteral("insightCard:") + match.id.toString(QUuid::WithoutBraces));
+    }
 
     VirtualAnimationDriver driver{time};
     std::unique_ptr<Language> language;
@@ -449,13 +463,7 @@ TEST_P(InsightsScreens, ABlankQuoteOrClaimDetailDrawsNoQuoteBar)
 // a drag across it selects its words, while the text on screen stays the one it shows.
 TEST_P(InsightsScreens, ACardsPlainTextsAreSelectedByDraggingOverThem)
 {
-    coordinator->setCurrentAudioMode(AudioMode::Microphone);
-    coordinator->setIsActive(true);
-    ASSERT_NE(load(QStringLiteral("live")), nullptr) << qPrintable(smoke->warnings().join('\n'));
-    const AIInsight match = resumeMatch();
-    coordinator->appendInsight(match);
-    settle(1000ms);
-    QQuickItem *card = item(QStringLiteral("insightCard:") + match.id.toString(QUuid::WithoutBraces));
+    QQuickItem *card = liveWithAResumeMatch();
     ASSERT_NE(card, nullptr);
 
     const struct
@@ -508,13 +516,7 @@ TEST_P(InsightsScreens, ACardsPlainTextsAreSelectedByDraggingOverThem)
 // by its words: the symbols drawn beside them are not read out.
 TEST_P(InsightsScreens, AScreenReaderReadsACardsWordsAndNotItsSymbols)
 {
-    coordinator->setCurrentAudioMode(AudioMode::Microphone);
-    coordinator->setIsActive(true);
-    ASSERT_NE(load(QStringLiteral("live")), nullptr) << qPrintable(smoke->warnings().join('\n'));
-    const AIInsight match = resumeMatch();
-    coordinator->appendInsight(match);
-    settle(1000ms);
-    QQuickItem *card = item(QStringLiteral("insightCard:") + match.id.toString(QUuid::WithoutBraces));
+    QQuickItem *card = liveWithAResumeMatch();
     ASSERT_NE(card, nullptr);
     QAccessibleInterface *read = QAccessible::queryAccessibleInterface(card);
     ASSERT_NE(read, nullptr);
