@@ -104,9 +104,12 @@ done
 deps() {
   sed -e 's/\\$//' -e '1s/^[^:]*://' "$depfile" | tr ' ' '\n' | sed '/^$/d' | sort -u
 }
-# A header read from the checkout would tie the precompiled header to this checkout's folder
-# (and ccache names such files relative to it).
-stray=$(deps | grep -v '^/' ; [ -n "$base" ] && deps | grep -vF "$store/" | grep -F "$base/")
+# A header read from the checkout would tie the precompiled header to this checkout's folder.
+# (ccache names the files under its base folder relative to the build folder.)
+stray=""
+if [ -n "$base" ]; then
+  stray=$(deps | xargs -r -d '\n' realpath -m -- | grep -vF "$store/" | grep -F "$base/")
+fi
 if [ -n "$stray" ]; then
   rm -f "$output"
   printf 'ccache_pch.sh: the precompiled header %s reads files of the checkout:\n%s\n' "$output" "$stray" >&2
