@@ -56,9 +56,10 @@ endfunction()
 # Clang: ccache leaves paths given through -Xclang as they are, so the objects name their
 # precompiled header with the driver's -include (Clang then finds <header>.pch beside it),
 # which ccache makes relative. Clang's header itself names the absolute paths it was made
-# from and is made in each checkout; cmake/ccache_pch.sh writes a digest beside it that the
-# objects are keyed on instead (pch_external_checksum), the same in every checkout. Without
-# time stamps in the header, ccache can keep it.
+# from: cmake/ccache_pch.sh makes it from copies of its files in a folder named after their
+# contents beside ccache's cache, the same for every checkout, so that ccache keeps the header
+# (without time stamps in it) for a clean clone in another folder. It writes a digest beside
+# the header that the objects are keyed on instead of its bytes (pch_external_checksum).
 find_program(VELQ_CCACHE ccache)
 if(VELQ_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   get_filename_component(_velq_root "${CMAKE_SOURCE_DIR}" REALPATH)
