@@ -405,9 +405,13 @@ def start_interview(d):
 
 def play(d, wav):
     subprocess.run(["paplay", "-d", "mic_sink", wav], check=True, timeout=60)
-    # Trailing silence closes the speaker's last chunk.
-    subprocess.run(["sox", "-n", "-r", "24000", "-c", "1", "-b", "16", "-t", "wav", "-", "trim", "0", "2.5"],
-                   check=True, timeout=30, stdout=open(os.devnull, "wb"))
+    # Trailing silence, played into the microphone in real time, closes the speaker's last chunk.
+    sox = subprocess.Popen(["sox", "-V1", "-n", "-r", "24000", "-c", "1", "-b", "16", "-t", "wav", "-", "trim", "0", "2.5"],
+                           stdout=subprocess.PIPE)
+    subprocess.run(["paplay", "-d", "mic_sink"], stdin=sox.stdout, check=True, timeout=30)
+    sox.stdout.close()
+    if sox.wait(timeout=30) != 0:
+        raise StepFailed("sox could not make the closing silence")
 
 
 def see_insight(d):
