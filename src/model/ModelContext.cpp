@@ -124,6 +124,8 @@ void ModelContext::readLastRowIds()
 {
     // Every table's last row id in one statement (one statement per table took a good part
     // of opening a new store); a table without rows has none, and is not read at open.
+    if (m_tables.empty())
+        return;
     QStringList lastIds;
     for (const auto &t : m_tables)
         lastIds.append(QStringLiteral("(SELECT max(\"id\") FROM %1)").arg(quoted(t->entity->className)));

@@ -4,6 +4,7 @@
 #include "InsightsFixture.h"
 
 #include "Icons.h"
+#include "InsightCardContent.h"
 #include "InsightListModel.h"
 #include "Theme.h"
 
@@ -159,7 +160,7 @@ TEST(InsightList, OnlyReferencesThatDoNotBeginWithTranscriptGetAPill)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.references.join(QLatin1Char('|')).toStdString());
-        EXPECT_EQ(InsightListModel::pillReferences(c.references), c.pills);
+        EXPECT_EQ(InsightCardContent::pillReferences(c.references), c.pills);
         InsightListModel model;
         AIInsight i = insight(InsightType::Contradiction, QStringLiteral("Claim"), kStart);
         i.references = c.references;

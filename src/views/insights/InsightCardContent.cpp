@@ -50,12 +50,6 @@ QFont symbolFont(QFont::Weight weight)
     return font;
 }
 
-QString glyphOf(const QString &symbol)
-{
-    const char32_t cp = Icons::codePoint(symbol);
-    return cp ? QString::fromUcs4(&cp, 1) : QString();
-}
-
 } // namespace
 
 // --- a source pill --------------------------------------------------------------------------
@@ -72,7 +66,7 @@ InsightPillContent::InsightPillContent(const QString &source, QObject *parent)
 
 QString InsightPillContent::glyph() const
 {
-    return glyphOf(m_symbol);
+    return Icons::instance().glyph(m_symbol);
 }
 
 QColor InsightPillContent::tint() const
@@ -150,7 +144,7 @@ QString InsightCardContent::badgeSymbol() const
 
 QString InsightCardContent::badgeGlyph() const
 {
-    return m_insight.verdict ? glyphOf(badgeSymbol()) : QString();
+    return m_insight.verdict ? Icons::instance().glyph(badgeSymbol()) : QString();
 }
 
 QString InsightCardContent::badgeLabel() const

@@ -94,12 +94,12 @@ void InsightListModel::setInsights(const QList<AIInsight> &insights)
     for (qsizetype i = 0; i < common; ++i) {
         if (sameRecord(m_items.at(i), insights.at(i)))
             continue;
-        if (showsAlike(m_items.at(i), insights.at(i))) {
-            // Kept as the caller holds it, so that the next comparison is a quick one.
-            m_items[i] = insights.at(i);
-            continue;
-        }
+        // Kept as the caller holds it even when it shows alike, so that the next comparison
+        // is a quick one.
+        const bool alike = showsAlike(m_items.at(i), insights.at(i));
         m_items[i] = insights.at(i);
+        if (alike)
+            continue;
         retire(std::exchange(m_cards[i], nullptr));
         const QModelIndex at = index(int(i));
         Q_EMIT dataChanged(at, at, {CardRole, AgeTextRole});
@@ -198,11 +198,6 @@ QString InsightListModel::ageText(qint64 seconds)
     if (seconds < 60)
         return QString::number(seconds) + QStringLiteral("s ago");
     return QString::number(seconds / 60) + QStringLiteral("m ago");
-}
-
-QStringList InsightListModel::pillReferences(const QStringList &references)
-{
-    return InsightCardContent::pillReferences(references);
 }
 
 bool InsightListModel::showsAlike(const AIInsight &a, const AIInsight &b)

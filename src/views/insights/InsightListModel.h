@@ -75,8 +75,6 @@ public:
     [[nodiscard]] static QString ageText(const QDateTime &timestamp, const QDateTime &start);
     /// The same rule for a number of seconds.
     [[nodiscard]] static QString ageText(qint64 seconds);
-    /// The references that get a pill: those that do not begin with "Transcript".
-    [[nodiscard]] static QStringList pillReferences(const QStringList &references);
 
 Q_SIGNALS:
     void countChanged();
