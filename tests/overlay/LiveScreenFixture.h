@@ -109,7 +109,14 @@ public:
     }
     void shoot(const QString &name, const QString &language)
     {
-        settle();
+        // What came in last has finished its entrance (a card fades in over 300 ms) before
+        // the picture is taken.
+        QElapsedTimer entrance;
+        entrance.start();
+        do {
+            TestSupport::processEventsOrSleep(20);
+            settle();
+        } while (entrance.elapsed() < 350);
         QString dir = qEnvironmentVariable("VELQ_SCREENSHOT_DIR");
         if (dir.isEmpty())
             dir = QDir::current().filePath(QStringLiteral("screenshots"));
