@@ -359,6 +359,18 @@
         <source>Generating candidate fit analysis and interviewer feedback.</source>
         <translation>Готовим оценку соответствия кандидата и отзыв для интервьюера.</translation>
     </message>
+    <message>
+        <source>AI service is currently unavailable. Please contact your workspace administrator.</source>
+        <translation>Сервис ИИ сейчас недоступен. Обратитесь к администратору рабочего пространства.</translation>
+    </message>
+    <message>
+        <source>Something went wrong reading the AI response. Try again?</source>
+        <translation>Не удалось прочитать ответ ИИ. Попробовать ещё раз?</translation>
+    </message>
+    <message>
+        <source>Nothing to search yet — add some candidates first.</source>
+        <translation>Искать пока не среди кого — сначала добавьте кандидатов.</translation>
+    </message>
 </context>
 <context>
     <name>InterviewStatus</name>

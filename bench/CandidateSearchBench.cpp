@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+// Candidate search and inbox import over a large workspace, on the main thread where they run:
+// the profile documents and prompt of a model search over 2,000 candidates with full résumés
+// (goal: under 30 ms), the keyword search over the same candidates (goal: under 50 ms), and
+// one application e-mail imported into 10,000 candidates, save included (goal: under 10 ms).
+#include "ai/CandidateSearchService.h"
+#include "ai/SmartInboxIngestion.h"
+#include "model/Candidate.h"
+#include "model/Interview.h"
+#include "model/JobPosting.h"
+#include "model/ModelContainer.h"
+#include "model/TranscriptSegment.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+/// About 3,500 characters: a headline, roles with bullet points, skills.
+QString resume(int n)
+{
+    QString text = QStringLiteral("Candidate %1\nSenior Platform Engineer, Berlin\n\nExperience\n").arg(n);
+    const char *bullets[] = {
+        "Built event pipelines in Go and Kafka that carry 40,000 messages a second.",
+        "Moved the monolith's deployment to Kubernetes with blue-green releases.",
+        "Led a team of six engineers through the payments migration.",
+        "Wrote the on-call handbook and cut paging by half.",
+        "Designed the Postgres schema for billing and its reporting views.",
+    };
+    for (int job = 0; text.size() < 3400; ++job) {
+        text += QStringLiteral("\nCompany %1, Engineer, %2-%3\n").arg(job).arg(2008 + job).arg(2009 + job);
+        for (int b = 0; b < 5; ++b)
+            text += QStringLiteral("- ") + QString::fromUtf8(bullets[(job + b + n) % 5]) + QLatin1Char('\n');
+    }
+    return text + QStringLiteral("\nSkills: Go, Kafka, Kubernetes, Postgres, Terraform\n");
+}
+
+struct Workspace
+{
+    QTemporaryDir dir;
+    std::unique_ptr<ModelContainer> container;
+    JobPosting *role = nullptr;
+
+    explicit Workspace(int candidates, bool withInterviews)
+    {
+        ModelContainerOptions options;
+        options.autosaveDelay = std::chrono::hours(1);
+        container = ModelContainer::open(dir.filePath(QStringLiteral("store.sqlite")), options);
+        ModelContext &context = container->mainContext();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        JobPosting::Fields rf;
+        rf.title = QStringLiteral("Platform Engineer");
+        rf.mustHaveSkills = {QStringLiteral("Go"), QStringLiteral("Kubernetes")};
+        rf.createdAt = now;
+        role = context.insert(new JobPosting(rf));
+        for (int n = 0; n < candidates; ++n) {
+            Candidate::Fields f;
+            f.jobPosting = role;
+            f.name = QStringLiteral("Candidate %1").arg(n);
+            f.email = QStringLiteral("candidate%1@example.com").arg(n);
+            f.addedAt = now;
+            auto *c = context.insert(new Candidate(f));
+            c->setResumeText(resume(n));
+            c->setExtractedRole(QStringLiteral("Platform Engineer"));
+            c->setExtractedSkills({QStringLiteral("Go"), QStringLiteral("Kafka"), QStringLiteral("Kubernetes")});
+            c->setNotes(QStringLiteral("Strong systems thinking; asked about on-call."));
+            if (!withInterviews)
+                continue;
+            Interview::Fields i;
+            i.title = QStringLiteral("Interview");
+            i.status = InterviewStatus::Completed;
+            i.createdAt = i.updatedAt = now;
+            auto *interview = context.insert(new Interview(i));
+            interview->setCandidate(c);
+            for (int s = 0; s < 20; ++s) {
+                TranscriptSegment::Fields sf;
+                sf.interview = interview;
+                sf.speakerId = QStringLiteral("system");
+                sf.text = QStringLiteral("I led the migration of our billing system to Kubernetes over six months.");
+                sf.startTime = s * 5;
+                context.insert(new TranscriptSegment(sf));
+            }
+        }
+        context.save();
+    }
+};
+
+Workspace &searchWorkspace()
+{
+    static Workspace w(2000, true);
+    return w;
+}
+
+void BM_CandidateSearchModelRequest(benchmark::State &state)
+{
+    Workspace &w = searchWorkspace();
+    const QList<Candidate *> candidates = w.container->mainContext().fetch<Candidate>();
+    for (auto _ : state) {
+        const QList<CandidateSearchService::Entry> entries = CandidateSearchService::searchableEntries(candidates);
+        benchmark::DoNotOptimize(CandidateSearchService::userPrompt(QStringLiteral("senior engineer who led a team"), entries));
+    }
+    state.SetLabel(QStringLiteral("%1 candidates").arg(candidates.size()).toStdString());
+}
+BENCHMARK(BM_CandidateSearchModelRequest)->Unit(benchmark::kMillisecond);
+
+void BM_CandidateSearchKeywords(benchmark::State &state)
+{
+    Workspace &w = searchWorkspace();
+    const QList<Candidate *> candidates = w.container->mainContext().fetch<Candidate>();
+    for (auto _ : state) {
+        const QList<CandidateSearchService::Entry> entries = CandidateSearchService::searchableEntries(candidates);
+        benchmark::DoNotOptimize(CandidateSearchService::keywordResults(QStringLiteral("kubernetes payments lead"), entries));
+    }
+}
+BENCHMARK(BM_CandidateSearchKeywords)->Unit(benchmark::kMillisecond);
+
+void BM_InboxImportInto10000(benchmark::State &state)
+{
+    static Workspace w(10000, false);
+    ModelContext &context = w.container->mainContext();
+    int n = 0;
+    for (auto _ : state) {
+        const InboxApplicationDraft draft = SmartInboxIngestion::parseApplicationEmail(
+            QStringLiteral("New Applicant <applicant%1@example.org>").arg(n++), QStringLiteral("Application for Platform Engineer"),
+            QStringLiteral("Hello,\nI have six years of Go, Docker and Kubernetes.\nPhone: +49 30 1234 5678\nBest"));
+        benchmark::DoNotOptimize(SmartInboxIngestion::importApplication(draft, w.role, context, WorkspaceScope{}));
+    }
+}
+BENCHMARK(BM_InboxImportInto10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

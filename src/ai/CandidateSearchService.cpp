@@ -1,0 +1,399 @@
+// SPDX-License-Identifier: MIT
+#include "ai/CandidateSearchService.h"
+
+#include "ai/AIModelClient.h"
+#include "ai/AITranslationService.h"
+#include "ai/ModelReplyJson.h"
+#include "ai/WordTokenizer.h"
+#include "model/Candidate.h"
+#include "model/Interview.h"
+#include "model/ModelContext.h"
+#include "model/TranscriptSegment.h"
+#include "Utilities/Constants.h"
+#include "Utilities/Graphemes.h"
+#include "Utilities/Json.h"
+#include "Utilities/Localization.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QSet>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString describe(CandidateSearchError::Kind kind, const QString &message)
+{
+    using K = CandidateSearchError::Kind;
+    switch (kind) {
+    case K::apiError: return message;
+    case K::noApiKey:
+        return catalogueText(QStringLiteral("AI service is currently unavailable. Please contact your workspace administrator."));
+    case K::parseError: return catalogueText(QStringLiteral("Something went wrong reading the AI response. Try again?"));
+    case K::noSearchableContent:
+        return catalogueText(QStringLiteral("Nothing to search yet \u2014 add some candidates first."));
+    }
+    return message;
+}
+
+bool isNewline(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0085: case 0x2028: case 0x2029: return true;
+    default: return false;
+    }
+}
+
+/// The texts of the final segments of the candidate's latest interview, joined by blanks.
+QString interviewText(const Candidate &candidate)
+{
+    const Interview *interview = candidate.latestInterview();
+    if (!interview)
+        return {};
+    QStringList texts;
+    for (const TranscriptSegment *segment : interview->segments())
+        if (segment->isFinal())
+            texts.append(segment->text());
+    return texts.join(QLatin1Char(' '));
+}
+
+const QSet<QString> &stopWords()
+{
+    static const QSet<QString> words{
+        QStringLiteral("and"),        QStringLiteral("the"),        QStringLiteral("with"),       QStringLiteral("for"),
+        QStringLiteral("from"),       QStringLiteral("about"),      QStringLiteral("that"),       QStringLiteral("this"),
+        QStringLiteral("have"),       QStringLiteral("has"),        QStringLiteral("candidate"),  QStringLiteral("candidates"),
+        QStringLiteral("experience"), QStringLiteral("years"),      QStringLiteral("year"),       QStringLiteral("looking"),
+        QStringLiteral("needs"),
+    };
+    return words;
+}
+
+/// Scores one document against the query's terms and phrase; nothing when neither is in it.
+std::optional<CandidateSearchResult> scoreKeywordMatch(const CandidateSearchService::Entry &entry,
+                                                       const QStringList &terms, const QString &lowerQuery,
+                                                       bool phraseEligible)
+{
+    const QString document = entry.document.toLower();
+    QStringList matched;
+    for (const QString &term : terms)
+        if (document.contains(term))
+            matched.append(term);
+    const bool phrase = phraseEligible && document.contains(lowerQuery);
+    if (matched.isEmpty() && !phrase)
+        return std::nullopt;
+
+    const double coverage = terms.isEmpty() ? (phrase ? 1.0 : 0.0) : double(matched.size()) / double(terms.size());
+    qint64 score = qint64(std::round(coverage * 72)); // halves away from zero
+    if (phrase)
+        score += 20;
+    if (matched.size() >= 3)
+        score += 8;
+    score = std::clamp<qint64>(score, CandidateSearchService::kMinimumScore, 100);
+
+    const QStringList sources = CandidateSearchService::sectionSources(entry.document, matched, lowerQuery);
+    const QString across = sources.join(QStringLiteral(", "));
+    const QString reason =
+        phrase ? QString(QStringLiteral("Strong textual match for your query, with supporting evidence across ") + across
+                         + QLatin1Char('.'))
+               : QString(QStringLiteral("Matched keywords (") + matched.mid(0, 3).join(QStringLiteral(", "))
+                         + QStringLiteral(") in ") + across + QLatin1Char('.'));
+    return CandidateSearchResult{entry.id, entry.name, score, reason, sources};
+}
+
+} // namespace
+
+CandidateSearchError::CandidateSearchError(Kind kind, QString message)
+    : std::runtime_error(describe(kind, message).toStdString())
+    , m_kind(kind)
+    , m_message(std::move(message))
+{
+}
+
+QString CandidateSearchError::errorDescription() const
+{
+    return describe(m_kind, m_message);
+}
+
+CandidateSearchService::CandidateSearchService(ModelContext &context, const AITranslationService &translator,
+                                               Sleeper *sleeper)
+    : m_context(context)
+    , m_translator(translator)
+    , m_sleeper(sleeper)
+{
+}
+
+// --- documents --------------------------------------------------------------------------------
+
+QString CandidateSearchService::profileDocument(const Candidate &candidate)
+{
+    QStringList lines{QStringLiteral("[Name] ") + candidate.name()};
+    const auto add = [&lines](const char *tag, const QString &content) {
+        if (!content.isEmpty())
+            lines.append(QLatin1Char('[') + QLatin1String(tag) + QStringLiteral("] ") + content);
+    };
+    add("Role", candidate.extractedRole().value_or(QString()));
+    add("Summary", candidate.extractedSummary().value_or(QString()));
+    add("Skills", candidate.extractedSkills().join(QStringLiteral(", ")));
+    add("Resume", Graphemes::prefix(candidate.resumeText().value_or(QString()), kSectionCharacters));
+    add("Notes", candidate.notes().value_or(QString()));
+    if (const std::optional<MatchResult> match = candidate.matchDetails()) {
+        lines.append(QStringLiteral("[Match Summary] ") + match->summary);
+        add("Standout", match->standoutFactors.join(QStringLiteral("; ")));
+    }
+    add("Interview", Graphemes::prefix(interviewText(candidate), kSectionCharacters));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QList<CandidateSearchService::Entry> CandidateSearchService::searchableEntries(const QList<Candidate *> &candidates)
+{
+    QList<Entry> entries;
+    for (const Candidate *candidate : candidates) {
+        if (!candidate || candidate->isDeleted())
+            continue;
+        QString document = profileDocument(*candidate);
+        // Something besides the name: the document has more than one line.
+        if (document.contains(QLatin1Char('\n')))
+            entries.append({candidate->persistentModelID(), candidate->name(), std::move(document)});
+    }
+    return entries;
+}
+
+qsizetype CandidateSearchService::documentCharacters(qsizetype count)
+{
+    if (count <= 0)
+        return kRequestCharacters;
+    return count <= kSharedBudgetCandidates ? kRequestCharacters / count : kFlatDocumentCharacters;
+}
+
+// --- the model ranking ----------------------------------------------------------------------
+
+QString CandidateSearchService::systemInstruction()
+{
+    return QStringLiteral(
+               "You are an expert HR search engine. Given a hiring manager's natural-language query and a list of "
+               "candidate profiles, rank candidates by relevance.\n"
+               "\n"
+               "Return ONLY a JSON array. Each element:\n"
+               "{\"index\": <int>, \"relevanceScore\": <0-100>, \"reason\": \"<1-2 sentences>\", \"sources\": "
+               "[\"Resume\", \"Skills\", \"Interview\", etc.]}\n"
+               "\n"
+               "Rules:\n"
+               "- Only include candidates with relevanceScore >= 30.\n"
+               "- Sort by relevanceScore descending.\n"
+               "- \"sources\" should list which sections ([Resume], [Skills], [Interview], etc.) contributed most.\n"
+               "- Return ONLY the JSON array, no markdown fences, no extra text.")
+           + Constants::languageInstruction();
+}
+
+QString CandidateSearchService::userPrompt(const QString &query, const QList<Entry> &entries)
+{
+    const qsizetype cap = documentCharacters(entries.size());
+    QStringList blocks;
+    blocks.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        blocks.append(QStringLiteral("--- Candidate ") + QString::number(i) + QStringLiteral(" ---\n")
+                      + Graphemes::prefix(entries.at(i).document, cap));
+    return QStringLiteral("Query: ") + query + QStringLiteral("\n\n") + blocks.join(QStringLiteral("\n\n"));
+}
+
+QList<CandidateSearchService::RawResult> CandidateSearchService::decodeReply(const QString &reply)
+{
+    const QString cleaned = withoutLeadingCodeFence(reply);
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    const QByteArray bytes = utf8.encode(cleaned);
+    if (utf8.hasError())
+        throw CandidateSearchError::parseError();
+    const QJsonArray array = Json::parseArray(bytes);
+    QList<RawResult> raw;
+    raw.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QJsonObject o = Json::toObject(array.at(i), QStringLiteral("element %1").arg(i));
+        raw.append({Json::readInt(o, QStringLiteral("index")), Json::readInt(o, QStringLiteral("relevanceScore")),
+                    Json::readString(o, QStringLiteral("reason")), Json::readStringArray(o, QStringLiteral("sources"))});
+    }
+    return raw;
+}
+
+QList<CandidateSearchResult> CandidateSearchService::resultsFor(const QList<RawResult> &raw, const QList<Entry> &entries)
+{
+    QList<CandidateSearchResult> results;
+    QHash<PersistentIdentifier, qsizetype> rowOf;
+    for (const RawResult &r : raw) {
+        if (r.index < 0 || r.index >= entries.size())
+            continue;
+        const qint64 score = std::clamp<qint64>(r.relevanceScore, 0, 100);
+        if (score < kMinimumScore)
+            continue;
+        const Entry &entry = entries.at(r.index);
+        CandidateSearchResult result{entry.id, entry.name, score, r.reason, r.sources};
+        // A candidate named twice is one result: the place of its first mention, its higher score.
+        if (const auto it = rowOf.constFind(entry.id); it != rowOf.constEnd()) {
+            if (score > results.at(*it).relevanceScore)
+                results[*it] = std::move(result);
+            continue;
+        }
+        rowOf.insert(entry.id, results.size());
+        results.append(std::move(result));
+    }
+    sortResults(results);
+    return results;
+}
+
+QCoro::Task<QList<CandidateSearchResult>> CandidateSearchService::modelRanking(QString query, QList<Entry> entries,
+                                                                                CancelToken token) const
+{
+    if (entries.isEmpty())
+        throw CandidateSearchError::noSearchableContent();
+    const QString system = systemInstruction();
+    const QString user = userPrompt(query, entries);
+    const QString reply = co_await AIModelClient::reply(system, user, kTemperature, kTimeoutSeconds, m_sleeper, token);
+    const QList<RawResult> raw = decodeReply(reply);
+
+    // Records may have changed or gone while the model was away: find each one again.
+    QList<Entry> current;
+    current.reserve(entries.size());
+    for (Entry &entry : entries) {
+        const auto *candidate = static_cast<const Candidate *>(m_context.model(entry.id));
+        if (candidate && !candidate->isDeleted())
+            entry.name = candidate->name();
+        else
+            entry.id = {}; // gone: its results are dropped below
+        current.append(std::move(entry));
+    }
+    QList<CandidateSearchResult> results = resultsFor(raw, current);
+    results.removeIf([](const CandidateSearchResult &r) { return !r.id.isValid(); });
+    co_return results;
+}
+
+// --- the keyword ranking --------------------------------------------------------------------
+
+QStringList CandidateSearchService::queryTerms(const QString &query)
+{
+    QStringList terms;
+    QSet<QString> seen;
+    for (const QString &word : WordTokenizer::tokenizeWords(query.toLower())) {
+        if (Graphemes::count(word) < 2 || stopWords().contains(word) || seen.contains(word))
+            continue;
+        seen.insert(word);
+        terms.append(word);
+    }
+    return terms;
+}
+
+QString CandidateSearchService::sourceLabel(const QString &tag)
+{
+    const QString key = tag.toLower();
+    if (key == QLatin1String("resume"))
+        return catalogueText(QStringLiteral("Resume"));
+    if (key == QLatin1String("skills"))
+        return catalogueText(QStringLiteral("Skills"));
+    if (key == QLatin1String("interview"))
+        return catalogueText(QStringLiteral("Interview"));
+    if (key == QLatin1String("match summary") || key == QLatin1String("standout"))
+        return catalogueText(QStringLiteral("Match Analysis"));
+    if (key == QLatin1String("summary") || key == QLatin1String("notes") || key == QLatin1String("role")
+        || key == QLatin1String("name"))
+        return catalogueText(QStringLiteral("Profile"));
+    return tag;
+}
+
+QStringList CandidateSearchService::sectionSources(const QString &document, const QStringList &matchedTerms,
+                                                   const QString &lowerQuery)
+{
+    const bool phraseCounts = Graphemes::count(lowerQuery) >= 5;
+    QStringList sources;
+    qsizetype start = 0;
+    while (start <= document.size()) {
+        qsizetype end = start;
+        while (end < document.size() && !isNewline(document.at(end)))
+            ++end;
+        const QStringView line = QStringView(document).mid(start, end - start);
+        start = end + 1;
+        if (!line.startsWith(QLatin1Char('[')))
+            continue;
+        const qsizetype close = line.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            continue;
+        const QString content = line.mid(close + 1).toString().toLower();
+        const bool supports =
+            std::any_of(matchedTerms.cbegin(), matchedTerms.cend(), [&](const QString &t) { return content.contains(t); })
+            || (phraseCounts && content.contains(lowerQuery));
+        if (!supports)
+            continue;
+        const QString label = sourceLabel(line.mid(1, close - 1).toString());
+        if (!sources.contains(label))
+            sources.append(label);
+    }
+    if (sources.isEmpty())
+        sources.append(QStringLiteral("Profile"));
+    return sources;
+}
+
+QList<CandidateSearchResult> CandidateSearchService::keywordResults(const QString &query, const QList<Entry> &entries)
+{
+    const QString trimmed = query.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    if (entries.isEmpty())
+        throw CandidateSearchError::noSearchableContent();
+    const QStringList terms = queryTerms(trimmed);
+    const QString lowerQuery = trimmed.toLower();
+    // Only a query of more than four characters is looked for as a whole.
+    const bool phraseEligible = Graphemes::count(lowerQuery) > 4;
+    QList<CandidateSearchResult> results;
+    for (const Entry &entry : entries)
+        if (std::optional<CandidateSearchResult> result = scoreKeywordMatch(entry, terms, lowerQuery, phraseEligible))
+            results.append(std::move(*result));
+    sortResults(results);
+    return results;
+}
+
+void CandidateSearchService::sortResults(QList<CandidateSearchResult> &results)
+{
+    std::stable_sort(results.begin(), results.end(), [](const CandidateSearchResult &a, const CandidateSearchResult &b) {
+        return a.relevanceScore > b.relevanceScore;
+    });
+}
+
+// --- both -----------------------------------------------------------------------------------
+
+QCoro::Task<QList<CandidateSearchResult>> CandidateSearchService::localizeResults(QList<CandidateSearchResult> results,
+                                                                                   CancelToken token) const
+{
+    const QString target = Constants::translationTargetLanguageCode();
+    if (AITranslationService::isNoTranslationTarget(target) || results.isEmpty())
+        co_return results;
+    QStringList reasons;
+    reasons.reserve(results.size());
+    for (const CandidateSearchResult &r : std::as_const(results))
+        reasons.append(r.matchReason);
+    const QStringList translated = co_await m_translator.translateBatch(reasons, target, token);
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        CandidateSearchResult &r = results[i];
+        if (i < translated.size())
+            r.matchReason = translated.at(i);
+        for (QString &label : r.matchedSources)
+            label = AITranslationService::localizedTerm(label);
+    }
+    co_return results;
+}
+
+QCoro::Task<QList<CandidateSearchResult>> CandidateSearchService::search(QString query, QList<Candidate *> candidates,
+                                                                          CancelToken token) const
+{
+    const bool anyKey = Constants::geminiAPIKey().has_value() || Constants::openAIAPIKey().has_value();
+    if (!anyKey) {
+        // A blank query reads no candidate at all.
+        QList<CandidateSearchResult> results =
+            query.trimmed().isEmpty() ? QList<CandidateSearchResult>{} : keywordResults(query, searchableEntries(candidates));
+        QList<CandidateSearchResult> localized = co_await localizeResults(std::move(results), token);
+        co_return localized;
+    }
+    // The documents are read here, before the first suspension.
+    QList<CandidateSearchResult> ranked = co_await modelRanking(query, searchableEntries(candidates), token);
+    QList<CandidateSearchResult> localized = co_await localizeResults(std::move(ranked), token);
+    co_return localized;
+}
