@@ -88,21 +88,50 @@ struct Workspace
     }
 };
 
+/// The workspace with every candidate's latest interview already read, as after the
+/// first search (BM_CandidateSearchFirstDocuments times that first reading).
 Workspace &searchWorkspace()
 {
-    static Workspace w(2000, true);
-    return w;
+    static const std::unique_ptr<Workspace> w = [] {
+        auto made = std::make_unique<Workspace>(2000, true);
+        (void)CandidateSearchService::searchableEntries(made->container->mainContext().fetch<Candidate>());
+        return made;
+    }();
+    return *w;
 }
+
+/// The first search after the store opened: every candidate's latest interview is read
+/// from the file while its document is built.
+void BM_CandidateSearchFirstDocuments(benchmark::State &state)
+{
+    Workspace &w = searchWorkspace();
+    const QString path = w.dir.filePath(QStringLiteral("store.sqlite"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.container.reset();
+        ModelContainerOptions options;
+        options.autosaveDelay = std::chrono::hours(1);
+        w.container = ModelContainer::open(path, options);
+        const QList<Candidate *> candidates = w.container->mainContext().fetch<Candidate>();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(CandidateSearchService::searchableEntries(candidates));
+    }
+}
+BENCHMARK(BM_CandidateSearchFirstDocuments)->Unit(benchmark::kMillisecond);
 
 void BM_CandidateSearchModelRequest(benchmark::State &state)
 {
     Workspace &w = searchWorkspace();
     const QList<Candidate *> candidates = w.container->mainContext().fetch<Candidate>();
     for (auto _ : state) {
-        const QList<CandidateSearchService::Entry> entries = CandidateSearchService::searchableEntries(candidates);
+        const QList<CandidateSearchService::Entry> entries = CandidateSearchService::requestEntries(candidates);
         benchmark::DoNotOptimize(CandidateSearchService::userPrompt(QStringLiteral("senior engineer who led a team"), entries));
     }
-    state.SetLabel(QStringLiteral("%1 candidates").arg(candidates.size()).toStdString());
+    const QList<CandidateSearchService::Entry> entries = CandidateSearchService::searchableEntries(candidates);
+    state.SetLabel(QStringLiteral("%1 candidates, first document %2 characters")
+                       .arg(candidates.size())
+                       .arg(entries.isEmpty() ? 0 : entries.first().document.size())
+                       .toStdString());
 }
 BENCHMARK(BM_CandidateSearchModelRequest)->Unit(benchmark::kMillisecond);
 

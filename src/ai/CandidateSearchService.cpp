@@ -20,6 +20,8 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <cmath>
 
 namespace {
@@ -127,37 +129,142 @@ CandidateSearchService::CandidateSearchService(ModelContext &context, const AITr
 
 // --- documents --------------------------------------------------------------------------------
 
-QString CandidateSearchService::profileDocument(const Candidate &candidate)
+namespace {
+
+/// Builds a profile document line by line. With a budget it stops reading sections once
+/// the document surely holds that many characters (the caller cuts it exactly), so that
+/// a request that sends 200 characters of each of 2,000 candidates reads no more.
+class DocumentBuilder
 {
-    QStringList lines{QStringLiteral("[Name] ") + candidate.name()};
-    const auto add = [&lines](const char *tag, const QString &content) {
-        if (!content.isEmpty())
-            lines.append(QLatin1Char('[') + QLatin1String(tag) + QStringLiteral("] ") + content);
-    };
-    add("Role", candidate.extractedRole().value_or(QString()));
-    add("Summary", candidate.extractedSummary().value_or(QString()));
-    add("Skills", candidate.extractedSkills().join(QStringLiteral(", ")));
-    add("Resume", Graphemes::prefix(candidate.resumeText().value_or(QString()), kSectionCharacters));
-    add("Notes", candidate.notes().value_or(QString()));
-    if (const std::optional<MatchResult> match = candidate.matchDetails()) {
-        lines.append(QStringLiteral("[Match Summary] ") + match->summary);
-        add("Standout", match->standoutFactors.join(QStringLiteral("; ")));
+public:
+    explicit DocumentBuilder(qsizetype budget)
+        : m_budget(budget)
+    {
     }
-    add("Interview", Graphemes::prefix(interviewText(candidate), kSectionCharacters));
-    return lines.join(QLatin1Char('\n'));
+
+    /// Adds a line made by @p content(room) unless it is empty (or @p evenEmpty); the
+    /// content needs no more than `room` characters.
+    template<class Content>
+    void add(QLatin1StringView tag, Content content, bool evenEmpty = false)
+    {
+        if (!wantsMore())
+            return;
+        const qsizetype room = m_budget < 0 ? std::numeric_limits<qsizetype>::max()
+                                            : std::max<qsizetype>(1, m_budget + kJoinMargin - m_used - tag.size() - 1);
+        QString text = content(room);
+        if (text.isEmpty() && !evenEmpty)
+            return;
+        if (m_budget >= 0) {
+            text = Graphemes::prefix(text, room);
+            m_used += tag.size() + 1 + Graphemes::count(text);
+        }
+        m_lines[m_count++] = {tag, std::move(text)};
+    }
+
+    /// Whether another line may still count. Once the budget is met, later lines only
+    /// need to show that the name is not alone.
+    [[nodiscard]] bool wantsMore() const
+    {
+        if (m_count == qsizetype(m_lines.size()))
+            return false;
+        const bool full = m_budget >= 0 && m_used >= m_budget + kJoinMargin;
+        return !full || m_count <= 1;
+    }
+
+    /// Whether the document holds anything besides the name.
+    [[nodiscard]] bool hasMoreThanName() const
+    {
+        return m_count > 1 || (m_count == 1 && m_lines[0].content.contains(QLatin1Char('\n')));
+    }
+
+    [[nodiscard]] QString document() const
+    {
+        qsizetype size = m_count - 1; // the line feeds between lines
+        for (qsizetype i = 0; i < m_count; ++i)
+            size += m_lines[i].tag.size() + m_lines[i].content.size();
+        QString document;
+        document.reserve(size);
+        for (qsizetype i = 0; i < m_count; ++i) {
+            if (i)
+                document += QLatin1Char('\n');
+            document += m_lines[i].tag;
+            document += m_lines[i].content;
+        }
+        return m_budget >= 0 ? Graphemes::prefix(document, m_budget) : document;
+    }
+
+private:
+    // A line's first character may join the blank before it into one character: each line
+    // reads a little more than the budget so that the cut document is never short.
+    static constexpr qsizetype kJoinMargin = 16;
+    struct Line
+    {
+        QLatin1StringView tag;
+        QString content;
+    };
+    std::array<Line, 9> m_lines;
+    qsizetype m_count = 0;
+    qsizetype m_budget;
+    qsizetype m_used = 0;
+};
+
+/// The profile document of @p candidate, cut to @p budget characters unless it is negative.
+DocumentBuilder buildDocument(const Candidate &candidate, qsizetype budget)
+{
+    using S = CandidateSearchService;
+    const auto section = [](qsizetype room) { return std::min(room, S::kSectionCharacters); };
+    DocumentBuilder b(budget);
+    b.add(QLatin1StringView("[Name] "), [&](qsizetype) { return candidate.name(); }, true);
+    b.add(QLatin1StringView("[Role] "), [&](qsizetype) { return candidate.extractedRole().value_or(QString()); });
+    b.add(QLatin1StringView("[Summary] "), [&](qsizetype) { return candidate.extractedSummary().value_or(QString()); });
+    b.add(QLatin1StringView("[Skills] "), [&](qsizetype) { return candidate.extractedSkills().join(QStringLiteral(", ")); });
+    b.add(QLatin1StringView("[Resume] "), [&](qsizetype room) {
+        return Graphemes::prefix(candidate.resumeText().value_or(QString()), section(room));
+    });
+    b.add(QLatin1StringView("[Notes] "), [&](qsizetype) { return candidate.notes().value_or(QString()); });
+    // Reading the match means decoding its JSON: only when its lines may still be used.
+    if (b.wantsMore()) {
+        if (const std::optional<MatchResult> match = candidate.matchDetails()) {
+            b.add(QLatin1StringView("[Match Summary] "), [&](qsizetype) { return match->summary; }, true);
+            b.add(QLatin1StringView("[Standout] "),
+                  [&](qsizetype) { return match->standoutFactors.join(QStringLiteral("; ")); });
+        }
+    }
+    b.add(QLatin1StringView("[Interview] "),
+          [&](qsizetype room) { return Graphemes::prefix(interviewText(candidate), section(room)); });
+    return b;
 }
 
-QList<CandidateSearchService::Entry> CandidateSearchService::searchableEntries(const QList<Candidate *> &candidates)
+} // namespace
+
+QString CandidateSearchService::profileDocument(const Candidate &candidate)
+{
+    return buildDocument(candidate, -1).document();
+}
+
+QList<CandidateSearchService::Entry> CandidateSearchService::searchableEntries(const QList<Candidate *> &candidates,
+                                                                              qsizetype characters)
 {
     QList<Entry> entries;
     for (const Candidate *candidate : candidates) {
         if (!candidate || candidate->isDeleted())
             continue;
-        QString document = profileDocument(*candidate);
-        // Something besides the name: the document has more than one line.
-        if (document.contains(QLatin1Char('\n')))
-            entries.append({candidate->persistentModelID(), candidate->name(), std::move(document)});
+        const DocumentBuilder built = buildDocument(*candidate, characters);
+        if (built.hasMoreThanName())
+            entries.append({candidate->persistentModelID(), candidate->name(), built.document()});
     }
+    return entries;
+}
+
+QList<CandidateSearchService::Entry> CandidateSearchService::requestEntries(const QList<Candidate *> &candidates)
+{
+    // Each document's share depends on how many are searchable: read at the share of the
+    // whole list first, which is the final one unless some candidates had nothing to search.
+    const qsizetype first = documentCharacters(candidates.size());
+    QList<Entry> entries = searchableEntries(candidates, first);
+    const qsizetype share = documentCharacters(entries.size());
+    if (share > first)
+        entries = searchableEntries(candidates, share);
     return entries;
 }
 
@@ -393,7 +500,7 @@ QCoro::Task<QList<CandidateSearchResult>> CandidateSearchService::search(QString
         co_return localized;
     }
     // The documents are read here, before the first suspension.
-    QList<CandidateSearchResult> ranked = co_await modelRanking(query, searchableEntries(candidates), token);
+    QList<CandidateSearchResult> ranked = co_await modelRanking(query, requestEntries(candidates), token);
     QList<CandidateSearchResult> localized = co_await localizeResults(std::move(ranked), token);
     co_return localized;
 }

@@ -107,8 +107,11 @@ public:
 
     /// The searchable text of one candidate: tagged lines ("[Name] …", "[Skills] …", …).
     [[nodiscard]] static QString profileDocument(const Candidate &candidate);
-    /// The candidates with something besides a name, in their order.
-    [[nodiscard]] static QList<Entry> searchableEntries(const QList<Candidate *> &candidates);
+    /// The candidates with something besides a name, in their order, each document cut to
+    /// @p characters unless it is negative.
+    [[nodiscard]] static QList<Entry> searchableEntries(const QList<Candidate *> &candidates, qsizetype characters = -1);
+    /// searchableEntries() with each document cut to its share of a model request.
+    [[nodiscard]] static QList<Entry> requestEntries(const QList<Candidate *> &candidates);
     /// How many characters each of @p count documents may send to the model.
     [[nodiscard]] static qsizetype documentCharacters(qsizetype count);
 
