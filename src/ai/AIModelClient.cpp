@@ -2,11 +2,13 @@
 #include "ai/AIModelClient.h"
 
 #include "ai/AIModelError.h"
+#include "ai/ModelReplyLimits.h"
 #include "ai/ServerSentEvents.h"
 #include "platform/core/HttpClient.h"
 #include "platform/core/NetworkError.h"
 #include "Utilities/Constants.h"
 #include "Utilities/Json.h"
+#include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
 #include "Utilities/LoggingSecrets.h"
 #include "Utilities/ServiceEndpoints.h"
@@ -40,6 +42,8 @@ QNetworkRequest jsonRequest(const QUrl &url)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    // However the service misbehaves, a reply costs at most this much memory.
+    request.setAttribute(HttpClient::kReplyLimitAttribute, QVariant::fromValue(ModelReplyLimits::kReplyBytes));
     return request;
 }
 
@@ -50,7 +54,8 @@ QJsonObject replyObject(const QByteArray &body)
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
-        throw Json::JsonError(QStringLiteral("The reply of the AI service is not valid JSON."));
+        throw Json::JsonError(localizeText(QStringLiteral("The AI service's reply could not be read: it is not valid JSON."),
+                                           QStringLiteral("Не удалось прочитать ответ сервиса ИИ: это не JSON.")));
     if (!doc.isObject())
         throw AIModelError::parseError();
     return doc.object();
@@ -75,6 +80,8 @@ QString text(const QJsonValue &value)
 {
     if (!value.isString())
         throw AIModelError::parseError();
+    if (value.toString().size() > ModelReplyLimits::kTextCharacters)
+        throw AIModelError::replyTooLarge();
     return value.toString();
 }
 
@@ -83,6 +90,8 @@ QCoro::Task<HttpResponse> post(QNetworkRequest request, QByteArray body, double 
 {
     HttpResponse response =
         co_await HttpClient::send(request, QByteArrayLiteral("POST"), body, timeLimit(timeoutSeconds), sleeper, token);
+    if (response.tooLarge)
+        throw AIModelError::replyTooLarge();
     if (!response.hasHttpStatus())
         throw NetworkError(response);
     co_return response;
@@ -224,6 +233,8 @@ QCoro::Task<QString> streamOpenAI(QString systemInstruction, QString userPrompt,
                                                                      timeLimit(timeoutSeconds), reader, sleeper, token);
     if (reading->failure)
         std::rethrow_exception(reading->failure);
+    if (response.tooLarge)
+        throw AIModelError::replyTooLarge();
     if (!response.hasHttpStatus())
         throw NetworkError(response);
     if (response.status != 200)

@@ -16,6 +16,9 @@ QString describe(AIModelError::Kind kind, const QString &message)
     case AIModelError::Kind::parseError:
         return localizeText(QStringLiteral("Failed to parse AI response."),
                             QStringLiteral("Не удалось разобрать ответ ИИ."));
+    case AIModelError::Kind::replyTooLarge:
+        return localizeText(QStringLiteral("The AI response was longer than VELQ accepts, so it was not used."),
+                            QStringLiteral("Ответ ИИ оказался длиннее, чем VELQ может принять, поэтому он не использован."));
     }
     return message;
 }

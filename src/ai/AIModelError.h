@@ -15,12 +15,14 @@ public:
         noAPIKeyConfigured, ///< no usable key for any provider
         invalidURL,         ///< the request could not be formed
         parseError,         ///< the reply lacks the expected text
+        replyTooLarge,      ///< the reply is larger than a reply may be
     };
 
     static AIModelError apiError(const QString &message) { return AIModelError(Kind::apiError, message); }
     static AIModelError noAPIKeyConfigured() { return AIModelError(Kind::noAPIKeyConfigured); }
     static AIModelError invalidURL() { return AIModelError(Kind::invalidURL); }
     static AIModelError parseError() { return AIModelError(Kind::parseError); }
+    static AIModelError replyTooLarge() { return AIModelError(Kind::replyTooLarge); }
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     /// The text shown to the user.

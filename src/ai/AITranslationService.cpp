@@ -3,6 +3,7 @@
 
 #include "ai/LanguageDetector.h"
 #include "ai/ModelReplyJson.h"
+#include "ai/ModelReplyLimits.h"
 #include "platform/core/HttpClient.h"
 #include "Utilities/Constants.h"
 #include "Utilities/Graphemes.h"
@@ -105,6 +106,7 @@ QCoro::Task<std::optional<QJsonObject>> AITranslationService::requestTranslation
     QNetworkRequest request(url);
     request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + key->toLatin1());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setAttribute(HttpClient::kReplyLimitAttribute, QVariant::fromValue(ModelReplyLimits::kReplyBytes));
     const QJsonObject body{
         {QStringLiteral("model"), Constants::translationModel()},
         {QStringLiteral("temperature"), 0.1},
@@ -122,9 +124,9 @@ QCoro::Task<std::optional<QJsonObject>> AITranslationService::requestTranslation
     } catch (const CancellationError &) {
         co_return std::nullopt;
     }
-    if (response.status != 200) {
-        qCWarning(lcTranslation, "AITranslationService.request failed status=%d timedOut=%d", response.status,
-                  response.timedOut ? 1 : 0);
+    if (response.status != 200 || response.tooLarge) {
+        qCWarning(lcTranslation, "AITranslationService.request failed status=%d timedOut=%d tooLarge=%d",
+                  response.status, response.timedOut ? 1 : 0, response.tooLarge ? 1 : 0);
         co_return std::nullopt;
     }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ai/ModelReplyLimits.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -29,10 +31,18 @@ public:
 /// @brief Reads a server-sent event stream from bytes as they arrive, split anywhere (also
 /// inside a line break or a UTF-8 sequence). Lines end with CR LF, LF or CR; a blank line
 /// ends an event; lines starting with ":" are comments; an event without data is dropped.
+/// Each piece is searched for line ends a whole run at a time, never byte by byte.
 class ServerSentEventDecoder
 {
 public:
+    /// @param eventLimit the most bytes one line, or the data of one event, may hold.
+    explicit ServerSentEventDecoder(qsizetype eventLimit = ModelReplyLimits::kEventBytes)
+        : m_eventLimit(eventLimit)
+    {
+    }
+
     /// @return the events completed by @p bytes, in order.
+    /// @throws AIModelError::replyTooLarge for a line or an event longer than the limit.
     QList<ServerSentEvent> feed(const QByteArray &bytes);
     /// @brief The stream has ended. @throws IncompleteStreamError when it ended inside an
     /// event (a line or data not yet closed by a blank line).
@@ -40,7 +50,10 @@ public:
 
 private:
     void line(const QByteArray &text, QList<ServerSentEvent> &out);
+    void keep(const char *bytes, qsizetype size);
 
+    qsizetype m_eventLimit;
+    qsizetype m_dataBytes = 0;
     QByteArray m_pending;
     bool m_lastWasCR = false;
     QString m_event;
@@ -54,8 +67,16 @@ private:
 class OpenAIStreamText
 {
 public:
-    /// @return the text @p event adds (empty for none). @throws AIModelError::parseError
-    /// for an event that is not a chunk. Events after "[DONE]" add nothing.
+    /// @param textLimit the most characters the whole text may hold.
+    explicit OpenAIStreamText(qsizetype textLimit = ModelReplyLimits::kTextCharacters)
+        : m_textLimit(textLimit)
+    {
+    }
+
+    /// @return the text @p event adds (empty for none). Events after "[DONE]" add nothing.
+    /// @throws AIModelError::parseError for an event that is not a chunk,
+    /// AIModelError::apiError with the service's own message for an error event, and
+    /// AIModelError::replyTooLarge when the text grows past the limit.
     QString add(const ServerSentEvent &event);
     [[nodiscard]] bool isDone() const { return m_done; }
     /// The text so far.
@@ -64,6 +85,7 @@ public:
     [[nodiscard]] QString finishedText() const;
 
 private:
+    qsizetype m_textLimit;
     QString m_text;
     bool m_done = false;
 };

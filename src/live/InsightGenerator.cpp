@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "live/InsightGenerator.h"
 
+#include "ai/ModelReplyLimits.h"
 #include "live/AnalysisReplyParser.h"
 #include "live/InsightReplyParser.h"
 #include "live/SessionState.h"
@@ -277,6 +278,8 @@ QCoro::Task<std::optional<QJsonObject>> exchange(Provider provider, QString oper
         co_return std::nullopt;
     }
 
+    // A runaway reply is refused at the model client's bound instead of filling memory.
+    request.setAttribute(HttpClient::kReplyLimitAttribute, QVariant::fromValue(ModelReplyLimits::kReplyBytes));
     HttpResponse response;
     try {
         response = co_await HttpClient::send(request, QByteArrayLiteral("POST"), body, limit, sleeper, token);

@@ -7,6 +7,7 @@
 #include "VirtualTime.h"
 #include "ai/AIModelClient.h"
 #include "ai/AIModelError.h"
+#include "ai/ServerSentEvents.h"
 #include "platform/core/NetworkError.h"
 #include "Utilities/Json.h"
 
@@ -211,7 +212,11 @@ TEST_F(ModelClientTest, MalformedRepliesAndStatuses)
         {"no choices", FakeReply::json(QJsonObject{{QStringLiteral("choices"), QJsonArray()}}), "Failed to parse AI response."},
         {"choice not an object", FakeReply::json(QJsonObject{{QStringLiteral("choices"), QJsonArray{1}}}), "Failed to parse AI response."},
         {"array body", FakeReply::json(QJsonArray{1, 2}), "Failed to parse AI response."},
-        {"not JSON", FakeReply::text("<html>oops</html>"), "The reply of the AI service is not valid JSON."},
+        {"not JSON", FakeReply::text("<html>oops</html>"), "The AI service's reply could not be read: it is not valid JSON."},
+        {"300 MB body", FakeReply::flood("          ", 300'000'000, true, "application/json"),
+         "The AI response was longer than VELQ accepts, so it was not used."},
+        {"endless body", FakeReply::flood("          ", 64 * 1024 * 1024, false, "application/json"),
+         "The AI response was longer than VELQ accepts, so it was not used."},
         {"unavailable", FakeReply::text("later", 503), "OpenAI API returned status 503."},
         {"unauthorised", FakeReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("bad key")}}, 401),
          "OpenAI API returned status 401."},
@@ -233,6 +238,8 @@ TEST_F(ModelClientTest, MalformedRepliesAndStatuses)
     } geminiCases[] = {
         {"text not a string", FakeReply::json(noText), "Failed to parse AI response."},
         {"server error", FakeReply::text("boom", 500), "Gemini API returned status 500."},
+        {"endless body", FakeReply::flood("          ", 64 * 1024 * 1024, false, "application/json"),
+         "The AI response was longer than VELQ accepts, so it was not used."},
     };
     for (const auto &c : geminiCases) {
         gemini.replyWith(c.reply);
@@ -262,6 +269,32 @@ TEST_F(ModelClientTest, TimeLimitIsTheCallersInVirtualTime)
     time.advance(1s);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !error->isEmpty(); }));
     EXPECT_EQ(*error, QStringLiteral("The request timed out."));
+}
+
+TEST_F(ModelClientTest, AStreamThatKeepsTricklingStillEndsAtItsTimeLimit)
+{
+    // Pieces keep arriving, each well inside the size bounds; the caller's 30 s still end it.
+    config.set("OPENAI_API_KEY", kOpenAIKey);
+    FakeReply trickle = FakeReply::streamed(FakeOpenAI::streamEvents(QStringList(2000, QStringLiteral("word "))), 40);
+    trickle.pieceGapMs = 20;
+    openai.replyWith(trickle);
+    TestSupport::VirtualTime time;
+    auto grown = std::make_shared<qsizetype>(0);
+    auto error = std::make_shared<QString>();
+    auto run = [](TestSupport::VirtualTime *t, std::shared_ptr<qsizetype> soFar,
+                  std::shared_ptr<QString> out) -> QCoro::Task<void> {
+        try {
+            co_await AIModelClient::streamOpenAI(QStringLiteral("s"), QStringLiteral("u"), 0.6, 30,
+                                                 [soFar](const QString &text) { *soFar = text.size(); }, t);
+            *out = QStringLiteral("(finished)");
+        } catch (const IncompleteStreamError &e) {
+            *out = e.errorDescription();
+        }
+    }(&time, grown, error);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return *grown > 0; }));
+    time.advance(30s);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !error->isEmpty(); }));
+    EXPECT_EQ(*error, QStringLiteral("The AI response stopped before it was complete. Try again?"));
 }
 
 TEST_F(ModelClientTest, KeysNeverReachALogLineOrAnErrorText)

@@ -91,4 +91,67 @@ TEST(ServerSentEvents, AChunkThatIsNotJsonIsAParseError)
     EXPECT_THROW(text.add(events.at(1)), AIModelError);
 }
 
+TEST(ServerSentEvents, AnErrorEventCarriesTheServicesOwnMessage)
+{
+    const struct
+    {
+        QByteArray data;
+        QString shown;
+    } cases[] = {
+        {R"({"error":{"message":"The server had an error while processing your request.","type":"server_error"}})",
+         QStringLiteral("The server had an error while processing your request.")},
+        {R"({"error":"Rate limit reached for requests"})", QStringLiteral("Rate limit reached for requests")},
+        {R"({"error":{"code":500}})", QStringLiteral("The AI service reported an error while answering.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.data.toStdString());
+        ServerSentEventDecoder decoder;
+        OpenAIStreamText text;
+        const QList<ServerSentEvent> events = decoder.feed(chunk(QStringLiteral("We recommend")) + "\n\ndata: " + c.data + "\n\n");
+        ASSERT_EQ(events.size(), 2);
+        text.add(events.at(0));
+        try {
+            text.add(events.at(1));
+            ADD_FAILURE() << "an error event must not pass as text";
+        } catch (const AIModelError &e) {
+            EXPECT_EQ(e.kind(), AIModelError::Kind::apiError);
+            EXPECT_EQ(e.errorDescription(), c.shown);
+        }
+    }
+}
+
+TEST(ServerSentEvents, LinesEventsAndTextAreBounded)
+{
+    // However it arrives (in one piece or a byte at a time), a line or an event longer than
+    // the limit and a text longer than its limit are refused rather than kept.
+    const auto refused = [](const QList<QByteArray> &pieces, qsizetype eventLimit, qsizetype textLimit) {
+        ServerSentEventDecoder decoder(eventLimit);
+        OpenAIStreamText text(textLimit);
+        try {
+            for (const QByteArray &piece : pieces)
+                for (const ServerSentEvent &e : decoder.feed(piece))
+                    text.add(e);
+        } catch (const AIModelError &e) {
+            return e.kind() == AIModelError::Kind::replyTooLarge;
+        }
+        return false;
+    };
+    const auto bytewise = [](const QByteArray &stream) {
+        QList<QByteArray> out;
+        for (const char c : stream)
+            out.append(QByteArray(1, c));
+        return out;
+    };
+    const QByteArray longLine = "data: " + QByteArray(300, 'a'); // never ended
+    const QByteArray manyLines = QByteArray("data: x\n").repeated(200) + "\n";
+    const QByteArray longComment = ": " + QByteArray(300, 'c') + "\n\n";
+    for (const QByteArray &stream : {longLine, manyLines, longComment}) {
+        EXPECT_TRUE(refused({stream}, 256, 1000));
+        EXPECT_TRUE(refused(bytewise(stream), 256, 1000));
+    }
+    EXPECT_FALSE(refused({openAIStream()}, 256, 1000)) << "an ordinary stream is within the limits";
+    EXPECT_TRUE(refused({openAIStream()}, 256, kText.size() - 1)) << "the text one character past its limit";
+    EXPECT_FALSE(refused({openAIStream()}, 256, kText.size()));
+}
+
 } // namespace

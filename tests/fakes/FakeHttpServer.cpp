@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -77,6 +79,16 @@ FakeReply FakeReply::streamed(const QByteArray &body, qsizetype pieceBytes, cons
     pieceBytes = std::max<qsizetype>(pieceBytes, 1);
     for (qsizetype at = 0; at < body.size(); at += pieceBytes)
         reply.pieces.append(body.mid(at, pieceBytes));
+    return reply;
+}
+
+FakeReply FakeReply::flood(const QByteArray &pattern, qint64 bytes, bool announced, const QByteArray &contentType)
+{
+    FakeReply reply;
+    reply.headers.append({"Content-Type", contentType});
+    reply.floodPattern = pattern;
+    reply.floodBytes = bytes;
+    reply.floodAnnounced = announced;
     return reply;
 }
 
@@ -322,6 +334,10 @@ void FakeHttpServer::answer(QPointer<QTcpSocket> socket, const FakeReply &reply,
             socket->abort();
             return;
         }
+        if (!reply.floodPattern.isEmpty()) {
+            writeFlood(socket, reply);
+            return;
+        }
         if (!reply.pieces.isEmpty()) {
             QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
             for (const auto &[name, value] : reply.headers)
@@ -351,6 +367,38 @@ void FakeHttpServer::writePieces(QPointer<QTcpSocket> socket, const FakeReply &r
     socket->write(reply.pieces.at(next));
     socket->flush();
     QTimer::singleShot(reply.pieceGapMs, this, [this, socket, reply, next] { writePieces(socket, reply, next + 1); });
+}
+
+void FakeHttpServer::writeFlood(QPointer<QTcpSocket> socket, const FakeReply &reply)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    for (const auto &[name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    if (reply.floodAnnounced)
+        head += "Content-Length: " + QByteArray::number(reply.floodBytes) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+
+    QByteArray block = reply.floodPattern;
+    while (block.size() < 64 * 1024)
+        block += reply.floodPattern;
+    auto sent = std::make_shared<qint64>(0);
+    // Tops the socket's queue up whenever it drains, so the server never holds more than a
+    // little of the body however much it sends.
+    auto pump = std::make_shared<std::function<void()>>(
+        [socket, sent, block, total = reply.floodBytes] {
+            if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+                return;
+            while (*sent < total && socket->bytesToWrite() < 256 * 1024) {
+                const qint64 n = std::min<qint64>(block.size(), total - *sent);
+                socket->write(block.constData(), n);
+                *sent += n;
+            }
+            if (*sent >= total)
+                socket->disconnectFromHost();
+        });
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [pump] { (*pump)(); });
+    (*pump)();
 }
 
 void FakeHttpServer::write(QTcpSocket *socket, const FakeReply &reply, bool closeAfter)

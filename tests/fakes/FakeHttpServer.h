@@ -52,6 +52,12 @@ struct FakeReply
     /// the body). How a streamed reply (server-sent events) arrives.
     QList<QByteArray> pieces;
     int pieceGapMs = 1;
+    /// When not empty, the body is this pattern over and over, @ref floodBytes in all, written
+    /// only as fast as the client takes it; the connection then closes. The client closing
+    /// first stops it, so a client that gives up early costs the server nothing more.
+    QByteArray floodPattern;
+    qint64 floodBytes = 0;
+    bool floodAnnounced = false; ///< the whole length goes out as the Content-Length
 
     static FakeReply json(const QJsonObject &object, int status = 200);
     static FakeReply json(const QJsonArray &array, int status = 200);
@@ -60,6 +66,11 @@ struct FakeReply
     /// cut wherever that falls: inside a line break, an event or a UTF-8 sequence.
     static FakeReply streamed(const QByteArray &body, qsizetype pieceBytes,
                               const QByteArray &contentType = "text/event-stream");
+    /// A 200 reply whose body is @p pattern repeated up to @p bytes (see floodPattern): an
+    /// endless stream or a huge body without the server holding it in memory. With
+    /// @p announced its length is sent as the Content-Length, else closing ends it.
+    static FakeReply flood(const QByteArray &pattern, qint64 bytes, bool announced,
+                           const QByteArray &contentType = "text/event-stream");
     static FakeReply hang();
     static FakeReply drop();
     /// This reply with its full Content-Length announced but only the first @p bodyBytes
@@ -144,6 +155,7 @@ private:
     void answer(QPointer<QTcpSocket> socket, const FakeReply &reply, bool closeAfter);
     static void write(QTcpSocket *socket, const FakeReply &reply, bool closeAfter);
     void writePieces(QPointer<QTcpSocket> socket, const FakeReply &reply, qsizetype next);
+    static void writeFlood(QPointer<QTcpSocket> socket, const FakeReply &reply);
 
     QTcpServer *m_server = nullptr;
     bool m_tls = false;

@@ -127,6 +127,18 @@ TEST_P(CandidateReportSheetScreen, ReportIsWrittenStoppedCopiedAndKeptThroughAFa
     EXPECT_EQ(grace->smartReportText(), shown);
     screen.shoot(QStringLiteral("report-sheet-05-regeneration-failed"), language);
 
+    // An endless stream is refused at the reply's size bound, in the interface's language.
+    openai.replyWith(FakeReply::flood(": keep-alive\n\n", 64 * 1024 * 1024, false));
+    ASSERT_TRUE(screen.click(QStringLiteral("regenerateButton")));
+    ASSERT_TRUE(waitUntil([&] { return !model.isGenerating(); }, 30000));
+    screen.settle();
+    EXPECT_TRUE(screen.shows(QStringLiteral("reportError")));
+    EXPECT_EQ(model.errorText(),
+              russian ? QStringLiteral("Ответ ИИ оказался длиннее, чем VELQ может принять, поэтому он не использован.")
+                      : QStringLiteral("The AI response was longer than VELQ accepts, so it was not used."));
+    EXPECT_EQ(grace->smartReportText(), shown);
+    screen.shoot(QStringLiteral("report-sheet-06-reply-too-long"), language);
+
     // Escape closes.
     screen.key(Qt::Key_Escape);
     EXPECT_TRUE(closeAsked);

@@ -3,6 +3,7 @@
 // services: the report grows while it streams and is stored with its timeline entry; a
 // stopped, closed or moved sheet never stores a report on the wrong candidate; a failed
 // generation shows why and keeps the stored report.
+#include "../app/ShellScreenDriver.h"
 #include "../model/StoreFixture.h"
 
 #include "AwaitTask.h"
@@ -11,6 +12,7 @@
 
 #include "CandidateReportSheetModel.h"
 #include "ai/AITranslationService.h"
+#include "platform/core/HttpClient.h"
 #include "model/Candidate.h"
 #include "model/CandidateTimelineEvent.h"
 
@@ -213,40 +215,69 @@ TEST_F(CandidateReportSheetTest, AReportBeingTranslatedIsStoredOnItsOwnCandidate
 
 TEST_F(CandidateReportSheetTest, AFailedGenerationShowsWhyAndKeepsTheStoredReport)
 {
-    const QByteArray whole = FakeOpenAI::streamEvents({QStringLiteral("We recommend"), QStringLiteral(" her.")});
+    // Every way a generation can fail ends in the error with its text, in the interface's
+    // language where the text is ours, and leaves the stored report as it was.
+    const QByteArray begun = FakeOpenAI::streamEvents({QStringLiteral("We recommend")}, false);
+    const QString tooLong = QStringLiteral("The AI response was longer than VELQ accepts, so it was not used.");
+    const QString tooLongRu = QStringLiteral("Ответ ИИ оказался длиннее, чем VELQ может принять, поэтому он не использован.");
+    // One event of 10 MB, and a text past its bound in ordinary events.
+    const QByteArray hugeEvent =
+        "data: {\"choices\":[{\"delta\":{\"content\":\"" + QByteArray(10'000'000, 'a') + "\"}}]}\n\n";
+    const QStringList manyDeltas(40, QString(8000, QLatin1Char('b')));
     const struct
     {
         const char *what;
         bool key;
         FakeReply reply;
-        QString error;
+        QString english;
+        QString russian; ///< empty: not checked in Russian
     } cases[] = {
-        {"no key", false, FakeReply::text("{}", 200), QStringLiteral("AI service is currently unavailable. Please contact your workspace administrator.")},
-        {"status 500", true, FakeReply::text("{}", 500, "application/json"), QStringLiteral("OpenAI API returned status 500.")},
-        {"stream cut off", true, FakeReply::streamed(FakeOpenAI::streamEvents({QStringLiteral("We recommend")}, false), 5), QString()},
+        {"no key", false, FakeReply::text("{}", 200),
+         QStringLiteral("AI service is currently unavailable. Please contact your workspace administrator."),
+         QStringLiteral("Сервис ИИ сейчас недоступен. Обратитесь к администратору рабочего пространства.")},
+        {"status 500", true, FakeReply::text("{}", 500, "application/json"), QStringLiteral("OpenAI API returned status 500."), {}},
+        {"stream cut off", true, FakeReply::streamed(begun, 5),
+         QStringLiteral("The AI response stopped before it was complete. Try again?"),
+         QStringLiteral("Ответ ИИ оборвался, не завершившись. Попробовать ещё раз?")},
+        {"connection dropped", true, FakeReply::drop(), {}, {}},
+        {"error event mid-stream", true,
+         FakeReply::streamed(begun + R"(data: {"error":{"message":"The model is overloaded.","type":"server_error"}})" "\n\n", 16),
+         QStringLiteral("The model is overloaded."), QStringLiteral("The model is overloaded.")},
+        {"event that is not JSON", true, FakeReply::streamed(begun + "data: <html>Bad gateway</html>\n\n", 16),
+         QStringLiteral("Failed to parse AI response."), QStringLiteral("Не удалось разобрать ответ ИИ.")},
+        {"endless comment stream", true, FakeReply::flood(": keep-alive\n\n", 64 * 1024 * 1024, false), tooLong, tooLongRu},
+        {"endless text stream", true, FakeReply::flood(begun, 64 * 1024 * 1024, false), tooLong, tooLongRu},
+        {"one 10 MB event", true, FakeReply::streamed(hugeEvent, 256 * 1024), tooLong, tooLongRu},
+        {"text past its bound", true, FakeReply::streamed(FakeOpenAI::streamEvents(manyDeltas), 64 * 1024), tooLong, tooLongRu},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.key)
-            config.set("OPENAI_API_KEY", kKey);
-        else
-            config.unset("OPENAI_API_KEY");
-        openai.replyWith(c.reply);
-        Candidate *ada = candidate(QStringLiteral("Ada"), QStringLiteral("Ada's old report"));
-        const QDateTime updated = ada->updatedAt();
-        auto model = sheet(ada);
-        model->open();
-        EXPECT_FALSE(model->isGenerating()) << "a stored report is shown, not regenerated";
-        model->regenerate();
-        ASSERT_TRUE(waitUntil([&] { return !model->isGenerating(); }));
-        EXPECT_FALSE(model->errorText().isEmpty());
-        if (!c.error.isEmpty()) {
-            EXPECT_EQ(model->errorText(), c.error);
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ru")}) {
+        ShellTest::InterfaceLanguage scope(language);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + language.toStdString());
+            if (c.key)
+                config.set("OPENAI_API_KEY", kKey);
+            else
+                config.unset("OPENAI_API_KEY");
+            openai.replyWith(c.reply);
+            Candidate *ada = candidate(QStringLiteral("Ada"), QStringLiteral("Ada's old report"));
+            const QDateTime updated = ada->updatedAt();
+            auto model = sheet(ada);
+            model->open();
+            EXPECT_FALSE(model->isGenerating()) << "a stored report is shown, not regenerated";
+            model->regenerate();
+            ASSERT_TRUE(waitUntil([&] { return !model->isGenerating(); }, 30000));
+            const QString expected = QString(c.what) == QLatin1String("connection dropped")
+                ? HttpClient::describeTransportError(QNetworkReply::RemoteHostClosedError)
+                : language == QLatin1String("ru") ? c.russian : c.english;
+            EXPECT_FALSE(model->errorText().isEmpty());
+            if (!expected.isEmpty()) {
+                EXPECT_EQ(model->errorText(), expected);
+            }
+            EXPECT_EQ(model->reportText(), QStringLiteral("Ada's old report"));
+            EXPECT_EQ(ada->smartReportText(), QStringLiteral("Ada's old report"));
+            EXPECT_EQ(ada->updatedAt(), updated);
+            EXPECT_EQ(reportKinds(ada), QStringList());
         }
-        EXPECT_EQ(model->reportText(), QStringLiteral("Ada's old report"));
-        EXPECT_EQ(ada->smartReportText(), QStringLiteral("Ada's old report"));
-        EXPECT_EQ(ada->updatedAt(), updated);
-        EXPECT_EQ(reportKinds(ada), QStringList());
     }
 }
 

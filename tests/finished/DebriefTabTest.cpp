@@ -12,6 +12,7 @@
 
 #include "DebriefTabModel.h"
 #include "ai/AITranslationService.h"
+#include "platform/core/HttpClient.h"
 
 #include <QQuickItem>
 
@@ -118,6 +119,48 @@ TEST_F(DebriefTabTest, QuestionsAreAnsweredLocallyOrByTheModelAndFailuresCanBeAs
     empty->submit();
     ASSERT_TRUE(waitUntil([&] { return !empty->isQuerying(); }));
     EXPECT_EQ(empty->errorText(), QStringLiteral("No transcript yet — run an interview first."));
+}
+
+TEST_F(DebriefTabTest, EveryFailureOfTheModelServiceEndsInTheErrorWithItsText)
+{
+    // A lost connection, a reply that is not JSON and replies past the size bound each end
+    // the question with its own text in the interface's language; the tab can ask again.
+    config.set("OPENAI_API_KEY", QStringLiteral("sk-openai-0123456789"));
+    const struct
+    {
+        const char *what;
+        FakeReply reply;
+        QString english;
+        QString russian;
+    } cases[] = {
+        {"connection dropped", FakeReply::drop(), {}, {}},
+        {"reply not JSON", FakeReply::text("<html>502 Bad Gateway</html>", 200, "text/html"),
+         QStringLiteral("The AI service's reply could not be read: it is not valid JSON."),
+         QStringLiteral("Не удалось прочитать ответ сервиса ИИ: это не JSON.")},
+        {"300 MB body", FakeReply::flood("          ", 300'000'000, true, "application/json"),
+         QStringLiteral("The AI response was longer than VELQ accepts, so it was not used."),
+         QStringLiteral("Ответ ИИ оказался длиннее, чем VELQ может принять, поэтому он не использован.")},
+        {"endless body", FakeReply::flood("          ", 64 * 1024 * 1024, false, "application/json"),
+         QStringLiteral("The AI response was longer than VELQ accepts, so it was not used."),
+         QStringLiteral("Ответ ИИ оказался длиннее, чем VELQ может принять, поэтому он не использован.")},
+    };
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ru")}) {
+        ShellTest::InterfaceLanguage scope(language);
+        auto model = tab(segments);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + language.toStdString());
+            openai.replyWith(c.reply);
+            model->setQuery(QStringLiteral("Did she know SQL?"));
+            model->submit();
+            ASSERT_TRUE(model->isQuerying());
+            ASSERT_TRUE(waitUntil([&] { return !model->isQuerying(); }, 30000));
+            EXPECT_FALSE(model->hasAnswer());
+            const QString expected = c.english.isEmpty()
+                ? HttpClient::describeTransportError(QNetworkReply::RemoteHostClosedError)
+                : language == QLatin1String("ru") ? c.russian : c.english;
+            EXPECT_EQ(model->errorText(), expected);
+        }
+    }
 }
 
 TEST_F(DebriefTabTest, TimesAndTrimmingAsShown)

@@ -11,6 +11,7 @@
 
 #include "PrepGuideSheetModel.h"
 #include "ai/AITranslationService.h"
+#include "platform/core/HttpClient.h"
 #include "model/Candidate.h"
 #include "model/CandidateTimelineEvent.h"
 #include "model/JobPosting.h"
@@ -182,6 +183,11 @@ TEST_F(PrepGuideSheetTest, AFailedGenerationShowsWhyAndKeepsTheStoredGuide)
         {"status 500", FakeReply::text("{}", 500, "application/json"), QStringLiteral("OpenAI API returned status 500.")},
         {"unreadable reply", FakeOpenAI::chatReply(QStringLiteral("no guide here")),
          QStringLiteral("Something went wrong reading the AI response. Try again?")},
+        {"connection dropped", FakeReply::drop(), HttpClient::describeTransportError(QNetworkReply::RemoteHostClosedError)},
+        {"reply not JSON", FakeReply::text("<html>502 Bad Gateway</html>", 200, "text/html"),
+         QStringLiteral("The AI service's reply could not be read: it is not valid JSON.")},
+        {"endless body", FakeReply::flood("          ", 64 * 1024 * 1024, false, "application/json"),
+         QStringLiteral("The AI response was longer than VELQ accepts, so it was not used.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -101,6 +101,55 @@ TEST_F(HttpClientTest, CancelAbortsAndThrows)
     EXPECT_THROW(awaitTask(post(request(QStringLiteral("/hang")), "x", nullptr, token)), CancellationError);
 }
 
+TEST_F(HttpClientTest, AReplyLimitRefusesWhatIsAnnouncedOrBroughtPastIt)
+{
+    // A reply may hold at most 1 MiB here; the server offers far more, announced or not,
+    // whole or to a streaming reader. Anything within the limit arrives untouched.
+    constexpr qint64 limit = 1024 * 1024;
+    const struct
+    {
+        const char *what;
+        FakeReply reply;
+        bool streamed;
+        bool refused;
+    } cases[] = {
+        {"300 MB announced", FakeReply::flood("0123456789", 300'000'000, true, "application/json"), false, true},
+        {"endless plain body", FakeReply::flood("0123456789", 64 * limit, false, "application/json"), false, true},
+        {"endless stream", FakeReply::flood(": keep-alive\n\n", 64 * limit, false), true, true},
+        {"error status with a huge body", FakeReply::flood("x", 64 * limit, false), false, true},
+        {"within the limit", FakeReply::flood("0123456789", limit - 10, false), false, false},
+        {"streamed within the limit", FakeReply::flood("0123456789", limit - 10, true), true, false},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.what);
+        if (QByteArray(c.what).startsWith("error status"))
+            c.reply.status = 500;
+        server.route("POST", QStringLiteral("/big"), c.reply);
+        QNetworkRequest r = request(QStringLiteral("/big"));
+        r.setAttribute(HttpClient::kReplyLimitAttribute, limit);
+        auto read = std::make_shared<qint64>(0);
+        HttpClient::BodyReader reader = [read](const QByteArray &piece) {
+            *read += piece.size();
+            return true;
+        };
+        const HttpResponse response =
+            awaitTask(c.streamed ? HttpClient::sendStreaming(r, "POST", "x", 60s, reader)
+                                 : HttpClient::send(r, "POST", "x", 60s));
+        EXPECT_EQ(response.tooLarge, c.refused);
+        EXPECT_EQ(response.isComplete(), !c.refused);
+        EXPECT_LE(response.body.size() + *read, limit);
+        if (c.refused) {
+            EXPECT_TRUE(response.body.isEmpty());
+            EXPECT_FALSE(response.transportErrorText().isEmpty());
+        } else {
+            EXPECT_EQ(response.body.size() + *read, limit - 10);
+            if (!c.streamed) {
+                EXPECT_TRUE(response.body.startsWith("0123456789012"));
+            }
+        }
+    }
+}
+
 TEST(HttpClientForm, PercentEncodesEveryReservedCharacter)
 {
     const QByteArray body = HttpClient::formBody({{QStringLiteral("code"), QStringLiteral("a+b c&d=e/f?g%")},

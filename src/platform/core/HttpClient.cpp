@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/core/HttpClient.h"
 
+#include "Utilities/Localization.h"
+
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -37,6 +39,63 @@ QCoro::Task<void> abortWhenLate(QPointer<QNetworkReply> reply, std::chrono::mill
         reply->abort();
     }
 }
+
+bool isSuccessStatus(const QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status < 300;
+}
+
+/// What a request does with its reply's body while it arrives.
+struct Intake
+{
+    BodyReader reader;
+    qint64 limit = 0; ///< the most body bytes taken; 0 for no limit
+    qint64 received = 0;
+    QByteArray kept; ///< the body read so far, when it is not the reader's
+    bool readerStopped = false;
+    bool tooLarge = false;
+
+    /// Refuses a reply that announces more than the limit before any of it is read.
+    void checkAnnounced(QNetworkReply *reply)
+    {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!tooLarge && announced.isValid() && announced.toLongLong() > limit)
+            refuse(reply);
+    }
+
+    /// Takes what has arrived: a successful reply's pieces go to the reader; any other body
+    /// is kept, counted when there is a limit (without one it is read whole at the end).
+    void take(QNetworkReply *reply)
+    {
+        if (readerStopped || tooLarge)
+            return;
+        const bool toReader = reader && isSuccessStatus(reply);
+        if (!toReader && limit <= 0)
+            return;
+        const QByteArray piece = reply->readAll();
+        if (piece.isEmpty())
+            return;
+        received += piece.size();
+        if (limit > 0 && received > limit) {
+            refuse(reply);
+            return;
+        }
+        if (!toReader) {
+            kept += piece;
+        } else if (!reader(piece)) {
+            readerStopped = true;
+            reply->abort();
+        }
+    }
+
+    void refuse(QNetworkReply *reply)
+    {
+        tooLarge = true;
+        kept = QByteArray();
+        reply->abort();
+    }
+};
 
 /// @return whether Qt's @p error for a reply with HTTP status @p status says that the
 /// transfer itself broke, rather than restating the status (Qt turns a 404 into
@@ -148,57 +207,49 @@ QCoro::Task<HttpResponse> sendStreaming(QNetworkRequest request, QByteArray meth
     }
 
     // A successful reply's body goes to the reader as it arrives; an error status keeps its
-    // body for the caller.
-    auto readerStopped = std::make_shared<bool>(false);
-    const auto successful = [](const QNetworkReply *r) {
-        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        return status >= 200 && status < 300;
-    };
-    auto delivered = std::make_shared<qint64>(0);
-    const auto deliver = [reader, readerStopped, delivered, successful](QNetworkReply *r) {
-        if (*readerStopped || !successful(r))
-            return;
-        const QByteArray piece = r->readAll();
-        *delivered += piece.size();
-        if (!piece.isEmpty() && !reader(piece)) {
-            *readerStopped = true;
-            r->abort();
-        }
-    };
-    if (reader)
-        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
-                         [r = reply.get(), deliver] { deliver(r); });
+    // body for the caller. With a reply limit every piece is counted as it comes.
+    auto intake = std::make_shared<Intake>();
+    intake->reader = std::move(reader);
+    intake->limit = request.attribute(kReplyLimitAttribute).toLongLong();
+    QNetworkReply *const raw = reply.get();
+    if (intake->reader || intake->limit > 0)
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, intake] { intake->take(raw); });
+    if (intake->limit > 0)
+        QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, intake] { intake->checkAnnounced(raw); });
 
     auto race = std::make_shared<Race>();
     CancelToken stopTimer;
-    abortWhenLate(QPointer<QNetworkReply>(reply.get()), timeLimit, sleeper, stopTimer, race);
+    abortWhenLate(QPointer<QNetworkReply>(raw), timeLimit, sleeper, stopTimer, race);
 
-    co_await qCoro(reply.get()).waitForFinished();
+    co_await qCoro(raw).waitForFinished();
     race->finished = true;
     stopTimer.cancel();
     if (token.isCancelled())
         throw CancellationError();
 
-    if (reader && !race->timedOut)
-        deliver(reply.get());
+    if (!race->timedOut)
+        intake->take(raw);
 
     HttpResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool bodyKept = !reader || !successful(reply.get());
-    if (bodyKept)
-        response.body = reply->readAll();
+    const bool bodyKept = !intake->reader || !isSuccessStatus(raw);
+    if (bodyKept && !intake->tooLarge)
+        response.body = intake->kept + reply->readAll();
     response.headers = reply->rawHeaderPairs();
     response.timedOut = race->timedOut;
+    response.tooLarge = intake->tooLarge;
     if (race->timedOut)
         response.transportError = QNetworkReply::TimeoutError;
+    else if (intake->tooLarge)
+        response.transportError = QNetworkReply::OperationCanceledError;
     else if (response.status == 0)
         response.transportError = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError
                                                                            : reply->error();
-    else if (*readerStopped)
+    else if (intake->readerStopped)
         response.transportError = QNetworkReply::OperationCanceledError;
     else if (isTransferFailure(reply->error(), response.status))
         response.transportError = reply->error();
-    else if (endedShort(reply.get(), method, bodyKept ? response.body.size() : *delivered))
+    else if (endedShort(raw, method, bodyKept ? response.body.size() : intake->received))
         response.transportError = QNetworkReply::RemoteHostClosedError;
     co_return response;
 }
@@ -258,5 +309,8 @@ QByteArray HttpResponse::header(const QByteArray &name) const
 
 QString HttpResponse::transportErrorText() const
 {
+    if (tooLarge)
+        return localizeText(QStringLiteral("The server's reply was larger than VELQ accepts."),
+                            QStringLiteral("Ответ сервера больше, чем VELQ может принять."));
     return HttpClient::describeTransportError(transportError, timedOut);
 }

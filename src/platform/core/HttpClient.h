@@ -28,6 +28,9 @@ struct HttpResponse
     QNetworkReply::NetworkError transportError = QNetworkReply::NoError;
     /// The request ran out of its time limit and was aborted.
     bool timedOut = false;
+    /// The reply's body grew past the request's reply limit (kReplyLimitAttribute) and was
+    /// aborted; the body holds nothing of it.
+    bool tooLarge = false;
 
     [[nodiscard]] bool hasHttpStatus() const { return status > 0; }
     [[nodiscard]] bool isSuccess() const { return status >= 200 && status < 300; }
@@ -57,6 +60,13 @@ namespace HttpClient {
 /// on this process's connections to the request's port once the whole body has been handed
 /// to the socket, which also sends the held segment.
 inline constexpr auto kLowDelayAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+
+/// @brief A request attribute (qint64): the most body bytes the reply may carry.
+///
+/// A reply that announces more, or brings more, is aborted at once (HttpResponse::tooLarge),
+/// so a runaway or hostile server costs at most this much memory. Without it a reply is
+/// taken whatever its size.
+inline constexpr auto kReplyLimitAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 2);
 
 /// Sends @p body with @p method and waits for the whole reply, at most @p timeLimit.
 /// @throws CancellationError when @p token is cancelled; the request is aborted.

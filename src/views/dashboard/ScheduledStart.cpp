@@ -3,6 +3,7 @@
 
 #include "ScopedRecordLists.h"
 #include "SoundPermissionsViewModel.h"
+#include "TaskFailure.h"
 #include "TextPicker.h"
 #include "audio/ScreenRecordingPermission.h"
 #include "auth/AuthService.h"
@@ -31,8 +32,15 @@ ScheduledStart::ScheduledStart(AuthService &auth, InterviewCoordinator &coordina
 
 void ScheduledStart::startInterview(const QString &id)
 {
-    if (auto *interview = static_cast<Interview *>(m_lists.findByText(m_lists.interviewModel(), id)))
-        start(interview);
+    if (auto *interview = static_cast<Interview *>(m_lists.findByText(m_lists.interviewModel(), id))) {
+        // Whatever the start throws ends in the alert, never in a start that seems to run for ever.
+        TaskFailure::runDetached(start(interview), [self = QPointer<ScheduledStart>(this)](const QString &text) {
+            if (!self)
+                return;
+            self->setIsStarting(false);
+            self->setError(text);
+        });
+    }
 }
 
 QCoro::Task<void> ScheduledStart::start(Interview *interview)

@@ -5,11 +5,10 @@
 #include "Utilities/Clock.h"
 #include "Utilities/Localization.h"
 #include "Utilities/Sleeper.h"
-#include "ai/AIModelError.h"
+#include "TaskFailure.h"
 #include "ai/AITranslationService.h"
 #include "ai/CandidateReport.h"
-#include "ai/GenerationError.h"
-#include "ai/ServerSentEvents.h"
+#include "ai/ModelReplyLimits.h"
 #include "model/Candidate.h"
 #include "model/CandidateTimelineDetails.h"
 #include "model/CandidateTimelineEvent.h"
@@ -163,7 +162,7 @@ QCoro::Task<void> CandidateReportSheetModel::generate(QPointer<CandidateReportSh
                                                       QString companyName, Sleeper *sleeper)
 {
     QString text;
-    QString failure;
+    std::optional<QString> failure;
     try {
         auto progress = [self, generation](const QString &soFar) {
             if (self && self->isCurrent(generation))
@@ -172,20 +171,17 @@ QCoro::Task<void> CandidateReportSheetModel::generate(QPointer<CandidateReportSh
         text = co_await CandidateReport::generate(*target, companyName, progress, sleeper, token);
     } catch (const CancellationError &) {
         co_return;
-    } catch (const GenerationError &e) {
-        failure = e.errorDescription();
-    } catch (const AIModelError &e) {
-        failure = e.errorDescription();
-    } catch (const IncompleteStreamError &e) {
-        failure = e.errorDescription();
+    } catch (...) {
+        // Whatever failed (the model, the network, an unreadable reply), the sheet says why.
+        failure = TaskFailure::textOfCurrent();
     }
     if (token.isCancelled())
         co_return;
-    if (!failure.isEmpty()) {
+    if (failure) {
         if (self && self->isCurrent(generation)) {
             self->setGenerating(false);
             self->showStored();
-            self->setErrorText(failure);
+            self->setErrorText(*failure);
         }
         co_return;
     }
@@ -195,12 +191,22 @@ QCoro::Task<void> CandidateReportSheetModel::generate(QPointer<CandidateReportSh
         self->setReportText(text);
         self->setGenerating(true, true);
     }
-    const TextTranslation translation = co_await translator->translateText(
-        text, Constants::translationTargetLanguageCode());
-    if (translation.translated)
-        text = translation.text;
+    try {
+        const TextTranslation translation = co_await translator->translateText(
+            text, Constants::translationTargetLanguageCode());
+        // A translation is never stored larger than a report may be.
+        if (translation.translated && translation.text.size() <= ModelReplyLimits::kTextCharacters)
+            text = translation.text;
+    } catch (...) {
+        // The translation never fails visibly: the report stays as written.
+    }
 
-    const QString storeFailure = usable(target) ? store(*target, text) : QString();
+    QString storeFailure;
+    try {
+        storeFailure = usable(target) ? store(*target, text) : QString();
+    } catch (...) {
+        storeFailure = TaskFailure::textOfCurrent();
+    }
     if (!self || !self->isCurrent(generation))
         co_return;
     self->setGenerating(false);

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "DebriefTabModel.h"
 
+#include "TaskFailure.h"
 #include "Utilities/Localization.h"
-#include "ai/AIModelError.h"
-#include "ai/GenerationError.h"
 #include "model/Interview.h"
 #include "model/TranscriptSegment.h"
 
@@ -161,12 +160,11 @@ QCoro::Task<void> DebriefTabModel::run(QPointer<DebriefTabModel> self, QPointer<
     QString failure;
     try {
         response = co_await InterviewDebrief::ask(*translator, *interview, std::move(segments), question, sleeper);
-    } catch (const GenerationError &e) {
-        failure = e.errorDescription();
-    } catch (const AIModelError &e) {
-        failure = e.errorDescription();
     } catch (const CancellationError &) {
         failure = localizeText(QStringLiteral("The question was cancelled."), QStringLiteral("Вопрос отменён."));
+    } catch (...) {
+        // Whatever failed (the model, the network, an unreadable reply), the tab says why.
+        failure = TaskFailure::textOfCurrent();
     }
     if (!self)
         co_return;

@@ -2,6 +2,7 @@
 #include "PostInterviewAnalysisModel.h"
 
 #include "Formatters.h"
+#include "TaskFailure.h"
 #include "Utilities/Localization.h"
 #include "ai/HistoricalTranslationBackfillService.h"
 #include "model/Interview.h"
@@ -50,7 +51,7 @@ bool startHistoricalBackfill(Interview *interview, ModelContext *context, const 
         return false;
     qCInfo(lcAnalysisPane, "Starting the translation of a finished interview");
     // The run finds its records again by identifier after every wait, so it may outlive the view.
-    HistoricalTranslationBackfillService::backfill(interview, context, &translator);
+    TaskFailure::runDetached(HistoricalTranslationBackfillService::backfill(interview, context, &translator));
     return true;
 }
 

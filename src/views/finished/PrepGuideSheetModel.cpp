@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "PrepGuideSheetModel.h"
 
+#include "TaskFailure.h"
 #include "Utilities/CancelToken.h"
 #include "Utilities/Clock.h"
 #include "Utilities/Localization.h"
 #include "Utilities/Sleeper.h"
-#include "ai/AIModelError.h"
-#include "ai/GenerationError.h"
 #include "ai/PrepGuideGenerator.h"
 #include "model/Candidate.h"
 #include "model/CandidateTimelineDetails.h"
@@ -142,17 +141,21 @@ QCoro::Task<void> PrepGuideSheetModel::generate(QPointer<PrepGuideSheetModel> se
         const QList<Candidate *> candidates = jobPosting->candidates();
         guide = co_await PrepGuideGenerator::generate(*translator, *target, *jobPosting, candidates, companyName,
                                                       sleeper);
-    } catch (const GenerationError &e) {
-        failure = e.errorDescription();
-    } catch (const AIModelError &e) {
-        failure = e.errorDescription();
     } catch (const CancellationError &) {
         failure = localizeText(QStringLiteral("The prep guide was cancelled."),
                                QStringLiteral("Подготовка плана отменена."));
+    } catch (...) {
+        // Whatever failed (the model, the network, an unreadable reply), the sheet says why.
+        failure = TaskFailure::textOfCurrent();
     }
     const bool current = self && self->m_generation == generation;
-    if (guide && usable(target))
-        failure = store(*target, *guide);
+    if (guide && usable(target)) {
+        try {
+            failure = store(*target, *guide);
+        } catch (...) {
+            failure = TaskFailure::textOfCurrent();
+        }
+    }
     if (!current)
         co_return;
     if (!failure.isEmpty()) {

@@ -4,28 +4,13 @@
 
 #include "ProfileLinks.h"
 
-#include "ai/AIModelError.h"
-#include "platform/core/NetworkError.h"
+#include "TaskFailure.h"
 #include "resume/CVExtraction.h"
-#include "resume/CVExtractionError.h"
 #include "Utilities/Localization.h"
 #include "Utilities/TimeLimit.h"
 
 namespace {
 
-/// What the banner says about a failed analysis.
-QString describe(const std::exception &error)
-{
-    if (const auto *e = dynamic_cast<const CVExtractionError *>(&error))
-        return e->errorDescription();
-    if (const auto *e = dynamic_cast<const AsyncTimeoutError *>(&error))
-        return e->description();
-    if (const auto *e = dynamic_cast<const AIModelError *>(&error))
-        return e->errorDescription();
-    if (const auto *e = dynamic_cast<const NetworkError *>(&error))
-        return e->errorDescription();
-    return QString::fromUtf8(error.what());
-}
 
 QCoro::Task<CVSummary> summarizeText(QString text, Sleeper *sleeper, CancelToken token)
 {
@@ -144,8 +129,8 @@ QCoro::Task<void> NewInterviewViewModel::runExtraction(QPointer<NewInterviewView
     try {
         // Read off the main thread: a large or damaged file must not freeze the window.
         text = co_await CVExtraction::extractTextInBackground(path);
-    } catch (const std::exception &e) {
-        failure = describe(e);
+    } catch (...) {
+        failure = TaskFailure::textOfCurrent();
     }
     if (!current()) {
         if (self && self->m_extractionGeneration == generation)
@@ -166,8 +151,8 @@ QCoro::Task<void> NewInterviewViewModel::runExtraction(QPointer<NewInterviewView
             return summarizeText(text, sleeper, std::move(t));
         };
         summary = co_await TimeLimit::withTimeout<CVSummary>(kResumeAnalysisLimit, label, sleeper, std::move(operation));
-    } catch (const std::exception &e) {
-        failure = describe(e);
+    } catch (...) {
+        failure = TaskFailure::textOfCurrent();
     }
     if (!current()) {
         if (self && self->m_extractionGeneration == generation)

@@ -3,6 +3,7 @@
 
 #include "ProfileLinks.h"
 #include "SoundPermissionsViewModel.h"
+#include "TaskFailure.h"
 #include "audio/ScreenRecordingPermission.h"
 #include "auth/AuthService.h"
 #include "live/InterviewCoordinator.h"
@@ -630,7 +631,13 @@ NewInterviewViewModel::StartPlan NewInterviewViewModel::planStart(User *user) co
 
 void NewInterviewViewModel::beginInterview()
 {
-    start();
+    // Whatever the start throws ends in the sheet's error, never in a sheet starting for ever.
+    TaskFailure::runDetached(start(), [self = QPointer<NewInterviewViewModel>(this)](const QString &text) {
+        if (!self)
+            return;
+        self->setStartError(text);
+        self->setIsStarting(false);
+    });
 }
 
 QCoro::Task<void> NewInterviewViewModel::start()

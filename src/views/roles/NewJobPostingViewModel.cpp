@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "NewJobPostingViewModel.h"
 
+#include "TaskFailure.h"
 #include "ai/AIModelError.h"
 #include "ai/AITranslationService.h"
 #include "ai/JobDescriptionParser.h"
@@ -288,7 +289,13 @@ bool NewJobPostingViewModel::autoFillFromClipboard()
     }
     setErrorMessage({});
     setIsParsing(true);
-    autoFill(this, m_readJobDescription, *text);
+    TaskFailure::runDetached(autoFill(this, m_readJobDescription, *text),
+                             [self = QPointer<NewJobPostingViewModel>(this)](const QString &failure) {
+                                 if (!self)
+                                     return;
+                                 self->setErrorMessage(failure);
+                                 self->setIsParsing(false);
+                             });
     return true;
 }
 

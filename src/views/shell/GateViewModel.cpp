@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "GateViewModel.h"
 
+#include "TaskFailure.h"
 #include "model/ConsentLog.h"
 #include "model/ModelContext.h"
 #include "model/User.h"
@@ -45,7 +46,7 @@ GateViewModel::GateViewModel(AuthService &auth, ModelContext &context, QObject *
 
 GateViewModel::Page GateViewModel::page() const
 {
-    return pageFor(m_auth.authState(), m_auth.currentUser(), m_auth.accountError());
+    return pageFor(m_auth.authState(), m_auth.currentUser(), accountErrorText());
 }
 
 GateViewModel::Page GateViewModel::pageFor(AuthService::AuthState state, const User *user, const QString &accountError)
@@ -83,7 +84,8 @@ QString GateViewModel::pageName(Page page)
 
 QString GateViewModel::accountErrorText() const
 {
-    return m_auth.accountError();
+    const QString said = m_auth.accountError();
+    return said.isEmpty() ? m_loadFailure : said;
 }
 
 QString GateViewModel::userDisplayName() const
@@ -109,8 +111,7 @@ void GateViewModel::retry()
 
 void GateViewModel::signOut()
 {
-    auto task = m_auth.signOut();
-    Q_UNUSED(task)
+    TaskFailure::runDetached(m_auth.signOut());
 }
 
 void GateViewModel::onAuthStateChanged()
@@ -130,9 +131,23 @@ void GateViewModel::loadAccount()
 {
     if (!m_context)
         return;
-    // The load never throws; its outcome arrives as the current user or the account error.
-    auto task = m_auth.createOrLoadUser(m_context.data());
-    Q_UNUSED(task)
+    // The outcome arrives as the current user or the account error; should the load throw
+    // all the same, its text is the account error, so the gate never waits for ever.
+    setLoadFailure({});
+    TaskFailure::runDetached(m_auth.createOrLoadUser(m_context.data()),
+                             [self = QPointer<GateViewModel>(this)](const QString &text) {
+                                 if (self)
+                                     self->setLoadFailure(text);
+                             });
+}
+
+void GateViewModel::setLoadFailure(const QString &text)
+{
+    if (m_loadFailure == text)
+        return;
+    m_loadFailure = text;
+    Q_EMIT accountErrorTextChanged();
+    evaluate();
 }
 
 void GateViewModel::watchUser()

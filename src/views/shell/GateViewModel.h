@@ -79,6 +79,7 @@ private:
     void evaluate();
     void announce();
     void loadAccount();
+    void setLoadFailure(const QString &text);
 
     AuthService &m_auth;
     QPointer<ModelContext> m_context;
@@ -87,4 +88,5 @@ private:
     Page m_announced = Page::Splash;
     bool m_announcementQueued = false;
     QList<QMetaObject::Connection> m_userConnections;
+    QString m_loadFailure; ///< what an account load threw, when the service itself said nothing
 };

@@ -4,6 +4,7 @@
 
 #include "GateViewModel.h"
 #include "InvitePrompt.h"
+#include "TaskFailure.h"
 #include "SignInViewModel.h"
 #include "OverlayWindowController.h"
 #include "auth/AuthService.h"
@@ -85,9 +86,8 @@ void ShellViewModel::contentShown()
     m_coordinator.configure(m_context.data());
     if (m_auth.authState() == AuthService::AuthState::unknown && !m_restoreStarted) {
         m_restoreStarted = true;
-        // Never throws; the outcome is the sign-in state.
-        auto task = m_auth.restoreSession(m_context.data());
-        Q_UNUSED(task)
+        // The outcome is the sign-in state; anything thrown on the way is at least logged.
+        TaskFailure::runDetached(m_auth.restoreSession(m_context.data()));
     }
 }
 

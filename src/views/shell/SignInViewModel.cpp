@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "SignInViewModel.h"
 
+#include "TaskFailure.h"
 #include "auth/AuthService.h"
 #include "model/ModelContext.h"
 #include "platform/core/UrlOpener.h"
@@ -50,8 +51,7 @@ void SignInViewModel::signIn(Provider provider)
 
 void SignInViewModel::cancel()
 {
-    auto task = m_auth.signOut();
-    Q_UNUSED(task)
+    TaskFailure::runDetached(m_auth.signOut());
 }
 
 void SignInViewModel::reopenSignInPage()
