@@ -15,6 +15,7 @@
 #include "model/WorkspaceScope.h"
 #include "platform/core/UrlOpener.h"
 #include "Utilities/Clock.h"
+#include "Utilities/InterfaceLanguage.h"
 #include "Utilities/Localization.h"
 #include "Utilities/UserDefaults.h"
 
@@ -130,6 +131,7 @@ NewInterviewViewModel::NewInterviewViewModel(AuthService &auth, InterviewCoordin
     connect(&auth, &AuthService::currentUserChanged, this, rescope);
     connect(this, &NewInterviewViewModel::isStartingChanged, this, &NewInterviewViewModel::canStartChanged);
     connect(this, &NewInterviewViewModel::isExtractingChanged, this, &NewInterviewViewModel::canStartChanged);
+    connect(&InterfaceLanguage::instance(), &InterfaceLanguage::codeChanged, this, &NewInterviewViewModel::dropHintChanged);
 }
 
 NewInterviewViewModel::~NewInterviewViewModel()
