@@ -3,9 +3,8 @@
 
 #include "resume/CVExtractionError.h"
 #include "resume/ResumeReaders.h"
-#include "Utilities/Localization.h"
-
 #include "Utilities/CancelToken.h"
+#include "Utilities/Localization.h"
 #include "Utilities/Sleeper.h"
 
 #include <QCoroFuture>
