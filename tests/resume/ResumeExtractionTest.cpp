@@ -113,6 +113,9 @@ TEST(ResumeExtraction, ContentDecidesTheTypeNotTheName)
         EXPECT_EQ(words(CVExtraction::extractText(path)), words(CVExtraction::extractText(fixture(QString::fromLatin1(c.from)))))
             << c.from << " as " << c.as;
     }
+    // A PDF with a line of something else in front is still a PDF.
+    const QByteArray pdf = bytesOf(fixture(QStringLiteral("resume-en.pdf")));
+    EXPECT_EQ(words(textOf("From: a mail gateway\n" + pdf)), words(textOf(pdf)));
 }
 
 TEST(ResumeExtraction, PdfPagesWithoutTextAreLeftOut)
