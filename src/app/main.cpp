@@ -12,9 +12,11 @@
 #include "Utilities/Clock.h"
 #include "Utilities/Sleeper.h"
 #include "model/StoreError.h"
+#include "resume/CVExtraction.h"
 #include "sync/CloudSyncLedger.h"
 #include "platform/core/IncomingUrlQueue.h"
 #include "platform/core/SingleInstance.h"
+#include "platform/core/TemporaryLeftovers.h"
 #include "platform/core/UnixSignalWatcher.h"
 #include "platform/ui/DesktopUrlOpener.h"
 
@@ -50,6 +52,9 @@ int main(int argc, char *argv[])
     case SingleInstance::Launch::Outcome::becomeInstance:
         break;
     }
+    // No other instance runs: what earlier runs left in the temporary folder (queued audio,
+    // a résumé's copy) after a crash or a kill goes now.
+    TemporaryLeftovers::removeLeftovers();
 
     // Under Wayland the app runs through XWayland so that the floating panel can keep its place.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -75,6 +80,8 @@ int main(int argc, char *argv[])
         qCInfo(lcApp, "VELQApp.quit signal=%d", signalNumber);
         QCoreApplication::quit();
     });
+    // Quitting never waits for a résumé still being read.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { CVExtraction::abandonReads(); });
 
     // Links reach the app from its own launch and from later launches, in that order.
     IncomingUrlQueue incomingUrls;
@@ -156,5 +163,6 @@ int main(int argc, char *argv[])
     }
     incomingUrls.setHandler({}); // the service goes before the queue
     qCInfo(lcApp, "VELQApp.exit code=%d", code);
+    CVExtraction::abandonReadsAtExit(code);
     return code;
 }

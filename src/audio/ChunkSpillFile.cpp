@@ -2,6 +2,7 @@
 #include "audio/ChunkSpillFile.h"
 
 #include "Utilities/Logging.h"
+#include "platform/core/TemporaryLeftovers.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,8 @@ struct ChunkSpillFile::State
     {
         if (file)
             return true;
-        auto dir = std::make_unique<QTemporaryDir>(QDir(parentFolder).filePath(QStringLiteral("velq-audio-XXXXXX")));
+        // Named as ours: what a crash leaves is removed at the next start.
+        auto dir = std::make_unique<QTemporaryDir>(TemporaryLeftovers::nameTemplate(QStringLiteral("audio"), parentFolder));
         if (!dir->isValid()) {
             qCCritical(lcChunkSpill, "no private folder for queued audio: %s", qUtf8Printable(dir->errorString()));
             return false;

@@ -2,6 +2,7 @@
 #include "resume/CVExtractionError.h"
 #include "resume/ResumeReaders.h"
 #include "Utilities/Localization.h"
+#include "platform/core/TemporaryLeftovers.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -9,6 +10,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 namespace ResumeReaders {
 
@@ -28,6 +34,28 @@ QString converterProgram()
                                                                      QStringLiteral("/usr/local/bin")});
 }
 
+CVExtractionError tookTooLong(std::chrono::milliseconds limit)
+{
+    return CVExtractionError::tooLarge(localizeText(QStringLiteral("converting the Word document takes longer than %1 seconds"),
+                                                    QStringLiteral("преобразование документа Word занимает больше %1 с"))
+                                           .arg(QString::number(static_cast<double>(limit.count()) / 1000.0, 'g', 3)));
+}
+
+CVExtractionError neededTooMuchMemory(const ResumeLimits &limits)
+{
+    return CVExtractionError::tooLarge(localizeText(QStringLiteral("converting the Word document needs more than %1 MB of memory"),
+                                                    QStringLiteral("для преобразования документа Word нужно больше %1 МБ памяти"))
+                                           .arg(limits.converterMemoryBytes / (1024 * 1024)));
+}
+
+/// Whether the converter's error output says it ran out of memory: the loader's and the C
+/// library's words for an allocation the address-space limit refused.
+bool saysOutOfMemory(const QByteArray &errors)
+{
+    const QByteArray lower = errors.toLower();
+    return lower.contains("memory") || lower.contains("alloc") || lower.contains("failed to map");
+}
+
 } // namespace doctext
 
 QString readDoc(const QByteArray &data, const ResumeLimits &limits)
@@ -39,7 +67,8 @@ QString readDoc(const QByteArray &data, const ResumeLimits &limits)
 
     // The converter reads a private copy: exactly the bytes that were checked, under a name
     // of ours (an absolute path, so it can never be taken for an option).
-    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/velq-resume-XXXXXX.doc"));
+    // Named as ours, so that a copy a crash leaves is removed at the next start.
+    QTemporaryFile copy(TemporaryLeftovers::nameTemplate(QStringLiteral("resume"), {}, QStringLiteral(".doc")));
     if (!copy.open() || copy.write(data) != data.size() || !copy.flush())
         throw CVExtractionError::unreadable(doctext::conversionFailed());
     const QString copyPath = QFileInfo(copy.fileName()).absoluteFilePath();
@@ -51,14 +80,29 @@ QString readDoc(const QByteArray &data, const ResumeLimits &limits)
     environment.insert(QStringLiteral("HOME"), QDir::tempPath());
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    // Bounds the converter keeps even should we be gone: its address space and processor
+    // time, and it ends with the thread that started it.
+    const rlim_t memory = static_cast<rlim_t>(limits.converterMemoryBytes);
+    const rlim_t seconds = static_cast<rlim_t>(std::chrono::ceil<std::chrono::seconds>(limits.converterTimeLimit).count() + 1);
+    process.setChildProcessModifier([memory, seconds] {
+        const rlimit addressSpace{memory, memory};
+        ::setrlimit(RLIMIT_AS, &addressSpace);
+        const rlimit processorTime{seconds, seconds};
+        ::setrlimit(RLIMIT_CPU, &processorTime);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
     // -d utf-8: the output encoding; -w: one line per paragraph, no wrapping.
     process.start(program, {QStringLiteral("-d"), QStringLiteral("utf-8"), QStringLiteral("-w"), copyPath});
     if (!process.waitForStarted(5000))
-        throw CVExtractionError::unreadable(doctext::conversionFailed());
+        throw process.error() == QProcess::FailedToStart ? doctext::neededTooMuchMemory(limits)
+                                                        : CVExtractionError::unreadable(doctext::conversionFailed());
 
-    const QDeadlineTimer deadline(limits.converterTimeLimit);
+    // The converter's own limit, or what is left of the reading's, whichever ends first.
+    const std::chrono::milliseconds left = timeLeft(limits);
+    const bool ownLimit = limits.converterTimeLimit <= left;
+    const QDeadlineTimer deadline(ownLimit ? limits.converterTimeLimit : left);
     QByteArray output;
+    QByteArray errors;
     auto stop = [&process] {
         process.kill();
         process.waitForFinished(5000);
@@ -66,11 +110,19 @@ QString readDoc(const QByteArray &data, const ResumeLimits &limits)
     while (process.state() != QProcess::NotRunning) {
         if (deadline.hasExpired()) {
             stop();
-            throw CVExtractionError::unreadable(localizeText(QStringLiteral("converting the Word document took too long"),
-                                                             QStringLiteral("преобразование документа Word заняло слишком много времени")));
+            if (!ownLimit)
+                checkStillWanted();
+            throw doctext::tookTooLong(limits.converterTimeLimit);
+        }
+        try {
+            checkStillWanted();
+        } catch (...) {
+            stop();
+            throw;
         }
         process.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 200)));
         output += process.readAllStandardOutput();
+        errors = QByteArray(errors + process.readAllStandardError()).right(4096);
         if (output.size() > limits.maxConverterOutputBytes) {
             stop();
             throw CVExtractionError::tooLarge(localizeText(QStringLiteral("the Word document's text is over %1 MB"),
@@ -79,8 +131,10 @@ QString readDoc(const QByteArray &data, const ResumeLimits &limits)
         }
     }
     output += process.readAllStandardOutput();
+    errors = QByteArray(errors + process.readAllStandardError()).right(4096);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw CVExtractionError::unreadable(doctext::conversionFailed());
+        throw doctext::saysOutOfMemory(errors) ? doctext::neededTooMuchMemory(limits)
+                                               : CVExtractionError::unreadable(doctext::conversionFailed());
     if (output.size() > limits.maxConverterOutputBytes)
         throw CVExtractionError::tooLarge(localizeText(QStringLiteral("the Word document's text is over %1 MB"),
                                                        QStringLiteral("текст документа Word больше %1 МБ"))

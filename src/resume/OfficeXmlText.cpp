@@ -23,8 +23,57 @@ QString damagedXml()
     return localizeText(QStringLiteral("the document's XML is damaged"), QStringLiteral("XML документа повреждён"));
 }
 
-/// @brief A QXmlStreamReader that keeps to the nesting limit and refuses document type
-/// declarations (the only way to declare entities, which office documents never need).
+/// @return the most attributes one start tag of @p xml has, counted by their "=" outside
+/// quotes, stopping as soon as one passes @p limit. A quick pass over the bytes: the XML
+/// reader checks each attribute against all before it in the element, so an element with
+/// a hundred thousand of them would keep it busy for minutes before any check of ours ran.
+/// Comments, CDATA sections and processing instructions hold no attributes.
+int mostAttributes(QByteArrayView xml, int limit)
+{
+    int most = 0;
+    const qsizetype size = xml.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (xml[i] != '<')
+            continue;
+        const QByteArrayView rest = xml.sliced(i);
+        QByteArrayView end;
+        if (rest.startsWith("<!--"))
+            end = "-->";
+        else if (rest.startsWith("<![CDATA["))
+            end = "]]>";
+        else if (rest.startsWith("<?"))
+            end = "?>";
+        if (!end.isEmpty()) {
+            const qsizetype at = rest.indexOf(end);
+            if (at < 0)
+                break;
+            i += at + end.size() - 1;
+            continue;
+        }
+        int attributes = 0;
+        char quote = 0;
+        for (++i; i < size; ++i) {
+            const char c = xml[i];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                if (++attributes > limit)
+                    return attributes;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        most = std::max(most, attributes);
+    }
+    return most;
+}
+
+/// @brief A QXmlStreamReader that keeps to the nesting and attribute limits and the reading's
+/// time limit, and refuses document type declarations (the only way to declare entities,
+/// which office documents never need).
 class BoundedXml
 {
 public:
@@ -32,11 +81,16 @@ public:
         : m_reader(xml)
         , m_limits(limits)
     {
+        if (mostAttributes(xml, limits.maxXmlAttributes) > limits.maxXmlAttributes)
+            throw CVExtractionError::tooLarge(localizeText(QStringLiteral("an element of the document has more than %1 attributes"),
+                                                           QStringLiteral("у элемента документа больше %1 атрибутов"))
+                                                  .arg(limits.maxXmlAttributes));
     }
 
     /// @return the next token, or EndDocument at the end. @throws CVExtractionError
     QXmlStreamReader::TokenType next()
     {
+        checkStillWanted();
         const QXmlStreamReader::TokenType token = m_reader.readNext();
         switch (token) {
         case QXmlStreamReader::StartElement:

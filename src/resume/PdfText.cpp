@@ -55,10 +55,19 @@ struct Pages
     QStringList texts;
     qsizetype length = 0;
     bool tooLong = false;
+    /// Why the reading was stopped between pages (its time ran out, or it was abandoned).
+    std::exception_ptr stopped;
 
+    /// Called for every page, with text or without.
     static int take(void *context, const char *utf8, size_t size)
     {
         auto *pages = static_cast<Pages *>(context);
+        try {
+            checkStillWanted();
+        } catch (...) {
+            pages->stopped = std::current_exception();
+            return 0;
+        }
         QString text = QString::fromUtf8(utf8, static_cast<qsizetype>(size));
         // A page break inside the text layer is no text of its own.
         text.remove(QLatin1Char('\f'));
@@ -87,7 +96,7 @@ QString readPdf(const QByteArray &data, const ResumeLimits &limits)
             localizeText(QStringLiteral("PDF files cannot be read here: %1"), QStringLiteral("PDF-файлы здесь прочитать нельзя: %1"))
                 .arg(why));
 
-    pdftext::Pages pages{limits, {}, 0, false};
+    pdftext::Pages pages{limits, {}, 0, false, {}};
     const int outcome = readPages(data.constData(), static_cast<size_t>(data.size()), limits.maxPdfPages,
                                   &pdftext::Pages::take, &pages);
     switch (outcome) {
@@ -99,6 +108,8 @@ QString readPdf(const QByteArray &data, const ResumeLimits &limits)
         throw CVExtractionError::tooLarge(
             localizeText(QStringLiteral("more than %1 pages"), QStringLiteral("больше %1 страниц")).arg(limits.maxPdfPages));
     case VelqPdfStopped:
+        if (pages.stopped)
+            std::rethrow_exception(pages.stopped);
         if (pages.tooLong)
             throwTextTooLong(limits);
         break;

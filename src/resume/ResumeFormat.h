@@ -15,9 +15,11 @@ enum class ResumeFormat {
 
 namespace CVExtraction {
 
-/// @return the format @p data's content shows: a PDF header within the first kilobyte (as
-/// readers accept it), the zip, RTF or OLE2 signature, else plain text when it carries a
-/// Unicode byte-order mark or holds no binary control characters.
+/// @return the format @p data's content shows: a PDF header at the start, the zip, RTF or
+/// OLE2 signature; a PDF header later within the first kilobyte (as readers accept it),
+/// unless the whole is a text without a PDF trailer; else plain text when it carries a
+/// Unicode byte-order mark, is UTF-16 by its zero bytes, or holds no more than a few stray
+/// control characters.
 [[nodiscard]] ResumeFormat detectFormat(const QByteArray &data);
 
 } // namespace CVExtraction

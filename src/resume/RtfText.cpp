@@ -100,6 +100,8 @@ public:
     {
         const qsizetype size = m_data.size();
         while (m_pos < size) {
+            if ((m_pos & 0xFFF) == 0)
+                checkStillWanted();
             const char c = m_data.at(m_pos++);
             if (c == '{') {
                 flush();

@@ -2,6 +2,7 @@
 #include "resume/ZipArchive.h"
 
 #include "resume/CVExtractionError.h"
+#include "resume/ResumeReaders.h"
 #include "resume/ZipLibrary.h"
 #include "Utilities/Localization.h"
 
@@ -12,6 +13,14 @@ namespace ziparchive {
 QString damaged()
 {
     return localizeText(QStringLiteral("the document archive is damaged"), QStringLiteral("архив документа повреждён"));
+}
+
+CVExtractionError packedTooTightly(const ResumeLimits &limits)
+{
+    return CVExtractionError::tooLarge(
+        localizeText(QStringLiteral("a part of the document unpacks to more than %1 times its packed size"),
+                     QStringLiteral("часть документа распаковывается в объём, больший упакованного более чем в %1 раз"))
+            .arg(limits.maxCompressionRatio));
 }
 
 CVExtractionError inflatesTooMuch(const ResumeLimits &limits)
@@ -118,7 +127,14 @@ std::optional<QByteArray> ZipArchive::read(const QString &name)
         const bool pastRatio = bytes.size() > 1024 * 1024 && bytes.size() / std::max<qint64>(compressed, 1) > m_limits.maxCompressionRatio;
         if (m_bytesRead > m_limits.maxUncompressedBytes || pastRatio) {
             ZipLibrary::functions().zip_fclose(file);
-            throw ziparchive::inflatesTooMuch(m_limits);
+            throw m_bytesRead > m_limits.maxUncompressedBytes ? ziparchive::inflatesTooMuch(m_limits)
+                                                              : ziparchive::packedTooTightly(m_limits);
+        }
+        try {
+            checkStillWanted();
+        } catch (...) {
+            ZipLibrary::functions().zip_fclose(file);
+            throw;
         }
     }
     ZipLibrary::functions().zip_fclose(file);

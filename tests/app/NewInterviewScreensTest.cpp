@@ -176,6 +176,9 @@ TEST_P(NewInterviewScreens, ResumeLinksAndManualFields)
     time.advance(25s);
     ASSERT_TRUE(waitUntil([&] { return !vm.isExtracting(); }, 10000));
     EXPECT_TRUE(screen->shows(QStringLiteral("dropZone")));
+    EXPECT_EQ(screen->text(QStringLiteral("dropHint")),
+              GetParam() == QLatin1String("ru") ? QStringLiteral("PDF, DOCX, DOC, ODT, RTF или текст · или нажмите, чтобы выбрать файл")
+                                                : QStringLiteral("PDF, DOCX, DOC, ODT, RTF, or text · or click to browse"));
     EXPECT_EQ(screen->text(QStringLiteral("errorText")), vm.startError());
     shoot(QStringLiteral("new-interview-resume-timeout"));
 

@@ -113,6 +113,9 @@ TEST(ResumeExtraction, ContentDecidesTheTypeNotTheName)
         EXPECT_EQ(words(CVExtraction::extractText(path)), words(CVExtraction::extractText(fixture(QString::fromLatin1(c.from)))))
             << c.from << " as " << c.as;
     }
+    // A PDF with a line of something else in front is still a PDF.
+    const QByteArray pdf = bytesOf(fixture(QStringLiteral("resume-en.pdf")));
+    EXPECT_EQ(words(textOf("From: a mail gateway\n" + pdf)), words(textOf(pdf)));
 }
 
 TEST(ResumeExtraction, PdfPagesWithoutTextAreLeftOut)
@@ -196,9 +199,54 @@ TEST(ResumeExtraction, PlainTextEncodings)
         {"\xEF\xBB\xBF" + russian.toUtf8(), russian},
         {encode("UTF-16BE", russian).prepend("\xFE\xFF"), russian},
         {QByteArray("a\xC2\xA0") + "b \xC2\xA0\n", QStringLiteral("a b")},
+        // An old editor's end-of-file mark, a stray control byte: text all the same.
+        {russian.toUtf8() + "\r\n\x1A", russian},
+        {german.toUtf8().insert(6, '\x01'), german},
+        // UTF-16 without a byte-order mark.
+        {encode("UTF-16LE", russian), russian},
+        {encode("UTF-16BE", german + QStringLiteral("\n") + russian), german + QStringLiteral("\n") + russian},
+        // Half a surrogate pair is no character.
+        {QByteArray("\xFF\xFE") + QByteArray("\x3D\xD8" "a\0", 4) + QByteArray("\x00\xDE" "b\0", 4),
+         QStringLiteral("\uFFFDa\uFFFDb")},
+        // A text that mentions a PDF header is still a text.
+        {"Skills: parsing PDF files (%PDF-1.7), C++.", QStringLiteral("Skills: parsing PDF files (%PDF-1.7), C++.")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(textOf(c.bytes), c.text) << c.bytes.toHex().left(40).toStdString();
+}
+
+TEST(ResumeExtraction, RefusalsNameTheLimitTheyMet)
+{
+    QByteArray attributes = "<w:p><w:r><w:t";
+    for (int i = 0; i < 50000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    attributes += ">many</w:t></w:r></w:p>";
+    // Two megabytes of one repeated line pack into a few kilobytes.
+    const QByteArray repetitive = wordBody(QByteArray("<w:p><w:r><w:t>Jane Doe</w:t></w:r></w:p>").repeated(50000));
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *named;
+    } cases[] = {
+        {"an element with 50,000 attributes", docx(wordBody(attributes)), "more than 256 attributes"},
+        {"a part packed 200 times tighter", docx(repetitive), "more than 200 times its packed size"},
+    };
+    for (const auto &c : cases) {
+        try {
+            (void)CVExtraction::extractTextFromData(c.bytes);
+            ADD_FAILURE() << c.what << " was read";
+        } catch (const CVExtractionError &e) {
+            EXPECT_EQ(e.kind(), CVExtractionError::Kind::tooLarge) << c.what;
+            EXPECT_TRUE(e.detail().contains(QLatin1String(c.named))) << c.what << ": " << e.detail().toStdString();
+        }
+    }
+    // Comments, CDATA sections and quoted values hold no attributes.
+    const QByteArray quiet = wordBody("<!-- a=1 b=2 c=3 d=4 --><w:p><w:r w:rsidR=\"a=b=c=d\"><w:t xml:space=\"preserve\">x=1 y=2</w:t></w:r></w:p>"
+                                      "<w:p><w:r><w:t><![CDATA[c=3 d=4 e=5 f=6]]></w:t></w:r></w:p>");
+    ResumeLimits strict;
+    strict.maxXmlAttributes = 3;
+    EXPECT_EQ(CVExtraction::extractTextFromData(docx(quiet), strict), QStringLiteral("x=1 y=2\nc=3 d=4 e=5 f=6"));
 }
 
 TEST(ResumeExtraction, EmptyOrUnknownContentIsRefused)

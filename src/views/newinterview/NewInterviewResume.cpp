@@ -67,6 +67,11 @@ QStringList NewInterviewViewModel::fileNameFilters()
             + CVExtraction::supportedFilePatterns().join(QLatin1Char(' ')) + QLatin1Char(')')};
 }
 
+QString NewInterviewViewModel::dropHint()
+{
+    return CVExtraction::dropHint();
+}
+
 bool NewInterviewViewModel::handleCVDrop(const QList<QUrl> &urls)
 {
     if (urls.isEmpty() || !urls.first().isLocalFile())

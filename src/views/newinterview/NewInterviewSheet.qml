@@ -439,8 +439,8 @@ Rectangle {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.Wrap
-                            text: Texts.pick("PDF, DOCX, DOC, ODT, RTF or plain text — click to choose a file",
-                                             "PDF, DOCX, DOC, ODT, RTF или обычный текст — нажмите, чтобы выбрать файл")
+                            objectName: "dropHint"
+                            text: root.viewModel.dropHint
                             textFormat: Text.PlainText
                             font: Theme.caption
                             color: Theme.secondary

@@ -16,6 +16,7 @@
 #include "model/WorkspaceScope.h"
 #include "platform/core/UrlOpener.h"
 #include "Utilities/Clock.h"
+#include "Utilities/InterfaceLanguage.h"
 #include "Utilities/Localization.h"
 #include "Utilities/UserDefaults.h"
 
@@ -131,6 +132,7 @@ NewInterviewViewModel::NewInterviewViewModel(AuthService &auth, InterviewCoordin
     connect(&auth, &AuthService::currentUserChanged, this, rescope);
     connect(this, &NewInterviewViewModel::isStartingChanged, this, &NewInterviewViewModel::canStartChanged);
     connect(this, &NewInterviewViewModel::isExtractingChanged, this, &NewInterviewViewModel::canStartChanged);
+    connect(&InterfaceLanguage::instance(), &InterfaceLanguage::codeChanged, this, &NewInterviewViewModel::dropHintChanged);
 }
 
 NewInterviewViewModel::~NewInterviewViewModel()

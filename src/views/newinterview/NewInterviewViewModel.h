@@ -100,6 +100,8 @@ class NewInterviewViewModel : public QObject
     /// The first six skills of the summary.
     Q_PROPERTY(QStringList summarySkills READ summarySkills NOTIFY summaryChanged)
     Q_PROPERTY(QStringList fileNameFilters READ fileNameFilters CONSTANT)
+    /// The drop zone's hint line, in the interface language.
+    Q_PROPERTY(QString dropHint READ dropHint NOTIFY dropHintChanged)
     // --- profile links ---
     Q_PROPERTY(QString profileURLInput READ profileURLInput WRITE setProfileURLInput NOTIFY profileURLInputChanged)
     Q_PROPERTY(bool canAddProfileURL READ canAddProfileURL NOTIFY profileURLInputChanged)
@@ -197,6 +199,7 @@ public:
     [[nodiscard]] QString summaryLine() const;
     [[nodiscard]] QStringList summarySkills() const;
     [[nodiscard]] static QStringList fileNameFilters();
+    [[nodiscard]] static QString dropHint();
     /// Reads and summarises the résumé at @p file (a local file URL).
     Q_INVOKABLE void processCV(const QUrl &file);
     /// A drop of @p urls: the first counts, and only when it is a local file.
@@ -251,6 +254,7 @@ Q_SIGNALS:
     void roleChanged();
     void isExtractingChanged();
     void isDropTargetedChanged();
+    void dropHintChanged();
     void summaryChanged();
     void profileURLInputChanged();
     void profileURLErrorChanged();
