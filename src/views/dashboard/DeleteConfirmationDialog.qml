@@ -3,9 +3,10 @@ import QtQuick
 import QtQuick.Controls
 import VELQ
 
-// The workspace's delete confirmation, shown while a deletion is pending
-// (DeleteConfirmations): "Delete" removes exactly the record it was asked for; Cancel,
-// Escape or a click beside it removes nothing.
+// The workspace's one delete confirmation, shown while a deletion is pending
+// (DeleteConfirmations), whichever control asked: "Delete" removes exactly the record it
+// was asked for; Cancel (focused, so Return cancels), Escape or a click beside it removes
+// nothing.
 Dialog {
     id: root
 
@@ -19,8 +20,6 @@ Dialog {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    title: root.confirmations.title
-
     onWantedChanged: root.wanted ? root.open() : root.close()
     Component.onCompleted: if (root.wanted) root.open()
     onOpened: cancelButton.forceActiveFocus()
@@ -34,8 +33,28 @@ Dialog {
             root.open()
     }
 
+    background: Rectangle {
+        radius: 10
+        color: Theme.windowBackground
+        border.width: 1
+        border.color: Theme.separator
+    }
+    header: Text {
+        objectName: "deleteTitle"
+        topPadding: 18
+        leftPadding: 20
+        rightPadding: 20
+        text: root.confirmations.title
+        textFormat: Text.PlainText
+        font: Theme.headline
+        color: Theme.primary
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+
     Text {
-        objectName: "deleteConfirmationMessage"
+        objectName: "deleteMessage"
         width: parent.width
         text: root.confirmations.message
         textFormat: Text.PlainText
@@ -46,12 +65,12 @@ Dialog {
 
     footer: Row {
         layoutDirection: Qt.RightToLeft
-        padding: 12
+        padding: 14
         spacing: 8
 
         Button {
             id: deleteButton
-            objectName: "deleteConfirmButton"
+            objectName: "confirmDeleteButton"
             text: Texts.pick("Delete", "Удалить")
             palette.buttonText: Theme.red
             Accessible.name: text
@@ -61,7 +80,7 @@ Dialog {
         }
         Button {
             id: cancelButton
-            objectName: "deleteCancelButton"
+            objectName: "cancelDeleteButton"
             text: Texts.pick("Cancel", "Отмена")
             Accessible.name: text
             onClicked: root.close()
