@@ -19,6 +19,8 @@ Dialog {
     width: Math.min(420, parent ? parent.width - 48 : 420)
     modal: true
     focus: true
+    leftPadding: 20
+    rightPadding: 20
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onWantedChanged: root.wanted ? root.open() : root.close()
     Component.onCompleted: if (root.wanted) root.open()
@@ -66,6 +68,7 @@ Dialog {
     footer: Row {
         layoutDirection: Qt.RightToLeft
         padding: 14
+        rightPadding: 20
         spacing: 8
 
         Button {
@@ -73,6 +76,8 @@ Dialog {
             objectName: "confirmDeleteButton"
             text: Texts.pick("Delete", "Удалить")
             palette.buttonText: Theme.red
+            // The focused button shows it: Return presses it.
+            highlighted: deleteButton.activeFocus
             Accessible.name: text
             onClicked: root.confirmations.confirm()
             Keys.onReturnPressed: deleteButton.clicked()
@@ -82,6 +87,7 @@ Dialog {
             id: cancelButton
             objectName: "cancelDeleteButton"
             text: Texts.pick("Cancel", "Отмена")
+            highlighted: cancelButton.activeFocus
             Accessible.name: text
             onClicked: root.close()
             Keys.onReturnPressed: root.close()
