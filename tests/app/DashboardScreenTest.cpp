@@ -194,6 +194,24 @@ TEST_P(DashboardScreen, NewInterviewSheetOpensByKeyAndButtonAndClosesItself)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("sheetTitle")); }));
     EXPECT_FALSE(d->showNewInterview());
 
+    // In the smallest window, with its manual fields open (taller than the window), the
+    // sheet keeps its title and its Start button inside the window.
+    smoke.window()->resize(900, 600);
+    screen.settle();
+    screen.key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("sheetTitle")); }));
+    d->newInterview()->setShowManualFields(true);
+    screen.settle();
+    const QRectF inside(QPointF(0, 0), QSizeF(smoke.window()->size()));
+    for (const char *name : {"sheetTitle", "startButton"}) {
+        QQuickItem *item = screen.item(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_TRUE(inside.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())))) << name;
+    }
+    screen.shoot(QStringLiteral("dashboard-new-interview-sheet-small-window"), language);
+    screen.key(Qt::Key_Escape);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("sheetTitle")); }));
+
     const QStringList warnings = ShellTest::screenWarnings(smoke);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
 }
