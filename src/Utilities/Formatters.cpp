@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <iterator>
 
 namespace Formatters {
 
@@ -168,6 +169,77 @@ QString mediumDate(const QDateTime &date, const QString &language)
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     return QLatin1String(months[d.month() - 1]) + QLatin1Char(' ') + QString::number(d.day()) + QStringLiteral(", ")
            + QString::number(d.year());
+}
+
+QString abbreviatedRelativeDate(const QDateTime &date, const QDateTime &now, const QString &language)
+{
+    struct ShortUnit
+    {
+        qint64 seconds;
+        const char *enOne;
+        const char *enMany;
+        const char *ru;
+    };
+    static constexpr ShortUnit units[] = {
+        {365 * 86400, "yr.", "yr.", "г."},   {30 * 86400, "mo.", "mo.", "мес."}, {7 * 86400, "wk.", "wk.", "нед."},
+        {86400, "day", "days", "дн."},        {3600, "hr.", "hr.", "ч"},          {60, "min.", "min.", "мин."},
+        {1, "sec.", "sec.", "с"},
+    };
+    const bool russian = isRussian(language);
+    const qint64 delta = now.secsTo(date);
+    const qint64 magnitude = delta < 0 ? -delta : delta;
+    const ShortUnit *unit = &units[std::size(units) - 1];
+    for (const ShortUnit &u : units) {
+        if (magnitude >= u.seconds) {
+            unit = &u;
+            break;
+        }
+    }
+    const qint64 n = magnitude / unit->seconds;
+    const QString amount = QString::number(n) + QLatin1Char(' ')
+        + (russian ? QString::fromUtf8(unit->ru) : QString::fromLatin1(n == 1 ? unit->enOne : unit->enMany));
+    if (delta < 0 || magnitude == 0)
+        return amount + (russian ? QString::fromUtf8(" назад") : QStringLiteral(" ago"));
+    return (russian ? QString::fromUtf8("через ") : QStringLiteral("in ")) + amount;
+}
+
+QString hoursAndMinutes(qint64 seconds, const QString &language)
+{
+    const bool russian = isRussian(language);
+    const qint64 s = std::max<qint64>(0, seconds);
+    const qint64 hours = s / 3600;
+    const qint64 minutes = (s % 3600) / 60;
+    const auto part = [&](qint64 value, const char *en, const char *ru) {
+        return russian ? QString(QString::number(value) + QLatin1Char(' ') + QString::fromUtf8(ru))
+                       : QString(QString::number(value) + QLatin1String(en));
+    };
+    QStringList parts;
+    if (hours > 0)
+        parts << part(hours, "h", "ч");
+    if (minutes > 0 || hours == 0)
+        parts << part(minutes, "m", "мин");
+    return parts.join(QLatin1Char(' '));
+}
+
+QString dayAndTime(const QDateTime &date, const QString &language)
+{
+    const QDateTime local = date.toLocalTime();
+    if (!local.isValid())
+        return {};
+    const QDate d = local.date();
+    const QTime t = local.time();
+    const QString minutes = QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
+    if (isRussian(language)) {
+        static const char *const months[] = {"янв.", "февр.", "мар.", "апр.", "мая", "июн.",
+                                             "июл.", "авг.", "сент.", "окт.", "нояб.", "дек."};
+        return QString::number(d.day()) + QLatin1Char(' ') + QString::fromUtf8(months[d.month() - 1])
+               + QStringLiteral(", ") + QString::number(t.hour()) + QLatin1Char(':') + minutes;
+    }
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    return QLatin1String(months[d.month() - 1]) + QLatin1Char(' ') + QString::number(d.day()) + QStringLiteral(", ")
+           + QString::number(hour12) + QLatin1Char(':') + minutes + (t.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
 }
 
 } // namespace Formatters

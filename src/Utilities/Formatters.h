@@ -25,5 +25,16 @@ enum class Plural { One, Few, Many };
 [[nodiscard]] QString byteCount(qint64 bytes, const QString &language);
 /// A medium date in the local time zone: "Jan 5, 2026" / "5 янв. 2026 г.".
 [[nodiscard]] QString mediumDate(const QDateTime &date, const QString &language);
+/// A distance from @p now with abbreviated units, as a list row shows how long ago
+/// something was: "5 min. ago", "2 hr. ago", "in 3 days" / "5 мин. назад", "2 ч назад",
+/// "через 3 дн.".
+[[nodiscard]] QString abbreviatedRelativeDate(const QDateTime &date, const QDateTime &now, const QString &language);
+/// A length in hours and minutes only, abbreviated, units of zero left out, seconds cut
+/// off: "1h 5m", "45m", "0m" / "1 ч 5 мин", "45 мин", "0 мин".
+[[nodiscard]] QString hoursAndMinutes(qint64 seconds, const QString &language);
+/// A date and time of the coming days in the local time zone, without year or weekday:
+/// "Jan 7, 2:30 PM" / "7 янв., 14:30" (a 12-hour clock only where the language's usual
+/// clock has one).
+[[nodiscard]] QString dayAndTime(const QDateTime &date, const QString &language);
 
 } // namespace Formatters

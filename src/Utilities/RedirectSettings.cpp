@@ -4,6 +4,7 @@
 #include "Utilities/ConfigurationCache.h"
 #include "Utilities/Constants.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace Constants {
@@ -32,6 +33,39 @@ QString composeHttp(const QString &host, int port, const QString &encodedPath)
     out.setPort(port);
     out.setPath(encodedPath, QUrl::TolerantMode);
     return out.toString(QUrl::FullyEncoded);
+}
+
+/// The host of @p text as it is written there (QUrl gives hosts in lower case): the part
+/// of the authority between any user information and the port, with an IPv6 address's
+/// brackets. Falls back to @p parsed's host when the written one is not the same host.
+QString writtenHost(const QString &text, const QUrl &parsed)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype start = trimmed.indexOf(QLatin1String("://"));
+    if (start < 0)
+        return parsed.host();
+    QString authority = trimmed.mid(start + 3);
+    const qsizetype end = authority.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
+    if (end >= 0)
+        authority.truncate(end);
+    if (const qsizetype at = authority.lastIndexOf(QLatin1Char('@')); at >= 0)
+        authority.remove(0, at + 1);
+    QString host;
+    if (authority.startsWith(QLatin1Char('['))) {
+        const qsizetype close = authority.indexOf(QLatin1Char(']'));
+        host = close > 0 ? authority.mid(1, close - 1) : QString();
+    } else {
+        const qsizetype colon = authority.lastIndexOf(QLatin1Char(':'));
+        host = colon >= 0 ? authority.left(colon) : authority;
+    }
+    return host.compare(parsed.host(), Qt::CaseInsensitive) == 0 ? host : parsed.host();
+}
+
+/// "http://host:port/path" with the host kept as given (an IPv6 host in brackets).
+QString composeHttpAsWritten(const QString &host, int port, const QString &encodedPath)
+{
+    const QString shownHost = host.contains(QLatin1Char(':')) ? QString(QLatin1Char('[') + host + QLatin1Char(']')) : host;
+    return QStringLiteral("http://") + shownHost + QLatin1Char(':') + QString::number(port) + encodedPath;
 }
 
 RedirectResolution signInResolution()
@@ -124,7 +158,7 @@ QString loopbackRedirectURL(const std::optional<QString> &configured, quint16 de
         const std::optional<QUrl> url = parse(*configured);
         if (url && url->scheme().toLower() == QLatin1String("http") && !url->host().isEmpty() && url->port() >= 0) {
             const QString path = url->path(QUrl::FullyEncoded);
-            return composeHttp(url->host(), url->port(), path.isEmpty() ? defaultPath : path);
+            return composeHttpAsWritten(writtenHost(*configured, *url), url->port(), path.isEmpty() ? defaultPath : path);
         }
     }
     return composeHttp(QStringLiteral("127.0.0.1"), defaultPort, defaultPath);

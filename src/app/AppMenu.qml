@@ -18,12 +18,31 @@ Menu {
         id: itemComponent
 
         MenuItem {
+            id: item
+
             required property MenuCommand command
 
             objectName: command.objectName + "Item"
             text: command.text
             enabled: command.enabled
+            // Room for the key at the right edge.
+            rightPadding: keyText.implicitWidth + 28
+            implicitWidth: Math.max(200, implicitContentWidth + leftPadding + rightPadding)
+            Accessible.name: command.text.replace("&", "")
             onTriggered: command.trigger()
+
+            Text {
+                id: keyText
+                objectName: item.command.objectName + "Key"
+                anchors.right: parent.right
+                anchors.rightMargin: 14
+                anchors.verticalCenter: parent.verticalCenter
+                text: item.command.nativeText
+                textFormat: Text.PlainText
+                font: item.font
+                color: "#6b6e72"
+                opacity: item.enabled ? 1 : 0.5
+            }
         }
     }
     Component {

@@ -17,6 +17,9 @@ Window {
     visible: true
     color: Theme.windowBackground
 
+    // The frame of the last launch, as far as it still fits a screen.
+    Component.onCompleted: WindowPlacement.track(window)
+
     MenuCommand {
         id: settingsCommand
         objectName: "settingsAction"

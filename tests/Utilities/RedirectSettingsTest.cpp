@@ -120,6 +120,11 @@ TEST(MailRedirects, ConfiguredOrDefault)
         {"http://127.0.0.1:9100", "http://127.0.0.1:9100/inbox/google/callback"},
         {"http://127.0.0.1/inbox", "http://127.0.0.1:11438/inbox/google/callback"}, // no explicit port
         {"http://myhost.local:9100/cb", "http://myhost.local:9100/cb"},
+        // The host as written, capitals and all; user information is no part of it.
+        {"http://MyHost.Local:9100/cb", "http://MyHost.Local:9100/cb"},
+        {"HTTP://LOCALHOST:9100", "http://LOCALHOST:9100/inbox/google/callback"},
+        {"http://ada@Mail.Example:9100/cb?x=1", "http://Mail.Example:9100/cb"},
+        {"http://[::1]:9100", "http://[::1]:9100/inbox/google/callback"},
         {"http://[::1]:9100/cb", "http://[::1]:9100/cb"},
         {"https://127.0.0.1:9100/cb", "http://127.0.0.1:11438/inbox/google/callback"},
         {"http://127.0.0.1:99999/cb", "http://127.0.0.1:11438/inbox/google/callback"},

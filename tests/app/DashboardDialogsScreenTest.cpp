@@ -142,38 +142,65 @@ TEST_P(DashboardDialogsScreen, PaletteSheetsConfirmationAndAlertByKeyboardAndMou
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("sheetTitle")); }));
     EXPECT_FALSE(d->showNewInterview());
 
+    // The palette's "Create Organization": the organization sheet, closed by a click beside
+    // it without making anything.
+    const int organizations = int(ada->organizations().size());
+    screen.key(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("paletteSearchField")); }));
+    type(screen, QStringLiteral("workspace"));
+    ASSERT_EQ(d->palette()->shownIds().value(0), QStringLiteral("new-org"));
+    screen.key(Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("organizationNameField")); }));
+    type(screen, QStringLiteral("Globex"));
+    screen.shoot(QStringLiteral("dashboard-new-organization-sheet"), language);
+    clickAt(screen, QPoint(8, screen.window()->height() - 8));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("organizationNameField")); }));
+    EXPECT_FALSE(d->sheets()->showNewOrganization());
+    EXPECT_EQ(int(ada->organizations().size()), organizations);
+
     // A sheet still to come: its placeholder, closed by Escape.
-    d->sheets()->setShowNewOrganization(true);
+    d->sheets()->exportInterview(d->lists().interviews().first()->persistentModelID().toString());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("sheetPlaceholderTitle")); }));
-    screen.shoot(QStringLiteral("dashboard-new-organization-sheet-placeholder"), language);
+    screen.shoot(QStringLiteral("dashboard-export-sheet-placeholder"), language);
     screen.key(Qt::Key_Escape);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("sheetPlaceholderTitle")); }));
-    EXPECT_FALSE(d->sheets()->showNewOrganization());
+    EXPECT_EQ(d->sheets()->sheet(), Sheet::NoSheet);
 
-    // The folder's delete confirmation: Escape keeps the folder, "Delete" removes only it.
+    // The folder's delete confirmation: Return (on Cancel, which has the focus), Escape and
+    // a click beside it keep the folder; "Delete" removes only it.
     DeleteConfirmations *confirmations = d->confirmations();
+    for (const char *way : {"return", "escape", "click beside"}) {
+        SCOPED_TRACE(way);
+        confirmations->askToDeleteFolder(loops->persistentModelID().toString());
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("confirmDeleteButton")); }));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.item(QStringLiteral("cancelDeleteButton"))->hasActiveFocus(); }));
+        EXPECT_EQ(screen.text(QStringLiteral("deleteMessage")), confirmations->message());
+        if (QByteArray(way) == "return") {
+            screen.shoot(QStringLiteral("dashboard-delete-folder-confirmation"), language);
+            screen.key(Qt::Key_Return);
+        } else if (QByteArray(way) == "escape") {
+            screen.key(Qt::Key_Escape);
+        } else {
+            clickAt(screen, QPoint(8, 8));
+        }
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("confirmDeleteButton")); }));
+        EXPECT_FALSE(loops->isDeleted());
+        EXPECT_EQ(confirmations->pending(), DeleteConfirmations::Pending::Nothing);
+    }
     confirmations->askToDeleteFolder(loops->persistentModelID().toString());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("deleteConfirmButton")); }));
-    EXPECT_EQ(screen.text(QStringLiteral("deleteConfirmationMessage")), confirmations->message());
-    screen.shoot(QStringLiteral("dashboard-delete-folder-confirmation"), language);
-    screen.key(Qt::Key_Escape);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("deleteConfirmButton")); }));
-    EXPECT_FALSE(loops->isDeleted());
-    EXPECT_EQ(confirmations->pending(), DeleteConfirmations::Pending::Nothing);
-    confirmations->askToDeleteFolder(loops->persistentModelID().toString());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("deleteConfirmButton")); }));
-    ASSERT_TRUE(screen.click(QStringLiteral("deleteConfirmButton")));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("deleteConfirmButton")); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("confirmDeleteButton")); }));
+    ASSERT_TRUE(screen.click(QStringLiteral("confirmDeleteButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("confirmDeleteButton")); }));
     EXPECT_TRUE(loops->isDeleted());
     EXPECT_EQ(d->lists().interviews().size(), 4) << "the folder's interview stays";
 
     // The interview's confirmation, cancelled with the mouse.
     Interview *first = d->lists().interviews().first();
     confirmations->askToDelete(first);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("deleteCancelButton")); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("cancelDeleteButton")); }));
     screen.shoot(QStringLiteral("dashboard-delete-interview-confirmation"), language);
-    ASSERT_TRUE(screen.click(QStringLiteral("deleteCancelButton")));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("deleteCancelButton")); }));
+    ASSERT_TRUE(screen.click(QStringLiteral("cancelDeleteButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("cancelDeleteButton")); }));
     EXPECT_FALSE(first->isDeleted());
 
     // A failed scheduled start: its text, its recovery buttons, OK by keyboard.

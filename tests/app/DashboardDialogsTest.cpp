@@ -342,7 +342,10 @@ TEST_F(DashboardDialogs, SheetsFollowTheirValuesAndClosingResetsOnlyTheShownOne)
     EXPECT_EQ(phone->name(), QStringLiteral("Phone screens"));
     EXPECT_EQ(sheets.folderToRename(), nullptr);
     EXPECT_EQ(sheets.sheet(), Sheet::NewOrganization);
-    EXPECT_EQ(sheets.source(), QStringLiteral("DashboardSheetPlaceholder.qml"));
+    EXPECT_EQ(sheets.source(), QStringLiteral("OrganizationSheet.qml"));
+    ASSERT_NE(sheets.organizationSheet(), nullptr);
+    EXPECT_EQ(sheets.sheetModel(), sheets.organizationSheet());
+    EXPECT_FALSE(sheets.organizationSheet()->isRename());
     sheets.close();
     EXPECT_FALSE(sheets.showNewOrganization());
 

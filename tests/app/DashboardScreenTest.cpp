@@ -194,8 +194,60 @@ TEST_P(DashboardScreen, NewInterviewSheetOpensByKeyAndButtonAndClosesItself)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("sheetTitle")); }));
     EXPECT_FALSE(d->showNewInterview());
 
+    // In the smallest window, with its manual fields open (taller than the window), the
+    // sheet keeps its title and its Start button inside the window.
+    smoke.window()->resize(900, 600);
+    screen.settle();
+    screen.key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("sheetTitle")); }));
+    d->newInterview()->setShowManualFields(true);
+    screen.settle();
+    const QRectF inside(QPointF(0, 0), QSizeF(smoke.window()->size()));
+    for (const char *name : {"sheetTitle", "startButton"}) {
+        QQuickItem *item = screen.item(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_TRUE(inside.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())))) << name;
+    }
+    screen.shoot(QStringLiteral("dashboard-new-interview-sheet-small-window"), language);
+    screen.key(Qt::Key_Escape);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("sheetTitle")); }));
+
     const QStringList warnings = ShellTest::screenWarnings(smoke);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+TEST_P(DashboardScreen, TheSidebarKeepsTheWidthItWasDraggedToForTheNextLaunch)
+{
+    if (GetParam() != QLatin1String("en"))
+        GTEST_SKIP() << "the width does not depend on the language";
+    finishOnboarding();
+    const auto open = [&](auto &&check) {
+        TestSupport::QmlSmoke smoke;
+        ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+            << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+        ShellTest::ScreenDriver screen(smoke);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("sidebarColumn")); }));
+        screen.settle();
+        check(screen);
+        EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    };
+    qreal dragged = 0;
+    open([&](ShellTest::ScreenDriver &screen) {
+        QQuickItem *sidebar = screen.item(QStringLiteral("sidebarColumn"));
+        EXPECT_EQ(sidebar->width(), 260) << "the first launch has the default width";
+        // The split handle lies on the sidebar's right edge: dragged 90 points to the right.
+        const QPoint from = sidebar->mapToScene(QPointF(sidebar->width() + 1, sidebar->height() / 2)).toPoint();
+        QTest::mousePress(screen.window(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 9; ++step)
+            QTest::mouseMove(screen.window(), from + QPoint(10 * step, 0));
+        QTest::mouseRelease(screen.window(), Qt::LeftButton, Qt::NoModifier, from + QPoint(90, 0));
+        screen.settle();
+        dragged = sidebar->width();
+        EXPECT_GT(dragged, 300);
+    });
+    open([&](ShellTest::ScreenDriver &screen) {
+        EXPECT_EQ(screen.item(QStringLiteral("sidebarColumn"))->width(), dragged);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DashboardScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The interview list over a seeded store: search, status chips, sort orders, insight filters
 // and statistics as tables, date groups, paging, updates in place as records change, and
-// archive and delete reaching the store and the sidebar.
+// archive and delete reaching the store and the sidebar through the workspace's actions and
+// its one confirmation, refused for the live interview with the reason.
 #include "DashboardFixture.h"
+#include "ShellScreenDriver.h"
 
 #include "AnimationClock.h"
+#include "DeleteConfirmations.h"
 #include "InterviewListModel.h"
 
 #include <QLocale>
@@ -152,6 +155,20 @@ TEST_F(InterviewList, SearchChipsSortsAndInsightFiltersNarrowAndOrderTheCards)
         EXPECT_EQ(m.filteredCount(), c.expected.size()) << qPrintable(label);
         EXPECT_EQ(m.totalCount(), 5) << qPrintable(label);
     }
+}
+
+TEST_F(InterviewList, NamesSortByTheirCharactersNotByUtf16Units)
+{
+    // U+FF3A (fullwidth Z) comes before U+1D400 (bold A), whose first UTF-16 unit is 0xD835.
+    const QString fullwidth = QStringLiteral("\uFF3Aed");
+    const QString bold = QString::fromUcs4(U"\U0001D400da");
+    made(bold, QStringLiteral("One"), InterviewStatus::Completed, 10);
+    made(fullwidth, QStringLiteral("Two"), InterviewStatus::Completed, 20);
+    made(QStringLiteral("Zoe"), QStringLiteral("Three"), InterviewStatus::Completed, 30);
+    made(bold + QStringLiteral("m"), QStringLiteral("Four"), InterviewStatus::Completed, 40);
+    InterviewListModel &m = model();
+    m.setSortOrder(Sort::Name);
+    EXPECT_EQ(cards(), (QStringList{QStringLiteral("Zoe"), fullwidth, bold, bold + QStringLiteral("m")}));
 }
 
 TEST_F(InterviewList, StatisticsCountTheWholeListAndTilesToggleTheirFilter)
@@ -345,29 +362,67 @@ TEST_F(InterviewList, ArchiveAndDeleteReachTheStoreAndTheSidebar)
     EXPECT_EQ(sidebar->activeInterviewCount(), active);
 
     // Cancel deletes nothing.
-    m.requestDeleteAt(rowOf(QStringLiteral("Leaving")));
-    EXPECT_TRUE(m.confirmingDelete());
-    EXPECT_EQ(m.deleteSubject(), QStringLiteral("Leaving"));
-    m.cancelDelete();
+    DeleteConfirmations &confirmations = *dashboard().confirmations();
+    using Pending = DeleteConfirmations::Pending;
+    EXPECT_TRUE(m.requestDeleteAt(rowOf(QStringLiteral("Leaving"))));
+    EXPECT_EQ(confirmations.pending(), Pending::InterviewDeletion);
+    EXPECT_EQ(confirmations.interviewToDelete(), gone);
+    confirmations.cancel();
     settle();
-    EXPECT_FALSE(m.confirmingDelete());
+    EXPECT_EQ(confirmations.pending(), Pending::Nothing);
     EXPECT_EQ(m.totalCount(), 6);
 
     const PersistentIdentifier id = gone->persistentModelID();
     const PersistentIdentifier segment = gone->segments().first()->persistentModelID();
-    m.requestDeleteAt(rowOf(QStringLiteral("Leaving")));
-    m.confirmDelete();
+    EXPECT_TRUE(m.requestDeleteAt(rowOf(QStringLiteral("Leaving"))));
+    EXPECT_TRUE(confirmations.confirm());
     settle();
-    EXPECT_FALSE(m.confirmingDelete());
+    EXPECT_EQ(confirmations.pending(), Pending::Nothing);
     EXPECT_EQ(m.totalCount(), 5);
     EXPECT_EQ(rowOf(QStringLiteral("Leaving")), -1);
     EXPECT_EQ(context().model(id), nullptr);
     EXPECT_EQ(context().model(segment), nullptr);
     EXPECT_EQ(sidebar->activeInterviewCount(), active - 1);
     // Rows other than cards take no action.
-    m.archiveAt(0);
-    m.requestDeleteAt(0);
-    EXPECT_FALSE(m.confirmingDelete());
+    EXPECT_FALSE(m.archiveAt(0));
+    EXPECT_FALSE(m.requestDeleteAt(0));
+    EXPECT_EQ(confirmations.pending(), Pending::Nothing);
+}
+
+TEST_F(InterviewList, TheLiveInterviewIsNeitherArchivedNorDeletedAndTheUserIsToldWhy)
+{
+    seedFive();
+    InterviewListModel &m = model();
+    DeleteConfirmations &confirmations = *dashboard().confirmations();
+    SidebarActions &actions = *dashboard().sidebarActions();
+    anna->setStatus(InterviewStatus::InProgress);
+    live->setCurrentInterview(anna);
+    live->setIsActive(true);
+    settle();
+
+    EXPECT_FALSE(m.archiveAt(rowOf(QStringLiteral("Anna Smith"))));
+    EXPECT_FALSE(anna->isArchived());
+    EXPECT_EQ(actions.message(), QStringLiteral("This interview is live. Stop it first."));
+    EXPECT_FALSE(m.requestDeleteAt(rowOf(QStringLiteral("Anna Smith"))));
+    EXPECT_EQ(confirmations.pending(), DeleteConfirmations::Pending::Nothing);
+    {
+        ShellTest::InterfaceLanguage russian(QStringLiteral("ru"));
+        EXPECT_FALSE(m.requestDeleteAt(rowOf(QStringLiteral("Anna Smith"))));
+        EXPECT_EQ(actions.message(), QStringLiteral("Это собеседование идёт сейчас. Сначала остановите его."));
+    }
+
+    // Asked while it was over, confirmed once it runs again: still kept.
+    live->setIsActive(false);
+    EXPECT_TRUE(m.requestDeleteAt(rowOf(QStringLiteral("Anna Smith"))));
+    live->setIsActive(true);
+    EXPECT_FALSE(confirmations.confirm());
+    settle();
+    EXPECT_FALSE(anna->isDeleted());
+    EXPECT_EQ(m.totalCount(), 5);
+
+    // The others stay in reach.
+    EXPECT_TRUE(m.archiveAt(rowOf(QStringLiteral("bob"))));
+    EXPECT_TRUE(actions.message().isEmpty());
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The interview list in the main window, offscreen: a seeded workspace searched by typing,
 // narrowed by a status chip and a statistics tile, paged, an interview archived and another
-// deleted through the context menu and the confirmation, and the empty state; saved as PNG
-// in English and Russian, with no QML warning.
+// deleted through the context menu and the workspace's confirmation (Cancel focused, so
+// Return keeps it), the live interview's card refused with the reason shown, and the empty
+// state; saved as PNG in English and Russian, with no QML warning.
 #include "DashboardFixture.h"
 #include "ShellScreenDriver.h"
 
 #include "AnimationClock.h"
+#include "DeleteConfirmations.h"
 #include "InterviewListModel.h"
 #include "model/ConsentLog.h"
 
@@ -122,7 +124,7 @@ TEST_P(InterviewListScreen, SeededListSearchedFilteredPagedArchivedAndDeleted)
         << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
     ASSERT_TRUE(screen.shows(QStringLiteral("searchField")))
         << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
-    auto *list = screen.window()->findChild<InterviewListModel *>(QStringLiteral("interviewListModel"));
+    InterviewListModel *list = screen.window()->findChild<InterviewListModel *>(QStringLiteral("interviewListModel"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(screen.text(QStringLiteral("filteredCount")), QStringLiteral("16"));
     EXPECT_EQ(screen.text(QStringLiteral("averageDuration")).isEmpty(), false);
@@ -185,17 +187,28 @@ TEST_P(InterviewListScreen, SeededListSearchedFilteredPagedArchivedAndDeleted)
     EXPECT_TRUE(first->isArchived());
     EXPECT_EQ(d->sidebar()->activeInterviewCount(), activeBefore - 1);
 
-    // Delete the second card: cancel first, then confirm.
+    // Delete the second card: Return on the focused Cancel and Escape keep it; Delete goes.
+    DeleteConfirmations *confirmations = d->confirmations();
+    const auto confirmingDelete = [&] {
+        return confirmations->pending() == DeleteConfirmations::Pending::InterviewDeletion;
+    };
     Interview *second = list->interviewAt(2);
     ASSERT_NE(second, nullptr);
     const PersistentIdentifier secondId = second->persistentModelID();
-    rightClick(screen, QStringLiteral("card2"));
-    ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuDelete")));
-    ASSERT_TRUE(list->confirmingDelete());
-    screen.shoot(QStringLiteral("interview-list-delete-confirmation"), language);
-    screen.key(Qt::Key_Escape);
-    EXPECT_FALSE(list->confirmingDelete());
-    EXPECT_NE(context().model(secondId), nullptr);
+    for (const Qt::Key out : {Qt::Key_Return, Qt::Key_Escape}) {
+        rightClick(screen, QStringLiteral("card2"));
+        ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuDelete")));
+        ASSERT_TRUE(confirmingDelete());
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("cancelDeleteButton")); }));
+        QQuickItem *cancel = screen.item(QStringLiteral("cancelDeleteButton"));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return cancel->hasActiveFocus(); }));
+        if (out == Qt::Key_Return)
+            screen.shoot(QStringLiteral("interview-list-delete-confirmation"), language);
+        screen.key(out);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("cancelDeleteButton")); }));
+        EXPECT_FALSE(confirmingDelete());
+        EXPECT_NE(context().model(secondId), nullptr);
+    }
     rightClick(screen, QStringLiteral("card2"));
     ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuDelete")));
     ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("confirmDeleteButton")));
@@ -203,6 +216,48 @@ TEST_P(InterviewListScreen, SeededListSearchedFilteredPagedArchivedAndDeleted)
     screen.settle();
     EXPECT_EQ(context().model(secondId), nullptr);
     EXPECT_EQ(screen.text(QStringLiteral("filteredCount")), QStringLiteral("15"));
+
+    // The interview running now can be neither archived nor deleted from its card; the
+    // user reads why.
+    Interview *running = list->interviewAt(2);
+    ASSERT_NE(running, nullptr);
+    running->setStatus(InterviewStatus::InProgress);
+    coordinator->setCurrentInterview(running);
+    coordinator->setIsActive(true);
+    settle();
+    // The workspace follows the interview that started; back to the list.
+    screen.key(Qt::Key_4, Qt::ControlModifier);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("interviewListView")); }));
+    list = screen.window()->findChild<InterviewListModel *>(QStringLiteral("interviewListModel"));
+    ASSERT_NE(list, nullptr);
+    rows = screen.item(QStringLiteral("interviewList"));
+    ASSERT_NE(rows, nullptr);
+    QMetaObject::invokeMethod(rows, "positionViewAtBeginning");
+    screen.settle();
+    const int runningRow = [&] {
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->interviewAt(r) == running)
+                return r;
+        return -1;
+    }();
+    ASSERT_GT(runningRow, 0);
+    const QString runningCard = QStringLiteral("card%1").arg(runningRow);
+    rightClick(screen, runningCard);
+    ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuArchive")));
+    EXPECT_FALSE(running->isArchived());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("sidebarMessage")); }));
+    screen.shoot(QStringLiteral("interview-list-live-interview-refused"), language);
+    rightClick(screen, runningCard);
+    ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuDelete")));
+    EXPECT_FALSE(confirmingDelete());
+    EXPECT_FALSE(running->isDeleted());
+    EXPECT_FALSE(d->sidebarActions()->message().isEmpty());
+    coordinator->setIsActive(false);
+    settle();
+    screen.key(Qt::Key_4, Qt::ControlModifier);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("interviewListView")); }));
+    list = screen.window()->findChild<InterviewListModel *>(QStringLiteral("interviewListModel"));
+    ASSERT_NE(list, nullptr);
 
     // A search that matches nothing shows the empty state under the header.
     ASSERT_TRUE(screen.click(QStringLiteral("searchField")));
@@ -227,9 +282,9 @@ TEST_P(InterviewListScreen, SeededListSearchedFilteredPagedArchivedAndDeleted)
     ASSERT_NE(focused, nullptr);
     const QString focusedId = focused->property("recordId").toString();
     screen.key(Qt::Key_Delete);
-    EXPECT_TRUE(list->confirmingDelete());
+    EXPECT_TRUE(confirmingDelete());
     screen.key(Qt::Key_Escape);
-    EXPECT_FALSE(list->confirmingDelete());
+    EXPECT_FALSE(confirmingDelete());
     EXPECT_EQ(list->totalCount(), 15);
     focused->forceActiveFocus(Qt::TabFocusReason);
     screen.key(Qt::Key_Return);

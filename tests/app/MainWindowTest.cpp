@@ -68,6 +68,14 @@ TEST_F(ShellFixture, MainWindowOpensAtItsDefaultSizeWithItsMenus)
         QObject *popup = child(root, "interviewMenuPopup");
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->property("visible").toBool());
+        // Each item shows its key at its right edge.
+        for (const auto &[item, key] : {std::pair{"toggleOverlayActionKey", "Ctrl+Shift+O"},
+                                        std::pair{"toggleOverlaySizeActionKey", "Ctrl+Alt+O"}}) {
+            auto *shown = qobject_cast<QQuickItem *>(child(popup, item));
+            ASSERT_NE(shown, nullptr) << item;
+            EXPECT_TRUE(shown->isVisible()) << item;
+            EXPECT_EQ(shown->property("text").toString(), QString::fromLatin1(key)) << item;
+        }
         screen.shoot(QStringLiteral("main-window-interview-menu"), language);
         screen.key(Qt::Key_Escape);
         EXPECT_FALSE(interview->property("menuOpen").toBool());
@@ -82,6 +90,10 @@ TEST_F(ShellFixture, MainWindowOpensAtItsDefaultSizeWithItsMenus)
         QTest::sendKeyEvent(QTest::Release, window, Qt::Key(key.unicode()), QString(key.toLower()), Qt::AltModifier);
         screen.settle();
         EXPECT_TRUE(file->property("menuOpen").toBool()) << qPrintable(fileTitle);
+        QObject *filePopup = child(root, "fileMenuPopup");
+        ASSERT_NE(filePopup, nullptr);
+        ASSERT_NE(child(filePopup, "quitActionKey"), nullptr);
+        EXPECT_EQ(child(filePopup, "quitActionKey")->property("text").toString(), QStringLiteral("Ctrl+Q"));
         screen.shoot(QStringLiteral("main-window-file-menu"), language);
         screen.key(Qt::Key_Right);
         EXPECT_FALSE(file->property("menuOpen").toBool());
@@ -90,4 +102,35 @@ TEST_F(ShellFixture, MainWindowOpensAtItsDefaultSizeWithItsMenus)
         EXPECT_FALSE(interview->property("menuOpen").toBool());
         EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     }
+}
+
+TEST_F(ShellFixture, TheWindowOpensWhereAndAsLargeAsItWasLeft)
+{
+    const QUrl main(QStringLiteral("qrc:/VELQ/Main.qml"));
+    const QRect moved(QPoint(60, 40), QSize(1000, 680));
+    {
+        TestSupport::QmlSmoke smoke;
+        ASSERT_NE(smoke.load(main, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+            << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+        QQuickWindow *window = smoke.window();
+        EXPECT_EQ(window->size(), QSize(1100, 750)) << "the first launch opens at the default size";
+        window->setGeometry(moved);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return window->geometry() == moved; }));
+        window->close();
+    }
+    // The next launch: same place and size; one smaller than the window's minimum grows to it.
+    {
+        TestSupport::QmlSmoke smoke;
+        ASSERT_NE(smoke.load(main, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr);
+        QQuickWindow *window = smoke.window();
+        EXPECT_EQ(window->geometry(), moved);
+        window->resize(800, 500);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return window->width() == 900 || window->width() == 800; }));
+        window->close();
+    }
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(main, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr);
+    EXPECT_GE(smoke.window()->width(), 900);
+    EXPECT_GE(smoke.window()->height(), 600);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }

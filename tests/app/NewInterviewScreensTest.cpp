@@ -239,3 +239,100 @@ TEST_P(NewInterviewScreens, CreateAndRenameAFolder)
 
 INSTANTIATE_TEST_SUITE_P(Languages, NewInterviewScreens, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
                          [](const auto &info) { return info.param.toStdString(); });
+
+TEST_P(NewInterviewScreens, AfterADropTheNameShowsAndTheStartButtonCoversNoField)
+{
+    NewInterviewViewModel &vm = openSheet();
+    ASSERT_NE(load(kSheet, &vm), nullptr) << qPrintable(smoke->warnings().join('\n'));
+    // A small window gives the sheet less than its height: its form scrolls.
+    auto *root = qobject_cast<QQuickItem *>(smoke->engine().rootObjects().value(0));
+    ASSERT_NE(root, nullptr);
+    smoke->window()->resize(440, 520);
+    root->setHeight(520);
+    screen->settle();
+
+    ASSERT_TRUE(vm.handleCVDrop({QUrl::fromLocalFile(writeResume())}));
+    ASSERT_TRUE(waitUntil([&] { return vm.hasSummary() && screen->shows(QStringLiteral("resumeCandidateName")); }, 20000));
+    screen->settle();
+    QQuickItem *scroll = screen->item(QStringLiteral("sheetScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const QRectF viewport = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+    const auto sceneRect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+
+    // Who the interview is for shows in the card, in view, with the manual fields folded.
+    EXPECT_FALSE(vm.showManualFields());
+    EXPECT_EQ(screen->text(QStringLiteral("resumeCandidateName")), QStringLiteral("Grace Hopper"));
+    QQuickItem *name = screen->item(QStringLiteral("resumeCandidateName"));
+    EXPECT_TRUE(viewport.contains(sceneRect(name))) << "the name is in view without scrolling";
+    shoot(QStringLiteral("new-interview-small-sheet-after-drop"));
+
+    // With every section open, no field, scrolled into view, lies under the Start button.
+    ASSERT_TRUE(click(QStringLiteral("manualToggle")));
+    screen->settle();
+    QQuickItem *start = screen->item(QStringLiteral("startButton"));
+    ASSERT_NE(start, nullptr);
+    QList<QQuickItem *> fields;
+    for (QQuickItem *i : root->findChildren<QQuickItem *>())
+        if (i->inherits("QQuickTextField") && i->isVisible())
+            fields << i;
+    ASSERT_GE(fields.size(), 9);
+    auto *flickable = scroll->property("contentItem").value<QQuickItem *>();
+    auto *content = flickable->property("contentItem").value<QQuickItem *>();
+    const qreal most = qMax<qreal>(0, flickable->property("contentHeight").toReal() - flickable->height());
+    for (QQuickItem *field : fields) {
+        // Its lowest place in the viewport: the bottom line of the visible form.
+        const qreal bottom = field->mapToItem(content, QPointF(0, field->height())).y();
+        flickable->setProperty("contentY", qBound<qreal>(0, bottom - flickable->height(), most));
+        screen->settle();
+        const QRectF shown = sceneRect(field).intersected(viewport);
+        EXPECT_FALSE(shown.isEmpty()) << qPrintable(field->property("placeholderText").toString());
+        EXPECT_FALSE(shown.intersects(sceneRect(start))) << qPrintable(field->property("placeholderText").toString());
+    }
+    expectNoWarnings();
+}
+
+TEST_P(NewInterviewScreens, ArrowsAndReturnInTheSearchesMoveThroughAndPickResults)
+{
+    JobPosting *engineer = newRole(QStringLiteral("Backend Engineer"), auth->activeOrganization());
+    newRole(QStringLiteral("Backend Lead"), auth->activeOrganization());
+    newCandidate(QStringLiteral("Ada Byron"), engineer);
+    newCandidate(QStringLiteral("Adam Smith"), engineer);
+    NewInterviewViewModel &vm = openSheet();
+    ASSERT_NE(load(kSheet, &vm), nullptr) << qPrintable(smoke->warnings().join('\n'));
+    QQuickItem *scroll = screen->item(QStringLiteral("sheetScroll"));
+    ASSERT_NE(scroll, nullptr);
+    auto *flickable = scroll->property("contentItem").value<QQuickItem *>();
+
+    // The role search: from no highlight, Up reaches the last row; Return picks the row.
+    typeInto(QStringLiteral("roleSearchField"), QStringLiteral("backend"));
+    ASSERT_EQ(vm.postingResults()->count(), 2);
+    const qreal scrolled = flickable->property("contentY").toReal();
+    screen->key(Qt::Key_Up);
+    EXPECT_EQ(vm.postingResults()->highlightedRow(), 1);
+    screen->key(Qt::Key_Up);
+    screen->key(Qt::Key_Up);
+    EXPECT_EQ(vm.postingResults()->highlightedRow(), 0) << "the highlight stops at the first row";
+    EXPECT_EQ(flickable->property("contentY").toReal(), scrolled) << "the arrows do not scroll the sheet";
+    const QString firstRole = static_cast<JobPosting *>(vm.postingResults()->recordAt(0))->title();
+    screen->key(Qt::Key_Return);
+    EXPECT_FALSE(vm.isStarting()) << "Return picks the row and starts nothing";
+    EXPECT_EQ(screen->text(QStringLiteral("roleChipTitle")), firstRole);
+
+    // The candidate search: Down from no highlight to the first row, on to the last, no further.
+    typeInto(QStringLiteral("candidateSearchField"), QStringLiteral("ada"));
+    ASSERT_EQ(vm.candidateResults()->count(), 2);
+    const qreal scrolledAgain = flickable->property("contentY").toReal();
+    screen->key(Qt::Key_Down);
+    EXPECT_EQ(vm.candidateResults()->highlightedRow(), 0);
+    screen->key(Qt::Key_Down);
+    screen->key(Qt::Key_Down);
+    EXPECT_EQ(vm.candidateResults()->highlightedRow(), 1) << "the highlight stops at the last row";
+    EXPECT_EQ(flickable->property("contentY").toReal(), scrolledAgain) << "the arrows do not scroll the sheet";
+    const QString second = static_cast<Candidate *>(vm.candidateResults()->recordAt(1))->name();
+    shoot(QStringLiteral("new-interview-candidate-highlighted"));
+    screen->key(Qt::Key_Return);
+    EXPECT_FALSE(vm.isStarting());
+    EXPECT_EQ(screen->text(QStringLiteral("candidateChipName")), second);
+    EXPECT_EQ(screen->text(QStringLiteral("roleChipTitle")), firstRole) << "the role picked first stays";
+    expectNoWarnings();
+}

@@ -332,3 +332,34 @@ TEST_F(NewInterviewSheet, FoldersAreCreatedAndRenamedWithIconAndColour)
     EXPECT_EQ(folder->syncID().value_or(QString()), syncID);
     EXPECT_EQ(folder->updatedAt(), time.now());
 }
+
+TEST_F(NewInterviewSheet, APickersHighlightStaysOnItsRecordWhileTheSearchOffersIt)
+{
+    JobPosting *role = newRole(QStringLiteral("Backend"), auth->activeOrganization());
+    newCandidate(QStringLiteral("Ada Byron"), role);
+    newCandidate(QStringLiteral("Adam Smith"), role);
+    NewInterviewViewModel &vm = openSheet();
+    PickerResultsModel &results = *vm.candidateResults();
+    vm.setCandidateSearch(QStringLiteral("ada"));
+    ASSERT_EQ(results.count(), 2);
+    EXPECT_EQ(results.highlightedRow(), -1);
+    results.moveHighlight(5);
+    EXPECT_EQ(results.highlightedRow(), 0) << "from no highlight, down reaches the first row";
+    results.moveHighlight(5);
+    EXPECT_EQ(results.highlightedRow(), 1) << "and stops at the last";
+    const QString highlighted = static_cast<Candidate *>(results.recordAt(1))->name();
+
+    // Narrowed to that record: still highlighted, now on the first row.
+    vm.setCandidateSearch(highlighted);
+    ASSERT_EQ(results.count(), 1);
+    EXPECT_EQ(results.highlightedRow(), 0);
+    // Gone from the results: no highlight, also once it is offered again.
+    vm.setCandidateSearch(QStringLiteral("zzz"));
+    EXPECT_EQ(results.highlightedRow(), -1);
+    results.moveHighlight(1);
+    EXPECT_EQ(results.highlightedRow(), -1);
+    vm.setCandidateSearch(QStringLiteral("ada"));
+    EXPECT_EQ(results.highlightedRow(), -1);
+    results.moveHighlight(-1);
+    EXPECT_EQ(results.highlightedRow(), 1);
+}

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The sidebar's sections and menu actions without a window, over a real store: folders that
 // open and close, the recent list's paging, archiving and filing interviews, closing,
-// reopening and deleting roles, the organization picker, confirmed deletions, the guards
-// that keep a live interview from being taken away, and blank renames. Changes that must
+// reopening and deleting roles, the organization picker and its sheet, deletions through
+// the workspace's one confirmation, the guards that keep a live interview from being taken
+// away, and blank renames. Changes that must
 // last are read back from a second opening of the store file after the automatic save.
 #include "DashboardFixture.h"
 
+#include "DashboardSheets.h"
+#include "DeleteConfirmations.h"
 #include "FolderSheetViewModel.h"
+#include "OrganizationSheetViewModel.h"
 #include "SidebarActions.h"
 #include "SidebarSectionRows.h"
 #include "model/TeamMember.h"
@@ -15,7 +19,7 @@
 
 using namespace DashboardTest;
 using namespace std::chrono_literals;
-using DeleteKind = SidebarActions::DeleteKind;
+using Pending = DeleteConfirmations::Pending;
 
 namespace {
 
@@ -28,6 +32,9 @@ protected:
         a->setClock(&time);
         return *a;
     }
+    DeleteConfirmations &confirmations() { return *dashboard().confirmations(); }
+    bool deletePending() { return confirmations().pending() != Pending::Nothing; }
+    DashboardSheets &sheets() { return *dashboard().sheets(); }
     static QString idOf(const PersistentModel *record) { return record->persistentModelID().toString(); }
     /// The rows of a sidebar list as titles (folders by name).
     static QStringList rowTitles(const SidebarRecordRows &rows)
@@ -245,14 +252,14 @@ TEST_F(SidebarSections, ARoleClosesReopensAndIsDeletedWithItsCandidatesButNotIts
 
     // Asking deletes nothing; a cancel forgets the question.
     ASSERT_TRUE(actions().requestDeleteRole(idOf(role)));
-    EXPECT_EQ(actions().pendingDeleteKind(), DeleteKind::Role);
+    EXPECT_EQ(confirmations().pending(), Pending::RoleDeletion);
     EXPECT_FALSE(role->isDeleted());
-    EXPECT_FALSE(actions().resolveDelete(false));
-    EXPECT_FALSE(actions().deletePending());
+    confirmations().cancel();
+    EXPECT_FALSE(deletePending());
     EXPECT_FALSE(role->isDeleted());
 
     ASSERT_TRUE(actions().requestDeleteRole(idOf(role)));
-    ASSERT_TRUE(actions().resolveDelete(true));
+    ASSERT_TRUE(confirmations().confirm());
     settle();
     EXPECT_TRUE(role->isDeleted());
     EXPECT_TRUE(grace->isDeleted());
@@ -276,10 +283,10 @@ TEST_F(SidebarSections, AConfirmedFolderDeletionKeepsItsInterviewsAndADeletedInt
     settle();
 
     ASSERT_TRUE(actions().requestDeleteFolder(idOf(loops)));
-    EXPECT_EQ(actions().pendingDeleteKind(), DeleteKind::Folder);
-    ASSERT_TRUE(actions().resolveDelete(true));
+    EXPECT_EQ(confirmations().pending(), Pending::FolderDeletion);
+    ASSERT_TRUE(confirmations().confirm());
     ASSERT_TRUE(actions().requestDeleteInterview(idOf(doomed)));
-    ASSERT_TRUE(actions().resolveDelete(true));
+    ASSERT_TRUE(confirmations().confirm());
     settle();
     EXPECT_TRUE(loops->isDeleted());
     EXPECT_EQ(interviewTitles(*dashboard().sidebar()->recent()), QStringList{QStringLiteral("Inside")});
@@ -314,12 +321,15 @@ TEST_F(SidebarSections, TheOrganizationPickerSwitchesCreatesEditsAndDeletes)
 
     // Create: a blank name is refused; a name makes it, with Ada as its first member, active.
     actions().newOrganization();
-    EXPECT_FALSE(actions().organizationEditorIsRename());
-    EXPECT_FALSE(actions().saveOrganizationEditor(QStringLiteral("  \t ")));
-    EXPECT_FALSE(actions().organizationEditorError().isEmpty());
+    ASSERT_EQ(sheets().sheet(), DashboardSheets::Sheet::NewOrganization);
+    OrganizationSheetViewModel *sheet = sheets().organizationSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->isRename());
+    EXPECT_FALSE(sheet->save(QStringLiteral("  \t ")));
+    EXPECT_FALSE(sheet->error().isEmpty());
     EXPECT_EQ(actions().organizations()->count(), 3);
-    ASSERT_TRUE(actions().saveOrganizationEditor(QStringLiteral("  Globex  ")));
-    EXPECT_FALSE(actions().organizationEditorOpen());
+    ASSERT_TRUE(sheet->save(QStringLiteral("  Globex  ")));
+    EXPECT_EQ(sheets().sheet(), DashboardSheets::Sheet::NoSheet);
     settle();
     Organization *globex = auth->activeOrganization();
     ASSERT_NE(globex, nullptr);
@@ -330,21 +340,23 @@ TEST_F(SidebarSections, TheOrganizationPickerSwitchesCreatesEditsAndDeletes)
 
     // Edit: blank names keep the old one; a real one renames and is remembered.
     actions().editOrganization();
-    EXPECT_TRUE(actions().organizationEditorIsRename());
-    EXPECT_EQ(actions().organizationEditorName(), QStringLiteral("Globex"));
+    ASSERT_EQ(sheets().sheet(), DashboardSheets::Sheet::EditOrganization);
+    OrganizationSheetViewModel *editor = sheets().organizationSheet();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isRename());
+    EXPECT_EQ(editor->initialName(), QStringLiteral("Globex"));
     for (const QString &blank : {QString(), QStringLiteral(" "), QStringLiteral("\n\t ")}) {
-        EXPECT_FALSE(actions().saveOrganizationEditor(blank)) << qPrintable(blank);
-        EXPECT_EQ(actions().organizationEditorError(),
-                  QStringLiteral("A name can't be empty. The old name is kept."));
+        EXPECT_FALSE(editor->save(blank)) << qPrintable(blank);
+        EXPECT_EQ(editor->error(), QStringLiteral("A name can't be empty. The old name is kept."));
         EXPECT_EQ(globex->name(), QStringLiteral("Globex"));
     }
-    ASSERT_TRUE(actions().saveOrganizationEditor(QStringLiteral("Globex Labs")));
+    ASSERT_TRUE(editor->save(QStringLiteral("Globex Labs")));
     EXPECT_EQ(globex->name(), QStringLiteral("Globex Labs"));
     EXPECT_EQ(actions().organizationLabel(), QStringLiteral("Globex Labs"));
 
     // Delete the active one: the first of the rest by sort order takes its place.
     ASSERT_TRUE(actions().requestDeleteOrganization());
-    ASSERT_TRUE(actions().resolveDelete(true));
+    ASSERT_TRUE(confirmations().confirm());
     settle();
     EXPECT_TRUE(globex->isDeleted());
     EXPECT_EQ(auth->activeOrganization(), first);
@@ -353,7 +365,7 @@ TEST_F(SidebarSections, TheOrganizationPickerSwitchesCreatesEditsAndDeletes)
     // Deleting home (made active again) takes its interviews with it.
     actions().selectOrganization(idOf(home));
     ASSERT_TRUE(actions().requestDeleteOrganization());
-    ASSERT_TRUE(actions().resolveDelete(true));
+    ASSERT_TRUE(confirmations().confirm());
     settle();
     EXPECT_EQ(auth->activeOrganization(), first);
     EXPECT_TRUE(atHome->isDeleted());
@@ -370,7 +382,7 @@ TEST_F(SidebarSections, DeletingTheOnlyOrganizationLeavesNoneActive)
     settle();
     ASSERT_EQ(actions().organizations()->count(), 1);
     ASSERT_TRUE(actions().requestDeleteOrganization());
-    ASSERT_TRUE(actions().resolveDelete(true));
+    ASSERT_TRUE(confirmations().confirm());
     settle();
     EXPECT_EQ(auth->activeOrganization(), nullptr);
     EXPECT_FALSE(actions().hasActiveOrganization());
@@ -402,8 +414,9 @@ TEST_F(SidebarSections, ALiveInterviewCannotBeMovedArchivedOrDeletedNorItsRoleFo
     EXPECT_TRUE(actions().folderMenu(idOf(loops)).value(QStringLiteral("live")).toBool());
     EXPECT_TRUE(actions().organizationMenu().value(QStringLiteral("live")).toBool());
 
-    EXPECT_FALSE(actions().resolveDelete(true));
+    EXPECT_FALSE(confirmations().confirm());
     EXPECT_FALSE(loops->isDeleted());
+    EXPECT_EQ(actions().message(), QStringLiteral("The live interview is in this folder. Stop it first."));
     const struct
     {
         const char *what;
@@ -420,7 +433,7 @@ TEST_F(SidebarSections, ALiveInterviewCannotBeMovedArchivedOrDeletedNorItsRoleFo
     for (const auto &r : refused) {
         EXPECT_FALSE(r.act()) << r.what;
         EXPECT_FALSE(actions().message().isEmpty()) << r.what;
-        EXPECT_FALSE(actions().deletePending()) << r.what;
+        EXPECT_FALSE(deletePending()) << r.what;
     }
     EXPECT_FALSE(running->isArchived());
     EXPECT_EQ(running->folder(), loops);
@@ -430,16 +443,16 @@ TEST_F(SidebarSections, ALiveInterviewCannotBeMovedArchivedOrDeletedNorItsRoleFo
     EXPECT_TRUE(actions().setInterviewArchived(idOf(past), true));
     EXPECT_TRUE(actions().message().isEmpty());
     EXPECT_TRUE(actions().requestDeleteRole(idOf(quiet)));
-    EXPECT_TRUE(actions().resolveDelete(true));
+    EXPECT_TRUE(confirmations().confirm());
     EXPECT_TRUE(actions().toggleRoleOpen(idOf(role)));
     EXPECT_TRUE(actions().requestDeleteFolder(idOf(spare)));
-    EXPECT_TRUE(actions().resolveDelete(true));
+    EXPECT_TRUE(confirmations().confirm());
 
     // Once it stops, it can go.
     live->setIsActive(false);
     EXPECT_FALSE(actions().interviewMenu(idOf(running)).value(QStringLiteral("live")).toBool());
     EXPECT_TRUE(actions().requestDeleteInterview(idOf(running)));
-    EXPECT_TRUE(actions().resolveDelete(true));
+    EXPECT_TRUE(confirmations().confirm());
     EXPECT_TRUE(running->isDeleted());
 }
 
@@ -448,7 +461,7 @@ TEST_F(SidebarSections, ABlankFolderNameIsRefusedWithAMessageAndKeepsTheOldName)
     InterviewFolder *loops = folder(QStringLiteral("Loops"), home, ada, 1);
     settle();
     actions().renameFolder(idOf(loops));
-    FolderSheetViewModel *sheet = actions().folderSheet();
+    FolderSheetViewModel *sheet = sheets().folderSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isRename());
     EXPECT_TRUE(sheet->nameMessage().isEmpty());
@@ -462,11 +475,11 @@ TEST_F(SidebarSections, ABlankFolderNameIsRefusedWithAMessageAndKeepsTheOldName)
     EXPECT_TRUE(sheet->nameMessage().isEmpty());
     ASSERT_TRUE(sheet->save());
     EXPECT_EQ(loops->name(), QStringLiteral("Onsite loops"));
-    EXPECT_EQ(actions().folderSheet(), nullptr);
+    EXPECT_EQ(sheets().sheet(), DashboardSheets::Sheet::NoSheet);
 
     // A new folder says so only once saving was tried.
     actions().newFolder();
-    FolderSheetViewModel *fresh = actions().folderSheet();
+    FolderSheetViewModel *fresh = sheets().folderSheet();
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->nameMessage().isEmpty());
     EXPECT_FALSE(fresh->save());

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The sidebar's sections in the main window, offscreen: menus opened with the right mouse
 // button and the Menu key, their actions chosen with the mouse, folders opened, the recent
-// list paged, the organization picker's menus and editor, a deletion confirmed, and the live
-// interview's disabled items; each open menu saved as PNG in English and Russian, with no
+// list paged, the organization picker's menus and editor, the workspace's sheets closed by a
+// click beside them, a deletion refused by Return on the focused Cancel and then confirmed,
+// and the live interview's disabled items; each open menu saved as PNG in English and Russian, with no
 // QML warning.
 #include "DashboardFixture.h"
 #include "ShellScreenDriver.h"
@@ -161,8 +162,16 @@ TEST_P(SidebarScreen, MenusOpenByRightClickAndMenuKeyAndTheirActionsChangeTheSto
     screen.shoot(QStringLiteral("sidebar-folder-menu"), language);
     ASSERT_TRUE(screen.click(QStringLiteral("menuDeleteFolder")));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("confirmDeleteButton")); }));
-    EXPECT_EQ(screen.text(QStringLiteral("deleteTitle")), actions->deleteTitle());
+    EXPECT_EQ(screen.text(QStringLiteral("deleteTitle")), d->confirmations()->title());
+    // Cancel has the focus: Return keeps the folder, and the menu asks again.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.item(QStringLiteral("cancelDeleteButton"))->hasActiveFocus(); }));
     screen.shoot(QStringLiteral("sidebar-delete-folder-confirmation"), language);
+    screen.key(Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("confirmDeleteButton")); }));
+    EXPECT_FALSE(phone->isDeleted());
+    rightClick(screen, QStringLiteral("folderRow1"));
+    ASSERT_TRUE(screen.click(QStringLiteral("menuDeleteFolder")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("confirmDeleteButton")); }));
     ASSERT_TRUE(screen.click(QStringLiteral("confirmDeleteButton")));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("confirmDeleteButton")); }));
     EXPECT_TRUE(phone->isDeleted());
@@ -247,6 +256,24 @@ TEST_P(SidebarScreen, TheOrganizationPickerSwitchesCreatesAndRefusesABlankName)
     screen.shoot(QStringLiteral("sidebar-organization-blank-name"), language);
     screen.key(Qt::Key_Escape);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("organizationNameField")); }));
+
+    // The editor, and the folder sheet of the folders' "+" button, close on a click beside
+    // them, changing nothing.
+    const QPoint beside(screen.window()->width() - 8, screen.window()->height() - 8);
+    screen.item(QStringLiteral("organizationPicker"))->forceActiveFocus();
+    screen.key(Qt::Key_Menu);
+    ASSERT_TRUE(screen.click(QStringLiteral("menuEditOrganization")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("organizationNameField")); }));
+    QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, beside);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("organizationNameField")); }));
+    EXPECT_EQ(auth->activeOrganization()->name(), QStringLiteral("Globex"));
+    const qsizetype folders = d->lists().folders().size();
+    reveal(screen, QStringLiteral("newFolderButton"));
+    ASSERT_TRUE(screen.click(QStringLiteral("newFolderButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("folderNameField")); }));
+    QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, beside);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("folderNameField")); }));
+    EXPECT_EQ(d->lists().folders().size(), folders);
 
     // Deleting it from the context menu, confirmed: the first remaining one takes its place.
     Organization *globex = auth->activeOrganization();

@@ -106,3 +106,67 @@ TEST(Formatters, MediumDates)
     EXPECT_EQ(mediumDate(date, ru), QString::fromUtf8("21 мая 2026 г."));
     EXPECT_EQ(mediumDate(QDateTime(), en), QString());
 }
+
+TEST(Formatters, ShortRelativeDatesAbbreviateTheirUnits)
+{
+    const struct
+    {
+        qint64 secondsAgo;
+        const char *english;
+        const char *russian;
+    } cases[] = {
+        {0, "0 sec. ago", "0 с назад"},
+        {59, "59 sec. ago", "59 с назад"},
+        {60, "1 min. ago", "1 мин. назад"},
+        {3 * 3600 + 59, "3 hr. ago", "3 ч назад"},
+        {86400, "1 day ago", "1 дн. назад"},
+        {3 * 86400, "3 days ago", "3 дн. назад"},
+        {14 * 86400, "2 wk. ago", "2 нед. назад"},
+        {400 * 86400, "1 yr. ago", "1 г. назад"},
+        {-2 * 86400, "in 2 days", "через 2 дн."},
+    };
+    for (const auto &c : cases) {
+        const QDateTime date = now.addSecs(-c.secondsAgo);
+        EXPECT_EQ(abbreviatedRelativeDate(date, now, en), QString::fromUtf8(c.english)) << c.secondsAgo;
+        EXPECT_EQ(abbreviatedRelativeDate(date, now, ru), QString::fromUtf8(c.russian)) << c.secondsAgo;
+    }
+}
+
+TEST(Formatters, HoursAndMinutesLeaveOutSecondsAndZeroUnits)
+{
+    const struct
+    {
+        qint64 seconds;
+        const char *english;
+        const char *russian;
+    } cases[] = {
+        {0, "0m", "0 мин"},         {59, "0m", "0 мин"},         {60, "1m", "1 мин"},
+        {3599, "59m", "59 мин"},    {3600, "1h", "1 ч"},         {3900, "1h 5m", "1 ч 5 мин"},
+        {3959, "1h 5m", "1 ч 5 мин"}, {36000 + 59, "10h", "10 ч"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(hoursAndMinutes(c.seconds, en), QString::fromUtf8(c.english)) << c.seconds;
+        EXPECT_EQ(hoursAndMinutes(c.seconds, ru), QString::fromUtf8(c.russian)) << c.seconds;
+    }
+}
+
+TEST(Formatters, DayAndTimeHasNoYearAndAClockOfTheLanguage)
+{
+    const struct
+    {
+        QTime time;
+        const char *english;
+        const char *russian;
+    } cases[] = {
+        {QTime(0, 5), "Jan 7, 12:05 AM", "7 янв., 0:05"},
+        {QTime(9, 30), "Jan 7, 9:30 AM", "7 янв., 9:30"},
+        {QTime(12, 0), "Jan 7, 12:00 PM", "7 янв., 12:00"},
+        {QTime(14, 30), "Jan 7, 2:30 PM", "7 янв., 14:30"},
+    };
+    for (const auto &c : cases) {
+        const QDateTime local(QDate(2027, 1, 7), c.time, Qt::LocalTime);
+        EXPECT_EQ(dayAndTime(local, en), QString::fromUtf8(c.english)) << qPrintable(c.time.toString());
+        EXPECT_EQ(dayAndTime(local, ru), QString::fromUtf8(c.russian)) << qPrintable(c.time.toString());
+    }
+    EXPECT_EQ(dayAndTime(QDateTime(), en), QString());
+}

@@ -42,6 +42,7 @@ DashboardSheetPopup {
     Loader {
         id: sheetLoader
         focus: true
+        height: root.sheetHeight
     }
     Connections {
         target: sheetLoader.item

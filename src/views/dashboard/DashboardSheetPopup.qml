@@ -4,8 +4,17 @@ import QtQuick.Controls
 
 // A sheet of the workspace: modal over the whole window, centred, closed by a click in the
 // window outside it (a click inside never closes it). Escape is the sheet's own business.
+// A sheet taller than the window is given the window's height (less a margin): its own
+// scrolling part gets shorter, so that its header and its buttons stay in the window.
 Popup {
+    id: root
+
+    /// The height a sheet loaded into it may take.
+    readonly property real sheetHeight: Math.min(root.implicitContentHeight, root.maximumHeight)
+    readonly property real maximumHeight: root.parent ? root.parent.height - 24 : root.implicitContentHeight
+
     parent: Overlay.overlay
+    height: root.sheetHeight
     anchors.centerIn: parent
     modal: true
     focus: true

@@ -33,8 +33,8 @@ constexpr SheetRoute kSheets[] = {
     {Sheet::NewJobPosting, "New Role", "Новая роль", "NewJobPostingSheet.qml"},
     {Sheet::NewFolder, "New Folder", "Новая папка", "FolderSheet.qml"},
     {Sheet::RenameFolder, "Rename Folder", "Переименовать папку", "FolderSheet.qml"},
-    {Sheet::NewOrganization, "New Organization", "Новая организация", kSheetPlaceholder},
-    {Sheet::EditOrganization, "Edit Organization", "Изменить организацию", kSheetPlaceholder},
+    {Sheet::NewOrganization, "New Organization", "Новая организация", "OrganizationSheet.qml"},
+    {Sheet::EditOrganization, "Edit Organization", "Изменить организацию", "OrganizationSheet.qml"},
     {Sheet::ExportInterview, "Export Interview", "Экспорт собеседования", kSheetPlaceholder},
 };
 
@@ -146,6 +146,8 @@ QObject *DashboardSheets::sheetModel()
         return m_folderSheet;
     if (m_shown == Sheet::NewJobPosting)
         return m_roleSheet;
+    if (m_shown == Sheet::NewOrganization || m_shown == Sheet::EditOrganization)
+        return m_organizationSheet;
     return m_shown == Sheet::NoSheet ? nullptr : this;
 }
 
@@ -181,10 +183,18 @@ void DashboardSheets::update()
     if (m_roleSheet)
         m_roleSheet->deleteLater();
     m_roleSheet = nullptr;
+    if (m_organizationSheet)
+        m_organizationSheet->deleteLater();
+    m_organizationSheet = nullptr;
     if ((next == Sheet::NewFolder || next == Sheet::RenameFolder) && m_context) {
         InterviewFolder *existing = next == Sheet::RenameFolder ? m_folderToRename.data() : nullptr;
         m_folderSheet = new FolderSheetViewModel(m_auth, *m_context, existing, nullptr, this);
         connect(m_folderSheet, &FolderSheetViewModel::dismissRequested, this, &DashboardSheets::close);
+    }
+    if ((next == Sheet::NewOrganization || next == Sheet::EditOrganization) && m_context) {
+        Organization *existing = next == Sheet::EditOrganization ? m_organizationToEdit.data() : nullptr;
+        m_organizationSheet = new OrganizationSheetViewModel(m_auth, *m_context, existing, nullptr, this);
+        connect(m_organizationSheet, &OrganizationSheetViewModel::dismissRequested, this, &DashboardSheets::close);
     }
     if (next == Sheet::NewJobPosting && m_context) {
         m_roleSheet = new NewJobPostingViewModel(m_auth, *m_context, nullptr, this);

@@ -3,6 +3,7 @@
 
 #include "FolderSheetViewModel.h"
 #include "NewJobPostingViewModel.h"
+#include "OrganizationSheetViewModel.h"
 #include "model/Interview.h"
 #include "model/InterviewFolder.h"
 #include "model/JobPosting.h"
@@ -22,8 +23,9 @@ class ScopedRecordLists;
 /// role, a folder (new or renamed), an organization (new or edited) and one interview's
 /// export.
 ///
-/// A control opens a sheet only by setting its value here (or the dashboard's new-role
-/// flag); the dashboard shows the sheet while the value is set. Closing a sheet, whatever
+/// Every control that opens one of these sheets (the sidebar's buttons and menus, the
+/// command palette) only sets its value here (or the dashboard's new-role flag); the
+/// dashboard shows the sheet while the value is set, and a click beside it closes it. Closing a sheet, whatever
 /// closed it, only resets its value. The values are independent; when several are set, the
 /// first in the order below is shown, and the next one once it closes. Each sheet has one
 /// row in the sheet table (DashboardSheets.cpp): the QML file that shows it.
@@ -72,6 +74,7 @@ public:
     [[nodiscard]] QObject *sheetModel();
     [[nodiscard]] FolderSheetViewModel *folderSheet() const { return m_folderSheet; }
     [[nodiscard]] NewJobPostingViewModel *roleSheet() const { return m_roleSheet; }
+    [[nodiscard]] OrganizationSheetViewModel *organizationSheet() const { return m_organizationSheet; }
     /// Closes the shown sheet: resets its value and nothing else.
     Q_INVOKABLE void close();
 
@@ -101,4 +104,5 @@ private:
     QPointer<QObject> m_shownRecord;
     QPointer<FolderSheetViewModel> m_folderSheet;
     QPointer<NewJobPostingViewModel> m_roleSheet;
+    QPointer<OrganizationSheetViewModel> m_organizationSheet;
 };

@@ -31,8 +31,10 @@ Item {
         Rectangle {
             objectName: "sidebarColumn"
             SplitView.minimumWidth: 220
-            SplitView.preferredWidth: 260
+            // The width it had when the app last closed.
+            SplitView.preferredWidth: WindowPlacement.sidebarWidth > 0 ? WindowPlacement.sidebarWidth : 260
             color: Theme.quaternaryFill
+            onWidthChanged: if (width > 0) WindowPlacement.sidebarWidth = width
 
             DashboardSidebar {
                 anchors.fill: parent
@@ -108,6 +110,7 @@ Item {
         Loader {
             id: sheetLoader
             focus: true
+            height: newInterviewPopup.sheetHeight
         }
         Connections {
             target: sheetLoader.item
@@ -118,6 +121,7 @@ Item {
 
     // The command palette (Ctrl+K), made afresh each time it opens.
     DashboardSheetPopup {
+        id: palettePopup
         objectName: "commandPalettePopup"
         visible: root.model.showCommandPalette
         onAboutToShow: paletteLoader.setSource("CommandPaletteSheet.qml", { commands: root.model.palette })
@@ -129,6 +133,7 @@ Item {
         Loader {
             id: paletteLoader
             focus: true
+            height: palettePopup.sheetHeight
         }
         Connections {
             target: paletteLoader.item

@@ -101,7 +101,7 @@ DashboardViewModel::DashboardViewModel(AuthService &auth, InterviewCoordinator &
     m_sidebar = new SidebarViewModel(*m_lists, this);
     m_palette = new CommandPalette(this);
     m_sheets = new DashboardSheets(*this, auth, context, *m_lists, this);
-    m_confirmations = new DeleteConfirmations(auth, context, *m_lists, this);
+    m_confirmations = new DeleteConfirmations(auth, coordinator, context, *m_lists, this);
     m_scheduledStart = new ScheduledStart(auth, coordinator, context, *m_lists, this);
     connect(m_palette, &CommandPalette::dismissRequested, this, [this] { setShowCommandPalette(false); });
     m_sidebarActions = new SidebarActions(*this, auth, coordinator, context, this);

@@ -3,9 +3,10 @@ import QtQuick
 import QtQuick.Controls
 import VELQ
 
-// The workspace's delete confirmation, shown while a deletion is pending
-// (DeleteConfirmations): "Delete" removes exactly the record it was asked for; Cancel,
-// Escape or a click beside it removes nothing.
+// The workspace's one delete confirmation, shown while a deletion is pending
+// (DeleteConfirmations), whichever control asked: "Delete" removes exactly the record it
+// was asked for; Cancel (focused, so Return cancels), Escape or a click beside it removes
+// nothing.
 Dialog {
     id: root
 
@@ -18,9 +19,9 @@ Dialog {
     width: Math.min(420, parent ? parent.width - 48 : 420)
     modal: true
     focus: true
+    leftPadding: 20
+    rightPadding: 20
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    title: root.confirmations.title
-
     onWantedChanged: root.wanted ? root.open() : root.close()
     Component.onCompleted: if (root.wanted) root.open()
     onOpened: cancelButton.forceActiveFocus()
@@ -34,8 +35,28 @@ Dialog {
             root.open()
     }
 
+    background: Rectangle {
+        radius: 10
+        color: Theme.windowBackground
+        border.width: 1
+        border.color: Theme.separator
+    }
+    header: Text {
+        objectName: "deleteTitle"
+        topPadding: 18
+        leftPadding: 20
+        rightPadding: 20
+        text: root.confirmations.title
+        textFormat: Text.PlainText
+        font: Theme.headline
+        color: Theme.primary
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+
     Text {
-        objectName: "deleteConfirmationMessage"
+        objectName: "deleteMessage"
         width: parent.width
         text: root.confirmations.message
         textFormat: Text.PlainText
@@ -46,14 +67,17 @@ Dialog {
 
     footer: Row {
         layoutDirection: Qt.RightToLeft
-        padding: 12
+        padding: 14
+        rightPadding: 20
         spacing: 8
 
         Button {
             id: deleteButton
-            objectName: "deleteConfirmButton"
+            objectName: "confirmDeleteButton"
             text: Texts.pick("Delete", "Удалить")
             palette.buttonText: Theme.red
+            // The focused button shows it: Return presses it.
+            highlighted: deleteButton.activeFocus
             Accessible.name: text
             onClicked: root.confirmations.confirm()
             Keys.onReturnPressed: deleteButton.clicked()
@@ -61,8 +85,9 @@ Dialog {
         }
         Button {
             id: cancelButton
-            objectName: "deleteCancelButton"
+            objectName: "cancelDeleteButton"
             text: Texts.pick("Cancel", "Отмена")
+            highlighted: cancelButton.activeFocus
             Accessible.name: text
             onClicked: root.close()
             Keys.onReturnPressed: root.close()

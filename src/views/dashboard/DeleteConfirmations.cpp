@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "DeleteConfirmations.h"
 
+#include "LiveGuard.h"
 #include "ScopedRecordLists.h"
 #include "TextPicker.h"
 #include "auth/AuthService.h"
@@ -15,10 +16,11 @@
 #include <algorithm>
 #include <utility>
 
-DeleteConfirmations::DeleteConfirmations(AuthService &auth, ModelContext &context, ScopedRecordLists &lists,
-                                         QObject *parent)
+DeleteConfirmations::DeleteConfirmations(AuthService &auth, InterviewCoordinator &coordinator, ModelContext &context,
+                                         ScopedRecordLists &lists, QObject *parent)
     : QObject(parent)
     , m_auth(auth)
+    , m_coordinator(coordinator)
     , m_context(&context)
     , m_lists(lists)
 {
@@ -32,46 +34,57 @@ bool DeleteConfirmations::deletable(const PersistentModel *record) const
     return record && !record->isDeleted() && m_context && record->modelContext() == m_context;
 }
 
-template<class Record>
-void DeleteConfirmations::ask(QPointer<Record> &slot, Record *record)
+bool DeleteConfirmations::heldByLiveInterview(const PersistentModel *record)
 {
-    if (!deletable(record) || slot == record)
-        return;
-    slot = record;
-    Q_EMIT pendingChanged();
+    const QString why = LiveGuard::reason(m_coordinator, record);
+    if (why.isEmpty())
+        return false;
+    Q_EMIT refused(why);
+    return true;
 }
 
-void DeleteConfirmations::askToDelete(Organization *organization) { ask(m_organization, organization); }
-void DeleteConfirmations::askToDelete(InterviewFolder *folder) { ask(m_folder, folder); }
-void DeleteConfirmations::askToDelete(Interview *interview) { ask(m_interview, interview); }
-void DeleteConfirmations::askToDelete(JobPosting *posting) { ask(m_posting, posting); }
+template<class Record>
+bool DeleteConfirmations::ask(QPointer<Record> &slot, Record *record)
+{
+    if (!deletable(record) || heldByLiveInterview(record))
+        return false;
+    if (slot == record)
+        return true;
+    slot = record;
+    Q_EMIT pendingChanged();
+    return true;
+}
 
-void DeleteConfirmations::askToDeleteOrganization(const QString &id)
+bool DeleteConfirmations::askToDelete(Organization *organization) { return ask(m_organization, organization); }
+bool DeleteConfirmations::askToDelete(InterviewFolder *folder) { return ask(m_folder, folder); }
+bool DeleteConfirmations::askToDelete(Interview *interview) { return ask(m_interview, interview); }
+bool DeleteConfirmations::askToDelete(JobPosting *posting) { return ask(m_posting, posting); }
+
+bool DeleteConfirmations::askToDeleteOrganization(const QString &id)
 {
     const User *user = m_auth.currentUser();
     if (!user || id.isEmpty())
-        return;
+        return false;
     const QList<Organization *> organizations = user->organizations();
     const auto it = std::find_if(organizations.begin(), organizations.end(), [&](const Organization *o) {
         return o->persistentModelID().toString() == id;
     });
-    if (it != organizations.end())
-        askToDelete(*it);
+    return it != organizations.end() && askToDelete(*it);
 }
 
-void DeleteConfirmations::askToDeleteFolder(const QString &id)
+bool DeleteConfirmations::askToDeleteFolder(const QString &id)
 {
-    askToDelete(static_cast<InterviewFolder *>(m_lists.findByText(m_lists.folderModel(), id)));
+    return askToDelete(static_cast<InterviewFolder *>(m_lists.findByText(m_lists.folderModel(), id)));
 }
 
-void DeleteConfirmations::askToDeleteInterview(const QString &id)
+bool DeleteConfirmations::askToDeleteInterview(const QString &id)
 {
-    askToDelete(static_cast<Interview *>(m_lists.findByText(m_lists.interviewModel(), id)));
+    return askToDelete(static_cast<Interview *>(m_lists.findByText(m_lists.interviewModel(), id)));
 }
 
-void DeleteConfirmations::askToDeleteRole(const QString &id)
+bool DeleteConfirmations::askToDeleteRole(const QString &id)
 {
-    askToDelete(static_cast<JobPosting *>(m_lists.findByText(m_lists.jobPostingModel(), id)));
+    return askToDelete(static_cast<JobPosting *>(m_lists.findByText(m_lists.jobPostingModel(), id)));
 }
 
 // --- the dialog -------------------------------------------------------------------------------
@@ -133,33 +146,26 @@ QString DeleteConfirmations::message() const
     return {};
 }
 
-void DeleteConfirmations::confirm()
+bool DeleteConfirmations::confirm()
 {
     // The record taken off the dialog first: a deletion may announce changes that ask again.
+    QPointer<PersistentModel> record;
     switch (pending()) {
-    case Pending::Nothing: return;
-    case Pending::OrganizationDeletion: {
-        QPointer<Organization> record = std::exchange(m_organization, nullptr);
-        deleteOrganization(record);
-        break;
-    }
-    case Pending::FolderDeletion: {
-        QPointer<InterviewFolder> record = std::exchange(m_folder, nullptr);
-        deleteFolder(record);
-        break;
-    }
-    case Pending::InterviewDeletion: {
-        QPointer<Interview> record = std::exchange(m_interview, nullptr);
-        deleteInterview(record);
-        break;
-    }
-    case Pending::RoleDeletion: {
-        QPointer<JobPosting> record = std::exchange(m_posting, nullptr);
-        deleteJobPosting(record);
-        break;
-    }
+    case Pending::Nothing: return false;
+    case Pending::OrganizationDeletion: record = std::exchange(m_organization, nullptr).data(); break;
+    case Pending::FolderDeletion: record = std::exchange(m_folder, nullptr).data(); break;
+    case Pending::InterviewDeletion: record = std::exchange(m_interview, nullptr).data(); break;
+    case Pending::RoleDeletion: record = std::exchange(m_posting, nullptr).data(); break;
     }
     Q_EMIT pendingChanged();
+    // The interview may have started between the question and the answer.
+    if (!deletable(record) || heldByLiveInterview(record))
+        return false;
+    if (auto *organization = qobject_cast<Organization *>(record))
+        deleteOrganization(organization);
+    else
+        m_context->deleteRecord(record);
+    return true;
 }
 
 void DeleteConfirmations::cancel()
@@ -197,22 +203,4 @@ void DeleteConfirmations::deleteOrganization(Organization *organization)
         m_auth.selectOrganization(replacement);
     }
     m_context->deleteRecord(organization);
-}
-
-void DeleteConfirmations::deleteFolder(InterviewFolder *folder)
-{
-    if (deletable(folder))
-        m_context->deleteRecord(folder);
-}
-
-void DeleteConfirmations::deleteInterview(Interview *interview)
-{
-    if (deletable(interview))
-        m_context->deleteRecord(interview);
-}
-
-void DeleteConfirmations::deleteJobPosting(JobPosting *posting)
-{
-    if (deletable(posting))
-        m_context->deleteRecord(posting);
 }

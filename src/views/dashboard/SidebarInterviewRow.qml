@@ -48,7 +48,7 @@ SidebarRow {
         id: trailing
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        text: root.duration > 0 ? Texts.duration(root.duration) : Texts.relativeDate(root.createdAt)
+        text: root.duration > 0 ? Texts.hoursAndMinutes(root.duration) : Texts.shortRelativeDate(root.createdAt)
         textFormat: Text.PlainText
         font.pixelSize: Theme.caption.pixelSize
         color: Theme.tertiary

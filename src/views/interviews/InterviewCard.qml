@@ -151,7 +151,7 @@ Rectangle {
                     color: Theme.secondary
                 }
                 Text {
-                    text: root.hasSchedule ? Texts.mediumDate(root.scheduledAt) + " " + Qt.formatTime(root.scheduledAt, "HH:mm") : ""
+                    text: root.hasSchedule ? Texts.dayAndTime(root.scheduledAt) : ""
                     textFormat: Text.PlainText
                     font: Theme.subheadline
                     color: Theme.secondary
@@ -181,7 +181,7 @@ Rectangle {
             Text {
                 anchors.right: parent.right
                 visible: root.duration > 0
-                text: root.duration > 0 ? Texts.duration(root.duration) : ""
+                text: root.duration > 0 ? Texts.hoursAndMinutes(root.duration) : ""
                 textFormat: Text.PlainText
                 font: Theme.subheadline
                 color: Theme.primary

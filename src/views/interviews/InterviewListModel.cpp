@@ -3,7 +3,6 @@
 
 #include "AnimationClock.h"
 #include "DashboardViewModel.h"
-#include "DeleteConfirmations.h"
 #include "ScopedRecordLists.h"
 #include "Utilities/InterfaceLanguage.h"
 #include "Utilities/Localization.h"
@@ -18,6 +17,27 @@
 #include <limits>
 
 namespace {
+
+/// Whether @p a comes before @p b in the order of their characters' code points. (QString's
+/// own order compares UTF-16 units, which puts characters above U+FFFF before U+E000…U+FFFF.)
+bool byCodePoints(const QString &a, const QString &b)
+{
+    const auto next = [](const QString &s, qsizetype &i) -> char32_t {
+        const QChar c = s.at(i++);
+        if (c.isHighSurrogate() && i < s.size() && s.at(i).isLowSurrogate())
+            return QChar::surrogateToUcs4(c, s.at(i++));
+        return c.unicode();
+    };
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t x = next(a, i);
+        const char32_t y = next(b, j);
+        if (x != y)
+            return x < y;
+    }
+    return i == a.size() && j < b.size();
+}
 
 constexpr int kPageSize = 5;
 constexpr std::array kGroups{InterviewListModel::Group::Today, InterviewListModel::Group::ThisWeek,
@@ -260,7 +280,7 @@ std::vector<InterviewListModel::Row> InterviewListModel::layoutRows()
         std::stable_sort(kept.begin(), kept.end(), [](auto a, auto b) { return (*a)->createdMs < (*b)->createdMs; });
         break;
     case SortOrder::Name:
-        std::stable_sort(kept.begin(), kept.end(), [](auto a, auto b) { return (*a)->name < (*b)->name; });
+        std::stable_sort(kept.begin(), kept.end(), [](auto a, auto b) { return byCodePoints((*a)->name, (*b)->name); });
         break;
     }
     m_filteredCount = int(kept.size());
@@ -442,52 +462,25 @@ Interview *InterviewListModel::interviewAt(int row) const
     return m_rows[std::size_t(row)].entry->record;
 }
 
-void InterviewListModel::archiveAt(int row)
+bool InterviewListModel::archiveAt(int row)
 {
-    if (Interview *interview = interviewAt(row)) {
-        const QDateTime now = AnimationClock::shared().now();
-        interview->setIsArchived(true);
-        interview->setArchivedAt(now);
-        interview->setUpdatedAt(now);
-    }
+    const Interview *interview = interviewAt(row);
+    return interview && m_dashboard
+        && m_dashboard->sidebarActions()->setInterviewArchived(interview->persistentModelID().toString(), true);
 }
 
-void InterviewListModel::unarchiveAt(int row)
+bool InterviewListModel::unarchiveAt(int row)
 {
-    if (Interview *interview = interviewAt(row)) {
-        interview->setIsArchived(false);
-        interview->setArchivedAt(std::nullopt);
-        interview->setUpdatedAt(AnimationClock::shared().now());
-    }
+    const Interview *interview = interviewAt(row);
+    return interview && m_dashboard
+        && m_dashboard->sidebarActions()->setInterviewArchived(interview->persistentModelID().toString(), false);
 }
 
-void InterviewListModel::requestDeleteAt(int row)
+bool InterviewListModel::requestDeleteAt(int row)
 {
-    if (Interview *interview = interviewAt(row)) {
-        m_toDelete = interview;
-        Q_EMIT deleteRequestChanged();
-    }
-}
-
-void InterviewListModel::confirmDelete()
-{
-    QPointer<Interview> doomed = m_toDelete;
-    m_toDelete.clear();
-    if (doomed)
-        if (ModelContext *context = doomed->modelContext())
-            context->deleteRecord(doomed);
-    Q_EMIT deleteRequestChanged();
-}
-
-void InterviewListModel::cancelDelete()
-{
-    m_toDelete.clear();
-    Q_EMIT deleteRequestChanged();
-}
-
-QString InterviewListModel::deleteSubject() const
-{
-    return m_toDelete ? displayNameOrUnknown(m_toDelete->candidateName()) : QString();
+    const Interview *interview = interviewAt(row);
+    return interview && m_dashboard
+        && m_dashboard->sidebarActions()->requestDeleteInterview(interview->persistentModelID().toString());
 }
 
 // --- Rows --------------------------------------------------------------------------------
@@ -562,5 +555,3 @@ QHash<int, QByteArray> InterviewListModel::roleNames() const
     };
 }
 
-QString InterviewListModel::deleteTitle() { return DeleteConfirmations::interviewTitle(); }
-QString InterviewListModel::deleteMessage() { return DeleteConfirmations::interviewMessage(); }

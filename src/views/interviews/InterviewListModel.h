@@ -47,11 +47,6 @@ class InterviewListModel : public QAbstractListModel
     Q_PROPERTY(double averageDuration READ averageDuration NOTIFY statisticsChanged)
     /// Completed interviews with an analysis, per fit level in the order of FitLevel.
     Q_PROPERTY(QList<int> fitCounts READ fitCountList NOTIFY statisticsChanged)
-    Q_PROPERTY(bool confirmingDelete READ confirmingDelete NOTIFY deleteRequestChanged)
-    /// The app's one wording for deleting an interview.
-    Q_PROPERTY(QString deleteTitle READ deleteTitle CONSTANT)
-    Q_PROPERTY(QString deleteMessage READ deleteMessage CONSTANT)
-    Q_PROPERTY(QString deleteSubject READ deleteSubject NOTIFY deleteRequestChanged)
 
 public:
     enum class StatusFilter { AllStatuses, CompletedOnly, PendingOnly };
@@ -157,17 +152,12 @@ public:
 
     /// The card at @p row: its interview; null for other rows.
     [[nodiscard]] Interview *interviewAt(int row) const;
-    Q_INVOKABLE void archiveAt(int row);
-    Q_INVOKABLE void unarchiveAt(int row);
-    /// Asks for confirmation of the deletion of the card at @p row.
-    Q_INVOKABLE void requestDeleteAt(int row);
-    /// Deletes the interview awaiting confirmation (and its transcript) from the store.
-    Q_INVOKABLE void confirmDelete();
-    Q_INVOKABLE void cancelDelete();
-    [[nodiscard]] bool confirmingDelete() const { return !m_toDelete.isNull(); }
-    [[nodiscard]] static QString deleteTitle();
-    [[nodiscard]] static QString deleteMessage();
-    [[nodiscard]] QString deleteSubject() const;
+    /// Archive, unarchive and delete go through the workspace's actions, as from the
+    /// sidebar: the live interview is refused with the reason shown, and a deletion asks the
+    /// workspace's one confirmation. @return whether it was done (asked, for a deletion).
+    Q_INVOKABLE bool archiveAt(int row);
+    Q_INVOKABLE bool unarchiveAt(int row);
+    Q_INVOKABLE bool requestDeleteAt(int row);
 
     /// @return what the list reads of @p interview.
     [[nodiscard]] static Entry decode(Interview *interview);
@@ -190,7 +180,6 @@ Q_SIGNALS:
     void dashboardChanged();
     void choicesChanged();
     void statisticsChanged();
-    void deleteRequestChanged();
 
 private:
     struct Row
@@ -229,7 +218,6 @@ private:
     SortOrder m_sort = SortOrder::Newest;
     InsightFilter m_insight = InsightFilter::NoInsightFilter;
     QHash<int, int> m_visible; ///< per group: cards shown; only grows
-    QPointer<Interview> m_toDelete;
 
     int m_filteredCount = 0;
     int m_topTalent = 0;

@@ -244,8 +244,4 @@ Item {
             onTriggered: root.listModel.requestDeleteAt(root.menuRow)
         }
     }
-
-    InterviewDeleteDialog {
-        list: root.listModel
-    }
 }

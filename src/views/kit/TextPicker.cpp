@@ -81,3 +81,18 @@ QString TextPicker::mediumDateFor(const QString &language, const QDateTime &date
 {
     return Formatters::mediumDate(date, language);
 }
+
+QString TextPicker::shortRelativeDateFor(const QString &language, const QDateTime &date) const
+{
+    return Formatters::abbreviatedRelativeDate(date, AnimationClock::shared().now(), language);
+}
+
+QString TextPicker::hoursAndMinutesFor(const QString &language, double seconds) const
+{
+    return Formatters::hoursAndMinutes(whole(seconds), language);
+}
+
+QString TextPicker::dayAndTimeFor(const QString &language, const QDateTime &date) const
+{
+    return Formatters::dayAndTime(date, language);
+}

@@ -42,6 +42,9 @@ public:
     Q_INVOKABLE QString elapsed(double seconds) const;
     Q_INVOKABLE QString byteCountFor(const QString &language, double bytes) const;
     Q_INVOKABLE QString mediumDateFor(const QString &language, const QDateTime &date) const;
+    Q_INVOKABLE QString shortRelativeDateFor(const QString &language, const QDateTime &date) const;
+    Q_INVOKABLE QString hoursAndMinutesFor(const QString &language, double seconds) const;
+    Q_INVOKABLE QString dayAndTimeFor(const QString &language, const QDateTime &date) const;
 
 Q_SIGNALS:
     void languageChanged();

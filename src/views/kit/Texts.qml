@@ -31,4 +31,16 @@ QtObject {
     function mediumDate(date: date): string {
         return TextPicker.mediumDateFor(TextPicker.language, date)
     }
+    // How long ago, in short units: "5 min. ago".
+    function shortRelativeDate(date: date): string {
+        return TextPicker.shortRelativeDateFor(TextPicker.language, date)
+    }
+    // Hours and minutes only: "1h 5m".
+    function hoursAndMinutes(seconds: real): string {
+        return TextPicker.hoursAndMinutesFor(TextPicker.language, seconds)
+    }
+    // Month, day and time without the year: "Jan 7, 2:30 PM".
+    function dayAndTime(date: date): string {
+        return TextPicker.dayAndTimeFor(TextPicker.language, date)
+    }
 }

@@ -26,6 +26,36 @@ Rectangle {
 
     Component.onDestruction: root.viewModel.cancelExtraction()
 
+    // A résumé just read: its card (with the candidate's name) is scrolled into view until
+    // the user scrolls the sheet.
+    property bool resumeCardWanted: false
+    function revealResumeCard() {
+        if (!root.resumeCardWanted || !resumeCard.visible || resumeCard.height <= 0)
+            return
+        const flick = scroll.contentItem as Flickable
+        if (flick === null)
+            return
+        const top = resumeCard.mapToItem(form, 0, 0).y
+        const bottom = top + resumeCard.height + 12
+        const last = Math.max(0, flick.contentHeight - flick.height)
+        if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.min(last, bottom - flick.height)
+        if (top - 12 < flick.contentY)
+            flick.contentY = Math.max(0, top - 12)
+    }
+    Connections {
+        target: root.viewModel
+        function onSummaryChanged() {
+            root.resumeCardWanted = root.viewModel.hasSummary
+            root.revealResumeCard()
+        }
+    }
+    Connections {
+        target: scroll.contentItem
+        ignoreUnknownSignals: true
+        function onMovementStarted() { root.resumeCardWanted = false }
+    }
+
     // Return starts (the sheet's default action) unless a field took it for itself.
     focus: true
     Keys.onReturnPressed: if (root.viewModel.canStart) root.viewModel.beginInterview()
@@ -265,7 +295,10 @@ Rectangle {
                     title: Texts.pick("Search existing candidates", "Поиск кандидатов")
                     placeholder: Texts.pick("Search existing candidates…", "Поиск существующих кандидатов…")
                     text: root.viewModel.candidateSearch
+                    results: root.viewModel.candidateResults
+                    resultsShown: root.viewModel.showsCandidateResults
                     onEdited: text => root.viewModel.candidateSearch = text
+                    onPicked: row => root.viewModel.selectCandidateAt(row)
                 }
                 PickerResultList {
                     objectName: "candidateResults"
@@ -273,6 +306,7 @@ Rectangle {
                     width: parent.width
                     height: visible ? contentHeight : 0
                     model: root.viewModel.candidateResults
+                    highlightedRow: root.viewModel.candidateResults.highlightedRow
                     onPicked: row => root.viewModel.selectCandidateAt(row)
                 }
             }
@@ -349,7 +383,10 @@ Rectangle {
                     title: Texts.pick("Search roles", "Поиск ролей")
                     placeholder: Texts.pick("Search roles…", "Поиск ролей…")
                     text: root.viewModel.postingSearch
+                    results: root.viewModel.postingResults
+                    resultsShown: root.viewModel.showsPostingResults
                     onEdited: text => root.viewModel.postingSearch = text
+                    onPicked: row => root.viewModel.selectJobPostingAt(row)
                 }
                 PickerResultList {
                     objectName: "roleResults"
@@ -358,6 +395,7 @@ Rectangle {
                     height: visible ? contentHeight : 0
                     avatars: false
                     model: root.viewModel.postingResults
+                    highlightedRow: root.viewModel.postingResults.highlightedRow
                     onPicked: row => root.viewModel.selectJobPostingAt(row)
                 }
             }
@@ -464,8 +502,12 @@ Rectangle {
                     }
                 }
                 Rectangle {
+                    id: resumeCard
                     objectName: "resumeCard"
                     visible: !root.viewModel.isExtracting && root.viewModel.hasSummary
+                    onVisibleChanged: root.revealResumeCard()
+                    onYChanged: root.revealResumeCard()
+                    onHeightChanged: root.revealResumeCard()
                     width: parent.width
                     height: cardColumn.implicitHeight + 20
                     radius: 8
@@ -501,6 +543,20 @@ Rectangle {
                                     font.pixelSize: Theme.subheadline.pixelSize
                                     font.weight: Font.DemiBold
                                     color: Theme.primary
+                                }
+                                // Who the interview is for, as read from the résumé (or typed).
+                                Text {
+                                    objectName: "resumeCandidateName"
+                                    width: parent.width
+                                    visible: text.length > 0
+                                    elide: Text.ElideRight
+                                    text: root.viewModel.candidateName.trim()
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: Theme.body.pixelSize
+                                    font.weight: Font.DemiBold
+                                    color: Theme.primary
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: Texts.pick("Candidate: ", "Кандидат: ") + text
                                 }
                                 Text {
                                     width: parent.width

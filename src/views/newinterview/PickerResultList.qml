@@ -9,6 +9,8 @@ ListView {
 
     // Shows the first letter in a circle (candidates) or the role symbol.
     property bool avatars: true
+    // The row the search field's arrows have reached; -1 for none.
+    property int highlightedRow: -1
 
     signal picked(int row)
 
@@ -32,6 +34,7 @@ ListView {
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: row.title
+        Accessible.focused: row.index === root.highlightedRow
         Accessible.onPressAction: root.picked(row.index)
         Keys.onReturnPressed: root.picked(row.index)
         Keys.onSpacePressed: root.picked(row.index)
@@ -39,7 +42,10 @@ ListView {
         Rectangle {
             anchors.fill: parent
             radius: 8
-            color: hover.hovered || row.activeFocus ? Theme.tertiaryFill : Theme.quaternaryFill
+            color: hover.hovered || row.activeFocus || row.index === root.highlightedRow ? Theme.tertiaryFill
+                                                                                       : Theme.quaternaryFill
+            border.width: row.index === root.highlightedRow ? 1 : 0
+            border.color: Qt.rgba(Theme.appTeal.r, Theme.appTeal.g, Theme.appTeal.b, 0.6)
         }
         Row {
             anchors.left: parent.left

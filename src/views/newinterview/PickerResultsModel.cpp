@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "PickerResultsModel.h"
 
+#include <algorithm>
+
 #include "model/PersistentModel.h"
 
 PickerResultsModel::PickerResultsModel(Describe describe, QObject *parent)
@@ -46,9 +48,30 @@ QHash<int, QByteArray> PickerResultsModel::roleNames() const
     };
 }
 
+int PickerResultsModel::highlightedRow() const
+{
+    return m_highlighted ? static_cast<int>(m_records.indexOf(m_highlighted)) : -1;
+}
+
+void PickerResultsModel::moveHighlight(int steps)
+{
+    if (m_records.isEmpty() || steps == 0)
+        return;
+    const int from = highlightedRow();
+    const int last = count() - 1;
+    const int to = from < 0 ? (steps > 0 ? 0 : last) : std::clamp(from + steps, 0, last);
+    if (to == from)
+        return;
+    m_highlighted = m_records.at(to);
+    Q_EMIT highlightChanged();
+}
+
 void PickerResultsModel::setRecords(const QList<PersistentModel *> &records)
 {
     const int before = count();
+    const int highlightedBefore = highlightedRow();
+    if (m_highlighted && !records.contains(m_highlighted.data()))
+        m_highlighted = nullptr;
     // Rows whose record is no longer offered go first, from the bottom up.
     for (int row = count() - 1; row >= 0; --row) {
         if (!records.contains(m_records.at(row).data())) {
@@ -84,4 +107,6 @@ void PickerResultsModel::setRecords(const QList<PersistentModel *> &records)
     }
     if (count() != before)
         Q_EMIT countChanged();
+    if (highlightedRow() != highlightedBefore)
+        Q_EMIT highlightChanged();
 }

@@ -11,12 +11,17 @@ class PersistentModel;
 
 /// @brief The few records a picker's search offers, updated in place: a new search result
 /// becomes row removals, moves and insertions, and a changed record a dataChanged.
+///
+/// One row may be highlighted, moved by the arrow keys of the search field, so that Return
+/// there picks it. The highlight stays on its record while the record is offered.
 class PickerResultsModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the sheet that offers the records")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    /// The highlighted row; -1 for none.
+    Q_PROPERTY(int highlightedRow READ highlightedRow NOTIFY highlightChanged)
 public:
     enum Role {
         TitleRole = Qt::UserRole + 1, ///< the main line (name, role title)
@@ -46,10 +51,17 @@ public:
     /// Shows @p records, in their order, changing only the rows that differ.
     void setRecords(const QList<PersistentModel *> &records);
 
+    [[nodiscard]] int highlightedRow() const;
+    /// Moves the highlight @p steps rows down (up when negative), within the rows; from no
+    /// highlight, down reaches the first row and up the last.
+    Q_INVOKABLE void moveHighlight(int steps);
+
 Q_SIGNALS:
     void countChanged();
+    void highlightChanged();
 
 private:
     Describe m_describe;
     QList<QPointer<PersistentModel>> m_records;
+    QPointer<PersistentModel> m_highlighted;
 };

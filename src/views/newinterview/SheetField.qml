@@ -14,9 +14,21 @@ Column {
     property alias input: input
     // Search fields say what they do in their placeholder alone.
     property bool showsTitle: true
+    // A search field's results: Down and Up move through them while they show, and Return
+    // picks the highlighted one.
+    property PickerResultsModel results: null
+    property bool resultsShown: false
 
     signal edited(string text)
     signal submitted()
+    signal picked(int row)
+
+    function submit() {
+        if (root.results !== null && root.resultsShown && root.results.highlightedRow >= 0)
+            root.picked(root.results.highlightedRow)
+        else
+            root.submitted()
+    }
 
     spacing: 4
 
@@ -58,7 +70,18 @@ Column {
             border.color: Qt.rgba(Theme.appTeal.r, Theme.appTeal.g, Theme.appTeal.b, 0.6)
         }
         onTextEdited: root.edited(input.text)
-        Keys.onReturnPressed: root.submitted()
-        Keys.onEnterPressed: root.submitted()
+        Keys.onReturnPressed: root.submit()
+        Keys.onEnterPressed: root.submit()
+        // In a search field the arrows belong to its results, never to the sheet's scrolling.
+        Keys.onDownPressed: event => {
+            event.accepted = root.results !== null
+            if (root.results !== null && root.resultsShown)
+                root.results.moveHighlight(1)
+        }
+        Keys.onUpPressed: event => {
+            event.accepted = root.results !== null
+            if (root.results !== null && root.resultsShown)
+                root.results.moveHighlight(-1)
+        }
     }
 }

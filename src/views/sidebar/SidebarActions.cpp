@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "SidebarActions.h"
 
-#include "DeleteConfirmations.h"
-
+#include "DashboardSheets.h"
 #include "DashboardViewModel.h"
-#include "FolderSheetViewModel.h"
+#include "DeleteConfirmations.h"
+#include "LiveGuard.h"
 #include "ScopedRecordLists.h"
 #include "SidebarSectionRows.h"
 #include "SidebarViewModel.h"
@@ -17,25 +17,11 @@
 #include "model/JobPosting.h"
 #include "model/ModelContext.h"
 #include "model/Organization.h"
-#include "model/TeamMember.h"
 #include "model/User.h"
 #include "Utilities/Clock.h"
 #include "Utilities/Localization.h"
 
-#include <QUuid>
-
 #include <algorithm>
-#include <limits>
-
-namespace {
-
-/// A name as it is stored: without white space or line breaks at either end.
-QString trimmedName(const QString &name)
-{
-    return name.trimmed();
-}
-
-} // namespace
 
 SidebarActions::SidebarActions(DashboardViewModel &dashboard, AuthService &auth, InterviewCoordinator &coordinator,
                                ModelContext &context, QObject *parent)
@@ -56,17 +42,14 @@ SidebarActions::SidebarActions(DashboardViewModel &dashboard, AuthService &auth,
     });
     connect(&m_dashboard, &DashboardViewModel::sectionsChanged, this, &SidebarActions::recentChanged);
     connect(&context, &ModelContext::didChange, this, &SidebarActions::storeChanged);
-    connect(&m_auth, &AuthService::activeOrganizationChanged, this, [this] {
-        if (m_organizationToRename && m_organizationToRename != m_auth.activeOrganization())
-            closeOrganizationEditor();
-        Q_EMIT organizationChanged();
-    });
+    connect(&m_auth, &AuthService::activeOrganizationChanged, this, &SidebarActions::organizationChanged);
+    // A deletion refused by the confirmation (the interview started meanwhile) is told here.
+    connect(m_dashboard.confirmations(), &DeleteConfirmations::refused, this, &SidebarActions::refuse);
     connect(&m_auth, &AuthService::currentUserChanged, this, &SidebarActions::rebuildOrganizations);
     connect(&TextPicker::instance(), &TextPicker::languageChanged, this, [this] {
         m_folderEntries->refreshAll();
         m_organizations->refreshAll();
         Q_EMIT organizationChanged();
-        Q_EMIT pendingDeleteChanged();
         Q_EMIT recentChanged();
     });
     rebuildFolderEntries();
@@ -112,51 +95,10 @@ Organization *SidebarActions::findOrganization(const QString &id) const
     return nullptr;
 }
 
-Interview *SidebarActions::liveInterview() const
+template<class Record>
+QString SidebarActions::liveReason(const Record *record) const
 {
-    Interview *live = m_coordinator.isActive() ? m_coordinator.currentInterview() : nullptr;
-    return live && !live->isDeleted() ? live : nullptr;
-}
-
-QString SidebarActions::liveReason(const Interview *interview) const
-{
-    const Interview *live = liveInterview();
-    if (!live || live != interview)
-        return {};
-    return localizeText(QStringLiteral("This interview is live. Stop it first."),
-                        QStringLiteral("Это собеседование идёт сейчас. Сначала остановите его."));
-}
-
-QString SidebarActions::liveReason(const InterviewFolder *folder) const
-{
-    const Interview *live = liveInterview();
-    if (!live || !folder || live->folder() != folder)
-        return {};
-    return localizeText(QStringLiteral("The live interview is in this folder. Stop it first."),
-                        QStringLiteral("В этой папке идёт собеседование. Сначала остановите его."));
-}
-
-QString SidebarActions::liveReason(const JobPosting *role) const
-{
-    const Interview *live = liveInterview();
-    if (!live || !role || live->jobPosting() != role)
-        return {};
-    return localizeText(QStringLiteral("An interview for this role is live. Stop it first."),
-                        QStringLiteral("По этой роли идёт собеседование. Сначала остановите его."));
-}
-
-QString SidebarActions::liveReason(const Organization *organization) const
-{
-    const Interview *live = liveInterview();
-    if (!live || !organization)
-        return {};
-    const bool holds = live->organization() == organization
-        || (live->jobPosting() && live->jobPosting()->organization() == organization)
-        || (live->folder() && live->folder()->organization() == organization);
-    if (!holds)
-        return {};
-    return localizeText(QStringLiteral("An interview of this organization is live. Stop it first."),
-                        QStringLiteral("В этой организации идёт собеседование. Сначала остановите его."));
+    return LiveGuard::reason(m_coordinator, record);
 }
 
 bool SidebarActions::refuse(const QString &why)
@@ -347,16 +289,7 @@ bool SidebarActions::setInterviewArchived(const QString &interviewId, bool archi
 
 void SidebarActions::exportInterview(const QString &interviewId)
 {
-    if (const Interview *interview = findInterview(interviewId))
-        setInterviewToExport(interview->persistentModelID().toString());
-}
-
-void SidebarActions::setInterviewToExport(const QString &interviewId)
-{
-    if (m_interviewToExport == interviewId)
-        return;
-    m_interviewToExport = interviewId;
-    Q_EMIT exportChanged();
+    m_dashboard.sheets()->exportInterview(interviewId);
 }
 
 // --- roles ------------------------------------------------------------------------------------
@@ -379,36 +312,14 @@ void SidebarActions::addRole()
 
 // --- folder sheet -----------------------------------------------------------------------------
 
-void SidebarActions::openFolderSheet(InterviewFolder *folder)
-{
-    if (!m_context)
-        return;
-    // The previous sheet's model is let go only now: a closing sheet may still read it.
-    if (m_folderSheet)
-        m_folderSheet->deleteLater();
-    m_folderSheet = new FolderSheetViewModel(m_auth, *m_context, folder, m_clock, this);
-    connect(m_folderSheet, &FolderSheetViewModel::dismissRequested, this, &SidebarActions::closeFolderSheet);
-    Q_EMIT folderSheetChanged();
-}
-
 void SidebarActions::newFolder()
 {
-    openFolderSheet(nullptr);
+    m_dashboard.sheets()->setShowNewFolder(true);
 }
 
 void SidebarActions::renameFolder(const QString &folderId)
 {
-    if (InterviewFolder *folder = findFolder(folderId))
-        openFolderSheet(folder);
-}
-
-void SidebarActions::closeFolderSheet()
-{
-    if (!m_folderSheet)
-        return;
-    m_folderSheet->deleteLater();
-    m_folderSheet = nullptr;
-    Q_EMIT folderSheetChanged();
+    m_dashboard.sheets()->renameFolder(folderId);
 }
 
 // --- organizations ----------------------------------------------------------------------------
@@ -458,226 +369,49 @@ void SidebarActions::selectOrganization(const QString &organizationId)
 
 void SidebarActions::newOrganization()
 {
-    m_organizationToRename = nullptr;
-    m_organizationEditorOpen = true;
-    m_organizationEditorError.clear();
-    Q_EMIT organizationEditorChanged();
+    m_dashboard.sheets()->setShowNewOrganization(true);
 }
 
 void SidebarActions::editOrganization()
 {
-    Organization *active = m_auth.activeOrganization();
-    if (!active)
-        return;
-    m_organizationToRename = active;
-    m_organizationEditorOpen = true;
-    m_organizationEditorError.clear();
-    Q_EMIT organizationEditorChanged();
-}
-
-void SidebarActions::closeOrganizationEditor()
-{
-    if (!m_organizationEditorOpen)
-        return;
-    m_organizationEditorOpen = false;
-    m_organizationToRename = nullptr;
-    m_organizationEditorError.clear();
-    Q_EMIT organizationEditorChanged();
-}
-
-QString SidebarActions::organizationEditorName() const
-{
-    return m_organizationToRename ? m_organizationToRename->name() : QString();
-}
-
-bool SidebarActions::saveOrganizationEditor(const QString &name)
-{
-    if (!m_organizationEditorOpen || !m_context)
-        return false;
-    const QString trimmed = trimmedName(name);
-    if (trimmed.isEmpty()) {
-        m_organizationEditorError =
-            m_organizationToRename
-                ? localizeText(QStringLiteral("A name can't be empty. The old name is kept."),
-                               QStringLiteral("Название не может быть пустым. Прежнее название сохранено."))
-                : localizeText(QStringLiteral("Enter a name for the organization."),
-                               QStringLiteral("Введите название организации."));
-        Q_EMIT organizationEditorChanged();
-        return false;
-    }
-    if (m_organizationToRename) {
-        if (m_organizationToRename->isDeleted()) {
-            closeOrganizationEditor();
-            return false;
-        }
-        m_organizationToRename->setName(trimmed);
-        // The remembered name follows, so that the next launch finds it again.
-        if (m_auth.activeOrganization() == m_organizationToRename)
-            m_auth.selectOrganization(m_organizationToRename);
-        closeOrganizationEditor();
-        return true;
-    }
-    User *user = m_auth.currentUser();
-    if (!user) {
-        m_organizationEditorError = localizeText(QStringLiteral("Sign in to create an organization."),
-                                                 QStringLiteral("Войдите, чтобы создать организацию."));
-        Q_EMIT organizationEditorChanged();
-        return false;
-    }
-    std::optional<qint64> highest;
-    for (const Organization *organization : user->organizations()) {
-        if (!organization->isDeleted() && (!highest || organization->sortOrder() > *highest))
-            highest = organization->sortOrder();
-    }
-    Organization::Fields f;
-    f.syncID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    f.user = user;
-    f.name = trimmed;
-    f.iconName = QString::fromLatin1(Organization::kDefaultIconName);
-    f.colorHue = Organization::kDefaultHue;
-    f.sortOrder = !highest ? 0 : (*highest == std::numeric_limits<qint64>::max() ? *highest : *highest + 1);
-    f.createdAt = m_clock->now();
-    Organization *created = m_context->insert(new Organization(f));
-    TeamMember::ensureUserIsMember(created, user, *m_context);
-    rebuildOrganizations();
-    m_auth.selectOrganization(created);
-    closeOrganizationEditor();
-    return true;
+    if (Organization *active = m_auth.activeOrganization())
+        m_dashboard.sheets()->setOrganizationToEdit(active);
 }
 
 // --- deletions --------------------------------------------------------------------------------
 
-void SidebarActions::setPending(DeleteKind kind, const PersistentIdentifier &id)
-{
-    m_pendingKind = kind;
-    m_pendingId = id;
-    Q_EMIT pendingDeleteChanged();
-}
-
 bool SidebarActions::requestDeleteInterview(const QString &interviewId)
 {
-    const Interview *interview = findInterview(interviewId);
-    if (!interview)
+    Interview *interview = findInterview(interviewId);
+    if (!interview || !m_dashboard.confirmations()->askToDelete(interview))
         return false;
-    if (const QString why = liveReason(interview); !why.isEmpty())
-        return refuse(why);
     done();
-    setPending(DeleteKind::Interview, interview->persistentModelID());
     return true;
 }
 
 bool SidebarActions::requestDeleteFolder(const QString &folderId)
 {
-    const InterviewFolder *folder = findFolder(folderId);
-    if (!folder)
+    InterviewFolder *folder = findFolder(folderId);
+    if (!folder || !m_dashboard.confirmations()->askToDelete(folder))
         return false;
-    if (const QString why = liveReason(folder); !why.isEmpty())
-        return refuse(why);
     done();
-    setPending(DeleteKind::Folder, folder->persistentModelID());
     return true;
 }
 
 bool SidebarActions::requestDeleteRole(const QString &roleId)
 {
-    const JobPosting *role = findRole(roleId);
-    if (!role)
+    JobPosting *role = findRole(roleId);
+    if (!role || !m_dashboard.confirmations()->askToDelete(role))
         return false;
-    if (const QString why = liveReason(role); !why.isEmpty())
-        return refuse(why);
     done();
-    setPending(DeleteKind::Role, role->persistentModelID());
     return true;
 }
 
 bool SidebarActions::requestDeleteOrganization()
 {
-    const Organization *active = m_auth.activeOrganization();
-    if (!active)
+    Organization *active = m_auth.activeOrganization();
+    if (!active || !m_dashboard.confirmations()->askToDelete(active))
         return false;
-    if (const QString why = liveReason(active); !why.isEmpty())
-        return refuse(why);
-    done();
-    setPending(DeleteKind::Organization, active->persistentModelID());
-    return true;
-}
-
-bool SidebarActions::resolveDelete(bool confirmed)
-{
-    const DeleteKind kind = m_pendingKind;
-    const PersistentIdentifier id = m_pendingId;
-    if (kind == DeleteKind::Nothing)
-        return false;
-    setPending(DeleteKind::Nothing, {});
-    PersistentModel *record = confirmed && m_context ? m_context->model(id) : nullptr;
-    if (!record || record->isDeleted())
-        return false;
-
-    // The interview may have started between the question and the answer.
-    QString why;
-    switch (kind) {
-    case DeleteKind::Interview: why = liveReason(static_cast<const Interview *>(record)); break;
-    case DeleteKind::Folder: why = liveReason(static_cast<const InterviewFolder *>(record)); break;
-    case DeleteKind::Role: why = liveReason(static_cast<const JobPosting *>(record)); break;
-    case DeleteKind::Organization: why = liveReason(static_cast<const Organization *>(record)); break;
-    case DeleteKind::Nothing: break;
-    }
-    if (!why.isEmpty())
-        return refuse(why);
-
-    if (kind == DeleteKind::Organization) {
-        auto *organization = static_cast<Organization *>(record);
-        if (m_auth.activeOrganization() == organization) {
-            // Another of the user's organizations (the first by sort order) takes its place
-            // before it goes, so the workspace never shows a deleted organization.
-            Organization *replacement = nullptr;
-            if (const User *user = m_auth.currentUser()) {
-                QList<Organization *> rest;
-                for (Organization *o : user->organizations()) {
-                    if (o != organization && !o->isDeleted())
-                        rest << o;
-                }
-                std::stable_sort(rest.begin(), rest.end(),
-                                 [](const Organization *a, const Organization *b) { return a->sortOrder() < b->sortOrder(); });
-                replacement = rest.value(0);
-            }
-            m_auth.selectOrganization(replacement);
-        }
-    }
-    m_context->deleteRecord(record);
-    if (kind == DeleteKind::Organization)
-        rebuildOrganizations();
     done();
     return true;
-}
-
-QString SidebarActions::deleteTitle() const
-{
-    switch (m_pendingKind) {
-    case DeleteKind::Organization:
-        return localizeText(QStringLiteral("Remove this organization?"), QStringLiteral("Удалить эту организацию?"));
-    case DeleteKind::Folder: return localizeText(QStringLiteral("Remove this folder?"), QStringLiteral("Удалить эту папку?"));
-    case DeleteKind::Interview: return DeleteConfirmations::interviewTitle();
-    case DeleteKind::Role: return localizeText(QStringLiteral("Remove this role?"), QStringLiteral("Удалить эту роль?"));
-    case DeleteKind::Nothing: break;
-    }
-    return {};
-}
-
-QString SidebarActions::deleteMessage() const
-{
-    switch (m_pendingKind) {
-    case DeleteKind::Organization:
-        return localizeText(QStringLiteral("Everything inside will be gone for good. Are you sure?"),
-                            QStringLiteral("Всё внутри будет удалено безвозвратно. Вы уверены?"));
-    case DeleteKind::Folder:
-        return localizeText(QStringLiteral("The interviews inside will move to Recent — nothing is lost."),
-                            QStringLiteral("Собеседования внутри переместятся в «Недавние» — ничего не потеряется."));
-    case DeleteKind::Interview: return DeleteConfirmations::interviewMessage();
-    case DeleteKind::Role:
-        return localizeText(QStringLiteral("This role and all its candidates will be removed permanently."),
-                            QStringLiteral("Эта роль и все её кандидаты будут удалены безвозвратно."));
-    case DeleteKind::Nothing: break;
-    }
-    return {};
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "FolderSheetViewModel.h"
 #include "SidebarSectionRows.h"
 #include "model/PersistentIdentifier.h"
 
@@ -23,17 +22,19 @@ class ModelContext;
 class Organization;
 struct ChangeSet;
 
-/// @brief What the sidebar's sections and their menus do: open and close folders, page the
-/// recent interviews, move interviews between folders, archive them, close and reopen roles,
-/// switch, create, rename and delete organizations, and the deletions the user confirms.
+/// @brief What the workspace's menus do: open and close folders, page the recent interviews,
+/// move interviews between folders, archive them, close and reopen roles, switch
+/// organizations, and open the workspace's sheets and delete confirmations.
 ///
 /// Every change is made on the records of the main context and saved by its automatic
 /// saving. While an interview is live, nothing that would take it away is offered: its row
 /// cannot be moved, archived or deleted, and its role, folder and organization cannot be
-/// deleted; each menu says why (menu descriptions below), and the actions refuse too.
+/// deleted; each menu says why (menu descriptions below), and the actions refuse too, with
+/// the reason in message. The interview list's menu uses the same actions.
 ///
-/// A deletion is asked for first (requestDelete…) and done only when the user confirms it
-/// (resolveDelete(true)); a refusal or a cancel deletes nothing.
+/// Sheets open through the dashboard's sheets (DashboardSheets) and a deletion is asked
+/// through its one confirmation (DeleteConfirmations), which deletes only when the user
+/// confirms.
 class SidebarActions : public QObject
 {
     Q_OBJECT
@@ -51,23 +52,8 @@ class SidebarActions : public QObject
     Q_PROPERTY(int recentHiddenCount READ recentHiddenCount NOTIFY recentChanged)
     /// Why the last action was refused; empty after one that was done.
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
-    Q_PROPERTY(bool deletePending READ deletePending NOTIFY pendingDeleteChanged)
-    Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY pendingDeleteChanged)
-    Q_PROPERTY(QString deleteMessage READ deleteMessage NOTIFY pendingDeleteChanged)
-    /// The folder sheet's model while the new-folder or rename sheet is open; null otherwise.
-    Q_PROPERTY(FolderSheetViewModel *folderSheet READ folderSheet NOTIFY folderSheetChanged)
-    Q_PROPERTY(bool organizationEditorOpen READ organizationEditorOpen NOTIFY organizationEditorChanged)
-    Q_PROPERTY(bool organizationEditorIsRename READ organizationEditorIsRename NOTIFY organizationEditorChanged)
-    /// The name the organization editor starts with (the organization's, or empty).
-    Q_PROPERTY(QString organizationEditorName READ organizationEditorName NOTIFY organizationEditorChanged)
-    Q_PROPERTY(QString organizationEditorError READ organizationEditorError NOTIFY organizationEditorChanged)
-    /// The interview whose transcript export was asked for (its identifier); empty when none.
-    Q_PROPERTY(QString interviewToExport READ interviewToExport WRITE setInterviewToExport NOTIFY exportChanged)
 
 public:
-    enum class DeleteKind { Nothing, Interview, Folder, Role, Organization };
-    Q_ENUM(DeleteKind)
-
     SidebarActions(DashboardViewModel &dashboard, AuthService &auth, InterviewCoordinator &coordinator,
                    ModelContext &context, QObject *parent = nullptr);
     ~SidebarActions() override;
@@ -106,9 +92,8 @@ public:
     Q_INVOKABLE bool removeInterviewFromFolder(const QString &interviewId);
     /// Archives (stamping when) or unarchives the interview.
     Q_INVOKABLE bool setInterviewArchived(const QString &interviewId, bool archived);
+    /// Opens the interview's export sheet.
     Q_INVOKABLE void exportInterview(const QString &interviewId);
-    [[nodiscard]] QString interviewToExport() const { return m_interviewToExport; }
-    void setInterviewToExport(const QString &interviewId);
 
     // --- roles ----------------------------------------------------------------------------
     /// Closes an open role or reopens a closed one.
@@ -119,8 +104,6 @@ public:
     // --- folder sheet -----------------------------------------------------------------------
     Q_INVOKABLE void newFolder();
     Q_INVOKABLE void renameFolder(const QString &folderId);
-    Q_INVOKABLE void closeFolderSheet();
-    [[nodiscard]] FolderSheetViewModel *folderSheet() const { return m_folderSheet; }
 
     // --- organizations ----------------------------------------------------------------------
     [[nodiscard]] bool hasActiveOrganization() const;
@@ -129,35 +112,19 @@ public:
     [[nodiscard]] double organizationHue() const;
     /// Makes the organization active (the workspace's lists follow).
     Q_INVOKABLE void selectOrganization(const QString &organizationId);
+    /// Opens the organization sheet for a new organization.
     Q_INVOKABLE void newOrganization();
-    /// Edits the active organization's name.
+    /// Opens the organization sheet for the active organization's name.
     Q_INVOKABLE void editOrganization();
-    Q_INVOKABLE void closeOrganizationEditor();
-    /// Creates the organization (it becomes active) or renames the edited one. A blank name
-    /// is refused with organizationEditorError, and the old name stays. @return whether saved.
-    Q_INVOKABLE bool saveOrganizationEditor(const QString &name);
-    [[nodiscard]] bool organizationEditorOpen() const { return m_organizationEditorOpen; }
-    [[nodiscard]] bool organizationEditorIsRename() const { return m_organizationToRename != nullptr; }
-    [[nodiscard]] QString organizationEditorName() const;
-    [[nodiscard]] QString organizationEditorError() const { return m_organizationEditorError; }
 
     // --- deletions ------------------------------------------------------------------------
-    /// Asks to delete the record; refused (message says why) while it holds the live
-    /// interview. @return whether the confirmation is now pending.
+    /// Asks the workspace's confirmation to delete the record; refused (message says why)
+    /// while it holds the live interview. @return whether the confirmation is now pending.
     Q_INVOKABLE bool requestDeleteInterview(const QString &interviewId);
     Q_INVOKABLE bool requestDeleteFolder(const QString &folderId);
     Q_INVOKABLE bool requestDeleteRole(const QString &roleId);
     /// The active organization.
     Q_INVOKABLE bool requestDeleteOrganization();
-    /// The user's answer: deletes the pending record when @p confirmed (a role takes its
-    /// candidates with it and leaves its interviews; a folder leaves its interviews; an
-    /// organization takes everything in it, and when it is the active one another of the
-    /// user's organizations becomes active first), then forgets it. @return whether deleted.
-    Q_INVOKABLE bool resolveDelete(bool confirmed);
-    [[nodiscard]] bool deletePending() const { return m_pendingKind != DeleteKind::Nothing; }
-    [[nodiscard]] DeleteKind pendingDeleteKind() const { return m_pendingKind; }
-    [[nodiscard]] QString deleteTitle() const;
-    [[nodiscard]] QString deleteMessage() const;
 
     [[nodiscard]] QString message() const { return m_message; }
 
@@ -165,30 +132,20 @@ Q_SIGNALS:
     void organizationChanged();
     void recentChanged();
     void messageChanged();
-    void pendingDeleteChanged();
-    void folderSheetChanged();
-    void organizationEditorChanged();
-    void exportChanged();
 
 private:
     [[nodiscard]] Interview *findInterview(const QString &id) const;
     [[nodiscard]] InterviewFolder *findFolder(const QString &id) const;
     [[nodiscard]] JobPosting *findRole(const QString &id) const;
     [[nodiscard]] Organization *findOrganization(const QString &id) const;
-    /// The interview running now, if any.
-    [[nodiscard]] Interview *liveInterview() const;
     /// Why @p record cannot be taken away now; empty when it can.
-    [[nodiscard]] QString liveReason(const Interview *interview) const;
-    [[nodiscard]] QString liveReason(const InterviewFolder *folder) const;
-    [[nodiscard]] QString liveReason(const JobPosting *role) const;
-    [[nodiscard]] QString liveReason(const Organization *organization) const;
+    template<class Record>
+    [[nodiscard]] QString liveReason(const Record *record) const;
     bool refuse(const QString &why);
     void done();
     void rebuildFolderEntries();
     void rebuildOrganizations();
     void storeChanged(const ChangeSet &changes);
-    void setPending(DeleteKind kind, const PersistentIdentifier &id);
-    void openFolderSheet(InterviewFolder *folder);
 
     DashboardViewModel &m_dashboard;
     AuthService &m_auth;
@@ -200,11 +157,4 @@ private:
     OrganizationRows *m_organizations;
     QSet<PersistentIdentifier> m_expandedFolders;
     QString m_message;
-    DeleteKind m_pendingKind = DeleteKind::Nothing;
-    PersistentIdentifier m_pendingId;
-    QPointer<FolderSheetViewModel> m_folderSheet;
-    bool m_organizationEditorOpen = false;
-    QPointer<Organization> m_organizationToRename;
-    QString m_organizationEditorError;
-    QString m_interviewToExport;
 };
