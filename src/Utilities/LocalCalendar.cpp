@@ -66,8 +66,11 @@ qint64 wholeDays(const QDateTime &from, const QDateTime &to, const QTimeZone &zo
 {
     if (!from.isValid() || !to.isValid() || !zone.isValid())
         return 0;
-    const qint64 a = wallClockMs(from, zone);
-    const qint64 b = wallClockMs(to, zone);
+    return wholeDays(wallClockMs(from, zone), wallClockMs(to, zone));
+}
+
+qint64 wholeDays(qint64 a, qint64 b)
+{
     const qint64 dayA = dayIndex(a);
     const qint64 dayB = dayIndex(b);
     const qint64 timeA = a - dayA * kDayMs;

@@ -34,6 +34,8 @@ namespace LocalCalendar {
 /// is complete when the same local time of the next date is reached, however many hours
 /// the day had. Negative when @p to is earlier; 0 for an invalid instant.
 [[nodiscard]] qint64 wholeDays(const QDateTime &from, const QDateTime &to, const QTimeZone &zone);
+/// wholeDays() between two wall-clock readings (wallClockMs()), for counting many against one.
+[[nodiscard]] qint64 wholeDays(qint64 fromWallMs, qint64 toWallMs);
 
 /// @brief The instant at which @p date shows @p hour:00:00 on the clocks of @p zone.
 ///
