@@ -163,8 +163,8 @@ PipelineRecommendation recommendation(const Raised &r, const CandidateFacts &c, 
 /// Most urgent first, then the longest waiting; equal ones keep their order (candidate
 /// order, then rule order). Only the small rule records are sorted; each recommendation is
 /// written once, in its place.
-template<typename Facts>
-QList<PipelineRecommendation> assemble(std::vector<Raised> raised, const Facts &facts)
+template<typename FactsAt>
+QList<PipelineRecommendation> assemble(std::vector<Raised> raised, FactsAt factsAt)
 {
     std::stable_sort(raised.begin(), raised.end(), [](const Raised &a, const Raised &b) {
         return a.urgency != b.urgency ? a.urgency > b.urgency : a.days > b.days;
@@ -173,7 +173,7 @@ QList<PipelineRecommendation> assemble(std::vector<Raised> raised, const Facts &
     QList<PipelineRecommendation> list;
     list.reserve(qsizetype(raised.size()));
     for (const Raised &r : raised)
-        list.append(recommendation(r, facts[r.candidate], texts));
+        list.append(recommendation(r, factsAt(r.candidate), texts));
     return list;
 }
 
@@ -220,23 +220,24 @@ QList<PipelineRecommendation> generate(const QList<CandidateFacts> &candidates, 
 {
     const qint64 nowWall = LocalCalendar::wallClockMs(now, zone);
     std::vector<Raised> raised;
-    raised.reserve(size_t(candidates.size()) * 2);
+    raised.reserve(size_t(candidates.size()));
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         const CandidateFacts &c = candidates.at(i);
         if (considered(c.status))
             raise(raised, c, i, daysSince(c.updatedAt, nowWall, zone));
     }
-    return assemble(std::move(raised), candidates);
+    return assemble(std::move(raised), [&](qsizetype i) -> const CandidateFacts & { return candidates.at(i); });
 }
 
 QList<PipelineRecommendation> generate(const QList<Candidate *> &candidates, const QDateTime &now, const QTimeZone &zone)
 {
     const qint64 nowWall = LocalCalendar::wallClockMs(now, zone);
-    std::vector<CandidateFacts> read;
+    // Only the small rule records are kept: the texts a recommendation shows are read again
+    // when it is written, so that a generation holds little memory at a time.
     std::vector<Raised> raised;
-    read.reserve(size_t(candidates.size()));
-    raised.reserve(size_t(candidates.size()) * 2);
-    for (const Candidate *candidate : candidates) {
+    raised.reserve(size_t(candidates.size()));
+    for (qsizetype index = 0; index < candidates.size(); ++index) {
+        const Candidate *candidate = candidates.at(index);
         // Only what the rules read, and the latest analysis only when the one rule that
         // reads it can hold: decoding it is the dearest read.
         const std::optional<PipelineStatus> status = candidate ? candidate->status() : std::nullopt;
@@ -255,20 +256,24 @@ QList<PipelineRecommendation> generate(const QList<Candidate *> &candidates, con
                              || (status == PipelineStatus::Screening && days >= kScreeningDays);
         if (!anyRule)
             continue;
-        facts.id = candidate->persistentModelID();
-        facts.name = candidate->name();
         facts.email = candidate->email();
-        facts.updatedAt = updatedAt;
-        facts.role = candidate->extractedRole();
-        facts.summary = candidate->extractedSummary();
         if (status == PipelineStatus::Screening && days >= kScreeningDays)
             facts.hasInterviews = !candidate->interviews().isEmpty();
         if (status == PipelineStatus::Interviewed && days >= kDecideDays)
             facts.latestFit = latestFit(*candidate);
-        raise(raised, facts, qsizetype(read.size()), days);
-        read.push_back(std::move(facts));
+        raise(raised, facts, index, days);
     }
-    return assemble(std::move(raised), read);
+    return assemble(std::move(raised), [&](qsizetype i) {
+        const Candidate &c = *candidates.at(i);
+        CandidateFacts shown;
+        shown.id = c.persistentModelID();
+        shown.name = c.name();
+        shown.status = c.status();
+        shown.matchScore = c.matchScore();
+        shown.role = c.extractedRole();
+        shown.summary = c.extractedSummary();
+        return shown;
+    });
 }
 
 QString urgencyLabel(RecommendationUrgency urgency)
