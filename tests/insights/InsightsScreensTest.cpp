@@ -13,6 +13,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -551,35 +552,68 @@ TEST_P(InsightsScreens, AScreenReaderReadsACardsWordsAndNotItsSymbols)
     expectNoWarnings();
 }
 
-TEST_P(InsightsScreens, AnInsightInTheMainWindowAndTheFloatingPanelRevealsInBoth)
+TEST_P(InsightsScreens, AnInsightInTheMainWindowAndTheFloatingPanelRevealsAndRestsAlikeInBoth)
 {
-    // Either window may make its card first: both cards end with the real title and the
-    // verdict badge.
+    // Either window may make its card first, and the second may come while the first card's
+    // reasoning plays: every card ends with the real title and the verdict badge, drawn
+    // exactly as a card shown in one window alone.
     coordinator->setCurrentAudioMode(AudioMode::Microphone);
     coordinator->setIsActive(true);
     QQuickItem *stage = loadStage(QStringLiteral("TwoWindowsStage.qml"));
     ASSERT_NE(stage, nullptr) << qPrintable(smoke->warnings().join('\n'));
-    auto *floating = stage->property("floatingWindow").value<QQuickWindow *>();
+    QPointer<QQuickWindow> floating = stage->property("floatingWindow").value<QQuickWindow *>();
     ASSERT_NE(floating, nullptr);
-    for (const bool floatingFirst : {false, true}) {
-        SCOPED_TRACE(floatingFirst ? "the floating panel's card made first" : "the main window's card made first");
-        const AIInsight claim = claimWithSteps();
-        coordinator->appendInsight(claim);
-        // Each window lays out (and makes its card) when it draws its next frame.
-        if (floatingFirst)
+    const auto frames = [&] {
+        smoke->renderFrames(1);
+        if (floating)
             TestSupport::drawFrames(floating);
-        smoke->renderFrames(1);
-        TestSupport::drawFrames(floating);
-        const QString cardName = QStringLiteral("insightCard:") + claim.id.toString(QUuid::WithoutBraces);
-        for (int frame = 0; frame < 700; ++frame) {
+    };
+    // Plays @p steps frames of 16 ms, drawing both windows now and then, or only @p only.
+    const auto playFor = [&](int steps, QQuickWindow *only = nullptr) {
+        const auto draw = [&] {
+            if (only)
+                TestSupport::drawFrames(only);
+            else
+                frames();
+        };
+        for (int frame = 0; frame < steps; ++frame) {
             play(16ms, &driver);
-            if (frame % 8 == 0) {
-                smoke->renderFrames(1);
-                TestSupport::drawFrames(floating);
-            }
+            if (frame % 8 == 0)
+                draw();
         }
-        smoke->renderFrames(1);
-        TestSupport::drawFrames(floating);
+        draw();
+    };
+    struct Case
+    {
+        const char *what;
+        bool floatingFirst;
+        int framesBetween; // how long the first card plays before the other window draws
+    };
+    const Case cases[] = {{"the main window's card made first", false, 0},
+                          {"the floating panel's card made first", true, 0},
+                          {"the floating panel drawn while the main card's reasoning plays", false, 40},
+                          {"the main window drawn while the floating card's reasoning plays", true, 90}};
+    QList<AIInsight> shown;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A claim and, like the model's suggestion for it, a follow-up whose chain ends in a
+        // suggestion.
+        AIInsight claim = claimWithSteps();
+        if (shown.size() % 2 == 1) {
+            claim = followUp();
+            claim.agentSteps = {makeStep(AgentStepKind::Listening, texts.heard),
+                                makeStep(AgentStepKind::Analyzing, texts.claim, texts.claimDetail),
+                                makeStep(AgentStepKind::Suggestion, texts.followUp, texts.followUpBody)};
+        }
+        coordinator->appendInsight(claim);
+        shown.append(claim);
+        // Each window lays out (and makes its card) when it draws its next frame.
+        QQuickWindow *first = c.floatingFirst ? floating.data() : smoke->window();
+        TestSupport::drawFrames(first);
+        playFor(c.framesBetween, first);
+        frames();
+        playFor(700);
+        const QString cardName = QStringLiteral("insightCard:") + claim.id.toString(QUuid::WithoutBraces);
         const std::pair<const char *, QQuickItem *> windows[] = {{"main window", smoke->window()->contentItem()},
                                                                   {"floating panel", floating->contentItem()}};
         for (const auto &[where, content] : windows) {
@@ -589,14 +623,78 @@ TEST_P(InsightsScreens, AnInsightInTheMainWindowAndTheFloatingPanelRevealsInBoth
             EXPECT_EQ(find(card, QStringLiteral("workingTitle")), nullptr) << "the working title has given way";
             QQuickItem *title = find(card, QStringLiteral("cardTitle"));
             ASSERT_NE(title, nullptr);
-            EXPECT_EQ(title->property("text").toString(), texts.claimTitle);
+            EXPECT_EQ(title->property("text").toString(), claim.title);
             EXPECT_GT(title->opacity(), 0.99);
-            QQuickItem *badge = find(card, QStringLiteral("verdictBadge"));
-            ASSERT_NE(badge, nullptr);
-            EXPECT_GT(badge->opacity(), 0.99) << "the verdict is out";
+            if (claim.verdict) {
+                QQuickItem *badge = find(card, QStringLiteral("verdictBadge"));
+                ASSERT_NE(badge, nullptr);
+                EXPECT_GT(badge->opacity(), 0.99) << "the verdict is out";
+            }
         }
     }
     shoot(QStringLiteral("09-main-window-beside-the-floating-panel"));
+    expectNoWarnings();
+
+    // At rest the cards are drawn alike, pixel for pixel, in both windows and in a window
+    // that shows the list alone. A last card keeps them from being the newest, whose
+    // gradients move with the clock.
+    coordinator->appendInsight(followUp());
+    frames();
+    playFor(100);
+    const auto cardImages = [&](QQuickWindow *window) {
+        window->contentItem()->forceActiveFocus();
+        frames();
+        const QImage picture = window->grabWindow();
+        QList<QImage> cards;
+        for (const AIInsight &insight : std::as_const(shown)) {
+            QQuickItem *card = find(window->contentItem(), QStringLiteral("insightCard:") + insight.id.toString(QUuid::WithoutBraces));
+            if (!card) {
+                cards.append(QImage());
+                continue;
+            }
+            // The card's own rectangle, less the background the list draws behind it.
+            const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+            const qreal scale = picture.devicePixelRatio();
+            cards.append(picture.copy(QRectF(box.topLeft() * scale, box.size() * scale).toAlignedRect()));
+        }
+        return cards;
+    };
+    // Tall enough, each window shows every card at once.
+    smoke->window()->resize(440, 1800);
+    stage->setHeight(1800);
+    floating->resize(440, 1800);
+    frames();
+    playFor(20);
+    const QList<QImage> mainCards = cardImages(smoke->window());
+    const QList<QImage> floatingCards = cardImages(floating);
+    floating->close();
+    QCoreApplication::processEvents();
+    floating = nullptr;
+
+    ASSERT_NE(load(QStringLiteral("live"), 440, 1800), nullptr) << qPrintable(smoke->warnings().join('\n'));
+    playFor(100);
+    const QList<QImage> aloneCards = cardImages(smoke->window());
+    for (int row = 0; row < int(shown.size()); ++row) {
+        SCOPED_TRACE(cases[row].what);
+        const QImage alone = aloneCards.at(row);
+        ASSERT_FALSE(alone.isNull());
+        ASSERT_FALSE(mainCards.at(row).isNull());
+        ASSERT_FALSE(floatingCards.at(row).isNull());
+        const auto same = [&](const QImage &picture, const char *where) {
+            if (picture.convertToFormat(QImage::Format_ARGB32) == alone.convertToFormat(QImage::Format_ARGB32))
+                return true;
+            // Kept beside the screenshots, to be looked at.
+            QString dir = qEnvironmentVariable("VELQ_SCREENSHOT_DIR");
+            if (dir.isEmpty())
+                dir = QDir::current().filePath(QStringLiteral("screenshots"));
+            const QString base = QDir(dir).filePath(QStringLiteral("insights-09-card%1-%2-%3").arg(row).arg(QLatin1String(where), GetParam()));
+            picture.save(base + QStringLiteral("-DIFFERS.png"));
+            alone.save(base + QStringLiteral("-ALONE.png"));
+            return false;
+        };
+        EXPECT_TRUE(same(mainCards.at(row), "main")) << "the main window's card differs from the card alone";
+        EXPECT_TRUE(same(floatingCards.at(row), "floating")) << "the floating panel's card differs from the card alone";
+    }
     expectNoWarnings();
 }
 
