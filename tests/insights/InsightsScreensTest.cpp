@@ -8,6 +8,7 @@
 
 #include "InsightsPanelModel.h"
 #include "QmlSmoke.h"
+#include "RevealRegistry.h"
 #include "TestPaths.h"
 #include "live/MeetingDataService.h"
 
@@ -588,11 +589,16 @@ TEST_P(InsightsScreens, AnInsightInTheMainWindowAndTheFloatingPanelRevealsAndRes
         const char *what;
         bool floatingFirst;
         int framesBetween; // how long the first card plays before the other window draws
+        // The other window's card started the chain while this one was still being made
+        // (a list makes a card below its end over several frames): the card's state was set
+        // up before that, its chain finds itself already played.
+        bool chainStartedElsewhere = false;
     };
     const Case cases[] = {{"the main window's card made first", false, 0},
                           {"the floating panel's card made first", true, 0},
                           {"the floating panel drawn while the main card's reasoning plays", false, 40},
-                          {"the main window drawn while the floating card's reasoning plays", true, 90}};
+                          {"the main window drawn while the floating card's reasoning plays", true, 90},
+                          {"each card made while the other's chain had started", false, 0, true}};
     QList<AIInsight> shown;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -605,6 +611,8 @@ TEST_P(InsightsScreens, AnInsightInTheMainWindowAndTheFloatingPanelRevealsAndRes
                                 makeStep(AgentStepKind::Analyzing, texts.claim, texts.claimDetail),
                                 makeStep(AgentStepKind::Suggestion, texts.followUp, texts.followUpBody)};
         }
+        if (c.chainStartedElsewhere)
+            RevealRegistry::chains().insert(claim.agentSteps.first().id);
         coordinator->appendInsight(claim);
         shown.append(claim);
         // Each window lays out (and makes its card) when it draws its next frame.
@@ -680,9 +688,26 @@ TEST_P(InsightsScreens, AnInsightInTheMainWindowAndTheFloatingPanelRevealsAndRes
         ASSERT_FALSE(alone.isNull());
         ASSERT_FALSE(mainCards.at(row).isNull());
         ASSERT_FALSE(floatingCards.at(row).isNull());
+        // Alike: of the same size, and at most one pixel in a thousand clearly different
+        // (antialiasing may fall a little differently); a second title painted over the
+        // first changes thousands.
         const auto same = [&](const QImage &picture, const char *where) {
-            if (picture.convertToFormat(QImage::Format_ARGB32) == alone.convertToFormat(QImage::Format_ARGB32))
-                return true;
+            const QImage a = picture.convertToFormat(QImage::Format_ARGB32);
+            const QImage b = alone.convertToFormat(QImage::Format_ARGB32);
+            qsizetype differing = 0;
+            if (a.size() == b.size()) {
+                for (int y = 0; y < a.height(); ++y) {
+                    for (int x = 0; x < a.width(); ++x) {
+                        const QRgb p = a.pixel(x, y);
+                        const QRgb q = b.pixel(x, y);
+                        if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > 32)
+                            ++differing;
+                    }
+                }
+                if (differing <= qsizetype(a.width()) * a.height() / 1000)
+                    return true;
+            }
+            ADD_FAILURE() << where << ": " << differing << " pixels differ";
             // Kept beside the screenshots, to be looked at.
             QString dir = qEnvironmentVariable("VELQ_SCREENSHOT_DIR");
             if (dir.isEmpty())
