@@ -10,6 +10,7 @@
 #include "QmlSmoke.h"
 #include "RevealRegistry.h"
 #include "TestPaths.h"
+#include "Theme.h"
 #include "live/MeetingDataService.h"
 
 #include <QAccessible>
@@ -266,6 +267,8 @@ TEST_P(InsightsScreens, TheInsightsPanelRevealsFollowsAndFlags)
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(shows(QStringLiteral("insightsPlaceholder")));
     EXPECT_TRUE(shows(QStringLiteral("workingTitle")));
+    // Text that waits for a result shimmers in the secondary colour, not the primary.
+    EXPECT_EQ(item(QStringLiteral("workingTitle"))->property("color").value<QColor>(), Theme::instance().secondary());
     ASSERT_NE(find(card, QStringLiteral("verdictBadge")), nullptr);
     EXPECT_LT(find(card, QStringLiteral("verdictBadge"))->opacity(), 0.01);
     shoot(QStringLiteral("02-first-card-revealing"));
@@ -800,6 +803,7 @@ TEST_P(InsightsScreens, TheAnalysingPlaceholderSaysWhatIsBeingPrepared)
     ASSERT_TRUE(shows(QStringLiteral("analyzingInterviewView")));
     EXPECT_EQ(item(QStringLiteral("analyzingTitle"))->property("text").toString(),
               russian() ? QStringLiteral("Анализируем собеседование…") : QStringLiteral("Analyzing interview…"));
+    EXPECT_EQ(item(QStringLiteral("analyzingTitle"))->property("color").value<QColor>(), Theme::instance().secondary());
     QQuickItem *description = item(QStringLiteral("analyzingDescription"));
     ASSERT_NE(description, nullptr);
     EXPECT_LE(description->width(), 320) << "wraps within 320 points";
