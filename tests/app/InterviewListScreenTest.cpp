@@ -295,6 +295,52 @@ TEST_P(InterviewListScreen, SeededListSearchedFilteredPagedArchivedAndDeleted)
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
 }
 
+TEST_P(InterviewListScreen, StatisticsLabelsStayInsideTheirTilesInASmallWindow)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    seedWorkspace();
+    finishOnboarding();
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    smoke.window()->resize(900, 600);
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }))
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    screen.settle();
+    screen.key(Qt::Key_4, Qt::ControlModifier);
+    ASSERT_TRUE(screen.shows(QStringLiteral("statisticsBox")));
+    screen.shoot(QStringLiteral("interview-list-900x600"), language);
+
+    const auto box = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    const QRectF whole = box(screen.item(QStringLiteral("statisticsBox")));
+    QList<QRectF> tiles;
+    for (const char *name : {"tileTopTalent", "tileFlagged", "tileNeedsReview", "averageTile"}) {
+        SCOPED_TRACE(name);
+        QQuickItem *tile = screen.item(QString::fromLatin1(name));
+        ASSERT_NE(tile, nullptr);
+        const QRectF area = box(tile);
+        EXPECT_TRUE(whole.contains(area));
+        for (const QRectF &other : std::as_const(tiles))
+            EXPECT_FALSE(area.intersects(other)) << "tiles overlap";
+        tiles.append(area);
+        // Every text in the tile, as far as its glyphs reach, lies inside the tile.
+        for (QQuickItem *text : tile->findChildren<QQuickItem *>()) {
+            if (!text->inherits("QQuickText") || !text->isVisible())
+                continue;
+            const QString shown = text->property("text").toString();
+            const QRectF line = box(text);
+            EXPECT_LE(text->property("contentWidth").toReal(), text->width() + 0.5) << qPrintable(shown);
+            EXPECT_GE(line.left(), area.left() - 0.5) << qPrintable(shown);
+            EXPECT_LE(line.right(), area.right() + 0.5) << qPrintable(shown);
+        }
+    }
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, InterviewListScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
                          [](const auto &info) { return info.param.toStdString(); });
 

@@ -8,11 +8,14 @@
 
 #include "InsightsPanelModel.h"
 #include "QmlSmoke.h"
+#include "RevealRegistry.h"
 #include "TestPaths.h"
+#include "Theme.h"
 #include "live/MeetingDataService.h"
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -264,6 +267,8 @@ TEST_P(InsightsScreens, TheInsightsPanelRevealsFollowsAndFlags)
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(shows(QStringLiteral("insightsPlaceholder")));
     EXPECT_TRUE(shows(QStringLiteral("workingTitle")));
+    // Text that waits for a result shimmers in the secondary colour, not the primary.
+    EXPECT_EQ(item(QStringLiteral("workingTitle"))->property("color").value<QColor>(), Theme::instance().secondary());
     ASSERT_NE(find(card, QStringLiteral("verdictBadge")), nullptr);
     EXPECT_LT(find(card, QStringLiteral("verdictBadge"))->opacity(), 0.01);
     shoot(QStringLiteral("02-first-card-revealing"));
@@ -551,35 +556,75 @@ TEST_P(InsightsScreens, AScreenReaderReadsACardsWordsAndNotItsSymbols)
     expectNoWarnings();
 }
 
-TEST_P(InsightsScreens, AnInsightInTheMainWindowAndTheFloatingPanelRevealsInBoth)
+TEST_P(InsightsScreens, AnInsightInTheMainWindowAndTheFloatingPanelRevealsAndRestsAlikeInBoth)
 {
-    // Either window may make its card first: both cards end with the real title and the
-    // verdict badge.
+    // Either window may make its card first, and the second may come while the first card's
+    // reasoning plays: every card ends with the real title and the verdict badge, drawn
+    // exactly as a card shown in one window alone.
     coordinator->setCurrentAudioMode(AudioMode::Microphone);
     coordinator->setIsActive(true);
     QQuickItem *stage = loadStage(QStringLiteral("TwoWindowsStage.qml"));
     ASSERT_NE(stage, nullptr) << qPrintable(smoke->warnings().join('\n'));
-    auto *floating = stage->property("floatingWindow").value<QQuickWindow *>();
+    QPointer<QQuickWindow> floating = stage->property("floatingWindow").value<QQuickWindow *>();
     ASSERT_NE(floating, nullptr);
-    for (const bool floatingFirst : {false, true}) {
-        SCOPED_TRACE(floatingFirst ? "the floating panel's card made first" : "the main window's card made first");
-        const AIInsight claim = claimWithSteps();
-        coordinator->appendInsight(claim);
-        // Each window lays out (and makes its card) when it draws its next frame.
-        if (floatingFirst)
+    const auto frames = [&] {
+        smoke->renderFrames(1);
+        if (floating)
             TestSupport::drawFrames(floating);
-        smoke->renderFrames(1);
-        TestSupport::drawFrames(floating);
-        const QString cardName = QStringLiteral("insightCard:") + claim.id.toString(QUuid::WithoutBraces);
-        for (int frame = 0; frame < 700; ++frame) {
+    };
+    // Plays @p steps frames of 16 ms, drawing both windows now and then, or only @p only.
+    const auto playFor = [&](int steps, QQuickWindow *only = nullptr) {
+        const auto draw = [&] {
+            if (only)
+                TestSupport::drawFrames(only);
+            else
+                frames();
+        };
+        for (int frame = 0; frame < steps; ++frame) {
             play(16ms, &driver);
-            if (frame % 8 == 0) {
-                smoke->renderFrames(1);
-                TestSupport::drawFrames(floating);
-            }
+            if (frame % 8 == 0)
+                draw();
         }
-        smoke->renderFrames(1);
-        TestSupport::drawFrames(floating);
+        draw();
+    };
+    struct Case
+    {
+        const char *what;
+        bool floatingFirst;
+        int framesBetween; // how long the first card plays before the other window draws
+        // The other window's card started the chain while this one was still being made
+        // (a list makes a card below its end over several frames): the card's state was set
+        // up before that, its chain finds itself already played.
+        bool chainStartedElsewhere = false;
+    };
+    const Case cases[] = {{"the main window's card made first", false, 0},
+                          {"the floating panel's card made first", true, 0},
+                          {"the floating panel drawn while the main card's reasoning plays", false, 40},
+                          {"the main window drawn while the floating card's reasoning plays", true, 90},
+                          {"each card made while the other's chain had started", false, 0, true}};
+    QList<AIInsight> shown;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A claim and, like the model's suggestion for it, a follow-up whose chain ends in a
+        // suggestion.
+        AIInsight claim = claimWithSteps();
+        if (shown.size() % 2 == 1) {
+            claim = followUp();
+            claim.agentSteps = {makeStep(AgentStepKind::Listening, texts.heard),
+                                makeStep(AgentStepKind::Analyzing, texts.claim, texts.claimDetail),
+                                makeStep(AgentStepKind::Suggestion, texts.followUp, texts.followUpBody)};
+        }
+        if (c.chainStartedElsewhere)
+            RevealRegistry::chains().insert(claim.agentSteps.first().id);
+        coordinator->appendInsight(claim);
+        shown.append(claim);
+        // Each window lays out (and makes its card) when it draws its next frame.
+        QQuickWindow *first = c.floatingFirst ? floating.data() : smoke->window();
+        TestSupport::drawFrames(first);
+        playFor(c.framesBetween, first);
+        frames();
+        playFor(700);
+        const QString cardName = QStringLiteral("insightCard:") + claim.id.toString(QUuid::WithoutBraces);
         const std::pair<const char *, QQuickItem *> windows[] = {{"main window", smoke->window()->contentItem()},
                                                                   {"floating panel", floating->contentItem()}};
         for (const auto &[where, content] : windows) {
@@ -589,14 +634,95 @@ TEST_P(InsightsScreens, AnInsightInTheMainWindowAndTheFloatingPanelRevealsInBoth
             EXPECT_EQ(find(card, QStringLiteral("workingTitle")), nullptr) << "the working title has given way";
             QQuickItem *title = find(card, QStringLiteral("cardTitle"));
             ASSERT_NE(title, nullptr);
-            EXPECT_EQ(title->property("text").toString(), texts.claimTitle);
+            EXPECT_EQ(title->property("text").toString(), claim.title);
             EXPECT_GT(title->opacity(), 0.99);
-            QQuickItem *badge = find(card, QStringLiteral("verdictBadge"));
-            ASSERT_NE(badge, nullptr);
-            EXPECT_GT(badge->opacity(), 0.99) << "the verdict is out";
+            if (claim.verdict) {
+                QQuickItem *badge = find(card, QStringLiteral("verdictBadge"));
+                ASSERT_NE(badge, nullptr);
+                EXPECT_GT(badge->opacity(), 0.99) << "the verdict is out";
+            }
         }
     }
     shoot(QStringLiteral("09-main-window-beside-the-floating-panel"));
+    expectNoWarnings();
+
+    // At rest the cards are drawn alike, pixel for pixel, in both windows and in a window
+    // that shows the list alone. A last card keeps them from being the newest, whose
+    // gradients move with the clock.
+    coordinator->appendInsight(followUp());
+    frames();
+    playFor(100);
+    const auto cardImages = [&](QQuickWindow *window) {
+        window->contentItem()->forceActiveFocus();
+        frames();
+        const QImage picture = window->grabWindow();
+        QList<QImage> cards;
+        for (const AIInsight &insight : std::as_const(shown)) {
+            QQuickItem *card = find(window->contentItem(), QStringLiteral("insightCard:") + insight.id.toString(QUuid::WithoutBraces));
+            if (!card) {
+                cards.append(QImage());
+                continue;
+            }
+            // The card's own rectangle, less the background the list draws behind it.
+            const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+            const qreal scale = picture.devicePixelRatio();
+            cards.append(picture.copy(QRectF(box.topLeft() * scale, box.size() * scale).toAlignedRect()));
+        }
+        return cards;
+    };
+    // Tall enough, each window shows every card at once.
+    smoke->window()->resize(440, 1800);
+    stage->setHeight(1800);
+    floating->resize(440, 1800);
+    frames();
+    playFor(20);
+    const QList<QImage> mainCards = cardImages(smoke->window());
+    const QList<QImage> floatingCards = cardImages(floating);
+    floating->close();
+    QCoreApplication::processEvents();
+    floating = nullptr;
+
+    ASSERT_NE(load(QStringLiteral("live"), 440, 1800), nullptr) << qPrintable(smoke->warnings().join('\n'));
+    playFor(100);
+    const QList<QImage> aloneCards = cardImages(smoke->window());
+    for (int row = 0; row < int(shown.size()); ++row) {
+        SCOPED_TRACE(cases[row].what);
+        const QImage alone = aloneCards.at(row);
+        ASSERT_FALSE(alone.isNull());
+        ASSERT_FALSE(mainCards.at(row).isNull());
+        ASSERT_FALSE(floatingCards.at(row).isNull());
+        // Alike: of the same size, and at most one pixel in a thousand clearly different
+        // (antialiasing may fall a little differently); a second title painted over the
+        // first changes thousands.
+        const auto same = [&](const QImage &picture, const char *where) {
+            const QImage a = picture.convertToFormat(QImage::Format_ARGB32);
+            const QImage b = alone.convertToFormat(QImage::Format_ARGB32);
+            qsizetype differing = 0;
+            if (a.size() == b.size()) {
+                for (int y = 0; y < a.height(); ++y) {
+                    for (int x = 0; x < a.width(); ++x) {
+                        const QRgb p = a.pixel(x, y);
+                        const QRgb q = b.pixel(x, y);
+                        if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > 32)
+                            ++differing;
+                    }
+                }
+                if (differing <= qsizetype(a.width()) * a.height() / 1000)
+                    return true;
+            }
+            ADD_FAILURE() << where << ": " << differing << " pixels differ";
+            // Kept beside the screenshots, to be looked at.
+            QString dir = qEnvironmentVariable("VELQ_SCREENSHOT_DIR");
+            if (dir.isEmpty())
+                dir = QDir::current().filePath(QStringLiteral("screenshots"));
+            const QString base = QDir(dir).filePath(QStringLiteral("insights-09-card%1-%2-%3").arg(row).arg(QLatin1String(where), GetParam()));
+            picture.save(base + QStringLiteral("-DIFFERS.png"));
+            alone.save(base + QStringLiteral("-ALONE.png"));
+            return false;
+        };
+        EXPECT_TRUE(same(mainCards.at(row), "main")) << "the main window's card differs from the card alone";
+        EXPECT_TRUE(same(floatingCards.at(row), "floating")) << "the floating panel's card differs from the card alone";
+    }
     expectNoWarnings();
 }
 
@@ -677,6 +803,7 @@ TEST_P(InsightsScreens, TheAnalysingPlaceholderSaysWhatIsBeingPrepared)
     ASSERT_TRUE(shows(QStringLiteral("analyzingInterviewView")));
     EXPECT_EQ(item(QStringLiteral("analyzingTitle"))->property("text").toString(),
               russian() ? QStringLiteral("Анализируем собеседование…") : QStringLiteral("Analyzing interview…"));
+    EXPECT_EQ(item(QStringLiteral("analyzingTitle"))->property("color").value<QColor>(), Theme::instance().secondary());
     QQuickItem *description = item(QStringLiteral("analyzingDescription"));
     ASSERT_NE(description, nullptr);
     EXPECT_LE(description->width(), 320) << "wraps within 320 points";

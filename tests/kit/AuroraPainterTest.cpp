@@ -274,3 +274,34 @@ TEST(AuroraPainter, TopFadeEndsTheGrainVeilWithoutAnEdge)
     for (int y = fadeRows; y < plain.height(); ++y)
         ASSERT_EQ(plain.copy(0, y, plain.width(), 1), faded.copy(0, y, faded.width(), 1)) << y;
 }
+
+TEST(AuroraPainter, BottomFadeLetsABandCutOffAtTheBottomEndSoftly)
+{
+    // A strip as low as the live status band: its aurora is brightest at the bottom, where
+    // the strip ends. Faded, the bottom row is empty and the rows above it rise gently.
+    Frame frame = stillFrame();
+    frame.size = QSizeF(300, 88);
+    frame.level = 0.5;
+    frame.pixelScale = frame.scale;
+    const QImage plain = render(Fields::shared(), frame);
+    frame.bottomFade = 40;
+    const QImage faded = render(Fields::shared(), frame);
+    auto rowAlpha = [](const QImage &image, int y) {
+        int sum = 0;
+        for (int x = 0; x < image.width(); ++x)
+            sum += qAlpha(image.pixel(x, y));
+        return double(sum) / image.width();
+    };
+    const int last = plain.height() - 1;
+    EXPECT_GT(rowAlpha(plain, last), 100.0) << "the band is strongest at the bottom edge";
+    EXPECT_EQ(rowAlpha(faded, last), 0.0);
+    for (int k = 0; k < 40; ++k) {
+        const int y = last - k;
+        EXPECT_LE(rowAlpha(faded, y), rowAlpha(plain, y) + 0.5) << y;
+        if (k < 4)
+            EXPECT_LT(rowAlpha(faded, y), 0.05 * rowAlpha(plain, y) + 1.0) << y;
+    }
+    // Above the fade, nothing changes.
+    for (int y = 0; y < last - 40; ++y)
+        ASSERT_EQ(plain.copy(0, y, plain.width(), 1), faded.copy(0, y, faded.width(), 1)) << y;
+}

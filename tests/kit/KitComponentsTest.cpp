@@ -236,3 +236,73 @@ TEST(SheetBottomAurora, TakesNoClicksAndDrawsAtTheUnappliedLevel)
     EXPECT_TRUE(glow->clip());
     EXPECT_TRUE(shown.smoke.warnings().isEmpty()) << qPrintable(shown.smoke.warnings().join(QLatin1Char('\n')));
 }
+
+TEST(KitControls, DialogsMenusButtonsAndSwitchesHaveNoDarkOutline)
+{
+    // A dialog with its two answers, a context menu and a two-way switch, as the app shows
+    // them: outlined softly, never in near black as the plain controls are.
+    Shown shown(R"(
+        Rectangle {
+            width: 400; height: 300
+            color: "white"
+            KitDialog {
+                objectName: "dialog"
+                x: 40; y: 20; width: 320
+                title: "Join Acme?"
+                visible: true
+                Text { text: "You were invited to join Acme."; textFormat: Text.PlainText }
+                footer: Row {
+                    padding: 12; spacing: 8
+                    KitButton { objectName: "dismiss"; text: "Dismiss" }
+                    KitButton { objectName: "join"; text: "Join"; highlighted: true }
+                }
+            }
+            KitMenu {
+                objectName: "menu"
+                x: 20; y: 200
+                visible: true
+                KitMenuItem { text: "Copy" }
+                KitMenuItem { text: "Edit" }
+            }
+            SegmentedSwitch {
+                objectName: "switch"
+                x: 250; y: 250
+                options: [{ name: "a", title: "Translated" }, { name: "b", title: "Original" }]
+            }
+        })");
+    ASSERT_NE(shown.item, nullptr);
+    TestSupport::drawFrames(&shown.window, 2);
+    const QImage picture = shown.window.grabWindow();
+    const auto outlineOf = [&](QQuickItem *item) {
+        // The item's outermost ring of pixels, one in from its edge.
+        const QRect r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+        QList<QColor> ring;
+        for (int x = r.left() + 1; x < r.right(); ++x)
+            ring << picture.pixelColor(x, r.top()) << picture.pixelColor(x, r.bottom());
+        for (int y = r.top() + 1; y < r.bottom(); ++y)
+            ring << picture.pixelColor(r.left(), y) << picture.pixelColor(r.right(), y);
+        return std::pair{r, ring};
+    };
+    const auto backgroundOf = [](QQuickItem *control) { return control->property("background").value<QQuickItem *>(); };
+    QList<QQuickItem *> parts;
+    for (QObject *popup : {shown.child<QObject>("dialog"), shown.child<QObject>("menu")}) {
+        ASSERT_NE(popup, nullptr);
+        parts << popup->property("background").value<QQuickItem *>();
+    }
+    for (const char *name : {"dismiss", "join"}) {
+        QQuickItem *button = shown.child<QObject>("dialog")->findChild<QQuickItem *>(QString::fromLatin1(name));
+        if (!button)
+            button = shown.window.findChild<QQuickItem *>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        parts << backgroundOf(button);
+    }
+    parts << shown.child("switch");
+    for (QQuickItem *part : std::as_const(parts)) {
+        ASSERT_NE(part, nullptr);
+        const auto [r, ring] = outlineOf(part);
+        SCOPED_TRACE(qPrintable(QStringLiteral("%1 at %2,%3").arg(QString::fromLatin1(part->metaObject()->className())).arg(r.x()).arg(r.y())));
+        for (const QColor &c : ring)
+            ASSERT_GT(c.lightness(), 120) << "a dark outline";
+    }
+    EXPECT_TRUE(shown.smoke.warnings().isEmpty()) << qPrintable(shown.smoke.warnings().join(QLatin1Char('\n')));
+}

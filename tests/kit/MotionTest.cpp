@@ -385,6 +385,65 @@ TEST_F(VirtualClockFixture, ShimmersMoveInStepAndStandStillUnderReduceMotion)
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
+TEST_F(VirtualClockFixture, MotionStopsInsideALayerHiddenByOpacityAndComesBackWithIt)
+{
+    // Two tabs over each other, the one not chosen at opacity 0, as the live view keeps them;
+    // the text sits a few items deep in it.
+    QQuickItem *root = show(R"(
+        Item {
+            property alias tabOpacity: tab.opacity
+            property alias boxParent: box.parent
+            Item { objectName: "otherTab"; id: other; anchors.fill: parent }
+            Item {
+                id: tab
+                anchors.fill: parent
+                Column {
+                    Item {
+                        id: box
+                        width: 200; height: 40
+                        ShimmerText { objectName: "shimmer"; text: "Analyzing…"; duration: 2.5 }
+                        GradientText { objectName: "gradient"; y: 20; width: 200; text: "Ask about the team"; animate: true }
+                    }
+                }
+            }
+        })");
+    ASSERT_NE(root, nullptr);
+    auto *shimmer = root->findChild<ShimmerText *>(QStringLiteral("shimmer"));
+    auto *gradient = root->findChild<QQuickItem *>(QStringLiteral("gradient"));
+    auto *other = root->findChild<QQuickItem *>(QStringLiteral("otherTab"));
+    ASSERT_TRUE(shimmer && gradient && other);
+    const auto moving = [&] { return shimmer->animating() || gradient->property("moving").toBool(); };
+    ASSERT_TRUE(shimmer->animating());
+    ASSERT_TRUE(gradient->property("moving").toBool());
+
+    root->setProperty("tabOpacity", 0.0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shimmer->animating());
+    EXPECT_FALSE(gradient->property("moving").toBool());
+    EXPECT_EQ(clock.subscriberCount(), 0);
+    const double phase = shimmer->phase();
+    time.advance(700ms);
+    EXPECT_DOUBLE_EQ(shimmer->phase(), phase);
+
+    // Shown again, both move again.
+    root->setProperty("tabOpacity", 1.0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shimmer->animating());
+    EXPECT_TRUE(gradient->property("moving").toBool());
+
+    // Moved into the other layer, which is then hidden, they stop; the old layer no longer
+    // counts.
+    root->setProperty("boxParent", QVariant::fromValue(other));
+    other->setOpacity(0.0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(moving());
+    root->setProperty("tabOpacity", 0.0);
+    root->setProperty("tabOpacity", 1.0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(moving());
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
 TEST_F(VirtualClockFixture, AuroraDrawsNoMoreFramesThanItsFrameRate)
 {
     // A soft background drawn a few times a second while the clock ticks thirty times: the

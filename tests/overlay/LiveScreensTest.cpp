@@ -44,6 +44,14 @@ TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
     EXPECT_EQ(screen.text(QStringLiteral("detailTabTitle")), russian ? QString::fromUtf8("Подсказки") : QStringLiteral("Insights"));
     EXPECT_EQ(screen.text(QStringLiteral("detailInsightBadgeText")), QStringLiteral("2"));
     EXPECT_FALSE(screen.shows(QStringLiteral("errorBanner")));
+    // Behind the workspace the glow, faded to 70 %; the strip's aurora fades out before the
+    // strip's lower edge instead of ending in a hard band there.
+    QQuickItem *glow = screen.item(QStringLiteral("liveGlow"));
+    ASSERT_NE(glow, nullptr);
+    EXPECT_DOUBLE_EQ(glow->opacity(), 0.7);
+    QQuickItem *stripAurora = screen.item(QStringLiteral("statusStripAurora"));
+    ASSERT_NE(stripAurora, nullptr);
+    EXPECT_GE(stripAurora->property("bottomFade").toDouble(), 24.0);
     QQuickItem *insights = screen.item(QStringLiteral("detailInsightsLayer"));
     ASSERT_NE(insights, nullptr);
     EXPECT_TRUE(insights->isEnabled());

@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalSpy>
 
 namespace {
 
@@ -132,4 +133,44 @@ TEST_F(OverlayController, GoesToItsStoredPlaceOnlyWhenAScreenShowsIt)
         overlay.toggle();
         EXPECT_EQ(OverlayWindowController::storedPosition(), c.expected) << c.what;
     }
+}
+
+TEST_F(OverlayController, WritesItsPlaceOnceADragSettlesAndAtOnceWhenHidden)
+{
+    OverlayWindowController overlay(*coordinator, smoke.engine());
+    startInterview();
+    ASSERT_TRUE(overlay.isVisible());
+    QQuickWindow &panel = *overlay.panel();
+    // Whatever the first show left to write is written now.
+    overlay.savePosition();
+    const QPoint start = panel.position();
+    const int writesBefore = overlay.positionWrites();
+
+    // A drag: the panel follows the pointer through many places. None of them is written
+    // while the panel keeps moving.
+    QPoint place = start;
+    for (int step = 1; step <= 12; ++step) {
+        place = start + QPoint(step * 7, step * 3);
+        QSignalSpy moved(&panel, &QWindow::xChanged);
+        panel.setPosition(place);
+        // The window system reports the move; then the controller has heard of it.
+        ASSERT_TRUE(moved.count() > 0 || moved.wait());
+        EXPECT_NE(OverlayWindowController::storedPosition(), std::optional<QPoint>(place)) << "step " << step;
+    }
+    // It stands still: the last place is written, once.
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return OverlayWindowController::storedPosition() == place; }));
+    EXPECT_EQ(overlay.positionWrites(), writesBefore + 1);
+
+    // Hidden straight after a move: the new place is written as it goes.
+    const QPoint last = place + QPoint(20, 20);
+    panel.setPosition(last);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return panel.position() == last; }));
+    overlay.toggle();
+    EXPECT_FALSE(overlay.isVisible());
+    EXPECT_EQ(OverlayWindowController::storedPosition(), last);
+    EXPECT_EQ(overlay.positionWrites(), writesBefore + 2);
+    // Hiding and showing in place writes nothing more.
+    overlay.toggle();
+    overlay.toggle();
+    EXPECT_EQ(overlay.positionWrites(), writesBefore + 2);
 }

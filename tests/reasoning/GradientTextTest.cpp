@@ -3,7 +3,9 @@
 // shown as typed, and frames asked of the animation clock only while the gradient may move.
 #include "ReasoningFixture.h"
 
+#include "GradientPalette.h"
 #include "GradientText.h"
+#include "Theme.h"
 #include "QmlSmoke.h"
 
 #include <QFontMetricsF>
@@ -164,4 +166,100 @@ TEST_F(GradientTextOnScreen, ItsSizeIsThatOfItsLinesAtItsWidth)
     text->setWrap(false);
     EXPECT_EQ(text->implicitHeight(), std::ceil(unwrapped.height()));
     EXPECT_NEAR(text->implicitWidth(), std::ceil(unwrapped.width()), 1.0);
+}
+
+TEST_F(GradientTextOnScreen, TheNewestWordFadesInWhileTheWordsBeforeItStayWhole)
+{
+    GradientText *text = show(R"(GradientText {
+        width: 400
+        text: "Kubernetes migration"
+        highlightKeywords: true
+        plainColor: "black"
+        animate: false
+        font.pixelSize: 18
+    })");
+    ASSERT_NE(text, nullptr);
+    const qreal split = QFontMetricsF(text->font()).horizontalAdvance(QStringLiteral("Kubernetes "));
+    // How dark the darkest pixel is, left of the newest word and on it.
+    const auto ink = [&](bool newest) {
+        QCoreApplication::processEvents();
+        const QImage picture = window.grabWindow();
+        int darkest = 0;
+        for (int y = 0; y < int(text->height()); ++y) {
+            for (int x = newest ? int(split) + 1 : 0; x < (newest ? int(text->implicitWidth()) + 2 : int(split) - 1); ++x)
+                darkest = std::max(darkest, 255 - qGray(picture.pixel(x, y)));
+        }
+        return darkest;
+    };
+    const int whole = ink(true);
+    ASSERT_GT(whole, 150);
+    const int before = ink(false);
+    text->setFadeFrom(int(QStringLiteral("Kubernetes ").size()));
+    const struct
+    {
+        double opacity;
+        int low, high;
+    } cases[] = {{0.0, 0, 10}, {0.4, whole * 3 / 10, whole * 5 / 10}, {1.0, whole - 5, 255}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.opacity);
+        text->setFadeOpacity(c.opacity);
+        const int newest = ink(true);
+        EXPECT_GE(newest, c.low);
+        EXPECT_LE(newest, c.high);
+        EXPECT_EQ(ink(false), before) << "the words before it stay as they were";
+    }
+}
+
+TEST_F(GradientTextOnScreen, EveryPaletteReadsOnTheCardsOfBothAppearances)
+{
+    Theme &theme = Theme::instance();
+    const bool wasDark = theme.dark();
+    for (const bool dark : {false, true}) {
+        theme.setDark(dark);
+        const QColor fill = theme.quaternaryFill();
+        const QColor base = theme.windowBackground();
+        const double a = fill.alphaF();
+        const QColor card = QColor::fromRgbF(float(fill.redF() * a + base.redF() * (1 - a)), float(fill.greenF() * a + base.greenF() * (1 - a)),
+                                             float(fill.blueF() * a + base.blueF() * (1 - a)));
+        for (const char *name : {"confirmed", "mismatch", "keyword", "siri"}) {
+            SCOPED_TRACE(std::string(dark ? "dark, " : "light, ") + name);
+            // Whole text in the gradient, large and bold, so that the glyphs' cores show
+            // the gradient's own colours.
+            GradientText *text = show(QByteArray(R"(GradientText {
+                width: 400
+                text: "MMMM WWWW"
+                animate: false
+                font.pixelSize: 48
+                font.bold: true
+                palette: ")") + name + "\" }");
+            ASSERT_NE(text, nullptr);
+            window.setColor(card);
+            QCoreApplication::processEvents();
+            const QImage picture = window.grabWindow();
+            double best = 1.0;
+            for (int y = 0; y < int(text->height()); ++y) {
+                for (int x = 0; x < int(text->implicitWidth()); ++x)
+                    best = std::max(best, GradientPalette::contrastRatio(picture.pixelColor(x, y), card));
+            }
+            // The text is drawn at all, and its solid parts read.
+            EXPECT_GT(best, 4.5);
+            // Every colour the gradient takes keeps the contrast; the hue stays the palette's.
+            const GradientPalette::Palette &own = GradientPalette::named(QString::fromLatin1(name), GradientPalette::kSiri);
+            const GradientPalette::Palette readable = GradientPalette::readableOn(own, card, GradientText::kMinimumContrast);
+            for (const QImage &mesh : {GradientPalette::mesh(readable, 7.0, QSize(32, 12)),
+                                       GradientPalette::movingMesh(readable, 123.4, 7.0, QSize(32, 12)),
+                                       GradientPalette::movingMesh(readable, 987.6, 2.0, QSize(32, 12))}) {
+                for (int y = 0; y < mesh.height(); ++y)
+                    for (int x = 0; x < mesh.width(); ++x)
+                        ASSERT_GE(GradientPalette::contrastRatio(mesh.pixelColor(x, y), card), 4.4) << x << "," << y;
+            }
+            for (size_t i = 0; i < own.size(); ++i) {
+                const QColor before = QColor::fromRgbF(float(own[i].r), float(own[i].g), float(own[i].b));
+                const QColor after = QColor::fromRgbF(float(readable[i].r), float(readable[i].g), float(readable[i].b));
+                EXPECT_NEAR(after.hsvHueF(), before.hsvHueF(), 0.01) << i;
+            }
+            object.reset();
+        }
+    }
+    theme.setDark(wasDark);
 }

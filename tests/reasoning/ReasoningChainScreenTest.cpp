@@ -178,13 +178,18 @@ TEST_P(ChainScreen, AStoredInsightsReasoningPlaysOnceAndThenRests)
     EXPECT_LT(partial.size(), textsFor(russian).claimDetail.size()) << "the detail is still streaming";
     shoot(smoke, QStringLiteral("03-claim-streaming"));
 
-    // The cross-reference at 4.6 s with its reasoning line open and shimmering.
+    // The cross-reference at 4.6 s; its reasoning line, open, waits unseen for the detail
+    // and costs no frames meanwhile, then shimmers.
     playTo(5.2);
     ASSERT_EQ(chain->visibleCount(), 3);
     EXPECT_TRUE(shown(find(row(2), QStringLiteral("thinkingPhrase"))));
-    EXPECT_TRUE(clock.isRunning()) << "the active step's phrase shimmers";
+    QQuickItem *reasoningShimmer = find(row(2), QStringLiteral("reasoningShimmer"));
+    ASSERT_NE(reasoningShimmer, nullptr);
+    EXPECT_FALSE(reasoningShimmer->property("animating").toBool()) << "the hidden line stands still";
     shoot(smoke, QStringLiteral("04-crossref-thinking"));
     playTo(7.0);
+    EXPECT_TRUE(reasoningShimmer->property("animating").toBool()) << "the active step's reasoning line shimmers";
+    EXPECT_TRUE(clock.isRunning());
     EXPECT_TRUE(find(row(2), QStringLiteral("citation:Resume — Experience"))->opacity() > 0.99);
     shoot(smoke, QStringLiteral("05-crossref-revealed"));
 

@@ -203,21 +203,29 @@ TEST_F(VirtualClock, WordsAreCutAtSpacesOnly)
     struct Case
     {
         QString text;
-        QStringList shown; // after each word
+        QStringList shown;  // after each word
+        QStringList newest; // the shown text from where the newest word begins (it fades in)
     };
     const QList<Case> cases{
-        {QStringLiteral("a  b"), {QStringLiteral("a"), QStringLiteral("a  b")}},
-        {QStringLiteral("first line\nsecond"), {QStringLiteral("first"), QStringLiteral("first line\nsecond")}},
-        {QStringLiteral(" lone "), {QStringLiteral(" lone ")}},
-        {QStringLiteral("tab\there now"), {QStringLiteral("tab\there"), QStringLiteral("tab\there now")}},
+        {QStringLiteral("a  b"), {QStringLiteral("a"), QStringLiteral("a  b")}, {QStringLiteral("a"), QStringLiteral("b")}},
+        {QStringLiteral("first line\nsecond"),
+         {QStringLiteral("first"), QStringLiteral("first line\nsecond")},
+         {QStringLiteral("first"), QStringLiteral("line\nsecond")}},
+        {QStringLiteral(" lone "), {QStringLiteral(" lone ")}, {QStringLiteral("lone ")}},
+        {QStringLiteral("tab\there now"), {QStringLiteral("tab\there"), QStringLiteral("tab\there now")},
+         {QStringLiteral("tab\there"), QStringLiteral("now")}},
     };
     for (const Case &c : cases) {
         WordStream stream;
         stream.setText(c.text);
         QStringList shown;
+        QStringList newest;
+        EXPECT_EQ(stream.newestWordStart(), -1);
         QObject::connect(&stream, &WordStream::progressChanged, &stream, [&] {
-            if (!stream.isComplete())
+            if (!stream.isComplete()) {
                 shown.append(stream.displayedText());
+                newest.append(stream.displayedText().mid(stream.newestWordStart()));
+            }
         });
         stream.start();
         runOut();
@@ -225,6 +233,7 @@ TEST_F(VirtualClock, WordsAreCutAtSpacesOnly)
         if (!shown.isEmpty())
             shown.last() = stream.displayedText();
         EXPECT_EQ(shown, c.shown) << qPrintable(c.text);
+        EXPECT_EQ(newest, c.newest) << qPrintable(c.text);
     }
     // No words, or reduce motion: everything at once, completed at once.
     for (const bool still : {false, true}) {

@@ -182,5 +182,117 @@ TEST_P(TranscriptScreen, ALiveTranscriptFollowsSearchesAndIsEdited)
     EXPECT_TRUE(ShellTest::screenWarnings(*smoke).isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
 }
 
+TEST_P(TranscriptScreen, ScrollingBackByTheScrollBarStopsTheFollowAndPageDownReachesTheEnd)
+{
+    const QString language = GetParam();
+    InterfaceLanguage scope(language);
+    struct StillMotion
+    {
+        StillMotion() { Motion::instance().setReduceMotion(true); }
+        ~StillMotion() { Motion::instance().setReduceMotion(false); }
+    } still;
+
+    // A long conversation, its rows of very different heights.
+    interview = newInterview(QStringLiteral("Ada"));
+    for (int i = 0; i < 160; ++i) {
+        TranscriptSegment::Fields f;
+        f.interview = interview;
+        f.speakerId = QLatin1String(i % 3 == 0 ? "microphone" : "system");
+        f.text = QStringLiteral("Row %1. ").arg(i) + QStringLiteral("We moved the invoices to an event log. ").repeated(1 + (i * 7) % 9);
+        f.startTime = i * 4000.0;
+        f.endTime = f.startTime + 3500;
+        f.externalId = QStringLiteral("S%1").arg(i);
+        context().insert(new TranscriptSegment(f));
+    }
+    context().save();
+    InterviewCoordinator coordinator(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+    coordinator.configure(&context());
+    coordinator.setCurrentInterview(interview);
+    LiveSegmentListModel &live = *coordinator.liveSegmentModel();
+
+    auto smoke = std::make_unique<TestSupport::QmlSmoke>();
+    QObject *root = smoke->load(QUrl(QStringLiteral("qrc:/VELQ/TranscriptPanel.qml")),
+                                {{QStringLiteral("interview"), QVariant::fromValue(static_cast<QObject *>(interview))},
+                                 {QStringLiteral("coordinator"), QVariant::fromValue(static_cast<QObject *>(&coordinator))},
+                                 {QStringLiteral("liveSegments"), QVariant::fromValue(static_cast<QObject *>(&live))},
+                                 {QStringLiteral("width"), 520},
+                                 {QStringLiteral("height"), 600}});
+    ASSERT_NE(root, nullptr) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+    auto *panel = root->findChild<TranscriptPanelModel *>(QStringLiteral("transcriptPanelModel"));
+    ASSERT_NE(panel, nullptr);
+    panel->setSleeper(&time);
+    ScreenDriver screen(*smoke);
+    screen.settle();
+    auto *list = qobject_cast<QQuickItem *>(screen.item(QStringLiteral("transcriptList")));
+    ASSERT_NE(list, nullptr);
+    const auto endY = [list] {
+        const qreal originY = list->property("originY").toReal();
+        return std::max(originY - list->property("topMargin").toReal(),
+                        originY + list->property("contentHeight").toReal() + list->property("bottomMargin").toReal()
+                            - list->height());
+    };
+    const auto atEnd = [&] { return list->property("contentY").toReal() >= endY() - 2; };
+    // Whether the row's bubble lies, whole, within the list's box.
+    const auto inView = [&](const QString &name) {
+        QQuickItem *bubble = screen.item(name);
+        if (!bubble)
+            return false;
+        const QRectF box = bubble->mapRectToItem(list, QRectF(0, 0, bubble->width(), bubble->height()));
+        return box.top() >= -1 && box.bottom() <= list->height() + 1;
+    };
+    const auto say = [&](int n) {
+        live.upsert(LiveSegment{QStringLiteral("L%1").arg(n), QStringLiteral("system"),
+                                QStringLiteral("A new line, number %1.").arg(n), 700000.0 + n * 3000, 701000.0 + n * 3000, 0.9, true});
+        time.advance(100ms);
+        screen.settle();
+    };
+
+    // The interview goes on: the list follows the newest row.
+    say(1);
+    ASSERT_TRUE(atEnd());
+    ASSERT_TRUE(inView(QStringLiteral("bubble:L1")));
+
+    // The user drags the scroll bar's handle back up, then lets go.
+    QQuickItem *bar = nullptr;
+    for (QQuickItem *candidate : list->parentItem()->findChildren<QQuickItem *>()) {
+        if (candidate->inherits("QQuickScrollBar") && candidate->isVisible())
+            bar = candidate;
+    }
+    ASSERT_NE(bar, nullptr);
+    const qreal handleBottom = (bar->property("position").toReal() + bar->property("size").toReal()) * bar->height();
+    const QPoint grab = bar->mapToScene(QPointF(bar->width() / 2, handleBottom - 4)).toPoint();
+    QTest::mousePress(screen.window(), Qt::LeftButton, Qt::NoModifier, grab);
+    for (int dy = 20; dy <= 200; dy += 20)
+        QTest::mouseMove(screen.window(), grab - QPoint(0, dy));
+    QTest::mouseRelease(screen.window(), Qt::LeftButton, Qt::NoModifier, grab - QPoint(0, 200));
+    screen.settle();
+    ASSERT_FALSE(atEnd()) << "the list stays where the drag left it";
+    const qreal readingAt = list->property("contentY").toReal();
+
+    // New rows arrive while the user reads further up: the list stays where the user put it.
+    say(2);
+    say(3);
+    EXPECT_FALSE(atEnd());
+    EXPECT_NEAR(list->property("contentY").toReal(), readingAt, 1.0);
+    EXPECT_FALSE(inView(QStringLiteral("bubble:L3")));
+
+    // Page Down, pressed until the list stops moving, reaches the very end.
+    list->forceActiveFocus();
+    for (int page = 0; page < 400; ++page) {
+        const qreal before = list->property("contentY").toReal();
+        screen.key(Qt::Key_PageDown);
+        if (list->property("contentY").toReal() == before)
+            break;
+    }
+    EXPECT_TRUE(atEnd()) << "contentY " << list->property("contentY").toReal() << ", end " << endY();
+    EXPECT_TRUE(inView(QStringLiteral("bubble:L3")));
+
+    // Back at the end, the list follows the newest row again.
+    say(4);
+    EXPECT_TRUE(atEnd());
+    EXPECT_TRUE(inView(QStringLiteral("bubble:L4")));
+    EXPECT_TRUE(ShellTest::screenWarnings(*smoke).isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, TranscriptScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
                          [](const auto &info) { return info.param.toStdString(); });

@@ -38,7 +38,7 @@ Item {
             text: Texts.catalogue("Analyzing interview…")
             duration: 2.5
             font: Qt.font({ family: Theme.title3.family, pixelSize: Theme.title3.pixelSize, weight: Font.Medium })
-            color: Theme.primary
+            color: Theme.secondary
         }
         Text {
             objectName: "analyzingDescription"

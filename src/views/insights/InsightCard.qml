@@ -75,6 +75,10 @@ FocusScope {
             entranceComponent.createObject(root)
         root.makeParts(true)
         root.partsMade = true
+        // A chain already played in another window shows its verdict while it is made: the
+        // working title made just before it gives way at once.
+        if (root.workingTitleItem && !root.showsWorkingTitle)
+            root.workingTitleItem = root.remake(root.workingTitleItem, null, titleSlot)
         cardState.appear()
     }
 
@@ -462,7 +466,7 @@ FocusScope {
                     text: root.card.workingTitle
                     duration: 2.5
                     font: root.card.titleFont
-                    color: Theme.primary
+                    color: Theme.secondary
                 }
             }
             readonly property Component chain: Component {
@@ -504,15 +508,15 @@ FocusScope {
         id: otherPartsComponent
         QtObject {
             readonly property Component menu: Component {
-                Menu {
+                KitMenu {
                     objectName: "insightCardMenu"
-                    MenuItem {
+                    KitMenuItem {
                         objectName: "copyInsightItem"
                         text: Texts.pick("Copy Insight", "Скопировать инсайт")
                         Accessible.name: text
                         onTriggered: root.rows()?.copyInsight(root.index)
                     }
-                    MenuItem {
+                    KitMenuItem {
                         objectName: "copyQuoteItem"
                         text: Texts.pick("Copy Quote", "Скопировать цитату")
                         visible: root.card.hasQuote

@@ -6,13 +6,31 @@
 #include "RevealRegistry.h"
 #include "Utilities/Sleeper.h"
 
+#include <QSet>
 #include <QUuid>
 
 #include <chrono>
 
+namespace {
+
+/// Every card state alive, for the verdict that one window's card hands to the others.
+QSet<InsightCardState *> &liveStates()
+{
+    static QSet<InsightCardState *> states;
+    return states;
+}
+
+} // namespace
+
 InsightCardState::InsightCardState(QObject *parent)
     : QObject(parent)
 {
+    liveStates().insert(this);
+}
+
+InsightCardState::~InsightCardState()
+{
+    liveStates().remove(this);
 }
 
 void InsightCardState::setInsightId(const QString &id)
@@ -50,6 +68,23 @@ void InsightCardState::appear()
 void InsightCardState::revealVerdict()
 {
     RevealRegistry::insights().insert(QUuid::fromString(m_id));
+    // The same insight in the other window shows its verdict too, whatever its own chain is
+    // doing. A card that reacts may make or destroy other cards: each is looked at through
+    // a guard.
+    QList<QPointer<InsightCardState>> same;
+    for (InsightCardState *state : std::as_const(liveStates())) {
+        if (state != this && !m_id.isEmpty() && state->m_id == m_id)
+            same.append(state);
+    }
+    showVerdict();
+    for (const QPointer<InsightCardState> &state : std::as_const(same)) {
+        if (state)
+            state->showVerdict();
+    }
+}
+
+void InsightCardState::showVerdict()
+{
     if (m_verdictRevealed)
         return;
     m_verdictRevealed = true;

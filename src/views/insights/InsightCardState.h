@@ -15,7 +15,9 @@
 ///
 /// Both start true for an insight whose card was already shown in this run of the program
 /// (the insights' reveal registry), so a card built again (scrolled back, other panel)
-/// is drawn complete at once. Set `insightId` once, at construction.
+/// is drawn complete at once. Set `insightId` once, at construction. One insight may be
+/// on screen in two windows at once (the main window and the floating panel): the verdict
+/// released in one card is released in every card of that insight.
 class InsightCardState : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,7 @@ class InsightCardState : public QObject
 
 public:
     explicit InsightCardState(QObject *parent = nullptr);
+    ~InsightCardState() override;
 
     [[nodiscard]] QString insightId() const { return m_id; }
     /// Seeds both flags from the registry the first time it is set.
@@ -35,7 +38,8 @@ public:
 
     /// The card is on screen: records it and lets it fade in (once).
     Q_INVOKABLE void appear();
-    /// The chain released the verdict: records it and shows the real title and badge.
+    /// The chain released the verdict: records it and shows the real title and badge, here
+    /// and in every other card of the same insight.
     Q_INVOKABLE void revealVerdict();
 
 Q_SIGNALS:
@@ -44,6 +48,8 @@ Q_SIGNALS:
     void verdictRevealedChanged();
 
 private:
+    void showVerdict();
+
     QString m_id;
     bool m_seeded = false;
     bool m_appeared = false;

@@ -72,7 +72,7 @@ FocusScope {
                 text: Texts.pick("Analyzing conversation…", "Анализируем разговор…")
                 duration: 2.5
                 font: Qt.font({ family: Theme.title3.family, pixelSize: Theme.title3.pixelSize, weight: Font.DemiBold })
-                color: Theme.primary
+                color: Theme.secondary
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

@@ -27,6 +27,7 @@ Rectangle {
     Column {
         id: tileColumn
         anchors.centerIn: parent
+        width: Math.max(0, root.width - 8)
         spacing: 6
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -36,18 +37,24 @@ Rectangle {
             font.bold: true
             color: root.active ? root.tint : root.disabled ? Theme.tertiary : Theme.primary
         }
+        // A label too long for a narrow tile (Russian in a small window) wraps inside it.
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 4
             SymbolImage {
+                id: tileSymbol
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: root.symbol
                 pointSize: Theme.caption2.pixelSize
                 color: root.active ? root.tint : Theme.tertiary
             }
             Text {
+                objectName: "tileLabel"
+                width: Math.min(implicitWidth, tileColumn.width - tileSymbol.width - 4)
                 text: root.label
                 textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
                 font: Theme.subheadline
                 color: root.active ? root.tint : Theme.secondary
             }

@@ -70,6 +70,8 @@ Rectangle {
                 onClicked: root.list.toggleInsightFilter(InterviewListModel.NeedsReview)
             }
             Column {
+                id: averageTile
+                objectName: "averageTile"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 spacing: 6
@@ -89,14 +91,20 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 4
                     SymbolImage {
+                        id: clockSymbol
                         anchors.verticalCenter: parent.verticalCenter
                         symbol: "clock"
                         pointSize: Theme.caption2.pixelSize
                         color: Theme.tertiary
                     }
                     Text {
+                        objectName: "averageLabel"
+                        // The tiles share the row equally.
+                        width: Math.min(implicitWidth, tiles.width / 4 - 8 - clockSymbol.width - 4)
                         text: Texts.pick("Avg Duration", "Средняя длительность")
                         textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
                         font: Theme.subheadline
                         color: Theme.secondary
                     }

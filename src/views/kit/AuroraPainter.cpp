@@ -457,22 +457,40 @@ void gaussianBlur(QImage &image, double sigma)
     }
 }
 
+namespace {
+
+/// Keeps smoothstep(@p u) of row @p y's colour and opacity.
+void fadeRow(QImage &image, int y, double u)
+{
+    const auto keep = uint(std::lround(u * u * (3.0 - 2.0 * u) * 256.0));
+    auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb px = line[x];
+        line[x] = qRgba(int((uint(qRed(px)) * keep) >> 8), int((uint(qGreen(px)) * keep) >> 8),
+                        int((uint(qBlue(px)) * keep) >> 8), int((uint(qAlpha(px)) * keep) >> 8));
+    }
+}
+
+} // namespace
+
+void fadeBottomEdge(QImage &image, double pixels)
+{
+    if (!(pixels >= 1.0) || image.isNull())
+        return;
+    Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
+    const int rows = std::min(image.height(), int(std::ceil(pixels)));
+    for (int k = 0; k < rows; ++k)
+        fadeRow(image, image.height() - 1 - k, std::clamp(double(k) / pixels, 0.0, 1.0));
+}
+
 void fadeTopEdge(QImage &image, double pixels)
 {
     if (!(pixels >= 1.0) || image.isNull())
         return;
     Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
     const int rows = std::min(image.height(), int(std::ceil(pixels)));
-    for (int y = 0; y < rows; ++y) {
-        const double u = std::clamp(double(y) / pixels, 0.0, 1.0);
-        const auto keep = uint(std::lround(u * u * (3.0 - 2.0 * u) * 256.0));
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb px = line[x];
-            line[x] = qRgba(int((uint(qRed(px)) * keep) >> 8), int((uint(qGreen(px)) * keep) >> 8),
-                            int((uint(qBlue(px)) * keep) >> 8), int((uint(qAlpha(px)) * keep) >> 8));
-        }
-    }
+    for (int y = 0; y < rows; ++y)
+        fadeRow(image, y, std::clamp(double(y) / pixels, 0.0, 1.0));
 }
 
 void rotateHue(QImage &image, double degrees)
@@ -615,6 +633,7 @@ QImage render(const Fields &fields, const Frame &frame)
     gaussianBlur(image, frame.extraBlur * 0.5 * pixelScale);
     rotateHue(image, frame.hueRotation);
     fadeTopEdge(image, frame.topFade * pixelScale);
+    fadeBottomEdge(image, frame.bottomFade * pixelScale);
     return image;
 }
 

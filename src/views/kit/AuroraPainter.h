@@ -38,6 +38,7 @@ struct Frame
     double hueRotation = 0.0; ///< degrees the finished colours are turned by
     double extraBlur = 0.0;   ///< points of blur over the finished frame
     double topFade = 0.0;     ///< points over which the finished frame fades in from its top edge
+    double bottomFade = 0.0;  ///< points over which it fades out towards its bottom edge
 };
 
 /// Hue of a band with base @p base and hue argument @p x at time @p t, in 0…1, never in
@@ -92,5 +93,8 @@ void rotateHue(QImage &image, double degrees);
 /// of its colour and opacity, so the grain's veil ends without a visible edge. Rows from
 /// @p pixels down are left as they are.
 void fadeTopEdge(QImage &image, double pixels);
+/// The same towards the bottom edge: the last row keeps nothing, so a band cut off there
+/// ends softly.
+void fadeBottomEdge(QImage &image, double pixels);
 
 } // namespace AuroraPainter

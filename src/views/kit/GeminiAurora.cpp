@@ -129,6 +129,15 @@ void GeminiAurora::setExtraBlur(double points)
     requestFrame();
 }
 
+void GeminiAurora::setBottomFade(double points)
+{
+    if (m_bottomFade == points)
+        return;
+    m_bottomFade = points;
+    Q_EMIT lookChanged();
+    requestFrame();
+}
+
 void GeminiAurora::setTopFade(double points)
 {
     if (m_topFade == points)
@@ -222,6 +231,7 @@ void GeminiAurora::requestFrame()
     frame.hueRotation = m_hueRotation;
     frame.extraBlur = m_extraBlur;
     frame.topFade = m_topFade;
+    frame.bottomFade = m_bottomFade;
     m_busy = true;
     m_lastFrameMs = m_ticks->clock().monotonicMs();
     Q_EMIT framesChanged();

@@ -35,6 +35,7 @@ class GeminiAurora : public QQuickItem
     Q_PROPERTY(double extraBlur READ extraBlur WRITE setExtraBlur NOTIFY lookChanged)
     /// Points over which the drawing fades in from the item's top edge (0: none).
     Q_PROPERTY(double topFade READ topFade WRITE setTopFade NOTIFY lookChanged)
+    Q_PROPERTY(double bottomFade READ bottomFade WRITE setBottomFade NOTIFY lookChanged)
     Q_PROPERTY(double renderScale READ renderScale WRITE setRenderScale NOTIFY lookChanged)
     /// Frames per second drawn at most while the aurora moves; 0: one at every tick of the
     /// animation clock. The level keeps easing at every tick in between.
@@ -60,6 +61,8 @@ public:
     void setExtraBlur(double points);
     [[nodiscard]] double topFade() const { return m_topFade; }
     void setTopFade(double points);
+    [[nodiscard]] double bottomFade() const { return m_bottomFade; }
+    void setBottomFade(double points);
     [[nodiscard]] double renderScale() const { return m_renderScale; }
     void setRenderScale(double scale);
     [[nodiscard]] double frameRate() const { return m_frameRate; }
@@ -100,6 +103,7 @@ private:
     double m_hueRotation = 0;
     double m_extraBlur = 0;
     double m_topFade = 0;
+    double m_bottomFade = 0;
     double m_renderScale = 1.0 / 3.0;
     double m_frameRate = 0;
     qint64 m_lastFrameMs = -1; ///< when the last frame was asked for, on the clock's time

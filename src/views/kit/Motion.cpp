@@ -51,8 +51,14 @@ void Motion::setReduceTransparency(bool on)
 
 bool Motion::isOnScreen(const QQuickItem *item)
 {
-    if (!item || !item->isVisible() || item->opacity() <= 0.0)
+    if (!item || !item->isVisible())
         return false;
+    // Visibility passes down by itself; opacity does not: an item inside a layer faded to
+    // nothing (a tab hidden by opacity 0) is as hidden as one faded out itself.
+    for (const QQuickItem *level = item; level; level = level->parentItem()) {
+        if (level->opacity() <= 0.0)
+            return false;
+    }
     const QQuickWindow *window = item->window();
     if (!window || !window->isVisible())
         return false;

@@ -28,7 +28,8 @@ public:
     [[nodiscard]] bool reduceTransparency() const { return m_reduceTransparency; }
     void setReduceTransparency(bool on);
 
-    /// Whether @p item is actually on screen: visible, in a shown and not minimised window.
+    /// Whether @p item is actually on screen: visible, neither it nor any item it sits in
+    /// faded to opacity 0, in a shown and not minimised window.
     [[nodiscard]] static bool isOnScreen(const QQuickItem *item);
 
 Q_SIGNALS:

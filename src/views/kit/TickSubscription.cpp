@@ -16,16 +16,23 @@ TickSubscription::TickSubscription(QQuickItem *item, std::function<bool()> wants
 {
     connect(item, &QQuickItem::visibleChanged, this, &TickSubscription::refresh);
     connect(item, &QQuickItem::opacityChanged, this, &TickSubscription::refresh);
+    connect(item, &QQuickItem::parentChanged, this, [this] {
+        watchAncestors();
+        refresh();
+    });
     connect(item, &QQuickItem::windowChanged, this, [this](QQuickWindow *w) {
         watchWindow(w);
         refresh();
     });
     connect(&Motion::instance(), &Motion::reduceMotionChanged, this, &TickSubscription::refresh);
     watchWindow(item->window());
+    watchAncestors();
 }
 
 TickSubscription::~TickSubscription()
 {
+    for (const auto &connection : std::as_const(m_ancestors))
+        disconnect(connection);
     if (m_clock)
         m_clock->unsubscribe(this);
 }
@@ -48,6 +55,21 @@ void TickSubscription::watchWindow(QQuickWindow *window)
         return;
     m_windowVisibility = connect(window, &QWindow::visibilityChanged, this, &TickSubscription::refresh);
     m_windowVisible = connect(window, &QWindow::visibleChanged, this, &TickSubscription::refresh);
+}
+
+void TickSubscription::watchAncestors()
+{
+    for (const auto &connection : std::as_const(m_ancestors))
+        disconnect(connection);
+    m_ancestors.clear();
+    for (QQuickItem *level = m_item->parentItem(); level; level = level->parentItem()) {
+        m_ancestors.append(connect(level, &QQuickItem::opacityChanged, this, &TickSubscription::refresh));
+        // The chain above changed: listened to afresh.
+        m_ancestors.append(connect(level, &QQuickItem::parentChanged, this, [this] {
+            watchAncestors();
+            refresh();
+        }));
+    }
 }
 
 void TickSubscription::refresh()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -15,7 +16,8 @@ class QQuickWindow;
 /// screen and wants frames, and calls it on every tick.
 ///
 /// The item calls `refresh()` whenever something its wish depends on changes; the
-/// subscription itself follows the item's visibility, its window and the window's state.
+/// subscription itself follows the item's visibility, the opacity of the item and of every
+/// item it sits in, its window and the window's state.
 class TickSubscription : public QObject
 {
     Q_OBJECT
@@ -37,6 +39,8 @@ Q_SIGNALS:
 
 private:
     void watchWindow(QQuickWindow *window);
+    /// Listens to the opacity and the parent of every item above ours.
+    void watchAncestors();
 
     QQuickItem *m_item;
     std::function<bool()> m_wants;
@@ -45,4 +49,5 @@ private:
     QMetaObject::Connection m_tickConnection;
     QMetaObject::Connection m_windowVisibility;
     QMetaObject::Connection m_windowVisible;
+    QList<QMetaObject::Connection> m_ancestors;
 };

@@ -92,7 +92,10 @@ Item {
                 extraBlur: 35
                 renderScale: 1 / 6
                 frameRate: 4
-                opacity: 0.35
+                opacity: 0.7
+                // Upside down, its strongest edge would meet the status strip in a hard line:
+                // the part above the workspace and the first 40 points under it fade in.
+                bottomFade: 80
                 enabled: false
                 transform: Scale {
                     origin.y: glow.height / 2

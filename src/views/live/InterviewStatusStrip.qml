@@ -23,6 +23,8 @@ Item {
         visible: !Motion.reduceTransparency
         level: root.session.audioLevel
         frameRate: 10
+        // The band is cut off at the strip's lower edge: it fades out before it.
+        bottomFade: 40
         Accessible.ignored: true
     }
 

@@ -18,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QtNumeric>
 
@@ -55,7 +56,11 @@ OverlayWindowController::OverlayWindowController(InterviewCoordinator &coordinat
     , m_coordinator(coordinator)
     , m_engine(engine)
     , m_state(new OverlayState(this))
+    , m_positionSettle(new QTimer(this))
 {
+    m_positionSettle->setSingleShot(true);
+    m_positionSettle->setInterval(kPositionSettleMs);
+    connect(m_positionSettle, &QTimer::timeout, this, &OverlayWindowController::savePosition);
     qCInfo(lcApp, "[OverlayWindow] Controller initialized, isActive=%d", int(coordinator.isActive()));
     // The panel follows the edges of the coordinator's active flag as they happen.
     connect(&m_coordinator, &InterviewCoordinator::isActiveChanged, this, &OverlayWindowController::followActive);
@@ -71,7 +76,7 @@ OverlayWindowController::~OverlayWindowController()
 {
     if (m_resize)
         m_resize->stop();
-    if (m_panel && m_panel->isVisible())
+    if (m_panel && (m_panel->isVisible() || m_positionSettle->isActive()))
         savePosition();
 }
 
@@ -126,15 +131,12 @@ void OverlayWindowController::makePanel()
     window->setMinimumSize(kCompactSize);
     const QSize size = currentSize();
     window->resize(size);
+    m_storedPosition = storedPosition();
     window->setPosition(initialPosition(size));
 
-    // The user dragged it: the new place is kept at once.
-    const auto moved = [this] {
-        if (isVisible())
-            savePosition();
-    };
-    connect(window, &QWindow::xChanged, this, moved);
-    connect(window, &QWindow::yChanged, this, moved);
+    // The user drags it: the place is written once the panel stands still.
+    connect(window, &QWindow::xChanged, this, &OverlayWindowController::noteMove);
+    connect(window, &QWindow::yChanged, this, &OverlayWindowController::noteMove);
     connect(window, &QWindow::visibleChanged, this, &OverlayWindowController::visibleChanged);
     connect(window, &QQuickWindow::activeFocusItemChanged, this, &OverlayWindowController::followFocus);
     window->installEventFilter(this);
@@ -195,11 +197,16 @@ void OverlayWindowController::toggleExpanded()
     m_state->setIsExpanded(!m_state->isExpanded());
 }
 
+void OverlayWindowController::noteMove()
+{
+    if (isVisible())
+        m_positionSettle->start();
+}
+
 void OverlayWindowController::resizeTo(QSize size)
 {
     if (!m_panel)
         return;
-    savePosition();
     if (m_resize) {
         m_resize->stop();
         m_resize->deleteLater();
@@ -263,11 +270,14 @@ void OverlayWindowController::followFocus()
 
 void OverlayWindowController::savePosition()
 {
-    if (!m_panel)
+    m_positionSettle->stop();
+    if (!m_panel || m_storedPosition == m_panel->position())
         return;
     auto defaults = UserDefaults::open();
     defaults->setValue(QLatin1String(kPositionXKey), m_panel->x());
     defaults->setValue(QLatin1String(kPositionYKey), m_panel->y());
+    m_storedPosition = m_panel->position();
+    ++m_positionWrites;
 }
 
 std::optional<QPoint> OverlayWindowController::storedPosition()

@@ -15,6 +15,7 @@
 class InterviewCoordinator;
 class QQmlEngine;
 class QQuickWindow;
+class QTimer;
 class QVariantAnimation;
 
 /// @brief Owns the small floating panel that shows the live interview above the call.
@@ -26,7 +27,10 @@ class QVariantAnimation;
 /// it stops. Between those moments the user may hide and show it ("Toggle Overlay") and
 /// switch it between its expanded and compact sizes ("Toggle Overlay Size"); the top edge
 /// stays in place. Its position is kept in the user defaults across launches; a stored
-/// position that no connected screen shows is ignored and the panel is centred.
+/// position that no connected screen shows is ignored and the panel is centred. While the
+/// user drags it, the place is only noted: a settings write syncs the file to disk twice,
+/// far too slow for every motion event, so it is written once the panel has stood still
+/// for kPositionSettleMs, and at once when it is hidden or the app quits.
 class OverlayWindowController : public QObject
 {
     Q_OBJECT
@@ -42,6 +46,8 @@ public:
     static constexpr const char *kPositionYKey = "overlayWindowPositionY";
     /// How much of the panel's compact bar a screen must show for a stored position to count.
     static constexpr QSize kMinimumShownPart{48, 24};
+    /// How long the panel stands still before its new place is written.
+    static constexpr int kPositionSettleMs = 400;
 
     /// @param engine makes the panel's content (the app's QML engine).
     OverlayWindowController(InterviewCoordinator &coordinator, QQmlEngine &engine, QObject *parent = nullptr);
@@ -59,8 +65,11 @@ public:
     Q_INVOKABLE void toggle();
     /// Switches a visible panel between expanded and compact; nothing while it is hidden.
     Q_INVOKABLE void toggleExpanded();
-    /// Stores the panel's origin under the two position keys.
+    /// Stores the panel's origin under the two position keys, unless that place is already
+    /// stored.
     void savePosition();
+    /// How many times this controller wrote the position to the settings.
+    [[nodiscard]] int positionWrites() const { return m_positionWrites; }
 
     /// The stored origin, when both keys hold numbers.
     [[nodiscard]] static std::optional<QPoint> storedPosition();
@@ -86,6 +95,8 @@ private:
     void makePanel();
     void hidePanel();
     void resizeTo(QSize size);
+    /// The panel moved: its place is written once it stands still.
+    void noteMove();
     void followFocus();
     /// The panel takes the focus for typing into a field.
     void beginEditing();
@@ -96,8 +107,10 @@ private:
     OverlayState *m_state;
     std::unique_ptr<QQuickWindow> m_panel;
     QPointer<QVariantAnimation> m_resize;
+    QTimer *m_positionSettle;
+    /// The place last written or read from the settings.
+    std::optional<QPoint> m_storedPosition;
+    int m_positionWrites = 0;
     bool m_lastActive = false;
     bool m_editingText = false;
-    /// The panel is being placed by us: its moves are not the user's.
-    bool m_placing = false;
 };

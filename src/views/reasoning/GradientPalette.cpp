@@ -141,4 +141,57 @@ QImage movingMesh(const Palette &palette, double seconds, double phase, QSize si
     return draw(colours, midX, midY, size);
 }
 
+namespace {
+
+double linear(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double luminance(double r, double g, double b)
+{
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double ratio(double first, double second)
+{
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+} // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    return ratio(luminance(a.redF(), a.greenF(), a.blueF()), luminance(b.redF(), b.greenF(), b.blueF()));
+}
+
+Palette readableOn(const Palette &palette, const QColor &background, double minimumRatio)
+{
+    const double ground = luminance(background.redF(), background.greenF(), background.blueF());
+    // Towards black on a light ground, towards white on a dark one: the side with more room.
+    const bool darken = ratio(ground, 0.0) >= ratio(ground, 1.0);
+    Palette readable = palette;
+    for (Rgb &c : readable) {
+        const auto mixed = [&](double k) {
+            // k = 0 is the colour itself, 1 is black (or white).
+            return darken ? Rgb{c.r * (1 - k), c.g * (1 - k), c.b * (1 - k)}
+                          : Rgb{c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k};
+        };
+        const auto enough = [&](double k) {
+            const Rgb m = mixed(k);
+            return ratio(luminance(m.r, m.g, m.b), ground) >= minimumRatio;
+        };
+        if (enough(0))
+            continue;
+        double low = 0;
+        double high = 1;
+        for (int i = 0; i < 24; ++i) {
+            const double mid = (low + high) / 2;
+            (enough(mid) ? high : low) = mid;
+        }
+        c = mixed(high);
+    }
+    return readable;
+}
+
 } // namespace GradientPalette

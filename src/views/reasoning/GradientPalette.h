@@ -35,6 +35,15 @@ extern const Palette kSuggestionIcon;
 /// "suggestionIcon"), or @p fallback for any other name (an empty one included).
 [[nodiscard]] const Palette &named(const QString &name, const Palette &fallback);
 
+/// The contrast ratio of two opaque colours (1 to 21): the lighter's relative luminance
+/// plus 0.05 over the darker's.
+[[nodiscard]] double contrastRatio(const QColor &a, const QColor &b);
+
+/// @p palette made readable as text on @p background: each colour that shows with less
+/// than @p minimumRatio of contrast is darkened (on a light background) or lightened (on a
+/// dark one) just enough, its hue kept; the others stay as they are.
+[[nodiscard]] Palette readableOn(const Palette &palette, const QColor &background, double minimumRatio);
+
 /// Where a text's gradient starts: a number from 0 up to 60, stable within a run.
 [[nodiscard]] double textPhase(const QString &text);
 

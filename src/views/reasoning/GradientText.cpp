@@ -4,6 +4,7 @@
 #include "AnimationClock.h"
 #include "GradientPalette.h"
 #include "Motion.h"
+#include "Theme.h"
 #include "TickSubscription.h"
 
 #include <QFontMetricsF>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -76,6 +78,17 @@ Laid layOut(QTextLayout &layout, qreal width)
     return laid;
 }
 
+/// What gradient text is read on: the cards' fill over the window's background.
+QColor cardBackground()
+{
+    const Theme &theme = Theme::instance();
+    const QColor fill = theme.quaternaryFill();
+    const QColor base = theme.windowBackground();
+    const double a = fill.alphaF();
+    return QColor::fromRgbF(float(fill.redF() * a + base.redF() * (1 - a)), float(fill.greenF() * a + base.greenF() * (1 - a)),
+                            float(fill.blueF() * a + base.blueF() * (1 - a)));
+}
+
 } // namespace
 
 GradientText::GradientText(QQuickItem *parent)
@@ -88,6 +101,7 @@ GradientText::GradientText(QQuickItem *parent)
         Q_EMIT movingChanged();
         update();
     });
+    connect(&Theme::instance(), &Theme::appearanceChanged, this, [this] { update(); });
 }
 
 GradientText::~GradientText()
@@ -184,6 +198,24 @@ void GradientText::setWrap(bool on)
     Q_EMIT wrapChanged();
 }
 
+void GradientText::setFadeFrom(int from)
+{
+    if (m_fadeFrom == from)
+        return;
+    m_fadeFrom = from;
+    Q_EMIT fadeChanged();
+    update();
+}
+
+void GradientText::setFadeOpacity(double opacity)
+{
+    if (m_fadeOpacity == opacity)
+        return;
+    m_fadeOpacity = opacity;
+    Q_EMIT fadeChanged();
+    update();
+}
+
 void GradientText::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
@@ -244,7 +276,10 @@ void GradientText::paint(QPainter *painter)
     if (m_text.isEmpty())
         return;
     const GradientPalette::Palette &fallback = m_highlightKeywords ? GradientPalette::kKeyword : GradientPalette::kSiri;
-    const GradientPalette::Palette &palette = GradientPalette::named(m_paletteName, fallback);
+    // The palette's own colours are pale: on the light cards they are darkened until they
+    // read, hue kept.
+    const GradientPalette::Palette palette
+        = GradientPalette::readableOn(GradientPalette::named(m_paletteName, fallback), cardBackground(), kMinimumContrast);
     const double phase = GradientPalette::textPhase(m_text);
     const QImage meshImage = moving() ? GradientPalette::movingMesh(palette, m_ticks->clock().referenceSeconds(), phase, kMeshSize)
                                       : GradientPalette::mesh(palette, phase, kMeshSize);
@@ -257,13 +292,25 @@ void GradientText::paint(QPainter *painter)
     // not shaped again for each frame.
     const QPen gradientPen(gradient, 0);
     const QPen plainPen(QBrush(m_plainColor), 0);
+    const int fadeFrom = (m_fadeFrom >= 0 && m_fadeOpacity < 1.0) ? m_fadeFrom : int(m_text.size());
+    const qreal shownOpacity = painter->opacity();
     auto draw = [&](bool keywordsOnly, QPointF offset) {
         for (const KeywordRuns::Run &run : m_runs) {
             if (keywordsOnly && !run.keyword)
                 continue;
             painter->setPen(run.keyword ? gradientPen : plainPen);
-            for (const QGlyphRun &glyphs : m_layout.glyphRuns(int(run.start), int(run.length)))
+            const int start = int(run.start);
+            const int end = int(run.start + run.length);
+            // The part before the newest word at full strength, the newest word faded in.
+            const int split = std::clamp(fadeFrom, start, end);
+            for (const QGlyphRun &glyphs : m_layout.glyphRuns(start, split - start))
                 painter->drawGlyphRun(offset, glyphs);
+            if (split < end) {
+                painter->setOpacity(shownOpacity * std::clamp(m_fadeOpacity, 0.0, 1.0));
+                for (const QGlyphRun &glyphs : m_layout.glyphRuns(split, end - split))
+                    painter->drawGlyphRun(offset, glyphs);
+                painter->setOpacity(shownOpacity);
+            }
         }
     };
     if (m_animate && hasGradient()) {

@@ -18,7 +18,10 @@ class TickSubscription;
 /// gradient moves (at most thirty frames a second, on the shared animation clock) while
 /// `animate` is on, motion is not reduced and the item is on screen; otherwise it stands
 /// still in the colours of the text's own phase. A soft glow follows `animate` alone. The
-/// text is laid out as plain text, wrapped at the item's width when `wrap` is on.
+/// text is laid out as plain text, wrapped at the item's width when `wrap` is on. The
+/// gradient's colours are made dark (or light) enough to read on the cards of the current
+/// appearance, their hues kept. While a text is revealed word by word, the characters from
+/// `fadeFrom` on (the newest word) are drawn at `fadeOpacity`.
 class GradientText : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -32,7 +35,12 @@ class GradientText : public QQuickPaintedItem
     Q_PROPERTY(bool animate READ animate WRITE setAnimate NOTIFY animateChanged)
     Q_PROPERTY(bool wrap READ wrap WRITE setWrap NOTIFY wrapChanged)
     Q_PROPERTY(bool moving READ moving NOTIFY movingChanged)
+    Q_PROPERTY(int fadeFrom READ fadeFrom WRITE setFadeFrom NOTIFY fadeChanged)
+    Q_PROPERTY(double fadeOpacity READ fadeOpacity WRITE setFadeOpacity NOTIFY fadeChanged)
 public:
+    /// The least contrast a gradient colour keeps against the cards' background.
+    static constexpr double kMinimumContrast = 4.5;
+
     explicit GradientText(QQuickItem *parent = nullptr);
     ~GradientText() override;
 
@@ -52,6 +60,10 @@ public:
     void setAnimate(bool on);
     [[nodiscard]] bool wrap() const { return m_wrap; }
     void setWrap(bool on);
+    [[nodiscard]] int fadeFrom() const { return m_fadeFrom; }
+    void setFadeFrom(int from);
+    [[nodiscard]] double fadeOpacity() const { return m_fadeOpacity; }
+    void setFadeOpacity(double opacity);
     /// Whether the gradient is moving right now.
     [[nodiscard]] bool moving() const;
     /// The runs the text is drawn in.
@@ -68,6 +80,7 @@ Q_SIGNALS:
     void animateChanged();
     void wrapChanged();
     void movingChanged();
+    void fadeChanged();
 
 protected:
     void componentComplete() override;
@@ -95,4 +108,6 @@ private:
     qreal m_natural = 0;      ///< the width of the text unwrapped
     bool m_wrapped = false;   ///< the layout broke a line to fit
     qreal m_laidOutAt = -2;   ///< the wrap width of the layout (negative: unwrapped)
+    int m_fadeFrom = -1;      ///< where the characters drawn at m_fadeOpacity start (none: -1)
+    double m_fadeOpacity = 1.0;
 };

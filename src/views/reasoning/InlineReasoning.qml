@@ -37,6 +37,7 @@ Column {
             spacing: 4
 
             ShimmerText {
+                objectName: "reasoningShimmer"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.isActive
                 text: state.thinkingPhrase

@@ -16,6 +16,9 @@ Item {
     property string keywordPalette
     property color accentColor: Theme.appTeal
     property bool animateGradients: true
+    // While streaming: the characters from `fadeFrom` on (the newest word) at `fadeOpacity`.
+    property int fadeFrom: -1
+    property real fadeOpacity: 1
 
     readonly property bool isQuote: root.kind === "detected"
     readonly property bool isSuggestion: root.kind === "suggestion"
@@ -63,5 +66,7 @@ Item {
         palette: root.isSuggestion ? "" : root.keywordPalette
         plainColor: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.9)
         animate: root.animateGradients
+        fadeFrom: root.fadeFrom
+        fadeOpacity: root.fadeOpacity
     }
 }

@@ -2,9 +2,9 @@
 import QtQuick
 import VELQ
 
-// A step's detail streamed word by word in its kind's presentation once `play` turns on;
-// `completed` follows one interval after the last word (at once under reduce motion or for
-// an empty detail).
+// A step's detail streamed word by word in its kind's presentation once `play` turns on,
+// each new word fading in; `completed` follows one interval after the last word (at once
+// under reduce motion or for an empty detail).
 StepDetail {
     id: root
 
@@ -13,6 +13,24 @@ StepDetail {
     signal completed()
 
     shownText: stream.displayedText
+    // Each new word fades in, eased in over 0.15 s.
+    fadeFrom: stream.newestWordStart
+    fadeOpacity: root.wordFade
+    property real wordFade: 1
+    readonly property int shownWords: stream.visibleCount
+    onShownWordsChanged: {
+        if (root.shownWords > 0 && !Motion.reduceMotion)
+            wordFadeIn.restart()
+    }
+    NumberAnimation {
+        id: wordFadeIn
+        target: root
+        property: "wordFade"
+        from: 0
+        to: 1
+        duration: 150
+        easing.type: Easing.InQuad
+    }
 
     WordStream {
         id: stream

@@ -34,6 +34,19 @@ QString WordStream::displayedText() const
     return ReasoningRules::streamedText(m_text, m_visibleCount);
 }
 
+int WordStream::newestWordStart() const
+{
+    if (m_visibleCount <= 0)
+        return -1;
+    const QStringList words = ReasoningRules::streamWords(m_text);
+    if (words.isEmpty())
+        return -1;
+    if (m_visibleCount < words.size())
+        return int(displayedText().size() - words.at(m_visibleCount - 1).size());
+    // Every word is out and the text is shown as given: its last word is the newest.
+    return int(m_text.lastIndexOf(words.last()));
+}
+
 void WordStream::start()
 {
     const int words = int(ReasoningRules::streamWords(m_text).size());

@@ -26,6 +26,7 @@ class WordStream : public QObject
     Q_PROPERTY(int visibleCount READ visibleCount NOTIFY progressChanged)
     Q_PROPERTY(QString displayedText READ displayedText NOTIFY progressChanged)
     Q_PROPERTY(bool complete READ isComplete NOTIFY progressChanged)
+    Q_PROPERTY(int newestWordStart READ newestWordStart NOTIFY progressChanged)
 public:
     explicit WordStream(QObject *parent = nullptr);
 
@@ -36,6 +37,9 @@ public:
     [[nodiscard]] int visibleCount() const { return m_visibleCount; }
     [[nodiscard]] QString displayedText() const;
     [[nodiscard]] bool isComplete() const { return m_complete; }
+    /// Where in displayedText the word shown last begins, for its fade-in; -1 before the
+    /// first word.
+    [[nodiscard]] int newestWordStart() const;
 
     /// Plays the stream from its first word.
     Q_INVOKABLE void start();

@@ -4,7 +4,7 @@ import QtQuick.Controls
 import VELQ
 
 // Asks the signed-in user whether to join the organization of an invite link.
-Dialog {
+KitDialog {
     id: root
 
     objectName: "inviteConfirmation"
@@ -54,7 +54,7 @@ Dialog {
         spacing: 8
 
         // Right to left: the answer that joins stands rightmost.
-        Button {
+        KitButton {
             objectName: "acceptInviteButton"
             text: Texts.pick("Join", "Вступить")
             highlighted: true
@@ -64,7 +64,7 @@ Dialog {
             Keys.onEnterPressed: root.accept()
             Accessible.name: text
         }
-        Button {
+        KitButton {
             objectName: "dismissInviteButton"
             text: Texts.pick("Dismiss", "Отклонить")
             onClicked: root.reject()

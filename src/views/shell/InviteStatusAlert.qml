@@ -4,7 +4,7 @@ import QtQuick.Controls
 import VELQ
 
 // Tells the user what became of an invite, over whatever the window shows.
-Dialog {
+KitDialog {
     id: root
 
     objectName: "inviteStatusAlert"
@@ -37,7 +37,7 @@ Dialog {
         padding: 12
         spacing: 8
 
-        Button {
+        KitButton {
             objectName: "inviteStatusOkButton"
             text: Texts.pick("OK", "ОК")
             focus: true

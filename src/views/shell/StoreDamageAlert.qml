@@ -4,7 +4,7 @@ import QtQuick.Controls
 import VELQ
 
 // Tells the user that the check of the store's pages found damage, over whatever the window shows.
-Dialog {
+KitDialog {
     id: root
 
     objectName: "storeDamageAlert"
@@ -47,7 +47,7 @@ Dialog {
         padding: 12
         spacing: 8
 
-        Button {
+        KitButton {
             objectName: "storeDamageOkButton"
             text: Texts.pick("OK", "ОК")
             focus: true

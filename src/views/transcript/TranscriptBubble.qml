@@ -273,15 +273,15 @@ FocusScope {
         onTapped: bubble.forceActiveFocus()
     }
 
-    Menu {
+    KitMenu {
         id: menu
         objectName: "bubbleMenu"
-        MenuItem {
+        KitMenuItem {
             objectName: "copyMenuItem"
             text: Texts.pick("Copy", "Копировать")
             onTriggered: bubble.rows.copyText(bubble.index)
         }
-        MenuItem {
+        KitMenuItem {
             objectName: "editMenuItem"
             text: Texts.pick("Edit", "Редактировать")
             visible: bubble.isStored

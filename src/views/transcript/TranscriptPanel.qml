@@ -51,32 +51,12 @@ FocusScope {
                 color: Theme.secondary
             }
             Item { Layout.fillWidth: true }
-            Row {
-                Layout.maximumWidth: 230
-                Button {
-                    objectName: "displayMode:Translated"
-                    text: Texts.catalogue("Translated")
-                    checkable: true
-                    checked: panelModel.showsTranslation
-                    font.pixelSize: Theme.caption.pixelSize
-                    padding: 4
-                    leftPadding: 10
-                    rightPadding: 10
-                    Accessible.name: text
-                    onClicked: panelModel.showsTranslation = true
-                }
-                Button {
-                    objectName: "displayMode:Original"
-                    text: Texts.catalogue("Original")
-                    checkable: true
-                    checked: !panelModel.showsTranslation
-                    font.pixelSize: Theme.caption.pixelSize
-                    padding: 4
-                    leftPadding: 10
-                    rightPadding: 10
-                    Accessible.name: text
-                    onClicked: panelModel.showsTranslation = false
-                }
+            SegmentedSwitch {
+                objectName: "displayModeSwitch"
+                options: [{ name: "displayMode:Translated", title: Texts.catalogue("Translated") },
+                          { name: "displayMode:Original", title: Texts.catalogue("Original") }]
+                selection: panelModel.showsTranslation ? 0 : 1
+                onSelected: index => { panelModel.showsTranslation = index === 0 }
             }
         }
 
@@ -223,70 +203,26 @@ FocusScope {
                 keyNavigationEnabled: true
                 Accessible.role: Accessible.List
                 Accessible.name: Texts.pick("Transcript", "Транскрипт")
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar { objectName: "transcriptScrollBar" }
 
                 delegate: TranscriptBubble {}
 
                 // Brought to the newest row, the list stays at its end while rows settle
-                // their heights, until the user scrolls.
-                property bool pinnedToEnd: false
-                onContentHeightChanged: if (pinnedToEnd && !moving) toEnd()
-                function toEnd(): void {
-                    list.contentY = Math.max(list.originY - list.topMargin,
-                                             list.originY + list.contentHeight + list.bottomMargin - list.height)
-                }
-
-                // Only the user's own scrolling decides whether the newest row is followed.
-                onMovementStarted: pinnedToEnd = false
-                onMovementEnded: userScrolled()
-                function userScrolled(): void {
-                    list.pinnedToEnd = false
-                    if (panelModel.rows)
-                        panelModel.rows.followsNewest = list.atYEnd
-                }
-                Keys.onPressed: event => {
-                    const page = list.height * 0.9
-                    const top = -list.topMargin
-                    const bottom = Math.max(top, list.contentHeight - list.height + list.bottomMargin)
-                    if (event.key === Qt.Key_PageDown)
-                        list.contentY = Math.min(bottom, list.contentY + page)
-                    else if (event.key === Qt.Key_PageUp)
-                        list.contentY = Math.max(top, list.contentY - page)
-                    else if (event.key === Qt.Key_Home)
-                        list.positionViewAtBeginning()
-                    else if (event.key === Qt.Key_End)
-                        list.positionViewAtEnd()
-                    else
-                        return
-                    event.accepted = true
-                    list.userScrolled()
-                }
-
-                NumberAnimation {
-                    id: followAnimation
-                    target: list
-                    property: "contentY"
-                    duration: 200
-                    easing.type: Easing.OutQuad
+                // their heights. Only the user's own scrolling (flick, wheel, keys or the
+                // scroll bar) decides whether the newest row is followed.
+                Keys.onPressed: event => { event.accepted = follow.handleKey(event) }
+                ListEndFollow {
+                    id: follow
+                    list: list
+                    onUserScrolled: atEnd => {
+                        if (panelModel.rows)
+                            panelModel.rows.followsNewest = atEnd
+                    }
                 }
                 Connections {
                     target: panelModel
                     function onScrollToRowRequested(row: int): void {
-                        const from = list.contentY
-                        // The last row goes to the very end, its margin included.
-                        list.pinnedToEnd = row === list.count - 1
-                        if (list.pinnedToEnd)
-                            list.toEnd()
-                        else
-                            list.positionViewAtIndex(row, ListView.End)
-                        if (Motion.reduceMotion || list.pinnedToEnd)
-                            return
-                        const to = list.contentY
-                        list.contentY = from
-                        followAnimation.stop()
-                        followAnimation.from = from
-                        followAnimation.to = to
-                        followAnimation.start()
+                        follow.toRow(row, 200)
                     }
                 }
             }

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import QtQuick.Controls.Basic
+import VELQ
+
+// The app's context menu: a rounded card with a soft outline; its items are KitMenuItems.
+Menu {
+    id: root
+
+    padding: 5
+    background: Rectangle {
+        implicitWidth: 200
+        radius: 10
+        color: Theme.windowBackground
+        border.width: 1
+        border.color: Theme.glassBorder
+    }
+}

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import QtQuick.Controls.Basic
+import VELQ
+
+// An entry of a KitMenu: its text on a rounded highlight while pointed at or chosen by
+// keys.
+MenuItem {
+    id: root
+
+    leftPadding: 10
+    rightPadding: 10
+    topPadding: 5
+    bottomPadding: 5
+    font: Theme.body
+    Accessible.name: root.text
+
+    contentItem: Text {
+        text: root.text
+        textFormat: Text.PlainText
+        font: root.font
+        color: root.enabled ? Theme.primary : Theme.tertiary
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+    background: Rectangle {
+        implicitWidth: 190
+        implicitHeight: 26
+        radius: 6
+        color: root.highlighted ? Theme.tertiaryFill : "transparent"
+    }
+}
