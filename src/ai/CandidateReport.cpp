@@ -136,7 +136,7 @@ QString buildContext(const Candidate &candidate, const QDateTime &now, const QSt
 
     if (const Interview *latest = candidate.latestInterview()) {
         if (const auto analysis = latest->analysis()) {
-            QString block = QStringLiteral("Interview Performance:\n  Overall Fit: ") + displayName(analysis->overallFit);
+            QString block = QStringLiteral("Interview Performance:\n  Overall Fit: ") + analysis->fitDisplayName();
             if (!analysis->strengths.isEmpty())
                 block += QStringLiteral("\n  Strengths: ") + analysis->strengths.join(kJoin);
             if (!analysis->concerns.isEmpty())

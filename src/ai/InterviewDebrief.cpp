@@ -299,7 +299,7 @@ QString buildContext(const Interview &interview, const QList<Segment> &segments)
 
     QStringList blocks{header.join(QLatin1Char('\n')), transcript};
     if (const auto analysis = interview.analysis()) {
-        QString block = QStringLiteral("Post-Interview Analysis:\n  Overall Fit: ") + displayName(analysis->overallFit);
+        QString block = QStringLiteral("Post-Interview Analysis:\n  Overall Fit: ") + analysis->fitDisplayName();
         if (!analysis->strengths.isEmpty())
             block += QStringLiteral("\n  Strengths: ") + analysis->strengths.join(QStringLiteral("; "));
         if (!analysis->concerns.isEmpty())

@@ -125,6 +125,9 @@ int main(int argc, char *argv[])
         auth.handleIncomingURL(url, context);
     });
     InterviewCoordinator coordinator;
+    // No interview runs yet: one that the last run left in progress (killed or crashed
+    // during it) is finished now, as its stop would have, before any screen lists it.
+    coordinator.finishInterruptedInterviews(modelContainer->mainContext());
 
     // The window's model: the gate, the sign-in screen and the menu, over the services above.
     ShellViewModel shell(auth, coordinator, modelContainer->mainContext(), &browser, Sleeper::system());

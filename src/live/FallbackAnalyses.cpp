@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "live/FallbackAnalyses.h"
 
+#include "live/TranscriptMonitor.h"
 #include "model/Interview.h"
+#include "model/TranscriptSegment.h"
 #include "Utilities/Localization.h"
 
 namespace FallbackAnalyses {
@@ -16,9 +18,16 @@ void appendTitles(QStringList &out, const QList<AIInsight> &insights, const std:
     }
 }
 
+QString unexpectedEnd()
+{
+    return localizeText(QStringLiteral("The interview ended unexpectedly, before it was stopped."),
+                        QStringLiteral("Интервью прервалось неожиданно, до остановки."));
+}
+
 } // namespace
 
-InterviewAnalysis postInterviewAnalysis(const std::optional<QString> &candidateName, const QList<AIInsight> &insights)
+InterviewAnalysis postInterviewAnalysis(const std::optional<QString> &candidateName, const QList<AIInsight> &insights,
+                                        bool candidateSpoke, Ending ending)
 {
     const auto groupA = [](const AIInsight &i) {
         return i.urgency == InsightUrgency::High || i.verdict == InsightVerdict::Mismatch;
@@ -32,19 +41,53 @@ InterviewAnalysis postInterviewAnalysis(const std::optional<QString> &candidateN
     const bool anyA = std::any_of(insights.cbegin(), insights.cend(), groupA);
     const bool anyB = std::any_of(insights.cbegin(), insights.cend(), groupB);
 
-    InterviewAnalysis analysis;
-    analysis.overallFit = anyA ? FitLevel::PartialFit : anyB ? FitLevel::GoodFit : FitLevel::StrongFit;
-    appendTitles(analysis.strengths, insights, strength);
-    if (analysis.strengths.isEmpty())
-        analysis.strengths << localizeText(QStringLiteral("Completed interview with usable transcript context."),
-                                           QStringLiteral("Интервью проведено, расшифровка пригодна для анализа."));
-    appendTitles(analysis.concerns, insights, groupA);
-    appendTitles(analysis.concerns, insights, groupB);
-
     // A blank name would begin the summary with a space; it names no one either.
     const QString trimmedName = candidateName.value_or(QString()).trimmed();
     const QString name = trimmedName.isEmpty() ? localizeText(QStringLiteral("Candidate"), QStringLiteral("Кандидат"))
                                                : trimmedName;
+    const bool endedUnexpectedly = ending == Ending::EndedUnexpectedly;
+
+    InterviewAnalysis analysis;
+    appendTitles(analysis.strengths, insights, strength);
+    appendTitles(analysis.concerns, insights, groupA);
+    appendTitles(analysis.concerns, insights, groupB);
+
+    // No words of the candidate (transcription or capture failed, or the candidate was never
+    // heard), or insights lost with the app: nothing to judge the candidate by. Saying
+    // "strong fit" here would pass a failed interview off as a good one.
+    if (!candidateSpoke || (endedUnexpectedly && insights.isEmpty())) {
+        analysis.overallFit = std::nullopt;
+        if (!candidateSpoke) {
+            analysis.summary = localizeText(
+                QStringLiteral("No words of %1 were captured in this interview, so there is nothing to judge the "
+                               "candidate by and no fit was assessed."),
+                QStringLiteral("Слова кандидата (%1) в этом интервью не записаны, поэтому оценивать нечего и "
+                               "соответствие не определено."))
+                                   .arg(name);
+            if (endedUnexpectedly)
+                analysis.summary = unexpectedEnd() + QLatin1Char(' ') + analysis.summary;
+            analysis.recommendation = localizeText(
+                QStringLiteral("Check the audio and transcription set-up, then hear the candidate again before deciding."),
+                QStringLiteral("Проверьте настройки звука и расшифровки и выслушайте кандидата ещё раз, прежде чем "
+                               "принимать решение."));
+        } else {
+            analysis.summary = localizeText(
+                QStringLiteral("The interview with %1 ended unexpectedly, before it was stopped, and its live insights "
+                               "were lost. The transcript was kept; no fit was assessed."),
+                QStringLiteral("Интервью с кандидатом %1 прервалось неожиданно, до остановки, и подсказки ИИ, "
+                               "полученные во время него, потеряны. Расшифровка сохранена; соответствие не определено."))
+                                   .arg(name);
+            analysis.recommendation = localizeText(
+                QStringLiteral("Read the transcript before deciding on the next step."),
+                QStringLiteral("Прочитайте расшифровку, прежде чем решать, что делать дальше."));
+        }
+        return analysis;
+    }
+
+    analysis.overallFit = anyA ? FitLevel::PartialFit : anyB ? FitLevel::GoodFit : FitLevel::StrongFit;
+    if (analysis.strengths.isEmpty())
+        analysis.strengths << localizeText(QStringLiteral("Completed interview with usable transcript context."),
+                                           QStringLiteral("Интервью проведено, расшифровка пригодна для анализа."));
     if (!insights.isEmpty())
         analysis.summary = localizeText(QStringLiteral("%1 completed the interview with %2 notable AI-observed signals."),
                                         QStringLiteral("%1 прошёл(-ла) интервью; ИИ отметил заметных сигналов: %2."))
@@ -56,7 +99,9 @@ InterviewAnalysis postInterviewAnalysis(const std::optional<QString> &candidateN
                          QStringLiteral("%1 прошёл(-ла) интервью. Расшифровка сохранена; подсказки ИИ в реальном времени "
                                         "были недоступны, поэтому применён резервный анализ."))
                 .arg(name);
-    switch (analysis.overallFit) {
+    if (endedUnexpectedly)
+        analysis.summary = unexpectedEnd() + QLatin1Char(' ') + analysis.summary;
+    switch (*analysis.overallFit) {
     case FitLevel::StrongFit:
         analysis.recommendation = localizeText(QStringLiteral("Proceed to the next interview round."),
                                                QStringLiteral("Переходите к следующему этапу интервью."));
@@ -73,9 +118,19 @@ InterviewAnalysis postInterviewAnalysis(const std::optional<QString> &candidateN
     return analysis;
 }
 
-InterviewAnalysis postInterviewAnalysis(const Interview &interview, const QList<AIInsight> &insights)
+bool candidateSpoke(const Interview &interview)
 {
-    return postInterviewAnalysis(interview.candidateName(), insights);
+    const AudioMode mode = interview.preferredAudioModeRaw() == QLatin1String("microphone") ? AudioMode::Microphone
+                                                                                           : AudioMode::System;
+    const QList<TranscriptSegment *> segments = interview.segments();
+    return std::any_of(segments.cbegin(), segments.cend(), [mode](const TranscriptSegment *s) {
+        return !s->isDeleted() && TranscriptMonitor::isCandidateSide(s->speakerId(), mode) && !s->text().trimmed().isEmpty();
+    });
+}
+
+InterviewAnalysis postInterviewAnalysis(const Interview &interview, const QList<AIInsight> &insights, Ending ending)
+{
+    return postInterviewAnalysis(interview.candidateName(), insights, candidateSpoke(interview), ending);
 }
 
 InterviewerAnalysis interviewerAnalysis(const QList<AIInsight> &insights)

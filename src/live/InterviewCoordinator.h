@@ -207,6 +207,14 @@ public:
     /// then replaced; when the copy fails they stay, and the log says the session's
     /// insights were not stored.
     void finishInterview(const QList<AIInsight> &insights, Interview *interview);
+    /// @brief Finishes every interview of @p context that an earlier run left in progress
+    /// (the app was killed or crashed during it), as its stop would have, from what was
+    /// stored: completed at the end of its last segment, the candidate and the timeline as
+    /// a stop records them, the analyses built locally from its stored insights and
+    /// transcript, the candidate analysis saying that the interview ended unexpectedly; an
+    /// analysis already stored stays. Saves. Does nothing while an interview starts, runs
+    /// or stops. @return the interviews finished.
+    QList<Interview *> finishInterruptedInterviews(ModelContext &context);
     /// @brief Copies the stored insight bytes of @p interview, which cannot be read, into a
     /// new file (0600) beside the store, named after the interview and @p now.
     /// @return the file, or an empty text when it could not be written.
@@ -361,6 +369,9 @@ private:
     void undoStart(const std::exception_ptr &error);
     void throwIfBusy() const;
     void setIsStopping(bool stopping);
+    /// Completes @p record and records it on its candidate's timeline (a new candidate when
+    /// it has a name and none), each time stamped @p at, or the clock's time when none.
+    void completeRecord(Interview &record, ModelContext *context, std::optional<QDateTime> at);
     QCoro::Task<void> waitForLastWords();
 
     static QCoro::Task<void> persistenceDebounce(QPointer<InterviewCoordinator> self, Sleeper *sleeper,

@@ -461,11 +461,21 @@ void InterviewCoordinator::finishInterview(const QList<AIInsight> &insights, Int
                       qUtf8Printable(aside));
         }
     }
+    completeRecord(*interview, context, std::nullopt);
+    saveIgnoringFailure(context);
+}
+
+void InterviewCoordinator::completeRecord(Interview &record, ModelContext *context, std::optional<QDateTime> at)
+{
+    // A stop stamps each value with the time it is set; an interview finished after the
+    // fact carries the time it ended.
+    const auto stamp = [&] { return at ? *at : m_clock->now(); };
+    Interview *interview = &record;
     interview->setStatus(InterviewStatus::Completed);
-    interview->setUpdatedAt(m_clock->now());
+    interview->setUpdatedAt(stamp());
 
     if (!interview->candidate() && interview->candidateName() && !interview->candidateName()->isEmpty() && context) {
-        const QDateTime now = m_clock->now();
+        const QDateTime now = stamp();
         auto *candidate = new Candidate({.syncID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
                                          .jobPosting = nullptr,
                                          .name = *interview->candidateName(),
@@ -481,7 +491,7 @@ void InterviewCoordinator::finishInterview(const QList<AIInsight> &insights, Int
     if (Candidate *candidate = interview->candidate(); candidate && context) {
         const PipelineStatus previous = candidate->status().value_or(PipelineStatus::New);
         candidate->setStatus(PipelineStatus::Interviewed);
-        candidate->setUpdatedAt(m_clock->now());
+        candidate->setUpdatedAt(stamp());
         if (previous != PipelineStatus::Interviewed) {
             context->insert(new CandidateTimelineEvent(
                 {.candidate = candidate,
@@ -489,16 +499,15 @@ void InterviewCoordinator::finishInterview(const QList<AIInsight> &insights, Int
                  .title = catalogueText(QStringLiteral("Moved to %1")).arg(catalogueText(QStringLiteral("Interviewed"))),
                  .aiSummary = CandidateTimelineDetails::makeStatusChangeTimelineDetail(*candidate, previous, PipelineStatus::Interviewed),
                  .metadata = std::nullopt,
-                 .occurredAt = m_clock->now()}));
+                 .occurredAt = stamp()}));
         }
         context->insert(new CandidateTimelineEvent({.candidate = candidate,
                                                     .kind = CandidateTimelineEvent::Kind::InterviewCompleted,
                                                     .title = catalogueText(QStringLiteral("Interview completed")),
                                                     .aiSummary = CandidateTimelineDetails::makeInterviewCompletedTimelineDetail(*interview),
                                                     .metadata = std::nullopt,
-                                                    .occurredAt = m_clock->now()}));
+                                                    .occurredAt = stamp()}));
     }
-    saveIgnoringFailure(context);
 }
 
 QString InterviewCoordinator::keepUnreadableInsightsAside(const Interview &interview, const QDateTime &now)

@@ -35,7 +35,7 @@ QString makeInterviewCompletedTimelineDetail(const Interview &interview)
     const auto analysis = interview.analysis();
     if (!analysis)
         return QStringLiteral("Interview wrapped up");
-    QStringList sentences{QStringLiteral("Interview completed \u2014 ") + displayName(analysis->overallFit) + QLatin1Char('.')};
+    QStringList sentences{QStringLiteral("Interview completed \u2014 ") + analysis->fitDisplayName() + QLatin1Char('.')};
     if (!analysis->strengths.isEmpty())
         sentences.append(QStringLiteral("Strengths: ") + analysis->strengths.mid(0, 2).join(QStringLiteral(" and ")) + QLatin1Char('.'));
     if (!analysis->concerns.isEmpty())

@@ -4,15 +4,15 @@
 #include <algorithm>
 
 LiveQueryModel::LiveQueryModel(ModelContext &context, const EntityDescription &entity, Predicate predicate,
-                               LessThan lessThan, QObject *parent)
+                               LessThan lessThan, QObject *parent, const QList<PersistentModel *> *among)
     : QAbstractListModel(parent)
     , m_context(&context)
     , m_entity(&entity)
     , m_predicate(std::move(predicate))
     , m_lessThan(std::move(lessThan))
 {
-    for (PersistentModel *record : context.registeredModels(entity)) {
-        if (evaluate(*record))
+    for (PersistentModel *record : among ? *among : context.registeredModels(entity)) {
+        if (&record->entity() == &entity && evaluate(*record))
             m_rows.append(record);
     }
     std::stable_sort(m_rows.begin(), m_rows.end(), [this](const PersistentModel *a, const PersistentModel *b) { return before(a, b); });

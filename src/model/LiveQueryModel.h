@@ -30,23 +30,28 @@ public:
     using Predicate = std::function<bool(const PersistentModel &)>;
     using LessThan = std::function<bool(const PersistentModel &, const PersistentModel &)>;
 
+    /// Looks first at @p among when given, else at every record of the class.
     LiveQueryModel(ModelContext &context, const EntityDescription &entity, Predicate predicate, LessThan lessThan,
-                   QObject *parent = nullptr);
+                   QObject *parent = nullptr, const QList<PersistentModel *> *among = nullptr);
 
     /// @return a model over the records of class @p T that @p descriptor selects (its limit
     /// is not applied to live queries).
     template<typename T>
     static LiveQueryModel *create(ModelContext &context, const FetchDescriptor<T> &descriptor, QObject *parent = nullptr)
     {
-        Predicate predicate;
-        if (descriptor.predicate)
-            predicate = [p = descriptor.predicate](const PersistentModel &m) { return p(static_cast<const T &>(m)); };
-        LessThan lessThan;
-        if (descriptor.sortBy)
-            lessThan = [s = descriptor.sortBy](const PersistentModel &a, const PersistentModel &b) {
-                return s(static_cast<const T &>(a), static_cast<const T &>(b));
-            };
-        return new LiveQueryModel(context, T::entity(), predicate, lessThan, parent);
+        return new LiveQueryModel(context, T::entity(), predicate(descriptor), lessThan(descriptor), parent);
+    }
+
+    /// @return a model like create(), that looks at first only at @p among: every record the
+    /// descriptor selects must be among them (an interview's transcript, read on its own,
+    /// for a query of that interview's segments), so that the rest of the class is never
+    /// read from the file. Later changes of any record of the class apply as in create().
+    template<typename T>
+    static LiveQueryModel *createAmong(ModelContext &context, const QList<T *> &among, const FetchDescriptor<T> &descriptor,
+                                       QObject *parent = nullptr)
+    {
+        const QList<PersistentModel *> records(among.cbegin(), among.cend());
+        return new LiveQueryModel(context, T::entity(), predicate(descriptor), lessThan(descriptor), parent, &records);
     }
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
@@ -61,6 +66,23 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    template<typename T>
+    static Predicate predicate(const FetchDescriptor<T> &descriptor)
+    {
+        if (!descriptor.predicate)
+            return {};
+        return [p = descriptor.predicate](const PersistentModel &m) { return p(static_cast<const T &>(m)); };
+    }
+    template<typename T>
+    static LessThan lessThan(const FetchDescriptor<T> &descriptor)
+    {
+        if (!descriptor.sortBy)
+            return {};
+        return [s = descriptor.sortBy](const PersistentModel &a, const PersistentModel &b) {
+            return s(static_cast<const T &>(a), static_cast<const T &>(b));
+        };
+    }
+
     void apply(const ChangeSet &changes);
     /// @return whether the query keeps @p record, noting the other records that the
     /// predicate and the sort order read for it.

@@ -6,8 +6,12 @@
 #include "model/SqliteStatement.h"
 #include "model/StoreLog.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -104,6 +108,7 @@ StoreIntegrity StoreIntegrity::check(SqliteConnection &db)
         result.state = State::Sound;
     } else {
         result.state = State::Damaged;
+        result.reportNamesPages = true;
     }
     return result;
 }
@@ -127,36 +132,90 @@ StoreIntegrity StoreIntegrity::checkFile(const QString &path, const QDateTime &n
         (void)db.queryInt("SELECT count(*) FROM sqlite_schema");
         result = check(db);
         if (result.isDamaged())
-            result.copyPath = keepCopy(path, now);
+            result.copyPath = keepCopy(path, now, damageKey(result, path));
         db.exec("COMMIT");
     } catch (const StoreError &e) {
         if (result.state == State::Unchecked) {
             result.state = e.kind() == StoreError::Kind::Unusable ? State::Damaged : State::Unknown;
             result.problems = QStringList{e.description()};
             if (result.isDamaged())
-                result.copyPath = keepCopy(path, now);
+                result.copyPath = keepCopy(path, now, damageKey(result, path));
         }
     }
     return result;
 }
 
-QString StoreIntegrity::keepCopy(const QString &path, const QDateTime &now)
+QString StoreIntegrity::damageKey(const StoreIntegrity &found, const QString &path)
 {
-    const QString stamp = now.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString copy = path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(copy) || QFileInfo::exists(copy + QStringLiteral("-wal")); ++n)
-        copy = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
-    // The log beside it holds committed pages not yet in the file: the copy needs both.
-    for (const char *suffix : {"", "-wal"}) {
-        const QString from = path + QLatin1String(suffix);
-        if (*suffix && !QFileInfo::exists(from))
-            continue;
-        const QString error = copyPrivately(from, copy + QLatin1String(suffix));
-        if (!error.isEmpty()) {
-            qCWarning(lcStore, "StoreIntegrity.keepCopy cannot copy %s: %s", qUtf8Printable(from), qUtf8Printable(error));
-            if (!*suffix)
-                return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (found.reportNamesPages) {
+        hash.addData(found.problems.join(QLatin1Char('\n')).toUtf8());
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+            return {};
+        // Of the log, the pages it holds: its headers carry salts and checksums that a new
+        // log of the same pages changes.
+        QFile wal(path + QStringLiteral("-wal"));
+        if (wal.open(QIODevice::ReadOnly)) {
+            const QByteArray header = wal.read(32);
+            const qsizetype pageSize = header.size() == 32 ? qFromBigEndian<quint32>(header.constData() + 8) : 0;
+            while (pageSize >= 512 && pageSize <= 65536) {
+                const QByteArray frameHeader = wal.read(24);
+                const QByteArray page = wal.read(pageSize);
+                if (frameHeader.size() != 24 || page.size() != pageSize)
+                    break;
+                hash.addData(QByteArrayView(frameHeader).first(4)); // the page's number
+                hash.addData(page);
+            }
+        } else if (wal.exists()) {
+            return {};
         }
+    }
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+QString StoreIntegrity::keepCopy(const QString &path, const QDateTime &now, const QString &damage)
+{
+    // A damaged store that still opens is checked again at every launch, and finds the same
+    // damage until something changes on it: that damage has its copy already, and a full
+    // copy per launch would only fill the disk.
+    const QFileInfo store(path);
+    if (!damage.isEmpty()) {
+        const QRegularExpression sameDamage(QStringLiteral("^%1\\.damaged-\\d{8}-\\d{6}-%2(-\\d+)?$")
+                                                .arg(QRegularExpression::escape(store.fileName()),
+                                                     QRegularExpression::escape(damage)));
+        for (const QString &name : store.dir().entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            if (sameDamage.match(name).hasMatch())
+                return store.dir().filePath(name);
+        }
+    }
+
+    const QString stamp = now.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString base = path + QStringLiteral(".damaged-") + stamp;
+    if (!damage.isEmpty())
+        base += QLatin1Char('-') + damage;
+    QString copy = base;
+    for (int n = 2; QFileInfo::exists(copy) || QFileInfo::exists(copy + QStringLiteral("-wal")); ++n)
+        copy = base + QLatin1Char('-') + QString::number(n);
+    // The log beside it holds committed pages not yet in the file: the copy needs both.
+    // The file's copy takes its name last, once whole, since that name is what a later
+    // launch looks for: a copy cut short by a crash is never taken for the damage's copy.
+    const QString wal = path + QStringLiteral("-wal");
+    if (QFileInfo::exists(wal)) {
+        const QString error = copyPrivately(wal, copy + QStringLiteral("-wal"));
+        if (!error.isEmpty())
+            qCWarning(lcStore, "StoreIntegrity.keepCopy cannot copy %s: %s", qUtf8Printable(wal), qUtf8Printable(error));
+    }
+    const QString partial = copy + QStringLiteral(".partial");
+    QString error = copyPrivately(path, partial);
+    if (error.isEmpty() && ::rename(nativePath(partial).constData(), nativePath(copy).constData()) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        ::unlink(nativePath(partial).constData());
+    }
+    if (!error.isEmpty()) {
+        qCWarning(lcStore, "StoreIntegrity.keepCopy cannot copy %s: %s", qUtf8Printable(path), qUtf8Printable(error));
+        return {};
     }
     return copy;
 }

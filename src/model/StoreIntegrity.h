@@ -27,6 +27,8 @@ struct StoreIntegrity
     QStringList problems;
     /// Where the damaged file was copied to (with its "-wal"), empty when no copy could be made.
     QString copyPath;
+    /// The problems are SQLite's report page by page, not an error that stopped the check.
+    bool reportNamesPages = false;
 
     static constexpr int kMaxProblems = 20;
 
@@ -46,10 +48,17 @@ struct StoreIntegrity
                                                   std::chrono::milliseconds busyTimeout,
                                                   const std::atomic_bool *stop = nullptr);
 
-    /// Copies the store at @p path, and its "-wal" when there is one, beside it as
-    /// "<path>.damaged-<UTC time stamp of @p now>", private like the store. Nothing is
-    /// changed or deleted. @return the copy's path, empty when it could not be made.
-    [[nodiscard]] static QString keepCopy(const QString &path, const QDateTime &now);
+    /// Keeps one copy per damage: when a copy was already kept under the name @p damage
+    /// (see damageKey()), @return that copy. Otherwise copies the store at @p path, and its
+    /// "-wal" when there is one, beside it as "<path>.damaged-<UTC time stamp of @p now>-
+    /// <damage>", private like the store. Nothing is changed or deleted. @return the copy's
+    /// path, empty when it could not be made.
+    [[nodiscard]] static QString keepCopy(const QString &path, const QDateTime &now, const QString &damage);
+    /// @return a short name of the damage that @p found in the store at @p path: from
+    /// SQLite's report when it names the damaged pages (the same pages stay damaged however
+    /// the rest of the file changes), else from the bytes of the file and its log, since a
+    /// check that stopped on the damage tells no more. Empty when the file cannot be read.
+    [[nodiscard]] static QString damageKey(const StoreIntegrity &found, const QString &path);
 };
 
 Q_DECLARE_METATYPE(StoreIntegrity)

@@ -12,6 +12,10 @@
         <translation>Неизвестно</translation>
     </message>
     <message>
+        <source>Not assessed</source>
+        <translation>Без оценки</translation>
+    </message>
+    <message>
         <source>AI insights temporarily unavailable</source>
         <translation>ИИ-подсказки временно недоступны</translation>
     </message>

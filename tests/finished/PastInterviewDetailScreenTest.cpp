@@ -12,6 +12,7 @@
 
 #include "PastInterviewDetailModel.h"
 #include "ai/AITranslationService.h"
+#include "live/InterviewCoordinator.h"
 #include "model/Candidate.h"
 #include "model/JobPosting.h"
 
@@ -103,6 +104,7 @@ protected:
     FakeHttpServer openaiServer;
     FakeOpenAI openai{&openaiServer};
     AITranslationService translator{&time};
+    InterviewCoordinator coordinator{InterviewCoordinator::Settings{.clock = &time, .sleeper = &time}};
 };
 
 TEST_P(PastInterviewDetailScreen, AnalysisTabsAndSheetsOfAFinishedInterview)
@@ -231,6 +233,34 @@ TEST_P(PastInterviewDetailScreen, NothingToShowAndDamagedStoredResults)
     QStringList warnings = smoke.warnings();
     warnings.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("Failed to decode persisted insights")); });
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+TEST_P(PastInterviewDetailScreen, AnInterviewThatEndedUnexpectedlyWithoutTheCandidateHeardIsNotJudged)
+{
+    const QString language = GetParam();
+    InterfaceLanguage scope(language);
+    Interview *interview = newInterview(QStringLiteral("Alan Turing"));
+    newSegment(interview, 0, 125000, t("Can you hear me?", "Вы меня слышите?"))->setSpeakerId(QStringLiteral("microphone"));
+    context().save();
+    // What the next launch makes of an interview the app was killed during.
+    coordinator.finishInterruptedInterviews(context());
+    ASSERT_EQ(interview->status(), InterviewStatus::Completed);
+    auto model = detail(interview);
+    TestSupport::QmlSmoke smoke;
+    smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+    ASSERT_NE(smoke.load(kScreen, {{QStringLiteral("model"), QVariant::fromValue(model.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ScreenDriver screen(smoke);
+
+    EXPECT_EQ(screen.text(QStringLiteral("fitLabel")), t("Not assessed", "Без оценки"));
+    EXPECT_TRUE(screen.text(QStringLiteral("analysisSummary"))
+                    .startsWith(t("The interview ended unexpectedly", "Интервью прервалось неожиданно")));
+    EXPECT_TRUE(screen.shows(QStringLiteral("recommendationCard")));
+    EXPECT_FALSE(screen.shows(QStringLiteral("strengthsCard")));
+    EXPECT_FALSE(screen.shows(QStringLiteral("interviewerCard"))) << "nothing is kept to assess the interviewer by";
+    EXPECT_EQ(screen.text(QStringLiteral("durationFactText")), russian() ? QStringLiteral("2 мин") : QStringLiteral("2m"));
+    screen.shoot(QStringLiteral("past-interview-09-not-judged"), language);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PastInterviewDetailScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),

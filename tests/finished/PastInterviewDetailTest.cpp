@@ -115,6 +115,22 @@ protected:
     Candidate *grace = nullptr;
 };
 
+TEST_F(PastInterviewDetailTest, OpeningAFinishedInterviewReadsOnlyItsOwnTranscript)
+{
+    const PersistentIdentifier id = seeded()->persistentModelID();
+    Interview *other = newInterview(QStringLiteral("Bob"));
+    for (int i = 0; i < 400; ++i)
+        newSegment(other, i * 1000.0, i * 1000.0 + 900, QStringLiteral("Another interview's words."));
+    reopen();
+    auto *interview = static_cast<Interview *>(context().model(id));
+    ASSERT_NE(interview, nullptr);
+
+    auto model = detail(interview);
+    EXPECT_EQ(model->segmentCount(), 3);
+    EXPECT_EQ(context().findChildren<TranscriptSegment *>(Qt::FindDirectChildrenOnly).size(), 3)
+        << "the other interview's segments stay in the file";
+}
+
 TEST_F(PastInterviewDetailTest, HeaderTabsAndDebriefFollowTheStore)
 {
     Interview *interview = seeded();

@@ -8,8 +8,10 @@
 #include "AwaitTask.h"
 #include "LiveTestSupport.h"
 #include "VirtualTime.h"
+#include "../model/StoreFixture.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -242,3 +244,58 @@ TEST(LocalFallbacks, InterviewerAssessmentCountingRules)
     EXPECT_EQ(r.strengths, QStringList{QStringLiteral("Maintained interview flow and captured transcript.")});
     EXPECT_EQ(r.improvements, QStringList{QStringLiteral("Ask at least one deeper follow-up on each major candidate claim.")});
 }
+
+namespace {
+
+class LocalFallbackOverATranscript : public StoreFixture, public ::testing::WithParamInterface<QString>
+{
+protected:
+    LiveTest::ScopedLanguage language{GetParam()};
+};
+
+TEST_P(LocalFallbackOverATranscript, WithoutWordsOfTheCandidateNoFitIsJudgedAndNothingSaysProceed)
+{
+    const bool russian = GetParam() == QLatin1String("ru");
+    const QStringList proceed{
+        FallbackAnalyses::postInterviewAnalysis(QStringLiteral("Ada"), {}).recommendation,
+        FallbackAnalyses::postInterviewAnalysis(QStringLiteral("Ada"), {insight(T::FollowUp, "F", U::Medium)}).recommendation};
+    const QString usable = FallbackAnalyses::postInterviewAnalysis(QStringLiteral("Ada"), {}).strengths.value(0);
+
+    // Transcription down (no segments), only the interviewer heard, the candidate's
+    // segment blank: the same verdict, none.
+    Interview *interview = newInterview(QStringLiteral("Ada"));
+    struct Case
+    {
+        const char *speaker;
+        const char *text;
+    };
+    for (const Case &c : {Case{nullptr, nullptr}, Case{"microphone", "Can you hear me?"}, Case{"system", "  "}}) {
+        if (c.speaker)
+            newSegment(interview, 0, 900, QString::fromUtf8(c.text))->setSpeakerId(QString::fromUtf8(c.speaker));
+        const InterviewAnalysis a = FallbackAnalyses::postInterviewAnalysis(*interview, {});
+        SCOPED_TRACE(c.speaker ? c.speaker : "no segments");
+        EXPECT_FALSE(a.overallFit);
+        EXPECT_FALSE(proceed.contains(a.recommendation)) << qPrintable(a.recommendation);
+        EXPECT_FALSE(a.strengths.contains(usable)) << "no claim that the transcript is usable";
+        EXPECT_TRUE(a.summary.contains(QLatin1String("Ada")));
+        EXPECT_EQ(a.summary.contains(QRegularExpression(QStringLiteral("[а-я]"))), russian) << qPrintable(a.summary);
+    }
+    // Stored and read back, an analysis without a fit stays one.
+    interview->setAnalysis(FallbackAnalyses::postInterviewAnalysis(*interview, {}));
+    const PersistentIdentifier id = interview->persistentModelID();
+    reopen();
+    interview = static_cast<Interview *>(context().model(id));
+    ASSERT_TRUE(interview->analysis());
+    EXPECT_FALSE(interview->analysis()->overallFit);
+
+    // One word of the candidate, and the counting rules judge as before.
+    newSegment(interview, 1000, 1900, QStringLiteral("I led the platform team."));
+    const InterviewAnalysis heard = FallbackAnalyses::postInterviewAnalysis(*interview, {});
+    EXPECT_EQ(heard.overallFit, FitLevel::StrongFit);
+    EXPECT_EQ(heard.recommendation, proceed.first());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LocalFallbackOverATranscript, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
+                         [](const auto &info) { return info.param.toStdString(); });
+
+} // namespace

@@ -482,8 +482,11 @@ TEST_F(InterviewLifecycle, WithoutAnswersFromTheModelTheAnalysesAreTheLocalOnes)
     ASSERT_EQ(stored->segments().size(), 1);
     EXPECT_EQ(stored->segments().first()->text(), kQuestion);
     ASSERT_TRUE(stored->analysis());
-    EXPECT_TRUE(stored->analysis()->summary.startsWith(QLatin1String("Grace completed the interview")))
+    // Only the interviewer's question was heard: nothing to judge the candidate by.
+    EXPECT_FALSE(stored->analysis()->overallFit);
+    EXPECT_TRUE(stored->analysis()->summary.contains(QLatin1String("No words of Grace were captured")))
         << qPrintable(stored->analysis()->summary);
+    EXPECT_FALSE(stored->analysis()->recommendation.startsWith(QLatin1String("Proceed")));
     ASSERT_TRUE(stored->interviewerAnalysis());
     EXPECT_EQ(stored->interviewerAnalysis()->summary,
               QStringLiteral("Fallback interviewer assessment generated from transcript signals."));

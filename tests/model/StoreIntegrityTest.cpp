@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "StoreFixture.h"
 #include "model/SqliteConnection.h"
+#include "model/SqliteStatement.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -45,6 +46,39 @@ protected:
         close(); // the last connection folds the log into the file
     }
 
+    /// One leaf page of the transcript table, 1/@p part of the way through it: nothing
+    /// reads it at open.
+    [[nodiscard]] qint64 leafPage(int part)
+    {
+        SqliteConnection raw(storePath());
+        SqliteStatement leaf(raw, "SELECT pageno FROM dbstat WHERE name = 'TranscriptSegment' AND pagetype = 'leaf' "
+                                  "ORDER BY pageno LIMIT 1 OFFSET (SELECT count(*) / ? FROM dbstat "
+                                  "WHERE name = 'TranscriptSegment' AND pagetype = 'leaf')");
+        leaf.bindInt(1, part);
+        return leaf.step() ? leaf.columnInt(0) : 0;
+    }
+    void damagePage(qint64 page)
+    {
+        ASSERT_GT(page, 1);
+        qint64 pageSize = 0;
+        {
+            SqliteConnection raw(storePath());
+            pageSize = raw.queryInt("PRAGMA page_size");
+        }
+        QFile file(storePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek((page - 1) * pageSize));
+        file.write(QByteArray(static_cast<qsizetype>(pageSize), '\x5a'));
+    }
+
+    /// The copies of the store file kept so far (their logs aside).
+    [[nodiscard]] QStringList keptCopies() const
+    {
+        QStringList copies = QDir(folder()).entryList({QStringLiteral("VELQ.store.damaged-*")}, QDir::Files, QDir::Name);
+        copies.removeIf([](const QString &name) { return name.endsWith(QStringLiteral("-wal")); });
+        return copies;
+    }
+
     /// Waits for the check that starts @p delay after opening.
     StoreIntegrity integrityAfter(std::chrono::milliseconds delay)
     {
@@ -60,23 +94,7 @@ protected:
 TEST_F(StoreIntegrityCheck, DamageInTheMiddleOfTheFileIsFoundAfterOpeningAndACopyIsKept)
 {
     makeStoreWithALongTranscript();
-    qint64 page = 0;
-    qint64 pageSize = 0;
-    {
-        SqliteConnection raw(storePath());
-        // A leaf of the transcript table halfway through it: nothing reads it at open.
-        page = raw.queryInt("SELECT pageno FROM dbstat WHERE name = 'TranscriptSegment' AND pagetype = 'leaf' "
-                            "ORDER BY pageno LIMIT 1 OFFSET (SELECT count(*) / 2 FROM dbstat "
-                            "WHERE name = 'TranscriptSegment' AND pagetype = 'leaf')");
-        pageSize = raw.queryInt("PRAGMA page_size");
-    }
-    ASSERT_GT(page, 1);
-    {
-        QFile file(storePath());
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.seek((page - 1) * pageSize));
-        file.write(QByteArray(static_cast<qsizetype>(pageSize), '\x5a'));
-    }
+    damagePage(leafPage(2));
     const QByteArray damaged = hashOf(storePath());
 
     TestSupport::LogCapture log;
@@ -117,6 +135,64 @@ TEST_F(StoreIntegrityCheck, ASoundStoreIsCheckedOnceAfterTheDelayAndNothingIsCop
     time.advance(60s);
     QCoreApplication::processEvents();
     EXPECT_EQ(checked.size(), 1);
+}
+
+TEST_F(StoreIntegrityCheck, EachDamageIsCopiedOnceHoweverOftenTheDamagedStoreIsOpened)
+{
+    makeStoreWithALongTranscript();
+    const qint64 middle = leafPage(2);
+    const qint64 quarter = leafPage(4);
+    ASSERT_NE(middle, quarter);
+    damagePage(middle);
+    QString first;
+    for (int launch = 0; launch < 3; ++launch) {
+        container = ModelContainer::openWithRecovery(storePath(), checkingOptions());
+        const StoreIntegrity found = integrityAfter(10s);
+        ASSERT_EQ(found.state, StoreIntegrity::State::Damaged);
+        ASSERT_FALSE(found.copyPath.isEmpty());
+        if (launch == 0)
+            first = found.copyPath;
+        EXPECT_EQ(found.copyPath, first) << "launch " << launch << " points at the copy already kept";
+        EXPECT_TRUE(container->damageMessage().contains(first));
+        EXPECT_EQ(keptCopies().size(), 1) << keptCopies().join(QLatin1Char(' ')).toStdString();
+        close();
+        time.advance(1h);
+    }
+
+    // Damage elsewhere is another damage: it gets its own copy, and the first stays.
+    damagePage(quarter);
+    container = ModelContainer::openWithRecovery(storePath(), checkingOptions());
+    const StoreIntegrity found = integrityAfter(10s);
+    ASSERT_EQ(found.state, StoreIntegrity::State::Damaged);
+    EXPECT_NE(found.copyPath, first);
+    EXPECT_EQ(hashOf(found.copyPath), hashOf(storePath()));
+    EXPECT_EQ(keptCopies().size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(first));
+}
+
+TEST_F(StoreIntegrityCheck, AReportThatNamesTheDamagedPagesNamesTheDamageWhateverElseChanges)
+{
+    makeStoreWithALongTranscript();
+    StoreIntegrity found;
+    found.state = StoreIntegrity::State::Damaged;
+    found.reportNamesPages = true;
+    found.problems = {QStringLiteral("*** in database main ***"), QStringLiteral("Page 53: btreeInitPage() returns error code 11")};
+    const QString first = StoreIntegrity::keepCopy(storePath(), time.now(), StoreIntegrity::damageKey(found, storePath()));
+    ASSERT_FALSE(first.isEmpty());
+
+    // Records written on sound pages since: the same damage, the copy already kept.
+    open();
+    newInterview(QStringLiteral("Bea"));
+    close();
+    time.advance(1h);
+    EXPECT_EQ(StoreIntegrity::keepCopy(storePath(), time.now(), StoreIntegrity::damageKey(found, storePath())), first);
+
+    // Another page damaged: another copy.
+    found.problems.append(QStringLiteral("Page 54: btreeInitPage() returns error code 11"));
+    const QString second = StoreIntegrity::keepCopy(storePath(), time.now(), StoreIntegrity::damageKey(found, storePath()));
+    EXPECT_NE(second, first);
+    EXPECT_EQ(hashOf(second), hashOf(storePath()));
+    EXPECT_EQ(keptCopies().size(), 2);
 }
 
 } // namespace

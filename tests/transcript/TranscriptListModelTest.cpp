@@ -318,3 +318,46 @@ TEST_F(Transcript, RowsShowTimeConfidenceAndBadges)
     EXPECT_EQ(TranscriptText::sideOf(QStringLiteral("system")), TranscriptText::Side::Candidate);
     EXPECT_EQ(TranscriptText::sideOf(QStringLiteral("Candidate")), TranscriptText::Side::Other);
 }
+
+namespace {
+
+/// The transcript segments the store has read into memory.
+qsizetype segmentsInMemory(const ModelContext &context)
+{
+    return context.findChildren<TranscriptSegment *>(Qt::FindDirectChildrenOnly).size();
+}
+
+} // namespace
+
+TEST_F(Transcript, OpeningATranscriptReadsOnlyItsOwnSegmentsAndStillSeesOthersJoinIt)
+{
+    stored(QStringLiteral("system"), 1000, QStringLiteral("I led the platform team."));
+    stored(QStringLiteral("microphone"), 2000, QStringLiteral("For how long?"));
+    Interview *other = newInterview(QStringLiteral("Bob"));
+    for (int i = 0; i < 400; ++i)
+        newSegment(other, i * 1000.0, i * 1000.0 + 900, QStringLiteral("Another interview's words."));
+    const PersistentIdentifier mine = interview->persistentModelID();
+    const PersistentIdentifier theirs = other->persistentModelID();
+    reopen();
+    interview = static_cast<Interview *>(context().model(mine));
+    ASSERT_NE(interview, nullptr);
+    ASSERT_EQ(segmentsInMemory(context()), 0);
+
+    TranscriptListModel &rows = makeRows();
+    EXPECT_EQ(rows.count(), 2);
+    EXPECT_EQ(segmentsInMemory(context()), 2) << "the other interview's segments stay in the file";
+
+    // Changes of other interviews' segments still reach the open transcript.
+    other = static_cast<Interview *>(context().model(theirs));
+    TranscriptSegment *elsewhere = newSegment(other, 5000, 5900, QStringLiteral("Said in the other interview."));
+    announce();
+    EXPECT_EQ(rows.count(), 2);
+    elsewhere->setInterview(interview);
+    announce();
+    ASSERT_EQ(rows.count(), 3);
+    EXPECT_EQ(textAt(2), QStringLiteral("Said in the other interview."));
+    elsewhere->setInterview(other);
+    announce();
+    EXPECT_EQ(rows.count(), 2);
+    EXPECT_EQ(segmentsInMemory(context()), 3);
+}

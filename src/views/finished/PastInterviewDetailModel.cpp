@@ -47,7 +47,10 @@ PastInterviewDetailModel::PastInterviewDetailModel(Interview *interview, ModelCo
         return owner && owner->persistentModelID() == id;
     };
     rows.sortBy = [](const TranscriptSegment &a, const TranscriptSegment &b) { return a.startTime() < b.startTime(); };
-    m_segments = LiveQueryModel::create(context, rows, this);
+    // Only this interview's transcript is read: opening it costs what it holds, however
+    // many other interviews the store keeps.
+    m_segments = interview ? LiveQueryModel::createAmong(context, interview->segments(), rows, this)
+                           : LiveQueryModel::createAmong(context, QList<TranscriptSegment *>(), rows, this);
     connect(m_segments, &QAbstractItemModel::rowsInserted, this, &PastInterviewDetailModel::segmentsChanged);
     connect(m_segments, &QAbstractItemModel::rowsRemoved, this, &PastInterviewDetailModel::segmentsChanged);
     connect(m_segments, &QAbstractItemModel::rowsMoved, this, &PastInterviewDetailModel::segmentsChanged);

@@ -11,8 +11,9 @@ Flickable {
     id: root
 
     required property PostInterviewAnalysisModel model
-    // The accent of the four levels of fit and rating, from the best to the worst.
-    readonly property var accents: [Theme.green, Theme.teal, Theme.orange, Theme.pink]
+    // The accent of the four levels of fit and rating, from the best to the worst, then of
+    // an analysis that judged no fit.
+    readonly property var accents: [Theme.green, Theme.teal, Theme.orange, Theme.pink, Theme.secondary]
     readonly property color fitAccent: root.accents[root.model.fitPosition]
     readonly property color ratingAccent: root.accents[root.model.ratingPosition]
 

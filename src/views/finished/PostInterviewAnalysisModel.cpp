@@ -15,8 +15,10 @@ Q_LOGGING_CATEGORY(lcAnalysisPane, "com.velq.ai.review")
 
 namespace {
 
+/// By fit level, then for an analysis that judged no fit.
 constexpr const char *kFitSymbols[] = {"checkmark.seal.fill", "hand.thumbsup.fill", "questionmark.circle.fill",
-                                       "xmark.octagon.fill"};
+                                       "xmark.octagon.fill", "minus.circle.fill"};
+constexpr int kNoFitPosition = 4;
 
 QString kindLabel(InsightType type)
 {
@@ -112,8 +114,8 @@ void PostInterviewAnalysisModel::reload()
     const QList<AIInsight> stored = interview ? interview->insights() : QList<AIInsight>();
 
     m_hasAnalysis = analysis.has_value();
-    m_fitPosition = analysis ? int(analysis->overallFit) : 0;
-    m_fitLabel = analysis ? displayName(analysis->overallFit) : QString();
+    m_fitPosition = analysis ? (analysis->overallFit ? int(*analysis->overallFit) : kNoFitPosition) : 0;
+    m_fitLabel = analysis ? analysis->fitDisplayName() : QString();
     m_recommendation = analysis ? analysis->recommendation : QString();
     m_summary = analysis ? analysis->summary : QString();
     m_strengths = analysis ? analysis->strengths : QStringList();

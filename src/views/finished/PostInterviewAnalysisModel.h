@@ -32,7 +32,8 @@ class PostInterviewAnalysisModel : public QObject
     /// Nothing to show: no insights and neither analysis.
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY contentChanged)
     Q_PROPERTY(bool hasAnalysis READ hasAnalysis NOTIFY contentChanged)
-    /// 0 to 3: the fit's position from the best (strong fit) to the worst (not a fit).
+    /// 0 to 3: the fit's position from the best (strong fit) to the worst (not a fit); 4 when
+    /// the analysis judged no fit.
     Q_PROPERTY(int fitPosition READ fitPosition NOTIFY contentChanged)
     Q_PROPERTY(QString fitLabel READ fitLabel NOTIFY contentChanged)
     Q_PROPERTY(QString fitSymbol READ fitSymbol NOTIFY contentChanged)

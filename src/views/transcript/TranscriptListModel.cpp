@@ -80,7 +80,8 @@ TranscriptListModel::TranscriptListModel(ModelContext &context, Interview *inter
             return owner && owner->persistentModelID() == id;
         };
         rows.sortBy = [](const TranscriptSegment &a, const TranscriptSegment &b) { return a.startTime() < b.startTime(); };
-        m_query = LiveQueryModel::create(context, rows, this);
+        // Only this interview's transcript is read, however many others the store keeps.
+        m_query = LiveQueryModel::createAmong(context, interview->segments(), rows, this);
         connect(m_query, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
             const int merged = mergedCount(), shown = count();
             for (int r = first; r <= last; ++r)
