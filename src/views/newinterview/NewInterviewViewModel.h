@@ -100,6 +100,7 @@ class NewInterviewViewModel : public QObject
     /// The first six skills of the summary.
     Q_PROPERTY(QStringList summarySkills READ summarySkills NOTIFY summaryChanged)
     Q_PROPERTY(QStringList fileNameFilters READ fileNameFilters CONSTANT)
+    Q_PROPERTY(QUrl chooserFolder READ chooserFolder CONSTANT)
     // --- profile links ---
     Q_PROPERTY(QString profileURLInput READ profileURLInput WRITE setProfileURLInput NOTIFY profileURLInputChanged)
     Q_PROPERTY(bool canAddProfileURL READ canAddProfileURL NOTIFY profileURLInputChanged)
@@ -197,6 +198,8 @@ public:
     [[nodiscard]] QString summaryLine() const;
     [[nodiscard]] QStringList summarySkills() const;
     [[nodiscard]] static QStringList fileNameFilters();
+    /// The folder the résumé chooser opens in: the user's home.
+    [[nodiscard]] static QUrl chooserFolder();
     /// Reads and summarises the résumé at @p file (a local file URL).
     Q_INVOKABLE void processCV(const QUrl &file);
     /// A drop of @p urls: the first counts, and only when it is a local file.
