@@ -22,6 +22,8 @@ Menu {
 
             objectName: command.objectName + "Item"
             text: command.text
+            // Read out without the "&" that marks the letter picking it.
+            Accessible.name: command.text.replace("&", "")
             enabled: command.enabled
             onTriggered: command.trigger()
         }
