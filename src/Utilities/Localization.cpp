@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -115,12 +116,14 @@ QString catalogueText(const QString &english)
 
 QString localizeText(const QString &english, const QString &russian)
 {
-    const QString fromCatalogue = catalogueText(english);
-    if (fromCatalogue != english)
-        return fromCatalogue;
+    // The pair given here is the text meant for this place; the catalogue, keyed by the
+    // English text alone, may hold the same words for another use ("Name" of a role, "Flag"
+    // as a verb). It serves only a text given without its Russian form.
+    if (russian.isEmpty())
+        return catalogueText(english);
     if (Constants::appLanguageCode().toLower().startsWith(QLatin1String("ru")))
         return russian;
-    return fromCatalogue;
+    return english;
 }
 
 bool containsNonLetterScalar(const QString &text)
@@ -186,6 +189,27 @@ QTranslator *installCatalogue(QCoreApplication *app)
     }
     qCInfo(lcApp, "Localization.installCatalogue language=%s", qPrintable(language));
     return translator;
+}
+
+QList<QTranslator *> installQtTranslations(QCoreApplication *app, const QString &languageCode)
+{
+    const QString code = languageCode.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
+    if (code.isEmpty() || code.contains(QLatin1Char('/')) || code.contains(QLatin1Char('.')))
+        return {};
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    QList<QTranslator *> installed;
+    // Qt's own texts: the standard buttons (qtbase) and the Qt Quick controls' (qtdeclarative).
+    for (const QString &module : {QStringLiteral("qtbase"), QStringLiteral("qtdeclarative")}) {
+        auto *translator = new QTranslator(app);
+        const QString file = module + QLatin1Char('_') + code;
+        if (translator->load(file, folder) && QCoreApplication::installTranslator(translator)) {
+            installed.append(translator);
+            continue;
+        }
+        qCWarning(lcApp, "Localization.installQtTranslations missing=%s in %s", qPrintable(file), qPrintable(folder));
+        delete translator;
+    }
+    return installed;
 }
 
 } // namespace Localization

@@ -49,9 +49,9 @@ inline constexpr auto kCatalogueLanguagesKey = "CatalogueLanguages";
 /// or @p english itself when the catalogue has none.
 [[nodiscard]] QString catalogueText(const QString &english);
 
-/// @brief The text picker: the catalogue's translation of @p english when there is one;
-/// else @p russian when the interface language code begins with "ru" (any case); else
-/// @p english.
+/// @brief The text picker: @p russian when the interface language code begins with "ru"
+/// (any case), else @p english. A text given without its Russian form (@p russian empty)
+/// is the catalogue's translation of @p english, or @p english when it has none.
 [[nodiscard]] QString localizeText(const QString &english, const QString &russian);
 
 /// @return whether any Unicode scalar of @p text is not a letter or a mark.
@@ -72,6 +72,10 @@ namespace Localization {
 /// else the system's) into @p app. @return the installed translator, owned by @p app, or
 /// nullptr when no catalogue exists for that language (English).
 QTranslator *installCatalogue(QCoreApplication *app);
+/// @brief Loads Qt's own translations of @p languageCode (its standard buttons and the Qt Quick
+/// dialogs' texts) from Qt's translations folder into @p app, for the catalogue's language.
+/// @return the installed translators, owned by @p app (none when Qt has no such files).
+QList<QTranslator *> installQtTranslations(QCoreApplication *app, const QString &languageCode);
 /// @return the path of the compiled catalogue for @p languageCode, or an empty text.
 [[nodiscard]] QString cataloguePath(const QString &languageCode);
 

@@ -148,9 +148,12 @@ QCoro::Task<QString> callGemini(QString systemInstruction, QString userPrompt, d
     if (response.status != 200) {
         qCCritical(lcAIModel, "Gemini returned status %d", response.status);
         const QString message = providerMessage(response.body);
-        throw AIModelError::apiError(message.isEmpty()
-                                         ? QStringLiteral("Gemini API returned status %1.").arg(response.status)
-                                         : QStringLiteral("Gemini API returned status %1: %2").arg(QString::number(response.status), message));
+        if (message.isEmpty())
+            throw AIModelError::apiError(QStringLiteral("Gemini API returned status %1.").arg(response.status),
+                                         QStringLiteral("Сервис Gemini ответил ошибкой %1.").arg(response.status));
+        const QString status = QString::number(response.status);
+        throw AIModelError::apiError(QStringLiteral("Gemini API returned status %1: %2").arg(status, message),
+                                     QStringLiteral("Сервис Gemini ответил ошибкой %1: %2").arg(status, message));
     }
     const QJsonObject candidate = firstObject(replyObject(response.body).value(QStringLiteral("candidates")));
     const QJsonObject part = firstObject(object(candidate.value(QStringLiteral("content"))).value(QStringLiteral("parts")));
@@ -183,7 +186,8 @@ QJsonObject openAIBody(const QString &systemInstruction, const QString &userProm
 
 AIModelError openAIStatusError(int status)
 {
-    return AIModelError::apiError(QStringLiteral("OpenAI API returned status %1.").arg(status));
+    return AIModelError::apiError(QStringLiteral("OpenAI API returned status %1.").arg(status),
+                                  QStringLiteral("Сервис OpenAI ответил ошибкой %1.").arg(status));
 }
 
 /// The state of one streamed reply while its bytes arrive.
@@ -253,6 +257,7 @@ QCoro::Task<QString> replyFromEither(QString systemInstruction, QString userProm
                                      CancelToken token)
 {
     std::optional<QString> geminiFailure;
+    QString geminiFailureInEnglish;
     if (Constants::geminiAPIKey()) {
         std::optional<QString> answer;
         try {
@@ -262,6 +267,7 @@ QCoro::Task<QString> replyFromEither(QString systemInstruction, QString userProm
         } catch (const std::exception &e) {
             // Dropped when OpenAI can answer instead; kept to say why nothing came otherwise.
             geminiFailure = describeFailure(e);
+            geminiFailureInEnglish = QString::fromUtf8(e.what());
         }
         if (answer) {
             if (progress)
@@ -272,7 +278,8 @@ QCoro::Task<QString> replyFromEither(QString systemInstruction, QString userProm
     if (!Constants::openAIAPIKey()) {
         // "No key" only when there truly is none: a configured Gemini that failed says how.
         if (geminiFailure)
-            throw AIModelError::apiError(QStringLiteral("Gemini request failed: %1").arg(*geminiFailure));
+            throw AIModelError::apiError(QStringLiteral("Gemini request failed: %1").arg(geminiFailureInEnglish),
+                                         QStringLiteral("Запрос к Gemini не удался: %1").arg(*geminiFailure));
         throw AIModelError::noAPIKeyConfigured();
     }
     if (streamed)

@@ -5,10 +5,10 @@
 
 namespace {
 
-QString describe(AIModelError::Kind kind, const QString &message)
+QString describe(AIModelError::Kind kind, const QString &message, const QString &russian)
 {
     switch (kind) {
-    case AIModelError::Kind::apiError: return message;
+    case AIModelError::Kind::apiError: return russian.isEmpty() ? message : localizeText(message, russian);
     case AIModelError::Kind::noAPIKeyConfigured:
         return localizeText(QStringLiteral("No AI API key configured."), QStringLiteral("Ключ API для ИИ не настроен."));
     case AIModelError::Kind::invalidURL:
@@ -25,14 +25,15 @@ QString describe(AIModelError::Kind kind, const QString &message)
 
 } // namespace
 
-AIModelError::AIModelError(Kind kind, QString message)
-    : std::runtime_error(describe(kind, message).toStdString())
+AIModelError::AIModelError(Kind kind, QString message, QString russian)
+    : std::runtime_error((kind == Kind::apiError ? message : describe(kind, message, russian)).toStdString())
     , m_kind(kind)
     , m_message(std::move(message))
+    , m_russian(std::move(russian))
 {
 }
 
 QString AIModelError::errorDescription() const
 {
-    return describe(m_kind, m_message);
+    return describe(m_kind, m_message, m_russian);
 }

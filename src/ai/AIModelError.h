@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-/// @brief A failure of a model-provider call. Its description is what the interface shows
-/// (English in every interface language, as the providers' own texts are).
+/// @brief A failure of a model-provider call. Its description is what the interface shows,
+/// in the interface language; what() keeps the English text for the log.
 class AIModelError : public std::runtime_error
 {
 public:
@@ -18,7 +18,11 @@ public:
         replyTooLarge,      ///< the reply is larger than a reply may be
     };
 
-    static AIModelError apiError(const QString &message) { return AIModelError(Kind::apiError, message); }
+    /// @p russian is the same failure told in Russian (empty: @p message in every language).
+    static AIModelError apiError(const QString &message, const QString &russian = {})
+    {
+        return AIModelError(Kind::apiError, message, russian);
+    }
     static AIModelError noAPIKeyConfigured() { return AIModelError(Kind::noAPIKeyConfigured); }
     static AIModelError invalidURL() { return AIModelError(Kind::invalidURL); }
     static AIModelError parseError() { return AIModelError(Kind::parseError); }
@@ -29,7 +33,8 @@ public:
     [[nodiscard]] QString errorDescription() const;
 
 private:
-    explicit AIModelError(Kind kind, QString message = {});
+    explicit AIModelError(Kind kind, QString message = {}, QString russian = {});
     Kind m_kind;
     QString m_message;
+    QString m_russian;
 };

@@ -24,6 +24,8 @@ Menu {
 
             objectName: command.objectName + "Item"
             text: command.text
+            // Read out without the "&" that marks the letter picking it.
+            Accessible.name: command.text.replace("&", "")
             enabled: command.enabled
             // Room for the key at the right edge.
             rightPadding: keyText.implicitWidth + 28

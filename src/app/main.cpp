@@ -22,6 +22,7 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QTranslator>
 #include <QUrl>
 #include <QWindow>
 
@@ -68,7 +69,9 @@ int main(int argc, char *argv[])
     Logging::installMessageHandler();
     // The catalogue's language is fixed for the launch; the text picker follows a change of
     // the interface language at once.
-    Localization::installCatalogue(&app);
+    // Qt's own texts (the file chooser's buttons) follow the catalogue's language.
+    if (const QTranslator *catalogue = Localization::installCatalogue(&app))
+        Localization::installQtTranslations(&app, catalogue->language());
     // The controls' style, as QQuickStyle::setStyle() would set it, without linking the
     // controls library into the program: it loads when a screen first uses a control.
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
@@ -89,7 +92,7 @@ int main(int argc, char *argv[])
     if (!instance.listen(std::move(launch.claim)))
         qCWarning(lcApp, "VELQApp.start cannot accept links from later launches");
     QObject::connect(&instance, &SingleInstance::urlReceived, &incomingUrls, &IncomingUrlQueue::post);
-    QObject::connect(&instance, &SingleInstance::activationRequested, &app, [] {
+    const auto bringWindowsForward = [] {
         for (QWindow *window : QGuiApplication::topLevelWindows()) {
             // The floating panel never takes focus from the call.
             if (window->isVisible() && !(window->flags() & Qt::WindowDoesNotAcceptFocus)) {
@@ -97,7 +100,8 @@ int main(int argc, char *argv[])
                 window->requestActivate();
             }
         }
-    });
+    };
+    QObject::connect(&instance, &SingleInstance::activationRequested, &app, bringWindowsForward);
     incomingUrls.post(launchUrl);
 
     // The one store of the application, open for the life of the process; the instance
@@ -121,6 +125,8 @@ int main(int argc, char *argv[])
     DesktopUrlOpener browser;
     AuthService auth;
     auth.setUrlOpener(&browser);
+    // The sign-in ended in the browser, which has the user's eyes: the app comes back.
+    QObject::connect(&auth, &AuthService::browserSignInCompleted, &app, bringWindowsForward);
     incomingUrls.setHandler([&auth, context = &modelContainer->mainContext()](const QUrl &url) {
         auth.handleIncomingURL(url, context);
     });

@@ -215,6 +215,9 @@ Q_SIGNALS:
     void activeOrganizationChanged();
     void pendingOrganizationInviteChanged();
     void accountErrorChanged();
+    /// A sign-in in the browser has just ended signed in: the user is still in the browser,
+    /// and the app's window should come forward.
+    void browserSignInCompleted();
     /// The sign-in's cloud bootstrap ended; @p pushText is empty when no push was made.
     void cloudBootstrapFinished(const QString &pullText, const QString &pushText);
 

@@ -184,7 +184,8 @@ QCoro::Task<void> AuthService::createOrLoadUser(ModelContext *contextArgument)
     } catch (const StoreError &e) {
         const QString description = e.description();
         qCCritical(lcAuth, "createOrLoadUser failed: %s", qPrintable(description));
-        setAccountError(QStringLiteral("Failed to load account: ") + description);
+        setAccountError(localizeText(QStringLiteral("Failed to load account: ") + description,
+                                     QStringLiteral("Не удалось загрузить аккаунт: ") + e.reason()));
         co_return;
     }
 
@@ -216,9 +217,8 @@ QCoro::Task<void> AuthService::createOrLoadUser(ModelContext *contextArgument)
         if (m_unsavedAccount == user) {
             const QString description = e.description();
             qCCritical(lcAuth, "createOrLoadUser could not store the new account: %s", qPrintable(description));
-            setAccountError(localizeText(QStringLiteral("Failed to save account: "),
-                                         QStringLiteral("Не удалось сохранить аккаунт: "))
-                            + description);
+            setAccountError(localizeText(QStringLiteral("Failed to save account: ") + description,
+                                         QStringLiteral("Не удалось сохранить аккаунт: ") + e.reason()));
             co_return;
         }
     }

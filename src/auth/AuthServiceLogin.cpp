@@ -7,8 +7,10 @@
 #include "auth/BrowserSignIn.h"
 #include "auth/CallbackWait.h"
 #include "model/OrganizationInvitePayload.h"
+#include "platform/core/NetworkError.h"
 #include "platform/core/UrlOpener.h"
 #include "Utilities/Constants.h"
+#include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
 
 VELQ_LOGGING_CATEGORY(lcAuthLogin, "auth")
@@ -24,11 +26,13 @@ QString describeLoginError(const std::exception_ptr &error)
         return e.errorDescription();
     } catch (const LoopbackCallbackServer::ServerError &e) {
         return e.errorDescription();
+    } catch (const NetworkError &e) {
+        return e.errorDescription();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
     }
-    return QStringLiteral("Sign in failed.");
+    return localizeText(QStringLiteral("Sign in failed."), QStringLiteral("Не удалось войти."));
 }
 
 } // namespace
@@ -77,8 +81,10 @@ QCoro::Task<void> AuthService::runLogin(ModelContext *context, QString provider,
         // Signed out, or replaced by a newer login: that one owns the state now.
         if (!self || cancel.isCancelled() || generation != self->m_loginGeneration)
             co_return;
-        if (!failure)
+        if (!failure) {
+            Q_EMIT self->browserSignInCompleted();
             break;
+        }
         if (i < providers.size() - 1 && BrowserSignIn::isRetryableLoginError(failure)) {
             qCInfo(lcAuthLogin, "Sign-in with provider %s failed; trying the next one", qUtf8Printable(providers.at(i)));
             continue;

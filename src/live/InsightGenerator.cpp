@@ -290,7 +290,7 @@ QCoro::Task<std::optional<QJsonObject>> exchange(Provider provider, QString oper
         co_return std::nullopt;
 
     if (response.transportError != QNetworkReply::NoError && !response.hasHttpStatus()) {
-        const QString description = response.transportErrorText();
+        const QString description = response.transportErrorLogText();
         qCCritical(lcLiveInsightPipeline, names.failedLog, qPrintable(description));
         traceLine([&]() -> QString {
             return trace + QStringLiteral("Failed operation=") + operation + QStringLiteral(" error=") + description;

@@ -104,7 +104,7 @@ void LiveInsightPipeline::start(const SessionContext &context, AudioMode audioMo
         const auto callback = onDegraded;
         const QString message =
             localizeText(QStringLiteral("No AI insight provider is configured."),
-                         QStringLiteral("Не настроен ни один поставщик ИИ-подсказок."));
+                         QStringLiteral("Не настроен ни один поставщик ИИ-инсайтов."));
         QMetaObject::invokeMethod(
             this,
             [callback, message] {

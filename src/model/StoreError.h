@@ -25,7 +25,12 @@ public:
     StoreError(Kind kind, const QString &description, int sqliteCode = 0);
 
     [[nodiscard]] Kind kind() const { return m_kind; }
+    /// The store's own words (SQLite's, in English): what the log keeps.
     [[nodiscard]] QString description() const { return m_description; }
+    /// @return the failure as a message shown to the user says it: the description in an
+    /// English interface, a Russian reason told by the SQLite code (else by the kind) in a
+    /// Russian one.
+    [[nodiscard]] QString reason() const;
     /// @return the SQLite result code behind the failure, 0 when it is not SQLite's.
     [[nodiscard]] int sqliteCode() const { return m_sqliteCode; }
 

@@ -17,11 +17,11 @@
     </message>
     <message>
         <source>AI insights temporarily unavailable</source>
-        <translation>ИИ-подсказки временно недоступны</translation>
+        <translation>ИИ-инсайты временно недоступны</translation>
     </message>
     <message>
         <source>Insights</source>
-        <translation>Подсказки</translation>
+        <translation>Инсайты</translation>
     </message>
     <message>
         <source>Transcript</source>
@@ -498,6 +498,18 @@
     <message>
         <source>Something went wrong reading the AI response. Try again?</source>
         <translation>Не удалось прочитать ответ ИИ. Попробуете ещё раз?</translation>
+    </message>
+</context>
+<context>
+    <!-- Texts of Qt Quick Dialogs' own file chooser, which Qt's Russian translations leave out. -->
+    <name>FileDialog</name>
+    <message>
+        <source>File name</source>
+        <translation>Имя файла</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Фильтр</translation>
     </message>
 </context>
 </TS>

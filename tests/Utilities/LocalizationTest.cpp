@@ -116,21 +116,38 @@ TEST_F(LanguageTest, PickerWithoutACatalogue)
     }
 }
 
-TEST_F(LanguageTest, CatalogueWinsThenRussianThenEnglish)
+TEST_F(LanguageTest, GivenPairWinsOverTheCatalogue)
 {
     loadRussianCatalogue();
-    // The compiled catalogue translates "Unknown": its text wins whatever the interface language.
-    for (const char *code : {"en", "ru", "de"}) {
-        storeLanguage(QString::fromUtf8(code));
-        EXPECT_EQ(localizeText(QStringLiteral("Unknown"), QStringLiteral("literal")), QStringLiteral("Неизвестно")) << code;
+    // Texts whose catalogue entry serves another place (a role's "Name", "Flag" as a verb on a
+    // button): the pair given where they are shown is what the user reads.
+    const struct
+    {
+        const char *en;
+        const char *ru;
+    } pairs[] = {{"Name", "Имя"},
+                 {"Follow-up", "Уточнение"},
+                 {"Flag", "Отметка"},
+                 {"Archive", "Архивировать"},
+                 {"Unarchive", "Разархивировать"},
+                 {"Transcript", "Транскрипт"},
+                 {"Ask", "Спросить"},
+                 {"Mismatch", "Не совпадает"}};
+    for (const auto &p : pairs) {
+        const QString en = QString::fromUtf8(p.en);
+        const QString ru = QString::fromUtf8(p.ru);
+        ASSERT_NE(catalogueText(en), en) << p.en << " is in the catalogue";
+        ASSERT_NE(catalogueText(en), ru) << p.en << " reads otherwise there";
+        storeLanguage(QStringLiteral("ru"));
+        EXPECT_EQ(localizeText(en, ru), ru) << p.en;
+        // A Russian catalogue loaded at start does not turn an English interface Russian.
+        storeLanguage(QStringLiteral("en"));
+        EXPECT_EQ(localizeText(en, ru), en) << p.en;
     }
-    // A text the catalogue lacks: the Russian literal for "ru…", else English.
+    // A text given without a Russian form comes from the catalogue, else stays as it is.
     storeLanguage(QStringLiteral("ru"));
-    EXPECT_EQ(localizeText(QStringLiteral("Not in the catalogue"), QStringLiteral("Нет в каталоге")),
-              QStringLiteral("Нет в каталоге"));
-    storeLanguage(QStringLiteral("en"));
-    EXPECT_EQ(localizeText(QStringLiteral("Not in the catalogue"), QStringLiteral("Нет в каталоге")),
-              QStringLiteral("Not in the catalogue"));
+    EXPECT_EQ(localizeText(QStringLiteral("Unknown"), QString()), QStringLiteral("Неизвестно"));
+    EXPECT_EQ(localizeText(QStringLiteral("Not in the catalogue"), QString()), QStringLiteral("Not in the catalogue"));
     EXPECT_EQ(catalogueText(QStringLiteral("Culture & Values")), QStringLiteral("Культура и ценности"));
     EXPECT_EQ(catalogueText(QStringLiteral("Moved to %1")).arg(catalogueText(QStringLiteral("Screening"))),
               QStringLiteral("Перемещён: Скрининг"));
@@ -200,6 +217,26 @@ TEST_F(LanguageTest, CatalogueOfTheChosenLanguageIsLoadedAtStart)
     UserDefaults::open()->setValue(QLatin1String(Constants::kCatalogueLanguagesKey), QStringList{QStringLiteral("en")});
     EXPECT_EQ(Localization::installCatalogue(QCoreApplication::instance()), nullptr);
     EXPECT_TRUE(Localization::cataloguePath(QStringLiteral("../ru")).isEmpty());
+}
+
+TEST_F(LanguageTest, QtsOwnTextsFollowTheCatalogue)
+{
+    // Qt's translations come from Qt's folder (scripts/setup installs them): the standard
+    // buttons of the file chooser read in Russian; its labels come from our catalogue.
+    const auto translate = [](const char *context, const char *text) { return QCoreApplication::translate(context, text); };
+    EXPECT_EQ(translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    const QList<QTranslator *> qt = Localization::installQtTranslations(QCoreApplication::instance(), QStringLiteral("ru_RU"));
+    EXPECT_EQ(qt.size(), 2) << "qtbase_ru and qtdeclarative_ru";
+    loadRussianCatalogue();
+    EXPECT_EQ(translate("QPlatformTheme", "Open"), QStringLiteral("Открыть"));
+    EXPECT_EQ(translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    EXPECT_EQ(translate("FileDialog", "File name"), QStringLiteral("Имя файла"));
+    EXPECT_EQ(m_catalogue->language(), QStringLiteral("ru_RU")) << "what the app hands on to Qt's translations";
+    for (QTranslator *t : qt) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    EXPECT_TRUE(Localization::installQtTranslations(QCoreApplication::instance(), QStringLiteral("../ru")).isEmpty());
 }
 
 } // namespace

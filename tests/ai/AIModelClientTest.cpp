@@ -10,6 +10,8 @@
 #include "ai/ServerSentEvents.h"
 #include "platform/core/NetworkError.h"
 #include "Utilities/Json.h"
+#include "Utilities/Localization.h"
+#include "Utilities/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -331,3 +333,41 @@ TEST_F(ModelClientTest, AKeyThatWouldBreakTheHeadersFormsNoRequest)
 }
 
 } // namespace
+
+TEST_F(ModelClientTest, FailuresInARussianInterfaceGiveARussianReasonAndKeepTheOriginalForTheLog)
+{
+    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QStringLiteral("ru"));
+    const struct Restore
+    {
+        ~Restore() { UserDefaults::open()->remove(QLatin1String(Constants::kAppLanguageKey)); }
+    } restore;
+    config.set("OPENAI_API_KEY", kOpenAIKey);
+    const auto failure = [](QCoro::Task<QString> task) -> std::pair<QString, QString> {
+        try {
+            awaitTask(std::move(task));
+        } catch (const AIModelError &e) {
+            return {e.errorDescription(), QString::fromUtf8(e.what())};
+        } catch (const NetworkError &e) {
+            return {e.errorDescription(), QString::fromUtf8(e.what())};
+        }
+        return {};
+    };
+
+    openai.replyWith(FakeReply::text("boom", 500));
+    auto [shown, logged] = failure(AIModelClient::callOpenAI(QStringLiteral("s"), QStringLiteral("u"), 0.2, 30));
+    EXPECT_EQ(shown, QStringLiteral("Сервис OpenAI ответил ошибкой 500."));
+    EXPECT_EQ(logged, QStringLiteral("OpenAI API returned status 500."));
+
+    openai.replyWith(FakeReply::drop());
+    std::tie(shown, logged) = failure(AIModelClient::streamOpenAI(QStringLiteral("s"), QStringLiteral("u"), 0.2, 30, {}));
+    EXPECT_EQ(shown, QStringLiteral("Сетевое соединение прервано."));
+    EXPECT_EQ(logged, QStringLiteral("The network connection was lost."));
+
+    // Gemini failing with nothing to fall back on: the wrapper and its reason, both Russian.
+    config.unset("OPENAI_API_KEY");
+    config.set("GEMINI_API_KEY", kGeminiKey);
+    gemini.replyWith(FakeReply::text("boom", 500));
+    std::tie(shown, logged) = failure(reply());
+    EXPECT_EQ(shown, QStringLiteral("Запрос к Gemini не удался: Сервис Gemini ответил ошибкой 500."));
+    EXPECT_EQ(logged, QStringLiteral("Gemini request failed: Gemini API returned status 500."));
+}

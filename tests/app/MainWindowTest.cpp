@@ -2,6 +2,7 @@
 #include "ShellFixture.h"
 #include "ShellScreenDriver.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -95,6 +96,13 @@ TEST_F(ShellFixture, MainWindowOpensAtItsDefaultSizeWithItsMenus)
         ASSERT_NE(child(filePopup, "quitActionKey"), nullptr);
         EXPECT_EQ(child(filePopup, "quitActionKey")->property("text").toString(), QStringLiteral("Ctrl+Q"));
         screen.shoot(QStringLiteral("main-window-file-menu"), language);
+        // Screen readers hear the item's title without the "&" that marks its letter.
+        auto *quitItem = qobject_cast<QQuickItem *>(child(root, "quitActionItem"));
+        ASSERT_NE(quitItem, nullptr);
+        QAccessibleInterface *quitAccessible = QAccessible::queryAccessibleInterface(quitItem);
+        ASSERT_NE(quitAccessible, nullptr);
+        EXPECT_EQ(quitAccessible->text(QAccessible::Name),
+                  language == QLatin1String("ru") ? QString::fromUtf8("Выйти из VELQ") : QStringLiteral("Quit"));
         screen.key(Qt::Key_Right);
         EXPECT_FALSE(file->property("menuOpen").toBool());
         EXPECT_TRUE(interview->property("menuOpen").toBool());

@@ -6,9 +6,13 @@
 
 #include "Motion.h"
 #include "model/InterviewFolder.h"
+#include "Utilities/Localization.h"
 
+#include <QAccessible>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTranslator>
 
 using namespace std::chrono_literals;
 using NewInterviewTest::NewInterviewFixture;
@@ -202,11 +206,90 @@ TEST_P(NewInterviewScreens, ResumeLinksAndManualFields)
     expectNoWarnings();
 }
 
+/// The visible item under @p item whose "text" is @p text, or nullptr.
+static QQuickItem *chooserItemWithText(QQuickItem *item, const QString &text)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->property("text").toString() == text)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = chooserItemWithText(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+TEST_P(NewInterviewScreens, TheResumeIsChosenInTheFileChooserByKeys)
+{
+    const bool ru = GetParam() == QLatin1String("ru");
+    // Qt's own texts in the app's language, as main() loads them.
+    struct QtTexts
+    {
+        explicit QtTexts(bool on)
+        {
+            if (on)
+                translators = Localization::installQtTranslations(QCoreApplication::instance(), QStringLiteral("ru"));
+        }
+        ~QtTexts()
+        {
+            for (QTranslator *t : translators) {
+                QCoreApplication::removeTranslator(t);
+                delete t;
+            }
+        }
+        QList<QTranslator *> translators;
+    } qtTexts(ru);
+    services.openai.replyWith(NewInterviewTest::summaryReply());
+    NewInterviewViewModel &vm = openSheet();
+    QObject *root = load(kSheet, &vm);
+    ASSERT_NE(root, nullptr) << qPrintable(smoke->warnings().join('\n'));
+    const QString resume = writeResume();
+
+    // A click on the drop zone opens the chooser in the user's home.
+    ASSERT_TRUE(click(QStringLiteral("dropZone")));
+    QObject *chooser = root->findChild<QObject *>(QStringLiteral("cvFileDialog"));
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return chooser->property("visible").toBool(); }, 10000))
+        << qPrintable(smoke->warnings().join('\n'));
+    screen->settle();
+    EXPECT_EQ(chooser->property("currentFolder").toUrl(), QUrl::fromLocalFile(QDir::homePath()));
+    QQuickItem *content = screen->window()->contentItem();
+    EXPECT_NE(chooserItemWithText(content, ru ? QStringLiteral("Открыть") : QStringLiteral("Open")), nullptr);
+    EXPECT_NE(chooserItemWithText(content, ru ? QStringLiteral("Отмена") : QStringLiteral("Cancel")), nullptr);
+    shoot(QStringLiteral("new-interview-file-chooser"));
+    expectNoWarnings();
+
+    // By keys: Ctrl+L for the path, the résumé's path, Return.
+    screen->key(Qt::Key_L, Qt::ControlModifier);
+    for (const QChar c : resume)
+        QTest::keyClick(screen->window(), c.toLatin1());
+    screen->settle();
+    shoot(QStringLiteral("new-interview-file-chooser-path"));
+    screen->key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !chooser->property("visible").toBool(); }, 10000));
+    EXPECT_EQ(chooser->property("selectedFile").toUrl(), QUrl::fromLocalFile(resume));
+    ASSERT_TRUE(waitUntil([&] { return vm.hasSummary(); }, 20000)) << qPrintable(vm.startError());
+    EXPECT_TRUE(screen->shows(QStringLiteral("resumeCard")));
+    expectNoWarnings();
+}
+
 TEST_P(NewInterviewScreens, CreateAndRenameAFolder)
 {
     FolderSheetViewModel create(*auth, context(), nullptr, &time);
     ASSERT_NE(load(kFolderSheet, &create), nullptr) << qPrintable(smoke->warnings().join('\n'));
     shoot(QStringLiteral("folder-new-empty"));
+    // Each icon choice is read out by what it shows, never by its symbol's name.
+    const bool ru = GetParam() == QLatin1String("ru");
+    for (const auto &[name, expected] : {std::pair{"folderIcon0", ru ? "Папка" : "Folder"},
+                                          std::pair{"folderIcon3", ru ? "Звезда" : "Star"},
+                                          std::pair{"folderIcon8", ru ? "Люди" : "People"}}) {
+        QQuickItem *choice = screen->item(QString::fromLatin1(name));
+        ASSERT_NE(choice, nullptr) << name;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(choice);
+        ASSERT_NE(accessible, nullptr) << name;
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(expected)) << name;
+    }
     typeInto(QStringLiteral("folderNameField"), QStringLiteral("Engineering"));
     ASSERT_TRUE(screen->click(QStringLiteral("folderIcon3")));
     ASSERT_TRUE(screen->click(QStringLiteral("folderHue1")));

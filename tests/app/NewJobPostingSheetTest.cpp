@@ -5,6 +5,7 @@
 #include "DashboardFixture.h"
 #include "FakeGemini.h"
 #include "FakeOpenAI.h"
+#include "LogCapture.h"
 
 #include "DashboardSheets.h"
 #include "NewJobPostingViewModel.h"
@@ -420,6 +421,7 @@ TEST_F(NewJobPostingAutoFill, AFailedReadingSaysWhyAndLeavesFormAndBanner)
     copy(QStringLiteral("We are hiring a data engineer."));
 
     // No model key, then a reply that is not JSON: each says why, and nothing else changes.
+    const TestSupport::LogCapture log;
     ASSERT_TRUE(s->autoFillFromClipboard());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !s->isParsing(); }));
     EXPECT_EQ(s->errorMessage(), AIModelError::noAPIKeyConfigured().errorDescription());
@@ -428,8 +430,9 @@ TEST_F(NewJobPostingAutoFill, AFailedReadingSaysWhyAndLeavesFormAndBanner)
     ASSERT_TRUE(s->autoFillFromClipboard());
     EXPECT_TRUE(s->errorMessage().isEmpty()) << "a new reading clears the last message";
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !s->isParsing(); }));
-    EXPECT_FALSE(s->errorMessage().isEmpty());
-    EXPECT_NE(s->errorMessage(), AIModelError::noAPIKeyConfigured().errorDescription());
+    EXPECT_EQ(s->errorMessage(), QStringLiteral("The job description could not be read. Try again?"));
+    EXPECT_TRUE(log.lines(QStringLiteral("roles")).join(QLatin1Char('\n')).contains(QStringLiteral("not valid JSON")))
+        << "the JSON reader's words are for the log";
     EXPECT_EQ(s->title(), QStringLiteral("Analytics Engineer"));
     EXPECT_EQ(s->mustHave()->skills(), QStringList{QStringLiteral("Go")});
     EXPECT_TRUE(s->showPasteBanner());

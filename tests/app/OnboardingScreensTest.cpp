@@ -16,6 +16,7 @@
 #include "model/Organization.h"
 #include "model/User.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -128,12 +129,29 @@ TEST_P(OnboardingScreens, ANewUserWalksFromTheWizardToTheWorkspace)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return permissions.completedReads() >= reads + 2; }));
     ASSERT_TRUE(screen.click(QStringLiteral("openSoundSettingsButton")));
     ASSERT_TRUE(screen.shows(QStringLiteral("soundSettingsHint")));
+    // Both rows read Granted: the hint says what is missing here, a settings program.
+    EXPECT_TRUE(permissions.settingsHint().startsWith(russian ? QStringLiteral("Программа настроек звука не найдена.")
+                                                              : QStringLiteral("No sound settings program was found.")))
+        << qPrintable(permissions.settingsHint());
     screen.shoot(QStringLiteral("onboarding-06-permissions"), language);
 
     ASSERT_TRUE(screen.click(QStringLiteral("continueButton")));
     ASSERT_EQ(wizard.currentStep(), 4);
     EXPECT_FALSE(permissions.isPolling());
     screen.shoot(QStringLiteral("onboarding-07-summary"), language);
+    // Each row of the summary is read out as its label and answer; the permission badges
+    // say their state, which the picture tells by colour alone.
+    const auto accessibleName = [&](const char *name) {
+        QQuickItem *item = screen.item(QString::fromLatin1(name));
+        QAccessibleInterface *a = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        return a ? a->text(QAccessible::Name) : QStringLiteral("(not exposed)");
+    };
+    EXPECT_EQ(accessibleName("summaryName"), russian ? QStringLiteral("Имя: Ada Lovelace") : QStringLiteral("Name: Ada Lovelace"));
+    EXPECT_EQ(accessibleName("summaryCompany"),
+              russian ? QStringLiteral("Компания:  Analytical Engines") : QStringLiteral("Company:  Analytical Engines"));
+    EXPECT_EQ(accessibleName("summaryRole"), russian ? QStringLiteral("Роль: Talent Partner") : QStringLiteral("Role: Talent Partner"));
+    EXPECT_EQ(accessibleName("micBadge"), russian ? QStringLiteral("Мик: Выдано") : QStringLiteral("Mic: Granted"));
+    EXPECT_EQ(accessibleName("systemAudioBadge"), russian ? QStringLiteral("Звук: Выдано") : QStringLiteral("System audio: Granted"));
 
     // A save the store refuses: the summary stays, with the reason under it.
     container->connection().exec("PRAGMA query_only = ON");
@@ -143,8 +161,10 @@ TEST_P(OnboardingScreens, ANewUserWalksFromTheWizardToTheWorkspace)
     EXPECT_EQ(gate().page(), Page::SetupWizard);
     ASSERT_TRUE(screen.shows(QStringLiteral("summaryStep")));
     ASSERT_TRUE(screen.shows(QStringLiteral("wizardError")));
-    EXPECT_TRUE(screen.text(QStringLiteral("wizardErrorText"))
-                    .startsWith(russian ? QStringLiteral("Не удалось сохранить настройки: ") : QStringLiteral("Failed to save setup: ")));
+    // The store's reason in the interface's language; SQLite's own words stay in the log.
+    EXPECT_EQ(screen.text(QStringLiteral("wizardErrorText")),
+              russian ? QStringLiteral("Не удалось сохранить настройки: хранилище открыто только для чтения")
+                      : QStringLiteral("Failed to save setup: attempt to write a readonly database"));
     screen.shoot(QStringLiteral("onboarding-08-summary-save-failed"), language);
     container->connection().exec("PRAGMA query_only = OFF");
     ASSERT_TRUE(screen.click(QStringLiteral("completeSetupButton")));
@@ -173,8 +193,9 @@ TEST_P(OnboardingScreens, ANewUserWalksFromTheWizardToTheWorkspace)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !consent.isSubmitting(); }));
     screen.settle();
     ASSERT_TRUE(screen.shows(QStringLiteral("consentError")));
-    EXPECT_TRUE(screen.text(QStringLiteral("consentErrorText"))
-                    .startsWith(russian ? QStringLiteral("Не удалось сохранить согласие: ") : QStringLiteral("Failed to save consent: ")));
+    EXPECT_EQ(screen.text(QStringLiteral("consentErrorText")),
+              russian ? QStringLiteral("Не удалось сохранить согласие: хранилище открыто только для чтения")
+                      : QStringLiteral("Failed to save consent: attempt to write a readonly database"));
     EXPECT_EQ(gate().page(), Page::Consent);
     screen.shoot(QStringLiteral("onboarding-10b-consent-save-failed"), language);
     container->connection().exec("PRAGMA query_only = OFF");

@@ -3,6 +3,7 @@
 // and the palette, filled in and sent with real keys and clicks, closed by Escape and its
 // close button, saved as PNG in English and Russian, with no QML warning.
 #include "DashboardFixture.h"
+#include "FakeOpenAI.h"
 #include "ShellScreenDriver.h"
 
 #include "DashboardSheets.h"
@@ -204,6 +205,73 @@ TEST_P(RoleSheetScreen, CreateARoleByKeyboardAndMouseThenCloseTheSheetWithoutWri
     EXPECT_FALSE(d->showNewJobPosting());
     EXPECT_EQ(context().fetch<JobPosting>().size(), 1);
     EXPECT_EQ(roles->rowCount(), 1);
+
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+TEST_P(RoleSheetScreen, AutoFillFailuresSayWhyInTheInterfaceLanguageBelowTheForm)
+{
+    const QString language = GetParam();
+    const bool ru = language == QLatin1String("ru");
+    ShellTest::InterfaceLanguage scope(language);
+    FakeHttpServer server;
+    ASSERT_TRUE(server.listen());
+    FakeOpenAI openai(&server);
+    config.set("VELQ_TEST_OPENAI_BASE_URL", server.baseUrl().toString());
+    config.set("OPENAI_API_KEY", QStringLiteral("sk-test"));
+    openai.replyWith(QStringLiteral("Sure! Here it is."));
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }));
+    // The smallest window, where the form scrolls.
+    smoke.window()->resize(900, 600);
+    screen.settle();
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("We are looking for a staff engineer to run our build farm, keep CI fast and mentor others."));
+    ASSERT_TRUE(screen.click(QStringLiteral("addRoleButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("roleTitleField")); }));
+    screen.settle();
+    const auto sceneRect = [&](const char *name) {
+        QQuickItem *item = screen.item(QString::fromLatin1(name));
+        return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+    };
+
+    // The user is at the form's end, by the skill fields, when the reading is asked for.
+    QQuickItem *form = screen.item(QStringLiteral("newRoleForm"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_GT(form->property("contentHeight").toDouble(), form->height()) << "the form scrolls";
+    form->setProperty("contentY", form->property("contentHeight").toDouble() - form->height());
+    screen.settle();
+
+    // A reply that is not JSON: the user reads what failed, not the JSON reader's words.
+    ASSERT_TRUE(screen.click(QStringLiteral("pasteBanner")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("roleErrorMessage")); }));
+    screen.settle();
+    EXPECT_EQ(screen.text(QStringLiteral("roleErrorMessage")),
+              ru ? QStringLiteral("Не удалось прочитать описание вакансии. Попробовать ещё раз?")
+                 : QStringLiteral("The job description could not be read. Try again?"));
+    EXPECT_EQ(accessibleName(screen, QStringLiteral("roleErrorMessage")), screen.text(QStringLiteral("roleErrorMessage")));
+
+    // The message has a line of its own between the form and the button, and the form's
+    // last field stays in view whole above it.
+    const QRectF message = sceneRect("roleErrorMessage");
+    const QRectF messageText(message.topLeft(),
+                             QSizeF(message.width(), screen.item(QStringLiteral("roleErrorMessage"))->property("contentHeight").toDouble()));
+    EXPECT_LE(sceneRect("newRoleForm").bottom(), messageText.top());
+    EXPECT_LE(sceneRect("niceToHaveField").bottom(), messageText.top());
+    EXPECT_LE(messageText.bottom(), sceneRect("createRoleButton").top());
+    screen.shoot(QStringLiteral("role-sheet-autofill-error"), language);
+
+    // A lost connection is told in the interface's language too.
+    openai.replyWith(FakeReply::drop());
+    ASSERT_TRUE(screen.click(QStringLiteral("pasteBanner")));
+    const QString lost = ru ? QStringLiteral("Сетевое соединение прервано.") : QStringLiteral("The network connection was lost.");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.text(QStringLiteral("roleErrorMessage")) == lost; }))
+        << qPrintable(screen.text(QStringLiteral("roleErrorMessage")));
+    screen.shoot(QStringLiteral("role-sheet-autofill-network-error"), language);
 
     const QStringList warnings = ShellTest::screenWarnings(smoke);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));

@@ -167,7 +167,22 @@ TEST_F(SoundPermissions, OpensTheDesktopsSoundSettingsOrSaysWhatToCheck)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return QFile::exists(mixerOnly.filePath(QStringLiteral("pavucontrol.args"))); }));
     EXPECT_EQ(model->settingsHint(), QString());
 
+    // Nothing installed: the hint names what to install, not a sound server to check (the
+    // server answers, both rows may read Granted).
     model = makeModel({none.path()});
     model->openSoundSettings();
-    EXPECT_TRUE(model->settingsHint().contains(QStringLiteral("PulseAudio or PipeWire")));
+    EXPECT_EQ(model->settingsHint(),
+              QStringLiteral("No sound settings program was found. Install pavucontrol (the package \"pavucontrol\") or "
+                             "GNOME Settings (\"gnome-control-center\") to choose the microphone and the output."));
+
+    // Installed but unable to start: it says so, naming the program.
+    QTemporaryDir broken;
+    QFile program(broken.filePath(QStringLiteral("pavucontrol")));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/nonexistent/interpreter\n");
+    program.close();
+    program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    model = makeModel({broken.path()});
+    model->openSoundSettings();
+    EXPECT_EQ(model->settingsHint(), QStringLiteral("The sound settings (pavucontrol) could not be started."));
 }

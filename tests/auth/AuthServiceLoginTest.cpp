@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -139,11 +141,13 @@ TEST_F(AuthLoginTest, HeadlessChromiumSignsInThroughTheLoopbackListener)
             ports = listenerPorts();
     });
 
+    QSignalSpy cameBack(auth.get(), &AuthService::browserSignInCompleted);
     auth->login(&context(), QStringLiteral("GoogleOAuth"));
     EXPECT_TRUE(auth->isLoggingIn());
     auth->login(&context(), QStringLiteral("GitHubOAuth")); // a second press does nothing
     ASSERT_TRUE(loginEnds());
     expectSignedIn();
+    EXPECT_EQ(cameBack.count(), 1) << "the app's window is asked forward once the browser is done";
 
     ASSERT_EQ(authorizeRequests().size(), 1);
     const QUrlQuery sent = authorizeRequests().first().query;
@@ -221,12 +225,14 @@ TEST_F(AuthLoginTest, FailuresEndTheLoginWithTheirText)
          },
          2, QStringLiteral("Sign in failed: Couldn’t sign in")},
     };
+    QSignalSpy cameBack(auth.get(), &AuthService::browserSignInCompleted);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         server.clearRequests();
         c.arrange();
         auth->login(&context(), QStringLiteral("GoogleOAuth"));
         ASSERT_TRUE(loginEnds());
+        EXPECT_EQ(cameBack.count(), 0) << "a failed sign-in leaves the failure on the sign-in screen";
         EXPECT_EQ(authorizeRequests().size(), c.attempts);
         EXPECT_EQ(auth->authState(), State::unauthenticated);
         EXPECT_EQ(auth->error(), c.error);

@@ -39,11 +39,12 @@ TEXTS = {
     "in_person": ("In-Person", "Очно"),
     "choose_cv": ("Choose a CV file", "Выбрать файл резюме"),
     "resume_analyzed": ("Resume Analyzed", "Резюме проанализировано"),
+    "chooser_open": ("Open", "Открыть"),
     "start_interview": ("Start Interview", "Начать собеседование"),
     "overlay_title": ("VELQ Overlay", "Оверлей VELQ"),
     "live_interview": ("Live interview", "Собеседование в эфире"),
     "tab_transcript": ("Transcript", "Расшифровка"),
-    "tab_insights": ("Insights", "Подсказки"),
+    "tab_insights": ("Insights", "Инсайты"),
     "insights": ("Insights", "Инсайты"),
     "flag_moment": ("Flag moment", "Отметить момент"),
     "flag_note": ("Add a note (optional)", "Добавьте заметку (необязательно)"),
@@ -349,10 +350,28 @@ def create_role(d):
     return None
 
 
+def choose_resume(d):
+    """A click on the drop area opens the file chooser, where the résumé is picked by keys:
+    Ctrl+L, its path, Return."""
+    d.click(d.find(d.t("choose_cv")))
+    d.find(d.t("chooser_open"), timeout=20)
+    d.screenshot("file-chooser")
+    d.key("ctrl+l")
+    d.type(d.args.resume)
+    d.key("Return")
+    d.find(d.t("resume_analyzed"), timeout=60)
+
+
 def new_interview(d):
     d.click(d.find(d.t("new_interview")))
     d.find(d.t("new_session"), timeout=20)
     d.click(d.find(d.t("in_person")))
+    if d.russian:
+        # One language takes the file chooser, the other the drag.
+        choose_resume(d)
+        d.expect_no_english(["new_session", "start_interview", "resume_analyzed"])
+        d.screenshot("new-interview-resume")
+        return
     # The résumé is dragged from a file manager's window onto the sheet's drop area.
     drop_area = d.find(d.t("choose_cv"))
     source = subprocess.Popen([d.args.drag_source, d.args.resume], stdout=subprocess.PIPE, text=True)

@@ -123,7 +123,8 @@ TEST_P(CandidateReportSheetScreen, ReportIsWrittenStoppedCopiedAndKeptThroughAFa
     ASSERT_TRUE(waitUntil([&] { return !model.isGenerating(); }));
     screen.settle();
     EXPECT_TRUE(screen.shows(QStringLiteral("reportError")));
-    EXPECT_EQ(model.errorText(), QStringLiteral("OpenAI API returned status 500."));
+    EXPECT_EQ(model.errorText(),
+              russian ? QStringLiteral("Сервис OpenAI ответил ошибкой 500.") : QStringLiteral("OpenAI API returned status 500."));
     EXPECT_EQ(grace->smartReportText(), shown);
     screen.shoot(QStringLiteral("report-sheet-05-regeneration-failed"), language);
 

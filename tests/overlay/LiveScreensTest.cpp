@@ -41,7 +41,7 @@ TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
     // The strip, the insights tab with its count, and no banner.
     ASSERT_TRUE(screen.shows(QStringLiteral("interviewStatusStrip")));
     EXPECT_EQ(screen.text(QStringLiteral("stripElapsed")), QStringLiteral("07:09"));
-    EXPECT_EQ(screen.text(QStringLiteral("detailTabTitle")), russian ? QString::fromUtf8("Подсказки") : QStringLiteral("Insights"));
+    EXPECT_EQ(screen.text(QStringLiteral("detailTabTitle")), russian ? QString::fromUtf8("Инсайты") : QStringLiteral("Insights"));
     EXPECT_EQ(screen.text(QStringLiteral("detailInsightBadgeText")), QStringLiteral("2"));
     EXPECT_FALSE(screen.shows(QStringLiteral("errorBanner")));
     // Behind the workspace the glow, faded to 70 %; the strip's aurora fades out before the

@@ -254,30 +254,53 @@ QCoro::Task<HttpResponse> sendStreaming(QNetworkRequest request, QByteArray meth
     co_return response;
 }
 
-QString describeTransportError(QNetworkReply::NetworkError error, bool timedOut)
+namespace {
+
+/// A transport failure's text in English and in Russian.
+std::pair<const char16_t *, const char16_t *> transportErrorTexts(QNetworkReply::NetworkError error, bool timedOut)
 {
     if (timedOut)
-        return QStringLiteral("The request timed out.");
+        return {u"The request timed out.", u"Время ожидания запроса истекло."};
     switch (error) {
-    case QNetworkReply::NoError: return QString();
-    case QNetworkReply::TimeoutError: return QStringLiteral("The request timed out.");
-    case QNetworkReply::HostNotFoundError: return QStringLiteral("A server with the specified hostname could not be found.");
-    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("Could not connect to the server.");
-    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("The network connection was lost.");
-    case QNetworkReply::OperationCanceledError: return QStringLiteral("The request was cancelled.");
+    case QNetworkReply::NoError: return {u"", u""};
+    case QNetworkReply::TimeoutError: return {u"The request timed out.", u"Время ожидания запроса истекло."};
+    case QNetworkReply::HostNotFoundError:
+        return {u"A server with the specified hostname could not be found.", u"Сервер с указанным именем не найден."};
+    case QNetworkReply::ConnectionRefusedError:
+        return {u"Could not connect to the server.", u"Не удалось подключиться к серверу."};
+    case QNetworkReply::RemoteHostClosedError:
+        return {u"The network connection was lost.", u"Сетевое соединение прервано."};
+    case QNetworkReply::OperationCanceledError: return {u"The request was cancelled.", u"Запрос отменён."};
     case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("An SSL error has occurred and a secure connection to the server cannot be made.");
+        return {u"An SSL error has occurred and a secure connection to the server cannot be made.",
+                u"Ошибка SSL: защищённое соединение с сервером установить нельзя."};
     case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError: return QStringLiteral("The Internet connection appears to be offline.");
+    case QNetworkReply::NetworkSessionFailedError:
+        return {u"The Internet connection appears to be offline.", u"Похоже, нет подключения к интернету."};
     case QNetworkReply::TooManyRedirectsError:
-    case QNetworkReply::InsecureRedirectError: return QStringLiteral("The server redirected the request unsafely.");
+    case QNetworkReply::InsecureRedirectError:
+        return {u"The server redirected the request unsafely.", u"Сервер небезопасно перенаправил запрос."};
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::ProxyAuthenticationRequiredError: return QStringLiteral("The proxy server could not be reached.");
-    default: return QStringLiteral("A network error occurred.");
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return {u"The proxy server could not be reached.", u"Прокси-сервер недоступен."};
+    default: return {u"A network error occurred.", u"Произошла ошибка сети."};
     }
+}
+
+} // namespace
+
+QString describeTransportError(QNetworkReply::NetworkError error, bool timedOut)
+{
+    const auto [english, russian] = transportErrorTexts(error, timedOut);
+    return localizeText(QString::fromUtf16(english), QString::fromUtf16(russian));
+}
+
+QString describeTransportErrorForLog(QNetworkReply::NetworkError error, bool timedOut)
+{
+    return QString::fromUtf16(transportErrorTexts(error, timedOut).first);
 }
 
 QByteArray formBody(const QList<std::pair<QString, QString>> &fields)
@@ -313,4 +336,9 @@ QString HttpResponse::transportErrorText() const
         return localizeText(QStringLiteral("The server's reply was larger than VELQ accepts."),
                             QStringLiteral("Ответ сервера больше, чем VELQ может принять."));
     return HttpClient::describeTransportError(transportError, timedOut);
+}
+
+QString HttpResponse::transportErrorLogText() const
+{
+    return HttpClient::describeTransportErrorForLog(transportError, timedOut);
 }

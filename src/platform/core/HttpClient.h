@@ -37,9 +37,11 @@ struct HttpResponse
     /// Whether the whole reply arrived (false for a status whose body was cut off).
     [[nodiscard]] bool isComplete() const { return hasHttpStatus() && transportError == QNetworkReply::NoError; }
     [[nodiscard]] QByteArray header(const QByteArray &name) const;
-    /// A user-facing description of the transport failure. It never contains the URL
-    /// (Qt's own error strings do, and URLs can carry keys).
+    /// A user-facing description of the transport failure, in the interface language. It
+    /// never contains the URL (Qt's own error strings do, and URLs can carry keys).
     [[nodiscard]] QString transportErrorText() const;
+    /// The same description in English, for the log.
+    [[nodiscard]] QString transportErrorLogText() const;
 };
 
 /// @brief The app's one QNetworkAccessManager and an awaited request with a time limit.
@@ -86,8 +88,11 @@ QCoro::Task<HttpResponse> sendStreaming(QNetworkRequest request, QByteArray meth
                                         std::chrono::milliseconds timeLimit, BodyReader reader,
                                         Sleeper *sleeper = nullptr, CancelToken token = {});
 
-/// Text of a transport failure in the words a user understands, without any URL.
+/// Text of a transport failure in the words a user understands, in the interface language,
+/// without any URL.
 [[nodiscard]] QString describeTransportError(QNetworkReply::NetworkError error, bool timedOut = false);
+/// The same text in English, for the log.
+[[nodiscard]] QString describeTransportErrorForLog(QNetworkReply::NetworkError error, bool timedOut = false);
 
 /// Form body (application/x-www-form-urlencoded) of @p fields in order. Every character
 /// outside the unreserved set is percent-encoded, "+" included, so values reach the

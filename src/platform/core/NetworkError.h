@@ -13,7 +13,7 @@ class NetworkError : public std::runtime_error
 {
 public:
     explicit NetworkError(const HttpResponse &response)
-        : std::runtime_error(response.transportErrorText().toStdString())
+        : std::runtime_error(response.transportErrorLogText().toStdString())
         , m_error(response.transportError)
         , m_timedOut(response.timedOut)
     {
@@ -21,7 +21,7 @@ public:
 
     [[nodiscard]] QNetworkReply::NetworkError error() const { return m_error; }
     [[nodiscard]] bool timedOut() const { return m_timedOut; }
-    /// The text shown to the user.
+    /// The text shown to the user, in the interface language (what() is the English one, for the log).
     [[nodiscard]] QString errorDescription() const { return HttpClient::describeTransportError(m_error, m_timedOut); }
 
 private:

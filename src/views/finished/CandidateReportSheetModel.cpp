@@ -245,7 +245,7 @@ QString CandidateReportSheetModel::store(Candidate &candidate, const QString &te
         candidate.setSmartReportGeneratedAt(timeBefore);
         candidate.setUpdatedAt(updatedBefore);
         return localizeText(QStringLiteral("The report could not be saved: ") + e.description(),
-                            QStringLiteral("Не удалось сохранить отчёт: ") + e.description());
+                            QStringLiteral("Не удалось сохранить отчёт: ") + e.reason());
     }
     return {};
 }

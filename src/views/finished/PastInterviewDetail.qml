@@ -317,7 +317,7 @@ FocusScope {
                     spacing: 8
                     Text {
                         width: parent.width
-                        text: Texts.pick("No insights yet", "Подсказок пока нет")
+                        text: Texts.pick("No insights yet", "Инсайтов пока нет")
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
@@ -328,7 +328,7 @@ FocusScope {
                     Text {
                         width: parent.width
                         text: Texts.pick("Insights appear as the conversation unfolds during a live session.",
-                                         "Подсказки появляются по ходу разговора во время живой сессии.")
+                                         "Инсайты появляются по ходу разговора во время живой сессии.")
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap

@@ -172,7 +172,7 @@ Flickable {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: Texts.pick("AI Insights", "ИИ-подсказки")
+                    text: Texts.pick("AI Insights", "ИИ-инсайты")
                     textFormat: Text.PlainText
                     font.pixelSize: Theme.title3.pixelSize
                     font.weight: Font.DemiBold

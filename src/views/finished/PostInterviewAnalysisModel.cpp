@@ -148,7 +148,7 @@ void PostInterviewAnalysisModel::reload()
     if (interview && isDamaged(interview->analysisData(), m_hasAnalysis))
         damaged.append(localizeText(QStringLiteral("the candidate analysis"), QStringLiteral("анализ кандидата")));
     if (interview && interview->insightLoadError())
-        damaged.append(localizeText(QStringLiteral("the insights"), QStringLiteral("подсказки")));
+        damaged.append(localizeText(QStringLiteral("the insights"), QStringLiteral("инсайты")));
     if (interview && isDamaged(interview->interviewerAnalysisData(), m_hasInterviewerAnalysis))
         damaged.append(localizeText(QStringLiteral("the interviewer assessment"), QStringLiteral("оценку интервьюера")));
     m_damagedNotice = damaged.isEmpty()

@@ -193,7 +193,7 @@ QString PrepGuideSheetModel::store(Candidate &candidate, const InterviewPrepGuid
         candidate.setPrepGuideGeneratedAt(timeBefore);
         candidate.setUpdatedAt(updatedBefore);
         return localizeText(QStringLiteral("The prep guide could not be saved: ") + e.description(),
-                            QStringLiteral("Не удалось сохранить план подготовки: ") + e.description());
+                            QStringLiteral("Не удалось сохранить план подготовки: ") + e.reason());
     }
     return {};
 }

@@ -42,7 +42,7 @@ Item {
         Text {
             objectName: "insightsWaitingTitle"
             width: parent.width
-            text: Texts.pick("Insights will appear here", "Здесь появятся подсказки")
+            text: Texts.pick("Insights will appear here", "Здесь появятся инсайты")
             textFormat: Text.PlainText
             font: Theme.headline
             color: Theme.primary

@@ -135,7 +135,7 @@ Rectangle {
                         activeFocusOnTab: true
                         Accessible.role: Accessible.RadioButton
                         Accessible.checked: iconOption.chosen
-                        Accessible.name: iconOption.modelData
+                        Accessible.name: root.viewModel.iconLabel(iconOption.modelData)
                         Accessible.onPressAction: root.viewModel.selectedIcon = iconOption.modelData
                         Keys.onSpacePressed: root.viewModel.selectedIcon = iconOption.modelData
                         SymbolImage {

@@ -8,6 +8,7 @@
 #include "Utilities/Clock.h"
 #include "Utilities/Localization.h"
 
+#include <QHash>
 #include <QUuid>
 
 #include <cmath>
@@ -92,6 +93,25 @@ QStringList FolderSheetViewModel::iconOptions()
     return {QStringLiteral("folder.fill"), QStringLiteral("tray.full.fill"), QStringLiteral("archivebox.fill"),
             QStringLiteral("star.fill"),   QStringLiteral("heart.fill"),     QStringLiteral("flag.fill"),
             QStringLiteral("tag.fill"),    QStringLiteral("bookmark.fill"),  QStringLiteral("person.2.fill")};
+}
+
+QString FolderSheetViewModel::iconLabel(const QString &symbol) const
+{
+    static const QHash<QString, std::pair<const char16_t *, const char16_t *>> labels = {
+        {QStringLiteral("folder.fill"), {u"Folder", u"Папка"}},
+        {QStringLiteral("tray.full.fill"), {u"Tray", u"Лоток"}},
+        {QStringLiteral("archivebox.fill"), {u"Archive box", u"Архивная коробка"}},
+        {QStringLiteral("star.fill"), {u"Star", u"Звезда"}},
+        {QStringLiteral("heart.fill"), {u"Heart", u"Сердце"}},
+        {QStringLiteral("flag.fill"), {u"Flag", u"Флажок"}},
+        {QStringLiteral("tag.fill"), {u"Tag", u"Ярлык"}},
+        {QStringLiteral("bookmark.fill"), {u"Bookmark", u"Закладка"}},
+        {QStringLiteral("person.2.fill"), {u"People", u"Люди"}},
+    };
+    const auto it = labels.constFind(symbol);
+    if (it == labels.constEnd())
+        return localizeText(QStringLiteral("Icon"), QStringLiteral("Значок"));
+    return localizeText(QString::fromUtf16(it->first), QString::fromUtf16(it->second));
 }
 
 QVariantList FolderSheetViewModel::hueOptions()

@@ -50,6 +50,8 @@ public:
     [[nodiscard]] double selectedHue() const { return m_selectedHue; }
     void setSelectedHue(double hue);
     [[nodiscard]] static QStringList iconOptions();
+    /// The name a screen reader says for the icon choice @p symbol, in the interface language.
+    Q_INVOKABLE [[nodiscard]] QString iconLabel(const QString &symbol) const;
     [[nodiscard]] static QVariantList hueOptions();
     /// Whether the colour circle of @p hue is the chosen one (within 0.01).
     Q_INVOKABLE bool isHueSelected(double hue) const;

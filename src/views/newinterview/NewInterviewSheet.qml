@@ -953,7 +953,11 @@ Rectangle {
 
     FileDialog {
         id: fileDialog
+        objectName: "cvFileDialog"
+        // The sheet's window, once it is in one: a dialog made before that has none to open in.
+        parentWindow: root.Window.window
         title: Texts.pick("Choose a CV", "Выберите резюме")
+        currentFolder: root.viewModel.chooserFolder
         fileMode: FileDialog.OpenFile
         nameFilters: root.viewModel.fileNameFilters
         onAccepted: root.viewModel.processCV(fileDialog.selectedFile)

@@ -20,6 +20,7 @@
 #include "Utilities/Localization.h"
 #include "Utilities/UserDefaults.h"
 
+#include <QDir>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QUuid>
@@ -550,6 +551,11 @@ void NewInterviewViewModel::setSettingsHint(const QString &hint)
     Q_EMIT settingsHintChanged();
 }
 
+QUrl NewInterviewViewModel::chooserFolder()
+{
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
 void NewInterviewViewModel::openSoundSettings()
 {
     // Both permissions live in the desktop's sound settings: what the sound server offers
@@ -559,12 +565,7 @@ void NewInterviewViewModel::openSoundSettings()
         setSettingsHint(QString());
         return;
     }
-    setSettingsHint(localizeText(
-        QStringLiteral("No sound settings could be opened. Check that PulseAudio or PipeWire is running, that a microphone "
-                       "is the default input, and that the default output offers a monitor (pactl info lists both)."),
-        QStringLiteral("Не удалось открыть настройки звука. Проверьте, что PulseAudio или PipeWire запущен, микрофон выбран "
-                       "устройством ввода по умолчанию, а у устройства вывода по умолчанию есть монитор (pactl info "
-                       "покажет оба).")));
+    setSettingsHint(SoundPermissionsViewModel::soundSettingsUnavailableHint(program));
 }
 
 void NewInterviewViewModel::openPrivacySettings()

@@ -102,6 +102,7 @@ class NewInterviewViewModel : public QObject
     Q_PROPERTY(QStringList fileNameFilters READ fileNameFilters CONSTANT)
     /// The drop zone's hint line, in the interface language.
     Q_PROPERTY(QString dropHint READ dropHint NOTIFY dropHintChanged)
+    Q_PROPERTY(QUrl chooserFolder READ chooserFolder CONSTANT)
     // --- profile links ---
     Q_PROPERTY(QString profileURLInput READ profileURLInput WRITE setProfileURLInput NOTIFY profileURLInputChanged)
     Q_PROPERTY(bool canAddProfileURL READ canAddProfileURL NOTIFY profileURLInputChanged)
@@ -200,6 +201,8 @@ public:
     [[nodiscard]] QStringList summarySkills() const;
     [[nodiscard]] static QStringList fileNameFilters();
     [[nodiscard]] static QString dropHint();
+    /// The folder the résumé chooser opens in: the user's home.
+    [[nodiscard]] static QUrl chooserFolder();
     /// Reads and summarises the résumé at @p file (a local file URL).
     Q_INVOKABLE void processCV(const QUrl &file);
     /// A drop of @p urls: the first counts, and only when it is a local file.

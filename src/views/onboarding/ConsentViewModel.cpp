@@ -100,7 +100,7 @@ void ConsentViewModel::store()
         const QString description = e.description();
         qCWarning(lcOnboarding, "ConsentView.submitConsent save failed: %s", qUtf8Printable(description));
         setErrorText(localizeText(QStringLiteral("Failed to save consent: ") + description,
-                                  QStringLiteral("Не удалось сохранить согласие: ") + description));
+                                  QStringLiteral("Не удалось сохранить согласие: ") + e.reason()));
         setSubmitting(false);
         return;
     }

@@ -116,7 +116,7 @@ void FeatureTourViewModel::store()
         const QString description = e.description();
         qCWarning(lcOnboarding, "FeatureTourView.finish save failed: %s", qUtf8Printable(description));
         m_errorText = localizeText(QStringLiteral("Failed to save: ") + description,
-                                   QStringLiteral("Не удалось сохранить: ") + description);
+                                   QStringLiteral("Не удалось сохранить: ") + e.reason());
         Q_EMIT errorTextChanged();
         setFinishing(false);
         return;

@@ -22,6 +22,9 @@ Column {
 
         width: parent.width
         spacing: 10
+        // Read out as one line, the label and then the answer.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: row.label + ": " + row.value
 
         SymbolImage {
             anchors.verticalCenter: parent.verticalCenter
@@ -35,6 +38,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             text: row.label
             textFormat: Text.PlainText
+            Accessible.ignored: true
             font: Theme.subheadline
             color: Theme.secondary
         }
@@ -43,6 +47,7 @@ Column {
             width: row.width - 20 - labelText.width - 2 * row.spacing
             text: row.value
             textFormat: Text.PlainText
+            Accessible.ignored: true
             font.pixelSize: Theme.subheadline.pixelSize
             font.weight: Font.Medium
             color: Theme.primary
@@ -56,6 +61,8 @@ Column {
 
         property int status
         property string label
+        /// The state in words, for screen readers (the picture tells it by colour).
+        property string stateText
         readonly property color tint: badge.status === SoundPermissionsViewModel.Granted ? Theme.green
                                     : badge.status === SoundPermissionsViewModel.Unknown
                                       || badge.status === SoundPermissionsViewModel.Requesting ? Theme.secondary
@@ -67,6 +74,8 @@ Column {
                                        : "exclamationmark.circle.fill"
 
         spacing: 3
+        Accessible.role: Accessible.StaticText
+        Accessible.name: badge.label + ": " + badge.stateText
 
         SymbolImage {
             anchors.verticalCenter: parent.verticalCenter
@@ -78,6 +87,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             text: badge.label
             textFormat: Text.PlainText
+            Accessible.ignored: true
             font.pixelSize: Theme.caption.pixelSize
             font.weight: Font.Medium
             color: badge.tint
@@ -157,8 +167,11 @@ Column {
                 color: Theme.separator
             }
             Row {
+                objectName: "summaryPermissions"
                 width: parent.width
                 spacing: 10
+                Accessible.role: Accessible.Grouping
+                Accessible.name: permissionsLabel.text
 
                 SymbolImage {
                     anchors.verticalCenter: parent.verticalCenter
@@ -187,11 +200,13 @@ Column {
                     Badge {
                         objectName: "micBadge"
                         status: root.model.permissions.microphone
+                        stateText: root.model.permissions.statusText(root.model.permissions.microphone)
                         label: Texts.pick("Mic", "Мик")
                     }
                     Badge {
                         objectName: "systemAudioBadge"
                         status: root.model.permissions.systemAudio
+                        stateText: root.model.permissions.statusText(root.model.permissions.systemAudio)
                         label: Texts.pick("System audio", "Звук")
                     }
                 }

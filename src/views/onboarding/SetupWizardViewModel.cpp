@@ -305,7 +305,7 @@ void SetupWizardViewModel::saveAnswers()
         const QString description = e.description();
         qCWarning(lcOnboarding, "SetupWizardView.completeSetup save failed: %s", qUtf8Printable(description));
         setValidationError(localizeText(QStringLiteral("Failed to save setup: ") + description,
-                                        QStringLiteral("Не удалось сохранить настройки: ") + description));
+                                        QStringLiteral("Не удалось сохранить настройки: ") + e.reason()));
         setSubmitting(false);
         return;
     }

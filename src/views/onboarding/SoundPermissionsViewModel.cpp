@@ -8,6 +8,7 @@
 #include "platform/core/MicrophoneAccess.h"
 #include "platform/core/PulseRecorder.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -45,6 +46,33 @@ std::optional<SoundPermissionsViewModel::Program> SoundPermissionsViewModel::fin
     if (!mixer.isEmpty())
         return Program{mixer, {}};
     return std::nullopt;
+}
+
+QString SoundPermissionsViewModel::soundSettingsUnavailableHint(const std::optional<Program> &found)
+{
+    if (found) {
+        const QString name = QFileInfo(found->path).fileName();
+        return localizeText(QStringLiteral("The sound settings (%1) could not be started.").arg(name),
+                            QStringLiteral("Не удалось запустить настройки звука (%1).").arg(name));
+    }
+    return localizeText(
+        QStringLiteral("No sound settings program was found. Install pavucontrol (the package \"pavucontrol\") or "
+                       "GNOME Settings (\"gnome-control-center\") to choose the microphone and the output."),
+        QStringLiteral("Программа настроек звука не найдена. Установите pavucontrol (пакет «pavucontrol») или "
+                       "«Параметры» GNOME («gnome-control-center»), чтобы выбрать микрофон и устройство вывода."));
+}
+
+QString SoundPermissionsViewModel::statusText(int status) const
+{
+    switch (Status(status)) {
+    case Status::Granted: return localizeText(QStringLiteral("Granted"), QStringLiteral("Выдано"));
+    case Status::Denied: return localizeText(QStringLiteral("Not available"), QStringLiteral("Недоступно"));
+    case Status::NotDetermined: return localizeText(QStringLiteral("Not checked yet"), QStringLiteral("Ещё не проверено"));
+    case Status::Requesting: return localizeText(QStringLiteral("Requesting..."), QStringLiteral("Запрашиваем..."));
+    case Status::RequiresRelaunch: return localizeText(QStringLiteral("Relaunch Needed"), QStringLiteral("Нужен перезапуск"));
+    case Status::Unknown: break;
+    }
+    return localizeText(QStringLiteral("Checking…"), QStringLiteral("Проверяем…"));
 }
 
 void SoundPermissionsViewModel::start()
@@ -103,12 +131,7 @@ void SoundPermissionsViewModel::openSoundSettings()
         }
         qCWarning(lcOnboarding, "SetupWizardView.openSoundSettings failed program=%s", qUtf8Printable(program->path));
     }
-    setSettingsHint(localizeText(
-        QStringLiteral("No sound settings could be opened. Check that PulseAudio or PipeWire is running, that a microphone "
-                       "is the default input, and that the default output offers a monitor (pactl info lists both)."),
-        QStringLiteral("Не удалось открыть настройки звука. Проверьте, что PulseAudio или PipeWire запущен, микрофон выбран "
-                       "устройством ввода по умолчанию, а у устройства вывода по умолчанию есть монитор (pactl info "
-                       "покажет оба).")));
+    setSettingsHint(soundSettingsUnavailableHint(program));
 }
 
 void SoundPermissionsViewModel::relaunch()

@@ -77,6 +77,9 @@ public:
     /// The desktop's sound settings: GNOME's sound panel when installed, else the
     /// PulseAudio volume control; nullopt when neither is.
     [[nodiscard]] static std::optional<Program> findSoundSettings(const QStringList &searchPaths);
+    /// @return what to say when the sound settings did not open: which programs to install
+    /// when @p found is nullopt, else that @p found could not be started.
+    [[nodiscard]] static QString soundSettingsUnavailableHint(const std::optional<Program> &found);
 
     [[nodiscard]] Status microphone() const { return m_microphone; }
     [[nodiscard]] Status systemAudio() const { return m_systemAudio; }
@@ -87,6 +90,9 @@ public:
     [[nodiscard]] bool isPolling() const { return m_polling; }
     /// Reads of the states that have ended since this object was made.
     [[nodiscard]] int completedReads() const { return m_completedReads; }
+
+    /// The word a screen reader says for @p status, in the interface language.
+    Q_INVOKABLE [[nodiscard]] QString statusText(int status) const;
 
     /// The step came on screen: read the states now and every pollInterval after.
     Q_INVOKABLE void start();

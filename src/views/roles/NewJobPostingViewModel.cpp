@@ -14,13 +14,15 @@
 #include "Utilities/Blanks.h"
 #include "Utilities/Clock.h"
 #include "Utilities/Graphemes.h"
-#include "Utilities/Json.h"
 #include "Utilities/Localization.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMimeData>
 #include <QUuid>
+
+Q_LOGGING_CATEGORY(lcRoleSheet, "com.velq.ai.roles")
 
 namespace {
 
@@ -308,14 +310,17 @@ QCoro::Task<void> NewJobPostingViewModel::autoFill(QPointer<NewJobPostingViewMod
         ParsedJobDescription result = co_await read(std::move(text));
         parsed = std::move(result);
     } catch (const AIModelError &e) {
+        qCInfo(lcRoleSheet, "Auto-fill failed: %s", e.what());
         failure = e.errorDescription();
     } catch (const JobDescriptionParsingError &e) {
+        qCInfo(lcRoleSheet, "Auto-fill failed: %s", e.what());
         failure = e.errorDescription();
-    } catch (const Json::JsonError &e) {
-        failure = e.message();
     } catch (const NetworkError &e) {
-        failure = QString::fromUtf8(e.what());
-    } catch (const std::exception &) {
+        qCInfo(lcRoleSheet, "Auto-fill failed: %s", e.what());
+        failure = e.errorDescription();
+    } catch (const std::exception &e) {
+        // The JSON reader's words (offsets, token names) tell the log, not the user.
+        qCInfo(lcRoleSheet, "Auto-fill failed: %s", e.what());
         failure = localizeText(QStringLiteral("The job description could not be read. Try again?"),
                                QStringLiteral("Не удалось прочитать описание вакансии. Попробовать ещё раз?"));
     }
