@@ -71,7 +71,7 @@ QString interviewBlock(const Candidate &candidate)
     const auto analysis = latest ? latest->analysis() : std::nullopt;
     if (!analysis)
         return {};
-    QString block = QStringLiteral("Interview Performance:\n  Overall Fit: ") + displayName(analysis->overallFit);
+    QString block = QStringLiteral("Interview Performance:\n  Overall Fit: ") + analysis->fitDisplayName();
     if (!analysis->strengths.isEmpty())
         block += QStringLiteral("\n  Strengths: ") + analysis->strengths.join(kListJoin);
     if (!analysis->concerns.isEmpty())

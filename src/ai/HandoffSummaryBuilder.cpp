@@ -101,7 +101,7 @@ std::optional<QString> interviewSection(const Candidate &candidate)
     if (!analysis)
         return std::nullopt;
     QStringList lines{localizeText(QStringLiteral("Overall fit: "), QStringLiteral("Общее соответствие: "))
-                      + displayName(analysis->overallFit)};
+                      + analysis->fitDisplayName()};
     if (!analysis->strengths.isEmpty())
         lines.append(localizeText(QStringLiteral("Strengths: "), QStringLiteral("Сильные стороны: "))
                      + analysis->strengths.join(kListJoin));

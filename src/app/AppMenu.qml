@@ -30,7 +30,6 @@ Menu {
             // Room for the key at the right edge.
             rightPadding: keyText.implicitWidth + 28
             implicitWidth: Math.max(200, implicitContentWidth + leftPadding + rightPadding)
-            Accessible.name: command.text.replace("&", "")
             onTriggered: command.trigger()
 
             Text {
