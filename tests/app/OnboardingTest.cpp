@@ -362,6 +362,7 @@ TEST_F(Onboarding, SavesWaitForAnotherWriterWithoutHoldingTheWindowAndLandOnceIt
     EXPECT_EQ(storedUser("setupCompleted"), QStringLiteral("1"));
     EXPECT_EQ(storedOrganizationNames(), QStringList{QStringLiteral("Analytical Engines")});
 
+    ASSERT_NE(shell->consent(), nullptr);
     ConsentViewModel &consent = *shell->consent();
     consent.setAcknowledged(true);
     saveWhileLocked([&] { consent.submit(); }, [&] { return consent.isSubmitting(); },
@@ -369,6 +370,7 @@ TEST_F(Onboarding, SavesWaitForAnotherWriterWithoutHoldingTheWindowAndLandOnceIt
     reach(Page::FeatureTour);
     EXPECT_EQ(storedRows("ConsentLog"), 1);
 
+    ASSERT_NE(shell->featureTour(), nullptr);
     FeatureTourViewModel &tour = *shell->featureTour();
     saveWhileLocked([&] { tour.finish(); }, [&] { return tour.isFinishing(); }, [&] { return tour.errorText(); },
                     Page::FeatureTour);
