@@ -93,7 +93,7 @@ QCoro::Task<void> AudioCaptureService::startRemoteCapture()
     if (!failure && self) {
         std::exception_ptr microphoneError;
         try {
-            co_await startMicrophoneCapture();
+            co_await startMicrophone(true);
         } catch (...) {
             microphoneError = std::current_exception();
         }
@@ -219,6 +219,15 @@ QCoro::Task<void> AudioCaptureService::startSystemCapture()
 
 QCoro::Task<void> AudioCaptureService::startMicrophoneCapture()
 {
+    return startMicrophone(false);
+}
+
+QCoro::Task<void> AudioCaptureService::startMicrophone(bool besideSystemAudio)
+{
+    // Set before the first buffer can arrive; a running microphone joined by the call's
+    // audio becomes the interviewer's from here on.
+    if (besideSystemAudio || !m_microphoneRecorder)
+        m_microphoneIsInterviewer = besideSystemAudio;
     if (m_microphoneRecorder) {
         setSourceActive(AudioSource::Microphone, true);
         setCapturing(m_systemActive || m_microphoneActive);
@@ -513,8 +522,9 @@ void AudioCaptureService::handleMicrophoneBuffer(const SoundBuffer &buffer, Audi
     if (!m_hasLoggedFirstMicSample.exchange(true) && DebugTrace::enabled())
         DebugTrace::write(QStringLiteral("AudioCapture.firstMicSample frames=") + QString::number(frames)
                           + QStringLiteral(" inputRate=") + QString::number(qint64(rate)));
+    const QString hint = m_microphoneIsInterviewer.load() ? kInterviewerHint : QString();
     if (rate == AudioConversion::kTargetRate) {
-        emitAudio(pcm, source, kInterviewerHint);
+        emitAudio(pcm, source, hint);
         return;
     }
     const auto resampled = AudioConversion::resampleTo24k(pcm, rate, 1);
@@ -523,11 +533,12 @@ void AudioCaptureService::handleMicrophoneBuffer(const SoundBuffer &buffer, Audi
     if (!resampled->isEmpty() && !m_hasLoggedFirstMicConverted.exchange(true) && DebugTrace::enabled())
         DebugTrace::write(QStringLiteral("AudioCapture.firstMicSampleConverted bytes=")
                           + QString::number(resampled->size()));
-    emitAudio(*resampled, source, kInterviewerHint);
+    emitAudio(*resampled, source, hint);
 }
 
 void AudioCaptureService::emitAudio(const QByteArray &data, AudioSource source, const QString &roleHint)
 {
+    const std::optional<QString> hint = roleHint.isEmpty() ? std::nullopt : std::optional<QString>(roleHint);
     AudioDataCallback onData;
     AudioFrameCallback onFrame;
     {
@@ -541,5 +552,5 @@ void AudioCaptureService::emitAudio(const QByteArray &data, AudioSource source, 
         onFrame = m_onAudioFrame;
     }
     if (onFrame)
-        onFrame(CapturedAudioFrame{data, source, roleHint});
+        onFrame(CapturedAudioFrame{data, source, hint});
 }

@@ -24,9 +24,11 @@
 /// microphone (the default input). In an in-person interview it records the microphone
 /// alone. Every buffer is converted on the spot to 16-bit mono at 24 kHz and handed,
 /// synchronously and on the recording thread that delivered it, to the installed
-/// callbacks, tagged with its source and a role hint ("candidate" for system audio,
-/// "interviewer" for the microphone). The input level of each buffer reaches
-/// `audioLevel` on the object's own thread.
+/// callbacks, tagged with its source and, where the source tells who speaks, a role hint:
+/// "candidate" for system audio, "interviewer" for the microphone beside it in a remote
+/// interview. In an in-person interview both sides speak into the one microphone, so its
+/// frames carry no hint and the speaker of each segment is decided from its words. The
+/// input level of each buffer reaches `audioLevel` on the object's own thread.
 ///
 /// The object lives on a thread with an event loop (the main thread); starts and stops
 /// are called there. Starts resume once each stream has delivered its first buffer.
@@ -64,7 +66,7 @@ public:
     /// Starts the system audio, then the microphone.
     /// @throws CaptureError
     QCoro::Task<void> startRemoteCapture();
-    /// Starts the microphone.
+    /// Starts the microphone alone (an in-person interview): its frames carry no role hint.
     /// @throws SoundServerError when the sound server cannot record the microphone.
     QCoro::Task<void> startMicrophoneCapture();
     /// Stops whatever runs and resets the observable state. No callback runs once it returns.
@@ -91,6 +93,7 @@ public:
     // layout can be fed in directly.
     void handleSystemSampleBuffer(const SoundBuffer &buffer, AudioSource source);
     void handleMicrophoneBuffer(const SoundBuffer &buffer, AudioSource source);
+    /// Hands a converted chunk to the callbacks; an empty @p roleHint is sent as none.
     void emitAudio(const QByteArray &data, AudioSource source, const QString &roleHint);
 
 Q_SIGNALS:
@@ -101,6 +104,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> startSystemCapture();
+    /// Starts the microphone; @p besideSystemAudio: it is the interviewer's, beside the call.
+    QCoro::Task<void> startMicrophone(bool besideSystemAudio);
     void stopSystemCapture();
     void stopMicrophoneCapture();
     [[nodiscard]] static bool isUserDeclinedError(const std::exception &error);
@@ -124,6 +129,9 @@ private:
     bool m_microphoneActive = false;
     /// Levels measured before the last stop are not stored after it.
     std::atomic<int> m_levelGeneration{0};
+    /// The microphone's frames are the interviewer's (a remote interview); otherwise they
+    /// carry no role hint. Read on the microphone's recording thread.
+    std::atomic_bool m_microphoneIsInterviewer{false};
 
     std::mutex m_callbackMutex;
     AudioDataCallback m_onAudioData;

@@ -22,6 +22,7 @@ struct CapturedAudioFrame
 {
     QByteArray data;    ///< 16-bit little-endian mono samples at 24,000 Hz
     AudioSource source = AudioSource::System;
-    /// "candidate" for system audio, "interviewer" for the microphone.
+    /// "candidate" for system audio, "interviewer" for the microphone beside it; none for
+    /// a microphone that both sides speak into.
     std::optional<QString> roleHint;
 };

@@ -434,6 +434,10 @@ void InterviewCoordinator::handleSegment(const LiveSegment &segment)
     record.translationStatus = translate ? TranscriptTranslationStatus::Pending : TranscriptTranslationStatus::None;
     record.displayLanguageCode = translate ? std::nullopt : std::optional<QString>(target);
     record.displayText = segment.text;
+    // A segment seen for the first time has no row yet; one delivered again may have one
+    // that the user has edited meanwhile.
+    m_editMarksWhenQueued.insert(segment.id, m_editMarksWhenQueued.contains(segment.id) ? editMarkOfRow(segment.id)
+                                                                                          : EditMark{});
     m_pendingTranscriptPersistences.insert(segment.id, record);
     Q_EMIT pendingTranscriptPersistencesChanged();
     trace(QStringLiteral("queuedSegmentForPersistence id=") + segment.id);
@@ -487,6 +491,31 @@ void InterviewCoordinator::resetTranscriptPersistence()
         m_pendingTranslationUpdates.clear();
         Q_EMIT pendingTranslationUpdatesChanged();
     }
+    m_editMarksWhenQueued.clear();
+}
+
+InterviewCoordinator::EditMark InterviewCoordinator::editMarkOfRow(const QString &segmentId) const
+{
+    // Only rows already read: a row the user can have edited has been shown, so read.
+    Interview *interview = m_currentInterview;
+    if (!interview || !interview->isRelationshipLoaded(Interview::Segments))
+        return {};
+    for (const TranscriptSegment *row : interview->segments()) {
+        if (row->externalId() == segmentId)
+            return {row->isEdited(), row->editedAt()};
+    }
+    return {};
+}
+
+bool InterviewCoordinator::editedSinceQueued(const TranscriptSegment &row, const QString &segmentId) const
+{
+    if (!row.isEdited())
+        return false;
+    // Unknown here (queued before a reset): whatever was queued is older than the edit.
+    const auto mark = m_editMarksWhenQueued.constFind(segmentId);
+    if (mark == m_editMarksWhenQueued.cend() || !mark->edited)
+        return true;
+    return row.editedAt() != mark->editedAt;
 }
 
 void InterviewCoordinator::flushPendingTranscriptPersistence()
@@ -517,6 +546,8 @@ void InterviewCoordinator::flushPendingTranscriptPersistence()
         TranscriptSegment *row = rows.value(record.externalId);
         if (!row)
             row = insertTranscriptSegment(interview, record, *context, rows);
+        else if (editedSinceQueued(*row, record.externalId))
+            continue; // the user corrected these words after they were queued
         row->setSpeakerId(record.speakerId);
         row->setText(record.text);
         row->setOriginalText(record.text);
@@ -531,7 +562,9 @@ void InterviewCoordinator::flushPendingTranscriptPersistence()
     }
     for (const SegmentTranslationUpdate &update : std::as_const(m_pendingTranslationUpdates)) {
         TranscriptSegment *row = rows.value(update.segmentID);
-        if (!row)
+        // An edit wins over a translation (or a failed one, carrying the old words) that
+        // was started before it.
+        if (!row || editedSinceQueued(*row, update.segmentID))
             continue;
         row->setDisplayText(update.translatedText);
         row->setDisplayLanguageCode(update.targetLanguageCode);

@@ -374,6 +374,16 @@ private:
     void completeRecord(Interview &record, ModelContext *context, std::optional<QDateTime> at);
     QCoro::Task<void> waitForLastWords();
 
+    /// What the user had done to a segment's row when its words and translation were queued.
+    struct EditMark
+    {
+        bool edited = false;
+        std::optional<QDateTime> editedAt;
+    };
+    [[nodiscard]] EditMark editMarkOfRow(const QString &segmentId) const;
+    /// Whether @p row was edited after its segment was queued: the user's words then stay.
+    [[nodiscard]] bool editedSinceQueued(const TranscriptSegment &row, const QString &segmentId) const;
+
     static QCoro::Task<void> persistenceDebounce(QPointer<InterviewCoordinator> self, Sleeper *sleeper,
                                                  CancelToken token);
     TranscriptSegment *insertTranscriptSegment(Interview *interview, const PendingTranscriptPersistence &record,
@@ -414,6 +424,9 @@ private:
     QMap<QString, int> m_sourceRoleMappingCounts;
     QHash<QString, PendingTranscriptPersistence> m_pendingTranscriptPersistences;
     QHash<QString, SegmentTranslationUpdate> m_pendingTranslationUpdates;
+    /// Per queued segment, its row's edit mark at that moment: an edit made later wins over
+    /// the words and the translation queued before it.
+    QHash<QString, EditMark> m_editMarksWhenQueued;
     std::optional<CancelToken> m_persistenceToken; ///< the waiting write, if any
     bool m_isStopping = false;
     CaptureGate m_captureGate;

@@ -70,6 +70,7 @@ std::unique_ptr<ModelContainer> ModelContainer::open(const QString &path, const 
     contextOptions.clock = options.clock;
     contextOptions.sleeper = options.sleeper;
     contextOptions.autosaveDelay = options.autosaveDelay;
+    contextOptions.busyTimeout = options.busyTimeout;
     container->m_context = std::make_unique<ModelContext>(db, schema, contextOptions);
 
     container->m_clock = options.clock ? options.clock : &Clock::system();

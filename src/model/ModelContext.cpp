@@ -10,6 +10,7 @@
 #include "model/StoreLog.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QVarLengthArray>
 
@@ -74,13 +75,14 @@ ModelContext::ModelContext(SqliteConnection &db, const Schema &schema, Options o
     if (QCoreApplication *app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
             stopAutosave(true);
-            autosaveNow();
+            autosaveNow(true);
         });
     }
 }
 
 ModelContext::~ModelContext()
 {
+    m_closing.cancel();
     m_autosaveEnabled = false;
     stopAutosave(true);
     if (hasChanges()) {
@@ -624,6 +626,46 @@ void ModelContext::save()
     Q_EMIT didSave();
 }
 
+void ModelContext::saveWithoutWaiting()
+{
+    // Without a busy handler SQLite answers a taken lock at once instead of sleeping on it.
+    m_db.setBusyTimeout(std::chrono::milliseconds(0));
+    const auto restore = qScopeGuard([this] { m_db.setBusyTimeout(m_options.busyTimeout); });
+    save();
+}
+
+QCoro::Task<void> ModelContext::saveChange(QPointer<QObject> owner, std::function<Undo()> change)
+{
+    // `this` is touched only while `self` says the context is still there.
+    QPointer<ModelContext> self(this);
+    const Clock *clock = m_clock;
+    Sleeper *sleeper = m_sleeper;
+    const CancelToken closing = m_closing;
+    const qint64 deadline = clock->monotonicMs() + m_options.busyTimeout.count();
+    for (;;) {
+        const Undo undo = change();
+        try {
+            saveWithoutWaiting();
+            co_return;
+        } catch (const StoreError &e) {
+            if (undo)
+                undo();
+            if (e.kind() != StoreError::Kind::Busy || clock->monotonicMs() >= deadline)
+                throw;
+        }
+        bool closed = false;
+        try {
+            co_await sleeper->sleep(kLockRetryPause, closing);
+        } catch (const CancellationError &) {
+            closed = true;
+        }
+        if (!owner)
+            co_return;
+        if (closed || !self)
+            throw StoreError(StoreError::Kind::Unavailable, QStringLiteral("the store was closed before it could be written"));
+    }
+}
+
 void ModelContext::scheduleFlush()
 {
     if (m_flushQueued || m_tearingDown)
@@ -675,10 +717,15 @@ QCoro::Task<void> ModelContext::autosaveAfter(CancelToken token, std::chrono::mi
     autosaveNow();
 }
 
-void ModelContext::autosaveNow()
+void ModelContext::autosaveNow(bool waitForLock)
 {
     try {
-        save();
+        // While another connection writes, the automatic save tries again later rather than
+        // holding the thread (and the window) until the lock is free.
+        if (waitForLock)
+            save();
+        else
+            saveWithoutWaiting();
         // Also when nothing was left to write (a rollback dropped it).
         m_retryDelay = m_options.autosaveDelay;
         m_autosaveBackingOff = false;

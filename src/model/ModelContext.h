@@ -9,10 +9,12 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,7 +41,15 @@ public:
         Sleeper *sleeper = nullptr;       ///< the system sleeper when null
         std::chrono::milliseconds autosaveDelay{1500};
         std::chrono::milliseconds longestAutosaveRetry{60000};
+        /// How long a save waits for another connection's write lock: the connection's
+        /// own busy timeout, restored after each save that does not wait.
+        std::chrono::milliseconds busyTimeout{0};
     };
+
+    /// Undoes a change that could not be saved.
+    using Undo = std::function<void()>;
+    /// The pause between two tries of a change while the store's write lock is taken.
+    static constexpr std::chrono::milliseconds kLockRetryPause{50};
 
     /// Reads every table that is loaded at open. @throws StoreError.
     ModelContext(SqliteConnection &db, const Schema &schema, Options options, QObject *parent = nullptr);
@@ -91,6 +101,19 @@ public:
     /// Writes every pending change in one transaction. On failure nothing is written and
     /// every change stays pending. @throws StoreError.
     void save();
+    /// save(), except that it gives up at once, with a Busy StoreError, while another
+    /// connection holds the store's write lock. @throws StoreError.
+    void saveWithoutWaiting();
+    /// @brief Makes a change and saves it in one turn of the event loop, without the thread
+    /// ever waiting for another connection's write lock.
+    ///
+    /// @p change makes the change and returns how to undo it. When the save fails the
+    /// change is undone at once, so that nobody sees it unsaved; while the lock is taken the
+    /// change is made and saved again after a pause on the event loop, until the store's busy
+    /// timeout has passed. Ends quietly, making no further try, once @p owner is gone.
+    /// @throws StoreError: the last save's error, its change undone; Unavailable when the
+    /// context closes while waiting.
+    QCoro::Task<void> saveChange(QPointer<QObject> owner, std::function<Undo()> change);
     [[nodiscard]] bool hasChanges() const;
     /// Drops every pending change: inserted records leave (deleted, still readable), changed
     /// and deleted stored records read their rows again. @throws StoreError.
@@ -135,7 +158,8 @@ private:
     void restartAutosave(std::chrono::milliseconds delay);
     QCoro::Task<void> autosaveAfter(CancelToken token, std::chrono::milliseconds delay,
                                     std::shared_ptr<bool> running);
-    void autosaveNow();
+    /// @param waitForLock at quit: the last chance to write, so wait for the lock.
+    void autosaveNow(bool waitForLock = false);
     void stopAutosave(bool drain);
 
     SqliteConnection &m_db;
@@ -155,6 +179,7 @@ private:
     bool m_autosaveEnabled = true;
     bool m_tearingDown = false;
     CancelToken m_autosaveToken;
+    CancelToken m_closing; ///< cancelled when the context goes: wakes the saves that wait
     std::shared_ptr<bool> m_autosaveRunning;
     std::chrono::milliseconds m_retryDelay{0};
     /// An automatic save failed and none has succeeded since: retries wait m_retryDelay.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The onboarding screens' models over the real store: the profile's checks, saves the store
-// refuses, one consent log however often it is confirmed, and the tour's end stored before
-// the gate moves on.
+// refuses or another writer holds up, one consent log however often it is confirmed, and the
+// tour's end stored before the gate moves on.
 #include "ShellFixture.h"
 #include "ShellScreenDriver.h"
 
@@ -10,8 +10,13 @@
 #include "SetupAnswers.h"
 #include "SetupWizardViewModel.h"
 #include "model/ConsentLog.h"
+#include "model/ModelContext.h"
 #include "model/Organization.h"
 #include "model/User.h"
+
+#include <QTimer>
+
+#include <functional>
 
 using Page = GateViewModel::Page;
 using ShellTest::ShellFixture;
@@ -317,4 +322,87 @@ TEST_F(Onboarding, TourCompletionIsStoredBeforeTheGateOpensTheWorkspace)
     reach(Page::Dashboard);
     EXPECT_EQ(announced, QList<Page>{Page::Dashboard});
     EXPECT_EQ(storedWhenAnnounced, QStringLiteral("1"));
+}
+
+TEST_F(Onboarding, SavesWaitForAnotherWriterWithoutHoldingTheWindowAndLandOnceItLetsGo)
+{
+    signIn();
+    reach(Page::SetupWizard);
+    SetupWizardViewModel &w = wizard();
+    walkToSummary(w);
+    User *user = auth->currentUser();
+
+    // Another program writes to the store: it holds the write lock while each save starts.
+    SqliteConnection writer(storePath());
+    const auto saveWhileLocked = [&](const std::function<void()> &start, const std::function<bool()> &waiting,
+                                     const std::function<QString()> &error, Page stays) {
+        writer.exec("BEGIN IMMEDIATE");
+        start();
+        ASSERT_TRUE(waiting());
+        // Input that arrives meanwhile is handled while the save waits for the lock.
+        bool handled = false, waitedMeanwhile = false;
+        QTimer::singleShot(0, [&] {
+            handled = true;
+            waitedMeanwhile = waiting() && error().isEmpty();
+        });
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return handled; }));
+        EXPECT_TRUE(waitedMeanwhile) << qPrintable(error());
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(gate().page(), stays) << "nothing unsaved is shown as done";
+        writer.exec("ROLLBACK");
+        time.advance(ModelContext::kLockRetryPause);
+        EXPECT_FALSE(waiting());
+        EXPECT_EQ(error(), QString());
+    };
+
+    saveWhileLocked([&] { w.completeSetup(); }, [&] { return w.isSubmitting(); }, [&] { return w.validationError(); },
+                    Page::SetupWizard);
+    reach(Page::Consent);
+    EXPECT_EQ(storedUser("setupCompleted"), QStringLiteral("1"));
+    EXPECT_EQ(storedOrganizationNames(), QStringList{QStringLiteral("Analytical Engines")});
+
+    ASSERT_NE(shell->consent(), nullptr);
+    ConsentViewModel &consent = *shell->consent();
+    consent.setAcknowledged(true);
+    saveWhileLocked([&] { consent.submit(); }, [&] { return consent.isSubmitting(); },
+                    [&] { return consent.errorText(); }, Page::Consent);
+    reach(Page::FeatureTour);
+    EXPECT_EQ(storedRows("ConsentLog"), 1);
+
+    ASSERT_NE(shell->featureTour(), nullptr);
+    FeatureTourViewModel &tour = *shell->featureTour();
+    saveWhileLocked([&] { tour.finish(); }, [&] { return tour.isFinishing(); }, [&] { return tour.errorText(); },
+                    Page::FeatureTour);
+    reach(Page::Dashboard);
+    EXPECT_EQ(storedUser("onboardingCompleted"), QStringLiteral("1"));
+    EXPECT_TRUE(user->onboardingCompleted());
+}
+
+TEST_F(Onboarding, ALockHeldPastTheBusyTimeoutShowsItsErrorAndLeavesNothingUnsaved)
+{
+    signIn();
+    User *user = auth->currentUser();
+    user->setSetupCompleted(true);
+    context().save();
+    reach(Page::Consent);
+    ConsentViewModel &consent = *shell->consent();
+    consent.setAcknowledged(true);
+
+    SqliteConnection writer(storePath());
+    writer.exec("BEGIN IMMEDIATE");
+    consent.submit();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(consent.isSubmitting()) << "still waiting for the lock";
+    EXPECT_TRUE(user->consentLogs().isEmpty()) << "and nothing unsaved shows meanwhile";
+    time.advance(std::chrono::milliseconds(5000) + ModelContext::kLockRetryPause);
+    EXPECT_FALSE(consent.isSubmitting());
+    EXPECT_EQ(consent.errorText(), QStringLiteral("Failed to save consent: database is locked"));
+    EXPECT_TRUE(user->consentLogs().isEmpty());
+    writer.exec("ROLLBACK");
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(gate().page(), Page::Consent);
+    EXPECT_EQ(storedRows("ConsentLog"), 0);
 }

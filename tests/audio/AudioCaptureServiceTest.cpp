@@ -326,8 +326,17 @@ TEST_F(AudioCaptureServiceTest, MicrophoneModeRecordsTheDefaultInputAlone)
     EXPECT_TRUE(trace().contains(QStringLiteral("AudioCapture.startMicrophoneCapture success sampleRate=44100 channels=1")));
     EXPECT_FALSE(collected.bytes(AudioSource::Microphone).isEmpty());
     EXPECT_TRUE(collected.bytes(AudioSource::System).isEmpty());
+    // Both sides speak into this microphone: its frames say nothing of who speaks.
+    EXPECT_EQ(collected.hints(AudioSource::Microphone), QSet<QString>{QStringLiteral("<none>")});
+
+    // Joined by the call's audio, the running microphone is the interviewer's again.
+    awaitTask(service.startRemoteCapture());
+    Collected remote;
+    service.setOnAudioFrame([&remote](const CapturedAudioFrame &f) { remote.add(f); });
+    ASSERT_TRUE(waitUntil([&] { return !remote.bytes(AudioSource::Microphone).isEmpty(); }, 20000));
     service.stopCapture();
     expectIdle(service);
+    EXPECT_EQ(remote.hints(AudioSource::Microphone), QSet<QString>{QStringLiteral("interviewer")});
 }
 
 TEST_F(AudioCaptureServiceTest, NoSoundServerMeansCaptureIsUnavailable)

@@ -258,7 +258,8 @@ TEST_F(BufferHandling, MicrophoneBufferOf4800FramesAt48kGives2400Samples)
     service.handleMicrophoneBuffer(buffer(48000, 1, 32, true, true, {floatBytes(tone)}), AudioSource::Microphone);
     ASSERT_EQ(frames.size(), 1);
     EXPECT_EQ(frames.first().source, AudioSource::Microphone);
-    EXPECT_EQ(frames.first().roleHint, QStringLiteral("interviewer"));
+    // Not started beside the call's audio: a microphone heard alone tells no role.
+    EXPECT_EQ(frames.first().roleHint, std::nullopt);
     EXPECT_EQ(frames.first().data.size(), 4800);
     EXPECT_EQ(samplesOf(frames.first().data).front(), 8191);
     EXPECT_NEAR(settledLevel(), 0.75f, 1e-6f);

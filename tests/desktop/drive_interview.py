@@ -59,7 +59,7 @@ TEXTS = {
     "insight_title": ("Team size mismatch", "Размер команды не совпадает"),
     "follow_up_title": ("Ask about the team", "Спросите о команде"),
     "working_title": ("Analyzing…", "Анализ…"),
-    "claim_words": ("twelve engineers", "двенадцати инженеров"),
+    "claim_words": ("12 engineers", "двенадцати инженеров"),
     "question_words": ("settlement time", "ускорили расчёты"),
     "debrief_question": ("Did the team size match the resume?", "Совпал ли размер команды с резюме?"),
     "debrief_answer": ("team of twelve", "команде из двенадцати"),
@@ -414,10 +414,12 @@ def start_interview(d):
     d.move_window(d.t("overlay_title"), 1110, 0)
     time.sleep(1.5)  # the monitor stream starts about half a second late
     d.click(d.find(d.t("tab_transcript"), role=pyatspi.ROLE_PAGE_TAB))
-    play(d, d.args.claim)
-    d.find(d.t("claim_words"), exact=False, timeout=60)
+    # In person both sides speak into the one microphone: the interviewer asks, the
+    # candidate answers with a claim.
     play(d, d.args.question)
     d.find(d.t("question_words"), exact=False, timeout=60)
+    play(d, d.args.claim)
+    d.find(d.t("claim_words"), exact=False, timeout=60)
     d.expect_no_english(["live_interview", "stop_interview", "flag_moment"])
     d.screenshot("live-transcript")
 
@@ -456,6 +458,23 @@ def see_insight(d):
     if len(holders) < 2:
         raise StepFailed(f"the insight card shows in {holders}, not in both the main window and the floating panel")
     d.screenshot("live-insight")
+
+
+def claim_checked(d):
+    """The microphone's words were told apart by what was said: the claim is the candidate's,
+    so it was checked against the résumé live (the contradiction's card), and the question is
+    the interviewer's."""
+    d.find(d.t("insight_title"), exact=False, timeout=90)
+    expected = {"claim_words": "candidate", "question_words": "interviewer"}
+    deadline = time.monotonic() + 30
+    while True:
+        speakers = {key: d.sql(f"SELECT speakerId FROM \"TranscriptSegment\" WHERE text LIKE '%{d.t(key)}%'")
+                    for key in expected}
+        if speakers == expected:
+            return None
+        if time.monotonic() > deadline:
+            raise StepFailed(f"the stored speakers are {speakers}, expected {expected}")
+        time.sleep(0.5)
 
 
 def flag_moment(d):
@@ -531,6 +550,7 @@ STEPS = [
     ("new-interview", new_interview),
     ("microphone-interview", start_interview),
     ("insight", see_insight),
+    ("claim-checked", claim_checked),
     ("flag-moment", flag_moment),
     ("stop", stop_interview),
     ("debrief", debrief),

@@ -74,16 +74,18 @@ for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl set-default-sink call_sink && pactl set-default-source fake_mic
 
 # --- what the candidate says, and the résumé -----------------------------------------------
+# Written as transcription writes them, so that the claim is one the live checks pick up: the
+# English one by its figures, the Russian one by a skill of the résumé.
 if [ "$language" = ru ]; then
-  claim="Я руководил командой из двенадцати инженеров пятнадцать лет."
+  claim="Я руководил командой из двенадцати инженеров на Kafka пятнадцать лет."
   question="Как вы ускорили расчёты?"
   voice=ru
 else
-  claim="I led a team of twelve engineers for ten years."
+  claim="I led a team of 12 engineers for 10 years."
   question="How did you cut the settlement time?"
   voice=en
 fi
-printf '%s\n%s\n' "$claim" "$question" >"$work/transcript-script.txt"
+printf '%s\n%s\n' "$question" "$claim" >"$work/transcript-script.txt"
 espeak-ng -v "$voice" -w "$work/claim.wav" "$claim"
 espeak-ng -v "$voice" -w "$work/question.wav" "$question"
 # The résumé as a user has it: a PDF that groff and Ghostscript made (tests/data/resume).

@@ -167,6 +167,53 @@ TEST_F(Coordinator, RowsOfOtherInterviewsAreNeverTouched)
     EXPECT_EQ(storedRows(), 2);
 }
 
+TEST_F(Coordinator, AnEditWinsOverATranslationStartedBeforeIt)
+{
+    coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("I led a team of twelve.")));
+    coordinator->handleSegment(
+        segment(QStringLiteral("B"), QStringLiteral("system"), QStringLiteral("We shipped it in May."), 2000));
+    time.advance(350ms);
+    ASSERT_EQ(storedRows(), 2);
+
+    // The user corrects both rows in the transcript while their translations are on the way.
+    const auto edit = [&](const QString &id, const QString &text) {
+        TranscriptSegment *r = row(id);
+        ASSERT_NE(r, nullptr);
+        r->setText(text);
+        r->setOriginalText(text);
+        r->setDisplayText(text);
+        r->setTranslationStatusRaw(QStringLiteral("none"));
+        r->setIsEdited(true);
+        r->setEditedAt(time.now());
+    };
+    edit(QStringLiteral("A"), QStringLiteral("I led a team of twenty."));
+    edit(QStringLiteral("B"), QStringLiteral("We shipped it in March."));
+    time.advance(1s);
+    coordinator->handleTranslationUpdate({QStringLiteral("A"), QStringLiteral("Я руководил командой из двенадцати."),
+                                          QStringLiteral("en"), QStringLiteral("ru"), TranscriptTranslationStatus::Translated});
+    // A translation that failed carries the words it was given: the old ones.
+    coordinator->handleTranslationUpdate({QStringLiteral("B"), QStringLiteral("We shipped it in May."), std::nullopt,
+                                          QStringLiteral("ru"), TranscriptTranslationStatus::Failed});
+    time.advance(350ms);
+    EXPECT_TRUE(coordinator->pendingTranslationUpdates().isEmpty());
+    EXPECT_EQ(row(QStringLiteral("A"))->displayText(), QStringLiteral("I led a team of twenty.")) << "what the list shows";
+    EXPECT_EQ(row(QStringLiteral("B"))->displayText(), QStringLiteral("We shipped it in March."));
+    EXPECT_EQ(storedRows("\"externalId\"='A' AND \"displayText\"='I led a team of twenty.' AND \"translationStatusRaw\"='none'"), 1);
+    EXPECT_EQ(storedRows("\"externalId\"='B' AND \"displayText\"='We shipped it in March.' AND \"translationStatusRaw\"='none'"), 1);
+
+    // Words delivered again after the edit, and their translation, are newer than it.
+    coordinator->handleSegment(
+        segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("I led a team of twenty people.")));
+    coordinator->handleTranslationUpdate({QStringLiteral("A"), QStringLiteral("Я руководил командой из двадцати человек."),
+                                          QStringLiteral("en"), QStringLiteral("ru"), TranscriptTranslationStatus::Translated});
+    time.advance(350ms);
+    EXPECT_EQ(row(QStringLiteral("A"))->text(), QStringLiteral("I led a team of twenty people."));
+    EXPECT_EQ(storedRows("\"externalId\"='A' AND \"displayText\"='Я руководил командой из двадцати человек.' AND "
+                         "\"translationStatusRaw\"='translated'"),
+              1);
+    EXPECT_EQ(row(QStringLiteral("B"))->displayText(), QStringLiteral("We shipped it in March.")) << "untouched";
+}
+
 TEST_F(Coordinator, AFailedSaveKeepsTheBatchPendingAndTheNextFlushWritesItOnce)
 {
     coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("I shipped the billing system.")));

@@ -460,6 +460,65 @@ TEST_F(InterviewLifecycle, TheRoadOfOneInterviewEndsInTheStore)
     EXPECT_EQ(events, (QStringList{QStringLiteral("Moved to Interviewed"), QStringLiteral("Interview completed")}));
 }
 
+TEST_F(InterviewLifecycle, InPersonBothSidesSpeakIntoOneMicrophoneAndTheCandidatesClaimIsChecked)
+{
+    startSoundServer();
+    InterviewLinks links;
+    links.resumeText = QStringLiteral("Led a team of twelve engineers at Acme for five years.");
+    awaitTask(coordinator->startInterview(user, AudioMode::Microphone, &context(), QStringLiteral("Ada Lovelace"), links),
+              30000);
+    ASSERT_TRUE(coordinator->isActive());
+    Interview *interview = coordinator->currentInterview();
+
+    // The interviewer asks, the candidate answers with a claim: one microphone for both. The
+    // claim as transcription writes it, with figures.
+    const QString claim = QStringLiteral("I led a team of 12 engineers for 5 years.");
+    say(kQuestion, QStringLiteral("mic_sink"));
+    say(claim, QStringLiteral("mic_sink"));
+    QStringList heard;
+    for (const LiveSegment &s : coordinator->liveSegments())
+        heard << s.speakerId + QLatin1Char(':') + s.text;
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("interviewer:") + kQuestion, QStringLiteral("candidate:") + claim}));
+    EXPECT_EQ(coordinator->sourceRoleMappingCounts().value(
+                  QStringLiteral("microphone->candidate [turn_alternation_tiebreak]")),
+              1);
+
+    // The claim reaches the pipeline as the candidate's and is checked against the résumé.
+    const auto claimChecked = [&] {
+        for (const RecordedRequest &r : services.openai.chatRequests()) {
+            const QJsonArray messages = r.json().value(QLatin1String("messages")).toArray();
+            if (messages.first().toObject().value(QLatin1String("content")).toString().startsWith(
+                    QLatin1String("You are a real-time interview verification agent"))
+                && messages.last().toObject().value(QLatin1String("content")).toString().contains(claim))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(claimChecked, 30000)) << "the candidate's claim was sent for verification";
+    EXPECT_GE(coordinator->insightPipeline()->triggerCounts().value(QStringLiteral("quantitativeClaim")), 1);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const AIInsight &i : coordinator->insights()) {
+                if (i.verdict == InsightVerdict::Confirmed)
+                    return true;
+            }
+            return false;
+        },
+        30000))
+        << "the check shows as a live insight";
+
+    awaitTask(coordinator->stopInterview(), 60000);
+    const QString id = interview->syncID().value();
+    reopen();
+    Interview *stored =
+        context().fetch<Interview>({.predicate = [id](const Interview &i) { return i.syncID() == id; }}).value(0);
+    ASSERT_NE(stored, nullptr);
+    QStringList speakers;
+    for (const TranscriptSegment *s : stored->segments())
+        speakers << s->speakerId();
+    EXPECT_EQ(speakers, (QStringList{QStringLiteral("interviewer"), QStringLiteral("candidate")}));
+}
+
 TEST_F(InterviewLifecycle, WithoutAnswersFromTheModelTheAnalysesAreTheLocalOnes)
 {
     startSoundServer();

@@ -6,6 +6,10 @@
 
 #include <QSignalSpy>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 namespace {
 
 using StoreGraph = StoreFixture;
@@ -201,6 +205,46 @@ TEST_F(StoreGraph, AFailingDiskBacksAutosaveOffUntilASaveSucceeds)
     time.advance(1500ms);
     EXPECT_EQ(saves.size(), 2);
     EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"TranscriptSegment\""), 60);
+}
+
+TEST_F(StoreGraph, AnAutomaticSaveLeavesAnotherWritersLockAloneAndTriesAgainLater)
+{
+    using namespace std::chrono_literals;
+    // Saves that would wait a long while for the lock, as the app's do.
+    close();
+    ModelContainerOptions longWait = options();
+    longWait.busyTimeout = 10min;
+    container = ModelContainer::open(storePath(), longWait);
+    Interview *interview = newInterview();
+    context().save();
+    QSignalSpy saves(&context(), &ModelContext::didSave);
+
+    // Another program holds the write lock until it is told to let go; at the latest after
+    // a minute, so that a save which does wait for it ends.
+    std::promise<void> locked;
+    std::atomic_bool letGo{false};
+    std::thread writer([&, path = storePath()] {
+        SqliteConnection other(path);
+        other.exec("BEGIN IMMEDIATE");
+        locked.set_value();
+        for (int i = 0; i < 600 && !letGo; ++i)
+            std::this_thread::sleep_for(100ms);
+        other.exec("ROLLBACK");
+    });
+    locked.get_future().wait();
+
+    interview->setTitle(QStringLiteral("Renamed while locked"));
+    QCoreApplication::processEvents();
+    time.advance(1500ms);
+    const bool savedWhileLocked = !saves.isEmpty();
+    letGo = true;
+    writer.join();
+    EXPECT_FALSE(savedWhileLocked) << "the automatic save waited for the lock, holding the thread";
+    EXPECT_TRUE(context().hasChanges());
+
+    time.advance(60s);
+    EXPECT_EQ(saves.size(), 1) << "the next try writes it";
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"Interview\" WHERE \"title\" = 'Renamed while locked'"), 1);
 }
 
 TEST_F(StoreGraph, ChangesAreAnnouncedOncePerTurnAndSavedAfterAQuietPeriod)

@@ -75,36 +75,54 @@ void ConsentViewModel::submit()
         return;
     setSubmitting(true);
     setErrorText({});
-    // The save runs on the next turn, so that the button shows that it runs.
-    QMetaObject::invokeMethod(this, &ConsentViewModel::store, Qt::QueuedConnection);
+    // The save starts on the next turn, so that the button shows that it runs; while the
+    // store is locked by another writer it waits without holding the window.
+    QMetaObject::invokeMethod(
+        this, [this] { store(QPointer<ConsentViewModel>(this)); }, Qt::QueuedConnection);
 }
 
-void ConsentViewModel::store()
+QCoro::Task<void> ConsentViewModel::store(QPointer<ConsentViewModel> self)
 {
-    User *user = m_auth.currentUser();
-    if (!user || !m_context) {
-        setSubmitting(false);
-        return;
+    QPointer<ModelContext> context = self->m_context;
+    QPointer<User> user = self->m_auth.currentUser();
+    if (!user || !context) {
+        self->setSubmitting(false);
+        co_return;
     }
-    const std::optional<QDateTime> updatedBefore = user->updatedAt();
-    auto *log = m_context->insert(new ConsentLog(ConsentLog::Fields{
-        user, QString::fromLatin1(ConsentLog::kRecordingAcknowledgment), true, m_context->clock().now()}));
-    user->setUpdatedAt(m_context->clock().now());
+    // Made and saved in one turn, so the gate never sees an acknowledgement that is not
+    // stored; a log the store refused leaves the user again, so that a retry stores one
+    // log and nothing saves this one later behind the user's back.
+    std::function<ModelContext::Undo()> change = [context, user]() -> ModelContext::Undo {
+        if (!context || !user)
+            return {};
+        const std::optional<QDateTime> updatedBefore = user->updatedAt();
+        QPointer<ConsentLog> log = context->insert(new ConsentLog(ConsentLog::Fields{
+            user, QString::fromLatin1(ConsentLog::kRecordingAcknowledgment), true, context->clock().now()}));
+        user->setUpdatedAt(context->clock().now());
+        return [context, user, log, updatedBefore] {
+            if (context && log)
+                context->deleteRecord(log);
+            if (user)
+                user->setUpdatedAt(updatedBefore);
+        };
+    };
+    QPointer<QObject> owner(self.data());
+    std::optional<QString> failure;
+    QString failureReason;
     try {
-        m_context->save();
+        co_await context->saveChange(owner, std::move(change));
     } catch (const StoreError &e) {
-        // The log was never stored: it leaves the user again, so that a retry stores one
-        // log and nothing saves this one later behind the user's back.
-        m_context->deleteRecord(log);
-        user->setUpdatedAt(updatedBefore);
-        const QString description = e.description();
-        qCWarning(lcOnboarding, "ConsentView.submitConsent save failed: %s", qUtf8Printable(description));
-        setErrorText(localizeText(QStringLiteral("Failed to save consent: ") + description,
-                                  QStringLiteral("Не удалось сохранить согласие: ") + e.reason()));
-        setSubmitting(false);
-        return;
+        failure = e.description();
+        failureReason = e.reason();
     }
-    setSubmitting(false);
+    if (!self)
+        co_return;
+    if (failure) {
+        qCWarning(lcOnboarding, "ConsentView.submitConsent save failed: %s", qUtf8Printable(*failure));
+        self->setErrorText(localizeText(QStringLiteral("Failed to save consent: ") + *failure,
+                                        QStringLiteral("Не удалось сохранить согласие: ") + failureReason));
+    }
+    self->setSubmitting(false);
 }
 
 void ConsentViewModel::copyScript()

@@ -58,7 +58,7 @@ Q_SIGNALS:
     void copiedChanged();
 
 private:
-    void store();
+    static QCoro::Task<void> store(QPointer<ConsentViewModel> self);
     void setSubmitting(bool on);
     void setErrorText(const QString &text);
     static QCoro::Task<void> endCopied(QPointer<ConsentViewModel> self, Sleeper *sleeper);

@@ -92,34 +92,51 @@ void FeatureTourViewModel::finish()
         m_errorText.clear();
         Q_EMIT errorTextChanged();
     }
-    QMetaObject::invokeMethod(this, &FeatureTourViewModel::store, Qt::QueuedConnection);
+    // While the store is locked by another writer the save waits without holding the window.
+    QMetaObject::invokeMethod(
+        this, [this] { store(QPointer<FeatureTourViewModel>(this)); }, Qt::QueuedConnection);
 }
 
-void FeatureTourViewModel::store()
+QCoro::Task<void> FeatureTourViewModel::store(QPointer<FeatureTourViewModel> self)
 {
-    User *user = m_auth.currentUser();
-    if (!user || !m_context) {
-        setFinishing(false);
-        return;
+    QPointer<ModelContext> context = self->m_context;
+    QPointer<User> user = self->m_auth.currentUser();
+    if (!user || !context) {
+        self->setFinishing(false);
+        co_return;
     }
-    const bool completedBefore = user->onboardingCompleted();
-    const std::optional<QDateTime> updatedBefore = user->updatedAt();
-    user->setUpdatedAt(m_context->clock().now());
-    user->setOnboardingCompleted(true);
+    // Marked and saved in one turn: not stored, so not completed, since the gate would
+    // otherwise open the workspace now and show the tour again at the next launch.
+    std::function<ModelContext::Undo()> change = [context, user]() -> ModelContext::Undo {
+        if (!context || !user)
+            return {};
+        const bool completedBefore = user->onboardingCompleted();
+        const std::optional<QDateTime> updatedBefore = user->updatedAt();
+        user->setUpdatedAt(context->clock().now());
+        user->setOnboardingCompleted(true);
+        return [user, completedBefore, updatedBefore] {
+            if (!user)
+                return;
+            user->setOnboardingCompleted(completedBefore);
+            user->setUpdatedAt(updatedBefore);
+        };
+    };
+    QPointer<QObject> owner(self.data());
+    std::optional<QString> failure;
+    QString failureReason;
     try {
-        m_context->save();
+        co_await context->saveChange(owner, std::move(change));
     } catch (const StoreError &e) {
-        // Not stored, so not completed: the gate would otherwise open the workspace now and
-        // show the tour again at the next launch.
-        user->setOnboardingCompleted(completedBefore);
-        user->setUpdatedAt(updatedBefore);
-        const QString description = e.description();
-        qCWarning(lcOnboarding, "FeatureTourView.finish save failed: %s", qUtf8Printable(description));
-        m_errorText = localizeText(QStringLiteral("Failed to save: ") + description,
-                                   QStringLiteral("Не удалось сохранить: ") + e.reason());
-        Q_EMIT errorTextChanged();
-        setFinishing(false);
-        return;
+        failure = e.description();
+        failureReason = e.reason();
     }
-    setFinishing(false);
+    if (!self)
+        co_return;
+    if (failure) {
+        qCWarning(lcOnboarding, "FeatureTourView.finish save failed: %s", qUtf8Printable(*failure));
+        self->m_errorText = localizeText(QStringLiteral("Failed to save: ") + *failure,
+                                         QStringLiteral("Не удалось сохранить: ") + failureReason);
+        Q_EMIT self->errorTextChanged();
+    }
+    self->setFinishing(false);
 }

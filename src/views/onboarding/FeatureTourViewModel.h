@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -59,7 +60,7 @@ Q_SIGNALS:
     void errorTextChanged();
 
 private:
-    void store();
+    static QCoro::Task<void> store(QPointer<FeatureTourViewModel> self);
     void setFinishing(bool on);
 
     AuthService &m_auth;

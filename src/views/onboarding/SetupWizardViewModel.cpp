@@ -250,66 +250,84 @@ void SetupWizardViewModel::completeSetup()
         return;
     setSubmitting(true);
     setValidationError({});
-    // The save runs on the next turn, so that the button shows that it runs.
-    QMetaObject::invokeMethod(this, &SetupWizardViewModel::saveAnswers, Qt::QueuedConnection);
+    // The save starts on the next turn, so that the button shows that it runs; while the
+    // store is locked by another writer it waits without holding the window.
+    QMetaObject::invokeMethod(
+        this, [this] { saveAnswers(QPointer<SetupWizardViewModel>(this)); }, Qt::QueuedConnection);
 }
 
-void SetupWizardViewModel::saveAnswers()
+QCoro::Task<void> SetupWizardViewModel::saveAnswers(QPointer<SetupWizardViewModel> self)
 {
-    User *user = m_auth.currentUser();
-    if (!user || !m_context) {
-        setSubmitting(false);
-        return;
+    QPointer<ModelContext> context = self->m_context;
+    QPointer<User> user = self->m_auth.currentUser();
+    if (!user || !context) {
+        self->setSubmitting(false);
+        co_return;
     }
-    const UserAnswers before = UserAnswers::of(*user);
-    const QString company = SetupAnswers::trimmedField(m_companyName);
-    const QString name = SetupAnswers::trimmedField(m_fullName);
+    const QString company = SetupAnswers::trimmedField(self->m_companyName);
+    const QString name = SetupAnswers::trimmedField(self->m_fullName);
     UserAnswers after;
     after.name = unlessEmpty(name);
     after.companyName = company;
-    after.role = SetupAnswers::storedRole(m_selectedRole, m_customRole);
-    after.timezone = m_timezone;
-    after.interviewFrequency = unlessEmpty(m_interviewFrequency);
-    after.teamSize = unlessEmpty(m_teamSize);
-    after.primaryUseCase = unlessEmpty(m_primaryUseCase);
+    after.role = SetupAnswers::storedRole(self->m_selectedRole, self->m_customRole);
+    after.timezone = self->m_timezone;
+    after.interviewFrequency = unlessEmpty(self->m_interviewFrequency);
+    after.teamSize = unlessEmpty(self->m_teamSize);
+    after.primaryUseCase = unlessEmpty(self->m_primaryUseCase);
     after.setupCompleted = true;
-    after.updatedAt = m_context->clock().now();
+    after.updatedAt = context->clock().now();
 
-    // The default organization takes the company's name: the first one that still bears
-    // the default name, in this language or in English.
-    Organization *renamed = nullptr;
-    QString renamedFrom;
-    if (!company.isEmpty()) {
-        const QString defaultName = QStringLiteral("My Team");
-        const QString localized = catalogueText(defaultName);
-        for (Organization *organization : user->organizations()) {
-            if (organization->name() == localized || organization->name() == defaultName) {
-                renamed = organization;
-                renamedFrom = organization->name();
-                break;
+    // Written and saved in one turn. Nothing of a refused set-up stays behind, in memory
+    // or for a later automatic save: the wizard keeps every answer and the user can try
+    // again.
+    auto renamed = std::make_shared<QPointer<Organization>>();
+    std::function<ModelContext::Undo()> change = [user, after, company, renamed]() -> ModelContext::Undo {
+        if (!user)
+            return {};
+        const UserAnswers before = UserAnswers::of(*user);
+        // The default organization takes the company's name: the first one that still
+        // bears the default name, in this language or in English.
+        *renamed = nullptr;
+        QString renamedFrom;
+        if (!company.isEmpty()) {
+            const QString defaultName = QStringLiteral("My Team");
+            const QString localized = catalogueText(defaultName);
+            for (Organization *organization : user->organizations()) {
+                if (organization->name() == localized || organization->name() == defaultName) {
+                    *renamed = organization;
+                    renamedFrom = organization->name();
+                    break;
+                }
             }
         }
-    }
-
-    after.applyTo(*user);
-    if (renamed)
-        renamed->setName(company);
+        after.applyTo(*user);
+        if (*renamed)
+            (*renamed)->setName(company);
+        return [user, before, renamed, renamedFrom] {
+            if (*renamed)
+                (*renamed)->setName(renamedFrom);
+            if (user)
+                before.applyTo(*user);
+            *renamed = nullptr;
+        };
+    };
+    QPointer<QObject> owner(self.data());
+    std::optional<QString> failure;
+    QString failureReason;
     try {
-        m_context->save();
+        co_await context->saveChange(owner, std::move(change));
     } catch (const StoreError &e) {
-        // Nothing of the set-up stays behind, in memory or for a later automatic save: the
-        // wizard keeps every answer and the user can try again.
-        if (renamed)
-            renamed->setName(renamedFrom);
-        before.applyTo(*user);
-        const QString description = e.description();
-        qCWarning(lcOnboarding, "SetupWizardView.completeSetup save failed: %s", qUtf8Printable(description));
-        setValidationError(localizeText(QStringLiteral("Failed to save setup: ") + description,
-                                        QStringLiteral("Не удалось сохранить настройки: ") + e.reason()));
-        setSubmitting(false);
-        return;
+        failure = e.description();
+        failureReason = e.reason();
     }
-    if (renamed)
-        m_auth.selectOrganization(renamed);
-    setSubmitting(false);
+    if (!self)
+        co_return;
+    if (failure) {
+        qCWarning(lcOnboarding, "SetupWizardView.completeSetup save failed: %s", qUtf8Printable(*failure));
+        self->setValidationError(localizeText(QStringLiteral("Failed to save setup: ") + *failure,
+                                              QStringLiteral("Не удалось сохранить настройки: ") + failureReason));
+    } else if (*renamed) {
+        self->m_auth.selectOrganization(*renamed);
+    }
+    self->setSubmitting(false);
 }

@@ -4,6 +4,7 @@
 #include "SetupAnswers.h"
 #include "SoundPermissionsViewModel.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -123,7 +124,7 @@ private:
     void setValidationError(const QString &message);
     void setSubmitting(bool on);
     void toggle(QString &bound, const QString &option);
-    void saveAnswers();
+    static QCoro::Task<void> saveAnswers(QPointer<SetupWizardViewModel> self);
 
     AuthService &m_auth;
     QPointer<ModelContext> m_context;
