@@ -35,7 +35,7 @@ QString describe(CandidateSearchError::Kind kind, const QString &message)
         return catalogueText(QStringLiteral("AI service is currently unavailable. Please contact your workspace administrator."));
     case K::parseError: return catalogueText(QStringLiteral("Something went wrong reading the AI response. Try again?"));
     case K::noSearchableContent:
-        return catalogueText(QStringLiteral("Nothing to search yet \u2014 add some candidates first."));
+        return catalogueText(QStringLiteral("Nothing to search yet — add some candidates first."));
     }
     return message;
 }
