@@ -2,6 +2,7 @@
 #include "ai/CandidateEmail.h"
 
 #include "ai/AIModelClient.h"
+#include "ai/CandidateReport.h"
 #include "ai/GenerationError.h"
 #include "model/Candidate.h"
 #include "model/Interview.h"
@@ -40,29 +41,6 @@ QString identityBlock(const Candidate &candidate)
     if (const auto email = candidate.email())
         block += QStringLiteral("\nEmail: ") + *email;
     return block;
-}
-
-QString matchBlock(const Candidate &candidate, const std::optional<MatchResult> &match)
-{
-    if (match) {
-        QString block = QStringLiteral("Match Score: ") + QString::number(match->overallScore) + QLatin1Char('%');
-        block += QStringLiteral("\nRecommendation: ") + displayName(match->recommendation);
-        QStringList matched;
-        for (const SkillMatch &m : match->skillMatches)
-            if (m.found)
-                matched.append(m.skill);
-        if (!matched.isEmpty())
-            block += QStringLiteral("\nMatched Skills: ") + matched.join(kListJoin);
-        if (!match->skillGaps.isEmpty())
-            block += QStringLiteral("\nSkill Gaps: ") + match->skillGaps.join(kListJoin);
-        if (!match->standoutFactors.isEmpty())
-            block += QStringLiteral("\nStandout Factors: ") + match->standoutFactors.join(kListJoin);
-        block += QStringLiteral("\nSummary: ") + match->summary;
-        return block;
-    }
-    if (const auto score = candidate.matchScore())
-        return QStringLiteral("Match Score: ") + QString::number(*score) + QLatin1Char('%');
-    return {};
 }
 
 QString interviewBlock(const Candidate &candidate)
@@ -164,7 +142,7 @@ QString buildCandidateContext(const Candidate &candidate)
         blocks.append(block);
     }
     const auto match = candidate.matchDetails();
-    if (const QString block = matchBlock(candidate, match); !block.isEmpty())
+    if (const QString block = CandidateReport::matchBlock(candidate, match); !block.isEmpty())
         blocks.append(block);
     if (nonEmpty(candidate.extractedSummary()))
         blocks.append(QStringLiteral("AI Summary: ") + *candidate.extractedSummary());

@@ -64,29 +64,6 @@ const JobPosting *appliedFor(const Candidate &candidate)
     return interviews.isEmpty() ? nullptr : interviews.first()->jobPosting();
 }
 
-QString matchBlock(const Candidate &candidate)
-{
-    if (const auto match = candidate.matchDetails()) {
-        QString block = QStringLiteral("Match Score: %1%").arg(match->overallScore);
-        block += QStringLiteral("\nRecommendation: ") + displayName(match->recommendation);
-        QStringList matched;
-        for (const SkillMatch &m : match->skillMatches)
-            if (m.found)
-                matched.append(m.skill);
-        if (!matched.isEmpty())
-            block += QStringLiteral("\nMatched Skills: ") + matched.join(kJoin);
-        if (!match->skillGaps.isEmpty())
-            block += QStringLiteral("\nSkill Gaps: ") + match->skillGaps.join(kJoin);
-        if (!match->standoutFactors.isEmpty())
-            block += QStringLiteral("\nStandout Factors: ") + match->standoutFactors.join(kJoin);
-        block += QStringLiteral("\nSummary: ") + match->summary;
-        return block;
-    }
-    if (const auto score = candidate.matchScore())
-        return QStringLiteral("Match Score: %1%").arg(*score);
-    return {};
-}
-
 QString insightLine(const AIInsight &insight)
 {
     QString line = QStringLiteral("\n  [") + rawValue(insight.type) + QLatin1Char(']');
@@ -115,6 +92,30 @@ QString historyBlock(const Candidate &candidate, const QDateTime &now, const QSt
 
 } // namespace
 
+QString matchBlock(const Candidate &candidate, const std::optional<MatchResult> &match)
+{
+    if (match) {
+        QString block = QStringLiteral("Match Score: %1%").arg(match->overallScore);
+        block += QStringLiteral("\nRecommendation: ") + displayName(match->recommendation);
+        QStringList matched;
+        for (const SkillMatch &m : match->skillMatches)
+            if (m.found)
+                matched.append(m.skill);
+        if (!matched.isEmpty())
+            block += QStringLiteral("\nMatched Skills: ") + matched.join(kJoin);
+        if (!match->skillGaps.isEmpty())
+            block += QStringLiteral("\nSkill Gaps: ") + match->skillGaps.join(kJoin);
+        if (!match->standoutFactors.isEmpty())
+            block += QStringLiteral("\nStandout Factors: ") + match->standoutFactors.join(kJoin);
+        block += QStringLiteral("\nSummary: ") + match->summary;
+        return block;
+    }
+    if (const auto score = candidate.matchScore())
+        return QStringLiteral("Match Score: %1%").arg(*score);
+    return {};
+}
+
+
 QString buildContext(const Candidate &candidate, const QDateTime &now, const QString &language)
 {
     QStringList blocks{profileBlock(candidate, now)};
@@ -127,7 +128,7 @@ QString buildContext(const Candidate &candidate, const QDateTime &now, const QSt
     }
 
     const auto match = candidate.matchDetails();
-    if (const QString block = matchBlock(candidate); !block.isEmpty())
+    if (const QString block = matchBlock(candidate, match); !block.isEmpty())
         blocks.append(block);
     if (present(candidate.extractedSummary()))
         blocks.append(QStringLiteral("AI Summary: ") + *candidate.extractedSummary());

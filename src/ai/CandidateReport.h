@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ai/AIModelClient.h"
+#include "model/MatchResult.h"
 #include "Utilities/CancelToken.h"
 
 #include <QCoroTask>
@@ -27,6 +28,9 @@ inline constexpr qsizetype kNotesCharacters = 500;
 /// résumé summary, skills, the latest analysed interview and its live insights, pipeline
 /// history and notes, each block only when it applies. Times are read against @p now and
 /// worded in @p language (an interface language code).
+/// The candidate's match as the model reads it (score, recommendation, skills found and
+/// missing, standout factors, summary); the bare score without details; empty without either.
+[[nodiscard]] QString matchBlock(const Candidate &candidate, const std::optional<MatchResult> &match);
 [[nodiscard]] QString buildContext(const Candidate &candidate, const QDateTime &now, const QString &language);
 /// @return the system prompt and the user prompt.
 [[nodiscard]] std::pair<QString, QString> prompts(const QString &context, const QString &organizationName);

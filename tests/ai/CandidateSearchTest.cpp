@@ -250,18 +250,7 @@ protected:
     /// Answers the search with @p reply and translation requests with "RU:" before each text.
     void answerSearch(const FakeReply &reply)
     {
-        openaiServer.routeHandler("POST", FakeOpenAI::kChatPath, [reply](const RecordedRequest &request) {
-            const QString system =
-                request.json()[QStringLiteral("messages")].toArray().first()[QStringLiteral("content")].toString();
-            if (system.startsWith(QStringLiteral("You are an expert HR search engine")))
-                return reply;
-            QJsonArray translations;
-            const QStringList texts = FakeOpenAI::translationTexts(request);
-            for (qsizetype i = 0; i < texts.size(); ++i)
-                translations.append(QJsonObject{{QStringLiteral("index"), i}, {QStringLiteral("text"), QString(QStringLiteral("RU:") + texts[i])}});
-            return FakeOpenAI::chatReply(QString::fromUtf8(
-                QJsonDocument(QJsonObject{{QStringLiteral("translations"), translations}}).toJson(QJsonDocument::Compact)));
-        });
+        openai.replyToOrTranslate(QStringLiteral("You are an expert HR search engine"), reply);
     }
 
     /// The search request's user prompt, split into its candidate documents.

@@ -225,18 +225,7 @@ public:
     /// that prefixes "RU:".
     void answer(const FakeReply &scoring)
     {
-        openaiServer.routeHandler("POST", FakeOpenAI::kChatPath, [scoring](const RecordedRequest &request) {
-            const QString system =
-                request.json()[QStringLiteral("messages")].toArray().first()[QStringLiteral("content")].toString();
-            if (system.startsWith(QStringLiteral("You are an expert HR recruiter")))
-                return scoring;
-            QJsonArray translations;
-            const QStringList texts = FakeOpenAI::translationTexts(request);
-            for (qsizetype i = 0; i < texts.size(); ++i)
-                translations.append(QJsonObject{{QStringLiteral("index"), i}, {QStringLiteral("text"), QString(QStringLiteral("RU:") + texts[i])}});
-            return FakeOpenAI::chatReply(QString::fromUtf8(
-                QJsonDocument(QJsonObject{{QStringLiteral("translations"), translations}}).toJson(QJsonDocument::Compact)));
-        });
+        openai.replyToOrTranslate(QStringLiteral("You are an expert HR recruiter"), scoring);
     }
 
     TestSupport::ScopedConfiguration config;

@@ -59,3 +59,19 @@ void FakeOpenAI::translateWith(Translate translate)
         return chatReply(QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact)));
     });
 }
+
+void FakeOpenAI::replyToOrTranslate(const QString &systemStart, const FakeReply &reply, const QString &prefix)
+{
+    m_server->routeHandler("POST", kChatPath, [systemStart, reply, prefix](const RecordedRequest &request) {
+        const QString system =
+            request.json()[QStringLiteral("messages")].toArray().first()[QStringLiteral("content")].toString();
+        if (system.startsWith(systemStart))
+            return reply;
+        QJsonArray translations;
+        const QStringList texts = translationTexts(request);
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            translations.append(QJsonObject{{QStringLiteral("index"), i}, {QStringLiteral("text"), QString(prefix + texts[i])}});
+        return chatReply(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("translations"), translations}}).toJson(QJsonDocument::Compact)));
+    });
+}

@@ -41,6 +41,10 @@ public:
     /// items it gives nothing for are left out of the reply.
     void translateWith(Translate translate);
 
+    /// Answers requests whose system message starts with @p systemStart with @p reply, and
+    /// every other request as a translator that puts @p prefix before each text.
+    void replyToOrTranslate(const QString &systemStart, const FakeReply &reply, const QString &prefix = QStringLiteral("RU:"));
+
     [[nodiscard]] QList<RecordedRequest> chatRequests() const { return m_server->requests(kChatPath); }
     [[nodiscard]] qsizetype chatRequestCount() const { return m_server->requestCount(kChatPath); }
     /// The texts of a translation request's "items", in order.
