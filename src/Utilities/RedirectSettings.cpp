@@ -167,7 +167,7 @@ QString loopbackRedirectURL(const std::optional<QString> &configured, quint16 de
 QString hostOrDefault(const QString &uri, const QString &defaultHost)
 {
     const std::optional<QUrl> url = parse(uri);
-    return url && !url->host().isEmpty() ? url->host() : defaultHost;
+    return url && !url->host().isEmpty() ? writtenHost(uri, *url) : defaultHost;
 }
 
 quint16 portOrDefault(const QString &uri, quint16 defaultPort)

@@ -40,7 +40,8 @@ struct RedirectResolution
 /// "http://127.0.0.1:<defaultPort><defaultPath>".
 [[nodiscard]] QString loopbackRedirectURL(const std::optional<QString> &configured, quint16 defaultPort,
                                           const QString &defaultPath);
-/// @return the host of @p uri when it has one, else @p defaultHost.
+/// @return the host of @p uri as it is written there (capitals kept, an IPv6 address
+/// without its brackets) when it has one, else @p defaultHost.
 [[nodiscard]] QString hostOrDefault(const QString &uri, const QString &defaultHost);
 /// @return the explicit port of @p uri, else @p defaultPort.
 [[nodiscard]] quint16 portOrDefault(const QString &uri, quint16 defaultPort);

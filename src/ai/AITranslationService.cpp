@@ -243,7 +243,7 @@ const QHash<QString, QString> &AITranslationService::statusPhraseTable()
             {"evaluating", "Оцениваем…"},
             {"reasoning", "Рассуждаем…"},
             {"analyzing conversation flow", "Анализируем ход беседы…"},
-            {"monitoring transcript", "Отслеживаем транскрипт…"},
+            {"monitoring transcript", "Отслеживаем расшифровку…"},
             {"cross-referencing resume", "Сверяем с резюме…"},
             {"checking context", "Проверяем контекст…"},
             {"forming conclusion", "Формируем вывод…"},

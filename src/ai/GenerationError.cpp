@@ -19,7 +19,7 @@ QString describe(GenerationError::Kind kind, const QString &message)
                             QStringLiteral("Не удалось прочитать ответ ИИ. Попробовать ещё раз?"));
     case K::noTranscript:
         return localizeText(QStringLiteral("No transcript yet — run an interview first."),
-                            QStringLiteral("Стенограммы пока нет — сначала проведите интервью."));
+                            QStringLiteral("Расшифровки пока нет — сначала проведите интервью."));
     case K::noPrepData:
         return localizeText(QStringLiteral("We need candidate info to build a prep guide."),
                             QStringLiteral("Чтобы составить план подготовки, нужны данные о кандидате."));

@@ -127,12 +127,12 @@ DebriefResponse notFound(const QStringList &lowered)
     const QStringList top = topTermsOfLowered(lowered).mid(0, 3);
     const QString topics = top.isEmpty()
                                ? localizeText(QStringLiteral("the transcript summary and key decision moments"),
-                                              QStringLiteral("итоги стенограммы и ключевые моменты решений"))
+                                              QStringLiteral("итоги расшифровки и ключевые моменты решений"))
                                : top.join(QStringLiteral(", "));
     DebriefResponse r;
     r.answer = localizeText(QStringLiteral("This topic is not explicitly covered in the transcript. Try asking about "
                                            "%1 for a stronger evidence-backed answer."),
-                            QStringLiteral("Эта тема в стенограмме прямо не затрагивается. Спросите про %1 — "
+                            QStringLiteral("Эта тема в расшифровке прямо не затрагивается. Спросите про %1 — "
                                            "на это найдётся больше подтверждений."))
                    .arg(topics);
     r.confidence = QStringLiteral("not_found");
@@ -270,7 +270,7 @@ DebriefResponse localAnswer(const SpeakerNames &speakerNames, const QList<Segmen
     const QString count = n == 1 ? localizeText(QStringLiteral("1 segment"), QStringLiteral("1 фрагменте"))
                                  : localizeText(QStringLiteral("%1 segments"), QStringLiteral("%1 фрагментах")).arg(n);
     r.answer = localizeText(QStringLiteral("Local transcript analysis found relevant discussion in %1. %2."),
-                            QStringLiteral("Локальный анализ стенограммы нашёл обсуждение по вопросу в %1. %2."))
+                            QStringLiteral("Локальный анализ расшифровки нашёл обсуждение по вопросу в %1. %2."))
                    .arg(count, passages.join(QStringLiteral("; ")));
     return r;
 }

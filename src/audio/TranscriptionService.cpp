@@ -408,6 +408,7 @@ QCoro::Task<void> TranscriptionService::transcribeChunk(QPointer<TranscriptionSe
                              QByteArrayLiteral("multipart/form-data; boundary=") + boundary.toUtf8());
         // The chunk's last bytes must not wait for the server's delayed acknowledgement.
         request.setAttribute(HttpClient::kLowDelayAttribute, true);
+        request.setAttribute(HttpClient::kReplyLimitAttribute, QVariant::fromValue(TranscriptionUpload::kReplyLimitBytes));
 
         std::optional<TranscriptionResult> result;
         std::optional<TranscriptionError> failure;

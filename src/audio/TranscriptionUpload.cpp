@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "audio/TranscriptionUpload.h"
 
+#include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
 
 #include <QJsonDocument>
@@ -110,6 +111,14 @@ TranscriptionResult parseResponse(const HttpResponse &response)
         throw TranscriptionError(QStringLiteral("QNetworkReply"), long(response.transportError),
                                  response.transportErrorText());
     }
+    // Refused at the reply limit: the part that came is not a transcript.
+    if (response.tooLarge)
+        throw TranscriptionError(
+            QStringLiteral("TranscriptionService"), -1,
+            localizeText(QStringLiteral("The transcription service's reply was larger than %1 MB, so it was not used.")
+                             .arg(kReplyLimitBytes / (1024 * 1024)),
+                         QStringLiteral("Ответ сервиса расшифровки оказался больше %1 МБ, поэтому он не использован.")
+                             .arg(kReplyLimitBytes / (1024 * 1024))));
     // A reply cut off after its status is a failed attempt, whatever the status: a partial
     // body must never pass for an empty transcript.
     if (!response.isComplete())

@@ -38,6 +38,11 @@ struct TranscriptionResult
 /// @brief The request and reply formats of one chunk upload to the transcription service.
 namespace TranscriptionUpload {
 
+/// The most body bytes one chunk's reply may carry. A few seconds of speech come back as a
+/// few hundred bytes of JSON (with log-probabilities a few kilobytes); a reply past this is
+/// refused, so a runaway or hostile service costs at most this much memory per attempt.
+inline constexpr qint64 kReplyLimitBytes = 1024 * 1024;
+
 /// @return a 44-byte RIFF/WAVE header for 16-bit integer PCM followed by @p samples, or
 /// nullopt when the sizes do not fit the header's fields.
 [[nodiscard]] std::optional<QByteArray> makeWAVData(const QByteArray &samples, int sampleRate, int channels);
@@ -61,7 +66,7 @@ struct FilePart
 /// @return the text and confidence of a reply with a 2xx status (a body that is not a JSON
 /// object gives empty text).
 /// @throws TranscriptionError for a transport failure (a reply cut off after its status
-/// included) or any other status.
+/// included), a reply larger than the request's reply limit, or any other status.
 [[nodiscard]] TranscriptionResult parseResponse(const HttpResponse &response);
 
 } // namespace TranscriptionUpload

@@ -74,7 +74,7 @@ InterviewAnalysis postInterviewAnalysis(const std::optional<QString> &candidateN
             analysis.summary = localizeText(
                 QStringLiteral("The interview with %1 ended unexpectedly, before it was stopped, and its live insights "
                                "were lost. The transcript was kept; no fit was assessed."),
-                QStringLiteral("Интервью с кандидатом %1 прервалось неожиданно, до остановки, и подсказки ИИ, "
+                QStringLiteral("Интервью с кандидатом %1 прервалось неожиданно, до остановки, и ИИ-инсайты, "
                                "полученные во время него, потеряны. Расшифровка сохранена; соответствие не определено."))
                                    .arg(name);
             analysis.recommendation = localizeText(
@@ -96,7 +96,7 @@ InterviewAnalysis postInterviewAnalysis(const std::optional<QString> &candidateN
         analysis.summary =
             localizeText(QStringLiteral("%1 completed the interview. Transcript was captured, and fallback analysis was "
                                         "applied because live AI insights were unavailable."),
-                         QStringLiteral("%1 прошёл(-ла) интервью. Расшифровка сохранена; подсказки ИИ в реальном времени "
+                         QStringLiteral("%1 прошёл(-ла) интервью. Расшифровка сохранена; ИИ-инсайты в реальном времени "
                                         "были недоступны, поэтому применён резервный анализ."))
                 .arg(name);
     if (endedUnexpectedly)

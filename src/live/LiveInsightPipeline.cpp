@@ -551,6 +551,6 @@ AIInsight LiveInsightPipeline::makeSyntheticFollowUp(const AnalysisTrigger &trig
     insight.reasoning = localizeText(
         QStringLiteral("Generated fallback follow-up because live verification was unavailable for this claim."),
         QStringLiteral("Резервный вопрос: проверить это утверждение в реальном времени не удалось."));
-    insight.references = {localizeText(QStringLiteral("Transcript"), QStringLiteral("Стенограмма"))};
+    insight.references = {localizeText(QStringLiteral("Transcript"), QStringLiteral("Расшифровка"))};
     return insight;
 }

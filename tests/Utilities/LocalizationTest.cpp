@@ -130,7 +130,6 @@ TEST_F(LanguageTest, GivenPairWinsOverTheCatalogue)
                  {"Flag", "Отметка"},
                  {"Archive", "Архивировать"},
                  {"Unarchive", "Разархивировать"},
-                 {"Transcript", "Транскрипт"},
                  {"Ask", "Спросить"},
                  {"Mismatch", "Не совпадает"}};
     for (const auto &p : pairs) {

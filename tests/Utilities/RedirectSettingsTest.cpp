@@ -135,6 +135,12 @@ TEST(MailRedirects, ConfiguredOrDefault)
 
     EXPECT_EQ(hostOrDefault(QStringLiteral("http://[::1]:9100/cb"), QStringLiteral("127.0.0.1")), QStringLiteral("::1"));
     EXPECT_EQ(hostOrDefault(QStringLiteral("not a url"), QStringLiteral("127.0.0.1")), QStringLiteral("127.0.0.1"));
+    // The listener's host reads as the redirect shows it; the listener itself compares hosts
+    // without regard to case.
+    EXPECT_EQ(hostOrDefault(QStringLiteral("http://MyHost.Local:9100/cb"), QStringLiteral("127.0.0.1")),
+              QStringLiteral("MyHost.Local"));
+    EXPECT_EQ(hostOrDefault(QStringLiteral("http://ada@LocalHost:9100/cb"), QStringLiteral("127.0.0.1")),
+              QStringLiteral("LocalHost"));
     EXPECT_EQ(portOrDefault(QStringLiteral("http://[::1]:9100/cb"), 11438), 9100);
     EXPECT_EQ(portOrDefault(QStringLiteral("http://[::1]/cb"), 11438), 11438);
 }
@@ -145,6 +151,7 @@ TEST(RedirectSettings, ProcessValuesComeFromConfiguration)
         {QStringLiteral("WORKOS_NATIVE_REDIRECT_URI"), QStringLiteral("http://[::1]:8200")},
         {QStringLiteral("WORKOS_COMPAT_REDIRECT_URIS"), QStringLiteral("http://127.0.0.1:8201/callback")},
         {QStringLiteral("VITE_OUTLOOK_OAUTH_REDIRECT_URI"), QStringLiteral("http://127.0.0.1:8202")},
+        {QStringLiteral("GMAIL_OAUTH_REDIRECT_URI"), QStringLiteral("http://LocalHost:8203")},
     });
     EXPECT_EQ(workOSPrimaryRedirectURI(), QStringLiteral("http://[::1]:8200/callback"));
     EXPECT_TRUE(hasConfiguredWorkOSRedirect());
@@ -152,9 +159,9 @@ TEST(RedirectSettings, ProcessValuesComeFromConfiguration)
     EXPECT_EQ(workOSLoopbackHost(), QStringLiteral("::1"));
     EXPECT_EQ(workOSLoopbackPort(), 8200);
     EXPECT_EQ(workOSCallbackPath(), QStringLiteral("/callback"));
-    EXPECT_EQ(gmailRedirectURI(), QStringLiteral("http://127.0.0.1:11438/inbox/google/callback"));
-    EXPECT_EQ(gmailCallbackPort(), 11438);
-    EXPECT_EQ(gmailCallbackHost(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(gmailRedirectURI(), QStringLiteral("http://LocalHost:8203/inbox/google/callback"));
+    EXPECT_EQ(gmailCallbackPort(), 8203);
+    EXPECT_EQ(gmailCallbackHost(), QStringLiteral("LocalHost"));
     EXPECT_EQ(outlookRedirectURI(), QStringLiteral("http://127.0.0.1:8202/inbox/outlook/callback"));
     EXPECT_EQ(outlookCallbackPort(), 8202);
     EXPECT_EQ(outlookCallbackHost(), QStringLiteral("127.0.0.1"));

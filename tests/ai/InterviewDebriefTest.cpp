@@ -156,7 +156,7 @@ TEST(LocalDebrief, RussianInterfaceGetsAWhollyRussianAnswer)
     const QList<Segment> segments{seg(0, "We talked about weather."),
                                   seg(5000, "I deployed Kubernetes clusters daily.", "microphone", 9000)};
     const DebriefResponse r = InterviewDebrief::localAnswer(&names, segments, QStringLiteral("Kubernetes experience?"));
-    EXPECT_EQ(r.answer, QStringLiteral("Локальный анализ стенограммы нашёл обсуждение по вопросу в 1 фрагменте. "
+    EXPECT_EQ(r.answer, QStringLiteral("Локальный анализ расшифровки нашёл обсуждение по вопросу в 1 фрагменте. "
                                        "Sam сказал(а): «I deployed Kubernetes clusters daily.»."));
     EXPECT_FALSE(r.answer.contains(QStringLiteral(" said "))) << qPrintable(r.answer);
     UserDefaults::open()->remove(QLatin1String(Constants::kAppLanguageKey));

@@ -291,6 +291,12 @@ TEST_F(TranscriptionServiceTest, AChunkIsGivenUpAfterFiveAttemptsWithTheServices
         {FakeTranscription::errorReply(401, QStringLiteral("Incorrect API key provided: sk-ca***789.")),
          QStringLiteral("Incorrect API key provided: sk-ca***789.")},
         {FakeReply::text("", 503), QStringLiteral("Transcription failed with status 503.")},
+        // A reply that announces, or brings, far more than any chunk's transcript is refused at
+        // the limit instead of being read whole (and then taken for an empty transcript).
+        {FakeReply::flood("          ", 300'000'000, true, "application/json"),
+         QStringLiteral("The transcription service's reply was larger than 1 MB, so it was not used.")},
+        {FakeReply::flood("          ", 64 * 1024 * 1024, false, "application/json"),
+         QStringLiteral("The transcription service's reply was larger than 1 MB, so it was not used.")},
     };
     int round = 0;
     for (const Case &c : cases) {

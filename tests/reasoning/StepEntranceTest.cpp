@@ -300,7 +300,7 @@ TEST_F(VirtualClock, PhrasesAreStableAndTranslated)
     TextPicker::instance().setLanguage(QStringLiteral("ru"));
     EXPECT_EQ(ReasoningRules::inlineDoneWord(AgentStepKind::Verdict), QStringLiteral("Вывод сформирован"));
     const QString russian = ReasoningRules::stepThinkingPhrase(AgentStepKind::Detected, QStringLiteral("Claim"));
-    EXPECT_TRUE(QStringList({QStringLiteral("Выявляем утверждение…"), QStringLiteral("Сканируем транскрипт…"),
+    EXPECT_TRUE(QStringList({QStringLiteral("Выявляем утверждение…"), QStringLiteral("Сканируем расшифровку…"),
                              QStringLiteral("Определяем формулировку…")})
                     .contains(russian))
         << qPrintable(russian);

@@ -30,7 +30,7 @@ FeatureTourViewModel::FeatureTourViewModel(AuthService &auth, ModelContext &cont
 {
     m_pages = {
         tourPage("waveform.and.magnifyingglass",
-                 localizeText(QStringLiteral("Real-Time AI Insights"), QStringLiteral("AI-аналитика в реальном времени")),
+                 localizeText(QStringLiteral("Real-Time AI Insights"), QStringLiteral("ИИ-инсайты в реальном времени")),
                  localizeText(QStringLiteral("Live transcription and AI analysis during your interviews — so you can focus "
                                              "on the candidate, not your notes."),
                               QStringLiteral("Транскрипция и AI-анализ в реальном времени во время интервью — чтобы вы "

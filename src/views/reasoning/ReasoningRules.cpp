@@ -31,7 +31,7 @@ QString pickByHash(std::span<const Phrase> list, const QString &text)
 
 constexpr Phrase kRowDetected[] = {
     {"Detecting claim…", "Выявляем утверждение…"},
-    {"Scanning transcript…", "Сканируем транскрипт…"},
+    {"Scanning transcript…", "Сканируем расшифровку…"},
     {"Identifying statement…", "Определяем формулировку…"},
 };
 constexpr Phrase kRowCrossRef[] = {

@@ -186,7 +186,7 @@ FocusScope {
                     color: Theme.primary
                     background: null
                     padding: 0
-                    Accessible.name: Texts.pick("Edit transcript text", "Правка текста транскрипта")
+                    Accessible.name: Texts.pick("Edit transcript text", "Правка текста расшифровки")
                     onTextChanged: if (bubble.isEditing && bubble.rows) bubble.rows.editedText = text
                     Keys.onEscapePressed: bubble.rows.cancelEditing()
                 }

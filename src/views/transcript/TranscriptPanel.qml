@@ -44,7 +44,7 @@ FocusScope {
             spacing: 8
 
             Text {
-                text: Texts.pick("Transcript View", "Вид транскрипта")
+                text: Texts.pick("Transcript View", "Вид расшифровки")
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.caption.pixelSize
                 font.weight: Font.Medium
@@ -94,7 +94,7 @@ FocusScope {
                     Layout.fillWidth: true
                     background: null
                     padding: 0
-                    placeholderText: Texts.pick("Search transcript…", "Поиск по транскрипту…")
+                    placeholderText: Texts.pick("Search transcript…", "Поиск по расшифровке…")
                     placeholderTextColor: Theme.tertiary
                     color: Theme.primary
                     font.pixelSize: Theme.subheadline.pixelSize
@@ -176,7 +176,7 @@ FocusScope {
                     wrapMode: Text.Wrap
                     text: panelModel.isUnavailable ? panelModel.transcriptionError
                                                    : Texts.pick("Transcript will appear as speech is detected.",
-                                                                "Транскрипт появится, когда будет обнаружена речь.")
+                                                                "Расшифровка появится, когда будет обнаружена речь.")
                     textFormat: Text.PlainText
                     font.pixelSize: Theme.subheadline.pixelSize
                     color: Theme.secondary
@@ -202,7 +202,7 @@ FocusScope {
                 activeFocusOnTab: true
                 keyNavigationEnabled: true
                 Accessible.role: Accessible.List
-                Accessible.name: Texts.pick("Transcript", "Транскрипт")
+                Accessible.name: Texts.pick("Transcript", "Расшифровка")
                 ScrollBar.vertical: ScrollBar { objectName: "transcriptScrollBar" }
 
                 delegate: TranscriptBubble {}
