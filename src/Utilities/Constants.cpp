@@ -39,14 +39,6 @@ namespace {
 constexpr qsizetype kMaxDotEnvBytes = 1024 * 1024;
 constexpr int kDotEnvFolders = 6;
 
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0085: case 0x2028: case 0x2029: return true;
-    default: return false;
-    }
-}
-
 enum class DotEnvRead { Missing, Unsafe, Unreadable, Ok };
 
 /// Whether @p gid is the user private group of @p uid: the user's primary group, named as
@@ -285,7 +277,7 @@ ConfigMap parseDotEnv(const QString &contents)
         out.insert(Blanks::trimmed(rest.left(eq)), Blanks::trimmed(rest.mid(eq + 1)));
     };
     for (const QChar c : contents) {
-        if (isLineBreak(c)) {
+        if (Blanks::isLineBreak(c)) {
             takeLine(line);
             line.clear();
         } else {

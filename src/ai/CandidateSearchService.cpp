@@ -9,6 +9,7 @@
 #include "model/Interview.h"
 #include "model/ModelContext.h"
 #include "model/TranscriptSegment.h"
+#include "Utilities/Blanks.h"
 #include "Utilities/Constants.h"
 #include "Utilities/Graphemes.h"
 #include "Utilities/Json.h"
@@ -38,14 +39,6 @@ QString describe(CandidateSearchError::Kind kind, const QString &message)
         return catalogueText(QStringLiteral("Nothing to search yet — add some candidates first."));
     }
     return message;
-}
-
-bool isNewline(QChar c)
-{
-    switch (c.unicode()) {
-    case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0085: case 0x2028: case 0x2029: return true;
-    default: return false;
-    }
 }
 
 /// The texts of the final segments of the candidate's latest interview, joined by blanks.
@@ -415,7 +408,7 @@ QStringList CandidateSearchService::sectionSources(const QString &document, cons
     qsizetype start = 0;
     while (start <= document.size()) {
         qsizetype end = start;
-        while (end < document.size() && !isNewline(document.at(end)))
+        while (end < document.size() && !Blanks::isLineBreak(document.at(end)))
             ++end;
         const QStringView line = QStringView(document).mid(start, end - start);
         start = end + 1;

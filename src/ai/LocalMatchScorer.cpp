@@ -2,6 +2,7 @@
 #include "ai/LocalMatchScorer.h"
 
 #include "ai/WordTokenizer.h"
+#include "Utilities/Blanks.h"
 #include "Utilities/Graphemes.h"
 #include "Utilities/Localization.h"
 
@@ -37,16 +38,6 @@ int roundedPercent(qsizetype num, qsizetype den)
     return den == 0 ? 0 : int((num * 200 + den) / (2 * den));
 }
 
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case u'\n': case u'\v': case u'\f': case u'\r': case 0x0085: case 0x2028: case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isSentenceEnd(QChar c)
 {
     return c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?');
@@ -63,7 +54,7 @@ struct Sentences
     {
         qsizetype start = 0;
         for (qsizetype i = 0; i <= resume.size(); ++i) {
-            if (i < resume.size() && !isLineBreak(resume.at(i)) && !isSentenceEnd(resume.at(i)))
+            if (i < resume.size() && !Blanks::isLineBreak(resume.at(i)) && !isSentenceEnd(resume.at(i)))
                 continue;
             if (i > start) {
                 pieces.append(resume.mid(start, i - start));
@@ -235,7 +226,7 @@ QString roleContext(const QString &roleDescription)
     // The first line, whatever ends it: a pasted description often has Windows line ends,
     // and the summary is one line.
     qsizetype end = 0;
-    while (end < trimmed.size() && !isLineBreak(trimmed.at(end)))
+    while (end < trimmed.size() && !Blanks::isLineBreak(trimmed.at(end)))
         ++end;
     return Graphemes::prefix(trimmed.left(end), kRoleContextLength);
 }

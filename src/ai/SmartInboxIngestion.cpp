@@ -7,6 +7,7 @@
 #include "model/JobPosting.h"
 #include "model/ModelContext.h"
 #include "model/StoreError.h"
+#include "Utilities/Blanks.h"
 #include "Utilities/Clock.h"
 #include "Utilities/Graphemes.h"
 #include "Utilities/Json.h"
@@ -82,26 +83,6 @@ QString withoutQuotes(QString s)
     s.remove(QLatin1Char('"'));
     s.remove(QLatin1Char('\''));
     return s.trimmed();
-}
-
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0085: case 0x2028: case 0x2029: return true;
-    default: return false;
-    }
-}
-
-/// Trims blanks and tabs (any white space that does not break a line) from both ends.
-QString trimmedOfBlanks(QStringView s)
-{
-    qsizetype start = 0;
-    qsizetype end = s.size();
-    while (start < end && s.at(start).isSpace() && !isLineBreak(s.at(start)))
-        ++start;
-    while (end > start && s.at(end - 1).isSpace() && !isLineBreak(s.at(end - 1)))
-        --end;
-    return s.mid(start, end - start).toString();
 }
 
 /// The first @p limit code units of @p text, never ending inside a surrogate pair.
@@ -321,9 +302,9 @@ QString buildSummary(const QString &body, const std::optional<QString> &roleHint
     QStringList pieces;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= body.size(); ++i) {
-        if (i < body.size() && !isLineBreak(body.at(i)))
+        if (i < body.size() && !Blanks::isLineBreak(body.at(i)))
             continue;
-        const QString piece = trimmedOfBlanks(QStringView(body).mid(start, i - start));
+        const QString piece = Blanks::trimmed(body.mid(start, i - start));
         if (!piece.isEmpty())
             pieces.append(piece);
         start = i + 1;
