@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import QtQuick.Controls
 import VELQ
 
 // Stands where a sheet of the workspace will go: its title, and a way out.
@@ -47,7 +46,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }
-        Button {
+        KitButton {
             objectName: "sheetPlaceholderClose"
             anchors.horizontalCenter: parent.horizontalCenter
             text: Texts.pick("Close", "Закрыть")
