@@ -5,6 +5,7 @@
 // animation clock, and is complete at once when built again.
 #include "ReasoningFixture.h"
 
+#include "AwaitTask.h"
 #include "QmlSmoke.h"
 #include "ReasoningChainModel.h"
 #include "TestPaths.h"
@@ -318,6 +319,41 @@ TEST_P(ChainScreen, ADetailWithNothingToStreamShowsWithoutABindingLoop)
             shoot(smoke, QStringLiteral("12-empty-details"));
         EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     }
+    Motion::instance().setReduceMotion(false);
+}
+
+TEST_P(ChainScreen, AStreamThatEndsAtOnceDoesNotEndInsideTheBindingThatStartedIt)
+{
+    // Under reduce motion a detail's stream ends the moment it starts. A row turns its
+    // stream on by a binding that also reads whether the stream has ended: told inside that
+    // binding, the end would loop back into it.
+    Motion::instance().setReduceMotion(true);
+    TestSupport::QmlSmoke smoke;
+    smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&smoke.engine());
+    component.setData(R"(import QtQuick
+import VELQ
+Item {
+    id: stage
+    property bool shown: false
+    property bool ended: false
+    property int ends: 0
+    width: 300; height: 80
+    StreamingDetail {
+        width: 300
+        fullText: "Led the whole migration"
+        kind: "analyzing"
+        play: stage.shown && !stage.ended
+        onCompleted: { stage.ended = true; stage.ends += 1 }
+    }
+})", QUrl());
+    std::unique_ptr<QObject> stage(component.create());
+    ASSERT_NE(stage, nullptr) << qPrintable(component.errorString());
+    stage->setProperty("shown", true);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return stage->property("ended").toBool(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stage->property("ends").toInt(), 1);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     Motion::instance().setReduceMotion(false);
 }
 
