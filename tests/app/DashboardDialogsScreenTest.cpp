@@ -167,6 +167,7 @@ TEST_P(DashboardDialogsScreen, PaletteSheetsConfirmationAndAlertByKeyboardAndMou
     d->sheets()->exportInterview(d->lists().interviews().first()->persistentModelID().toString());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("sheetPlaceholderTitle")); }));
     screen.shoot(QStringLiteral("dashboard-export-sheet-placeholder"), language);
+    EXPECT_TRUE(TestSupport::drawnWithoutDarkOutline(screen.window(), TestSupport::backgroundOf(screen.openPopup(QStringLiteral("dashboardSheetPopup")))));
     EXPECT_TRUE(TestSupport::isCapsule(screen.item(QStringLiteral("sheetPlaceholderClose"))));
     screen.key(Qt::Key_Escape);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("sheetPlaceholderTitle")); }));

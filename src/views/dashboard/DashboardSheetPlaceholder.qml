@@ -13,7 +13,10 @@ Rectangle {
     objectName: "sheetPlaceholder"
     implicitWidth: 440
     implicitHeight: 240
+    radius: 14
     color: Theme.windowBackground
+    border.width: 1
+    border.color: Theme.glassBorder
     focus: true
     Accessible.role: Accessible.Dialog
     Accessible.name: root.viewModel.title
