@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import QtQuick.Controls
 import VELQ
 
 // The menu of one menu bar entry: an item for each command (a line before those that ask
 // for one). Left and Right ask for the neighbouring menu. Made the first time its entry in
-// the menu bar opens it.
-Menu {
+// the menu bar opens it. Drawn in the kit's look, as the window's other menus are.
+KitMenu {
     id: root
 
     required property list<MenuCommand> commands
@@ -17,7 +16,7 @@ Menu {
     Component {
         id: itemComponent
 
-        MenuItem {
+        KitMenuItem {
             id: item
 
             required property MenuCommand command
@@ -41,7 +40,7 @@ Menu {
                 text: item.command.nativeText
                 textFormat: Text.PlainText
                 font: item.font
-                color: "#6b6e72"
+                color: Theme.secondary
                 opacity: item.enabled ? 1 : 0.5
             }
         }
@@ -49,17 +48,22 @@ Menu {
     Component {
         id: separatorComponent
 
-        MenuSeparator {}
+        KitMenuSeparator {}
     }
 
     Component.onCompleted: {
+        let widest = 0
         for (let i = 0; i < root.commands.length; ++i) {
             const command = root.commands[i]
             // Made in the list the menu shows its items in, where the menu places them anyway.
             if (command.separatorBefore)
                 root.addItem(separatorComponent.createObject(root.contentItem))
-            root.addItem(itemComponent.createObject(root.contentItem, { command: command }))
+            const item = itemComponent.createObject(root.contentItem, { command: command }) as Item
+            root.addItem(item)
+            widest = Math.max(widest, item.implicitWidth)
         }
+        // As wide as its widest item, so that no title or key is cut short.
+        root.implicitWidth = Math.max(root.implicitWidth, widest + root.leftPadding + root.rightPadding)
     }
 
     Shortcut {

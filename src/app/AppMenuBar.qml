@@ -28,13 +28,19 @@ Rectangle {
     }
 
     implicitHeight: 40
-    // The colour of the window's other controls' bars (their Basic style).
-    color: "#e0e0e0"
+    color: Theme.windowBackground
     Accessible.role: Accessible.MenuBar
 
     Row {
         id: row
+        x: 4
         height: parent.height
+    }
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: Theme.separator
     }
 
     Component.onCompleted: {

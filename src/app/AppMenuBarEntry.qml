@@ -42,8 +42,10 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        // The highlight of the window's other controls (their Basic style).
-        color: root.menuOpen || tap.pressed ? "#e3e3e3" : "transparent"
+        anchors.topMargin: 6
+        anchors.bottomMargin: 6
+        radius: 6
+        color: root.menuOpen || tap.pressed ? Theme.tertiaryFill : "transparent"
     }
 
     Text {
@@ -52,7 +54,8 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: root.label
         textFormat: Text.PlainText
-        color: "#26282a"
+        font: Theme.body
+        color: Theme.primary
         elide: Text.ElideNone
     }
 

@@ -4,6 +4,7 @@
 // with no QML warning.
 #include "DashboardFixture.h"
 #include "ShellScreenDriver.h"
+#include "KitLook.h"
 
 #include "AnimationClock.h"
 #include "CommandPalette.h"
@@ -153,6 +154,10 @@ TEST_P(DashboardDialogsScreen, PaletteSheetsConfirmationAndAlertByKeyboardAndMou
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("organizationNameField")); }));
     type(screen, QStringLiteral("Globex"));
     screen.shoot(QStringLiteral("dashboard-new-organization-sheet"), language);
+    // The sheet and its answers in the app's look, not the plain controls' square outline.
+    EXPECT_TRUE(TestSupport::drawnWithoutDarkOutline(screen.window(), TestSupport::backgroundOf(screen.openPopup(QStringLiteral("dashboardSheetPopup")))));
+    for (const char *button : {"organizationEditorCancel", "organizationEditorSave"})
+        EXPECT_TRUE(TestSupport::isCapsule(screen.item(QString::fromLatin1(button))));
     clickAt(screen, QPoint(8, screen.window()->height() - 8));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("organizationNameField")); }));
     EXPECT_FALSE(d->sheets()->showNewOrganization());
@@ -162,6 +167,8 @@ TEST_P(DashboardDialogsScreen, PaletteSheetsConfirmationAndAlertByKeyboardAndMou
     d->sheets()->exportInterview(d->lists().interviews().first()->persistentModelID().toString());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("sheetPlaceholderTitle")); }));
     screen.shoot(QStringLiteral("dashboard-export-sheet-placeholder"), language);
+    EXPECT_TRUE(TestSupport::drawnWithoutDarkOutline(screen.window(), TestSupport::backgroundOf(screen.openPopup(QStringLiteral("dashboardSheetPopup")))));
+    EXPECT_TRUE(TestSupport::isCapsule(screen.item(QStringLiteral("sheetPlaceholderClose"))));
     screen.key(Qt::Key_Escape);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("sheetPlaceholderTitle")); }));
     EXPECT_EQ(d->sheets()->sheet(), Sheet::NoSheet);
@@ -177,6 +184,9 @@ TEST_P(DashboardDialogsScreen, PaletteSheetsConfirmationAndAlertByKeyboardAndMou
         EXPECT_EQ(screen.text(QStringLiteral("deleteMessage")), confirmations->message());
         if (QByteArray(way) == "return") {
             screen.shoot(QStringLiteral("dashboard-delete-folder-confirmation"), language);
+            EXPECT_TRUE(TestSupport::drawnWithoutDarkOutline(screen.window(), TestSupport::backgroundOf(screen.openPopup(QStringLiteral("deleteConfirmation")))));
+            for (const char *button : {"confirmDeleteButton", "cancelDeleteButton"})
+                EXPECT_TRUE(TestSupport::isCapsule(screen.item(QString::fromLatin1(button))));
             screen.key(Qt::Key_Return);
         } else if (QByteArray(way) == "escape") {
             screen.key(Qt::Key_Escape);
@@ -212,6 +222,9 @@ TEST_P(DashboardDialogsScreen, PaletteSheetsConfirmationAndAlertByKeyboardAndMou
     EXPECT_TRUE(screen.shows(QStringLiteral("scheduledStartRelaunchButton")));
     EXPECT_FALSE(screen.shows(QStringLiteral("scheduledStartMicrophoneButton")));
     screen.shoot(QStringLiteral("dashboard-scheduled-start-alert"), language);
+    EXPECT_TRUE(TestSupport::drawnWithoutDarkOutline(screen.window(), TestSupport::backgroundOf(screen.openPopup(QStringLiteral("scheduledStartAlert")))));
+    for (const char *button : {"scheduledStartOkButton", "scheduledStartPrivacyButton", "scheduledStartRelaunchButton"})
+        EXPECT_TRUE(TestSupport::isCapsule(screen.item(QString::fromLatin1(button))));
     screen.key(Qt::Key_Return);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("scheduledStartOkButton")); }));
     EXPECT_FALSE(start->alertVisible());

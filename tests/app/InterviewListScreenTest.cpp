@@ -6,6 +6,7 @@
 // state; saved as PNG in English and Russian, with no QML warning.
 #include "DashboardFixture.h"
 #include "ShellScreenDriver.h"
+#include "KitLook.h"
 
 #include "AnimationClock.h"
 #include "DeleteConfirmations.h"
@@ -169,6 +170,9 @@ TEST_P(InterviewListScreen, SeededListSearchedFilteredPagedArchivedAndDeleted)
 
     // The sort menu, by mouse.
     ASSERT_TRUE(screen.click(QStringLiteral("sortButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.openPopup(QStringLiteral("sortMenu")) != nullptr; }));
+    screen.shoot(QStringLiteral("interview-list-sort-menu"), language);
+    EXPECT_TRUE(TestSupport::drawnWithoutDarkOutline(screen.window(), TestSupport::backgroundOf(screen.openPopup(QStringLiteral("sortMenu")))));
     ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("sortItem2")));
     EXPECT_EQ(list->sortOrder(), InterviewListModel::SortOrder::Name);
     ASSERT_TRUE(screen.click(QStringLiteral("sortButton")));
@@ -182,6 +186,9 @@ TEST_P(InterviewListScreen, SeededListSearchedFilteredPagedArchivedAndDeleted)
     Interview *first = list->interviewAt(1);
     ASSERT_NE(first, nullptr);
     rightClick(screen, QStringLiteral("card1"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.openPopup(QStringLiteral("cardMenu")) != nullptr; }));
+    screen.shoot(QStringLiteral("interview-list-card-menu"), language);
+    EXPECT_TRUE(TestSupport::drawnWithoutDarkOutline(screen.window(), TestSupport::backgroundOf(screen.openPopup(QStringLiteral("cardMenu")))));
     ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuArchive")));
     settle();
     EXPECT_TRUE(first->isArchived());
@@ -247,6 +254,7 @@ TEST_P(InterviewListScreen, SeededListSearchedFilteredPagedArchivedAndDeleted)
     EXPECT_FALSE(running->isArchived());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("sidebarMessage")); }));
     screen.shoot(QStringLiteral("interview-list-live-interview-refused"), language);
+    EXPECT_TRUE(TestSupport::drawnWithoutDarkOutline(screen.window(), TestSupport::backgroundOf(screen.openPopup(QStringLiteral("sidebarMessage")))));
     rightClick(screen, runningCard);
     ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuDelete")));
     EXPECT_FALSE(confirmingDelete());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ShellFixture.h"
 #include "ShellScreenDriver.h"
+#include "KitLook.h"
 
 #include <QAccessible>
 #include <QQuickItem>
@@ -78,6 +79,8 @@ TEST_F(ShellFixture, MainWindowOpensAtItsDefaultSizeWithItsMenus)
             EXPECT_EQ(shown->property("text").toString(), QString::fromLatin1(key)) << item;
         }
         screen.shoot(QStringLiteral("main-window-interview-menu"), language);
+        // Drawn in the app's look, not with the plain menus' square dark outline.
+        EXPECT_TRUE(TestSupport::drawnWithoutDarkOutline(window, TestSupport::backgroundOf(popup)));
         screen.key(Qt::Key_Escape);
         EXPECT_FALSE(interview->property("menuOpen").toBool());
 
@@ -103,6 +106,12 @@ TEST_F(ShellFixture, MainWindowOpensAtItsDefaultSizeWithItsMenus)
         ASSERT_NE(quitAccessible, nullptr);
         EXPECT_EQ(quitAccessible->text(QAccessible::Name),
                   language == QLatin1String("ru") ? QString::fromUtf8("Выйти из VELQ") : QStringLiteral("Quit"));
+        // It shows its whole title, without the "&".
+        auto *quitTitle = quitItem->property("contentItem").value<QQuickItem *>();
+        ASSERT_NE(quitTitle, nullptr);
+        EXPECT_EQ(quitTitle->property("text").toString(), quitAccessible->text(QAccessible::Name));
+        EXPECT_FALSE(quitTitle->property("truncated").toBool());
+        EXPECT_TRUE(TestSupport::drawnWithoutDarkOutline(window, TestSupport::backgroundOf(filePopup)));
         screen.key(Qt::Key_Right);
         EXPECT_FALSE(file->property("menuOpen").toBool());
         EXPECT_TRUE(interview->property("menuOpen").toBool());

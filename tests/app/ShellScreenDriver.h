@@ -85,6 +85,17 @@ public:
     /// Whether an object named @p name exists at all, shown or not: a popup made on demand
     /// does not until it is first wanted.
     [[nodiscard]] bool made(const QString &name) const { return window() && !popups(name).isEmpty(); }
+    /// The open dialog, menu, sheet or note named @p name, or nullptr.
+    [[nodiscard]] QObject *openPopup(const QString &name) const
+    {
+        if (!window())
+            return nullptr;
+        for (QObject *popup : popups(name)) {
+            if (popup->property("opened").toBool())
+                return popup;
+        }
+        return nullptr;
+    }
     [[nodiscard]] bool shows(const QString &name) const { return item(name) != nullptr; }
     [[nodiscard]] QString text(const QString &name) const
     {

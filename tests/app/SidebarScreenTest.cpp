@@ -7,6 +7,7 @@
 // QML warning.
 #include "DashboardFixture.h"
 #include "ShellScreenDriver.h"
+#include "KitLook.h"
 
 #include "AnimationClock.h"
 #include "SidebarActions.h"
@@ -254,6 +255,10 @@ TEST_P(SidebarScreen, TheOrganizationPickerSwitchesCreatesAndRefusesABlankName)
     ASSERT_TRUE(screen.shows(QStringLiteral("organizationEditorError")));
     EXPECT_EQ(auth->activeOrganization()->name(), QStringLiteral("Globex"));
     screen.shoot(QStringLiteral("sidebar-organization-blank-name"), language);
+    // The organization sheet and its answers in the app's look.
+    EXPECT_TRUE(TestSupport::drawnWithoutDarkOutline(screen.window(), TestSupport::backgroundOf(screen.openPopup(QStringLiteral("dashboardSheetPopup")))));
+    for (const char *button : {"organizationEditorCancel", "organizationEditorSave"})
+        EXPECT_TRUE(TestSupport::isCapsule(screen.item(QString::fromLatin1(button))));
     screen.key(Qt::Key_Escape);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("organizationNameField")); }));
 

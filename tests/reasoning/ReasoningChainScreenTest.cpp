@@ -5,12 +5,14 @@
 // animation clock, and is complete at once when built again.
 #include "ReasoningFixture.h"
 
+#include "AwaitTask.h"
 #include "QmlSmoke.h"
 #include "ReasoningChainModel.h"
 #include "TestPaths.h"
 
 #include <QAbstractAnimation>
 #include <QJsonArray>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -318,6 +320,109 @@ TEST_P(ChainScreen, ADetailWithNothingToStreamShowsWithoutABindingLoop)
         EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     }
     Motion::instance().setReduceMotion(false);
+}
+
+TEST_P(ChainScreen, AStreamThatEndsAtOnceDoesNotEndInsideTheBindingThatStartedIt)
+{
+    // Under reduce motion a detail's stream ends the moment it starts. A row turns its
+    // stream on by a binding that also reads whether the stream has ended: told inside that
+    // binding, the end would loop back into it.
+    Motion::instance().setReduceMotion(true);
+    TestSupport::QmlSmoke smoke;
+    smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&smoke.engine());
+    component.setData(R"(import QtQuick
+import VELQ
+Item {
+    id: stage
+    property bool shown: false
+    property bool ended: false
+    property int ends: 0
+    width: 300; height: 80
+    StreamingDetail {
+        width: 300
+        fullText: "Led the whole migration"
+        kind: "analyzing"
+        play: stage.shown && !stage.ended
+        onCompleted: { stage.ended = true; stage.ends += 1 }
+    }
+})", QUrl());
+    std::unique_ptr<QObject> stage(component.create());
+    ASSERT_NE(stage, nullptr) << qPrintable(component.errorString());
+    stage->setProperty("shown", true);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return stage->property("ended").toBool(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stage->property("ends").toInt(), 1);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    Motion::instance().setReduceMotion(false);
+}
+
+TEST_P(ChainScreen, EachNewWordOfAStreamedLabelFadesIn)
+{
+    // As a streamed detail's words do: the newest word comes out faint and is whole 0.15 s
+    // later, while the words before it stay as they were.
+    const bool russian = GetParam() == QLatin1String("ru");
+    const QString label = textsFor(russian).claim;
+    const QStringList words = label.split(QLatin1Char(' '));
+    ASSERT_GE(words.size(), 3);
+    TestSupport::QmlSmoke smoke;
+    smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&smoke.engine());
+    component.setData("import QtQuick\nimport VELQ\nStreamingLabel { width: 560; font.pixelSize: 20; color: \"black\" }", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_NE(object, nullptr) << qPrintable(component.errorString());
+    auto *item = qobject_cast<QQuickItem *>(object.get());
+    item->setProperty("text", label);
+    QQuickWindow window;
+    window.setColor(Qt::white);
+    window.resize(580, 60);
+    item->setParentItem(window.contentItem());
+    window.show();
+    TestSupport::drawFrames(&window, 2);
+    QQuickItem *streamed = find(item, QStringLiteral("streamedLabel"));
+    ASSERT_NE(streamed, nullptr);
+
+    // How dark the darkest pixel is over the characters [from, to) of the shown text.
+    const auto ink = [&](int from, int to) {
+        QFont font = item->property("font").value<QFont>();
+        const QFontMetricsF metrics(font);
+        const QString shown = streamed->property("text").toString();
+        const int left = int(metrics.horizontalAdvance(shown.left(from))) + 1;
+        const int right = int(metrics.horizontalAdvance(shown.left(to))) - 1;
+        TestSupport::drawFrames(&window);
+        const QImage picture = window.grabWindow();
+        int darkest = 0;
+        for (int y = 0; y < std::min(picture.height(), int(streamed->height())); ++y)
+            for (int x = left; x < right; ++x)
+                darkest = std::max(darkest, 255 - qGray(picture.pixel(x, y)));
+        return darkest;
+    };
+
+    m_origin = now();
+    item->setProperty("play", true);
+    int start = 0;
+    for (int n = 1; n <= words.size(); ++n) {
+        SCOPED_TRACE(n);
+        // The frame the n-th word comes out in.
+        for (int frame = 0; frame < 100 && streamed->property("text").toString().split(QLatin1Char(' ')).size() < n; ++frame)
+            playTo(now() - m_origin + 0.016);
+        const QString shown = streamed->property("text").toString();
+        ASSERT_EQ(shown.split(QLatin1Char(' ')).size(), n);
+        if (n > 1)
+            start += int(words.at(n - 2).size()) + 1;
+        EXPECT_EQ(streamed->property("fadeFrom").toInt(), start) << "the newest word fades";
+        EXPECT_LT(streamed->property("fadeOpacity").toDouble(), 0.5);
+        if (n == 2) {
+            const int before = ink(0, start - 1);
+            EXPECT_GT(before, 150);
+            EXPECT_LT(ink(start, int(shown.size())), before / 2) << "the newest word is still faint";
+        }
+    }
+    // 0.15 s after the last word every word is whole.
+    playTo(now() - m_origin + 0.16);
+    EXPECT_DOUBLE_EQ(streamed->property("fadeOpacity").toDouble(), 1.0);
+    EXPECT_EQ(streamed->property("text").toString(), label);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ChainScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import QtQuick.Controls
 import VELQ
 
 // Stands where a sheet of the workspace will go: its title, and a way out.
@@ -14,7 +13,10 @@ Rectangle {
     objectName: "sheetPlaceholder"
     implicitWidth: 440
     implicitHeight: 240
+    radius: 14
     color: Theme.windowBackground
+    border.width: 1
+    border.color: Theme.glassBorder
     focus: true
     Accessible.role: Accessible.Dialog
     Accessible.name: root.viewModel.title
@@ -47,7 +49,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }
-        Button {
+        KitButton {
             objectName: "sheetPlaceholderClose"
             anchors.horizontalCenter: parent.horizontalCenter
             text: Texts.pick("Close", "Закрыть")

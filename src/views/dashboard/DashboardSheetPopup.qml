@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls
+import VELQ
 
 // A sheet of the workspace: modal over the whole window, centred, closed by a click in the
 // window outside it (a click inside never closes it). Escape is the sheet's own business.
@@ -20,4 +21,12 @@ Popup {
     focus: true
     padding: 0
     closePolicy: Popup.CloseOnPressOutside
+
+    // A rounded card with a soft outline, as the app's dialogs are.
+    background: Rectangle {
+        radius: 14
+        color: Theme.windowBackground
+        border.width: 1
+        border.color: Theme.glassBorder
+    }
 }

@@ -36,10 +36,10 @@ Dialog {
     }
 
     background: Rectangle {
-        radius: 10
+        radius: 14
         color: Theme.windowBackground
         border.width: 1
-        border.color: Theme.separator
+        border.color: Theme.glassBorder
     }
     header: Text {
         objectName: "deleteTitle"
@@ -71,11 +71,11 @@ Dialog {
         rightPadding: 20
         spacing: 8
 
-        Button {
+        KitButton {
             id: deleteButton
             objectName: "confirmDeleteButton"
             text: Texts.pick("Delete", "Удалить")
-            palette.buttonText: Theme.red
+            destructive: true
             // The focused button shows it: Return presses it.
             highlighted: deleteButton.activeFocus
             Accessible.name: text
@@ -83,7 +83,7 @@ Dialog {
             Keys.onReturnPressed: deleteButton.clicked()
             Keys.onEnterPressed: deleteButton.clicked()
         }
-        Button {
+        KitButton {
             id: cancelButton
             objectName: "cancelDeleteButton"
             text: Texts.pick("Cancel", "Отмена")

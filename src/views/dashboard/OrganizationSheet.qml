@@ -90,13 +90,13 @@ Rectangle {
             anchors.right: parent.right
             spacing: 8
 
-            Button {
+            KitButton {
                 objectName: "organizationEditorCancel"
                 text: Texts.pick("Cancel", "Отмена")
                 Accessible.name: text
                 onClicked: root.closeRequested()
             }
-            Button {
+            KitButton {
                 objectName: "organizationEditorSave"
                 text: root.viewModel.isRename ? Texts.catalogue("Save") : Texts.catalogue("Create")
                 highlighted: true

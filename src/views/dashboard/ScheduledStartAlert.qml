@@ -6,7 +6,7 @@ import VELQ
 // Says why a scheduled interview did not start, with the recovery buttons its text calls
 // for: the desktop's sound settings (the call's audio, the microphone) or a relaunch.
 // Every button closes it.
-Dialog {
+KitDialog {
     id: root
 
     required property ScheduledStart start
@@ -51,30 +51,31 @@ Dialog {
         padding: 12
         spacing: 8
 
-        Button {
+        KitButton {
             id: okButton
             objectName: "scheduledStartOkButton"
             text: Texts.pick("OK", "ОК")
+            highlighted: true
             Accessible.name: text
             onClicked: root.start.dismiss()
             Keys.onReturnPressed: root.start.dismiss()
             Keys.onEnterPressed: root.start.dismiss()
         }
-        Button {
+        KitButton {
             objectName: "scheduledStartRelaunchButton"
             visible: root.start.showsRelaunchButton
             text: Texts.pick("Relaunch VELQ", "Перезапустить VELQ")
             Accessible.name: text
             onClicked: root.start.relaunch()
         }
-        Button {
+        KitButton {
             objectName: "scheduledStartMicrophoneButton"
             visible: root.start.showsMicrophoneSettingsButton
             text: Texts.pick("Open Microphone Settings", "Открыть настройки микрофона")
             Accessible.name: text
             onClicked: root.start.openMicrophoneSettings()
         }
-        Button {
+        KitButton {
             objectName: "scheduledStartPrivacyButton"
             visible: root.start.showsPrivacySettingsButton
             text: Texts.pick("Open Privacy Settings", "Открыть настройки конфиденциальности")

@@ -229,7 +229,7 @@ Item {
     }
 
     // The current order is marked with a checkmark after its title.
-    Menu {
+    KitMenu {
         id: sortMenu
         objectName: "sortMenu"
         Repeater {
@@ -238,7 +238,7 @@ Item {
                 { order: InterviewListModel.Oldest, en: "Oldest First", ru: "Сначала старые" },
                 { order: InterviewListModel.Name, en: "Name A–Z", ru: "Имя А-Я" }
             ]
-            MenuItem {
+            KitMenuItem {
                 id: sortItem
                 required property var modelData
                 required property int index

@@ -223,24 +223,24 @@ Item {
         footer: Qt.createComponent("InterviewListFooter.qml")
     }
 
-    Menu {
+    KitMenu {
         id: cardMenu
         objectName: "cardMenu"
-        MenuItem {
+        KitMenuItem {
             objectName: "menuViewDetails"
             text: Texts.pick("View Details", "Открыть детали")
             onTriggered: root.open(root.menuRecord)
         }
-        MenuItem {
+        KitMenuItem {
             objectName: "menuArchive"
             text: root.menuArchived ? Texts.pick("Unarchive", "Разархивировать") : Texts.pick("Archive", "Архивировать")
             onTriggered: root.menuArchived ? root.listModel.unarchiveAt(root.menuRow) : root.listModel.archiveAt(root.menuRow)
         }
-        MenuSeparator {}
-        MenuItem {
+        KitMenuSeparator {}
+        KitMenuItem {
             objectName: "menuDelete"
             text: Texts.pick("Delete Interview", "Удалить собеседование")
-            palette.text: Theme.red
+            destructive: true
             onTriggered: root.listModel.requestDeleteAt(root.menuRow)
         }
     }

@@ -4,9 +4,11 @@ import QtQuick.Controls.Basic
 import VELQ
 
 // An entry of a KitMenu: its text on a rounded highlight while pointed at or chosen by
-// keys.
+// keys. A `destructive` entry reads in red.
 MenuItem {
     id: root
+
+    property bool destructive: false
 
     leftPadding: 10
     rightPadding: 10
@@ -16,10 +18,11 @@ MenuItem {
     Accessible.name: root.text
 
     contentItem: Text {
-        text: root.text
+        // Shown without the "&" that marks the letter picking it ("&&" shows one).
+        text: root.text.replace(/&(.)/g, "$1")
         textFormat: Text.PlainText
         font: root.font
-        color: root.enabled ? Theme.primary : Theme.tertiary
+        color: !root.enabled ? Theme.tertiary : root.destructive ? Theme.red : Theme.primary
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }

@@ -32,12 +32,27 @@ StepDetail {
         easing.type: Easing.InQuad
     }
 
+    // A stream with nothing to play (no words, reduce motion) ends inside start(), that is
+    // inside whatever binding turned `play` on. Its end is told after that binding is done:
+    // whoever listens may change what the binding reads without looping back into it.
+    property bool starting: false
+    function begin() {
+        root.starting = true
+        stream.start()
+        root.starting = false
+    }
+    Timer {
+        id: laterCompleted
+        interval: 0
+        onTriggered: root.completed()
+    }
+
     WordStream {
         id: stream
         text: root.fullText
         wordInterval: root.wordInterval
-        onCompleted: root.completed()
+        onCompleted: root.starting ? laterCompleted.start() : root.completed()
     }
-    onPlayChanged: if (root.play) stream.start()
-    Component.onCompleted: if (root.play) stream.start()
+    onPlayChanged: if (root.play) root.begin()
+    Component.onCompleted: if (root.play) root.begin()
 }

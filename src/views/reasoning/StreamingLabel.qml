@@ -2,8 +2,9 @@
 import QtQuick
 import VELQ
 
-// A step label revealed word by word once `play` turns on; the whole label's space is kept
-// from the start. Without `streaming` the label is drawn whole.
+// A step label revealed word by word once `play` turns on, each new word fading in as a
+// streamed detail's words do; the whole label's space is kept from the start. Without
+// `streaming` the label is drawn whole.
 Item {
     id: root
 
@@ -40,13 +41,33 @@ Item {
         wrapMode: Text.Wrap
         font: root.font
     }
-    Text {
+    // Each new word fades in, eased in over 0.15 s.
+    property real wordFade: 1
+    readonly property int shownWords: stream.visibleCount
+    onShownWordsChanged: {
+        if (root.streaming && root.shownWords > 0 && !Motion.reduceMotion)
+            wordFadeIn.restart()
+    }
+    NumberAnimation {
+        id: wordFadeIn
+        target: root
+        property: "wordFade"
+        from: 0
+        to: 1
+        duration: 150
+        easing.type: Easing.InQuad
+    }
+
+    // Plain text in the label's colour, drawn so that its newest word can fade on its own.
+    GradientText {
         objectName: "streamedLabel"
         width: root.width
         text: root.streaming ? stream.displayedText : root.text
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
         font: root.font
-        color: root.color
+        highlightKeywords: true
+        plainColor: root.color
+        animate: false
+        fadeFrom: root.streaming ? stream.newestWordStart : -1
+        fadeOpacity: root.wordFade
     }
 }

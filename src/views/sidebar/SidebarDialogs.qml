@@ -18,5 +18,22 @@ Item {
         visible: root.actions.message.length > 0
         timeout: 6000
         text: root.actions.message
+        padding: 10
+        font: Theme.body
+        width: Math.min(implicitWidth, parent ? parent.width - 32 : implicitWidth)
+
+        contentItem: Text {
+            text: root.actions.message
+            textFormat: Text.PlainText
+            font: Theme.body
+            color: Theme.primary
+            wrapMode: Text.Wrap
+        }
+        background: Rectangle {
+            radius: 10
+            color: Theme.windowBackground
+            border.width: 1
+            border.color: Theme.glassBorder
+        }
     }
 }

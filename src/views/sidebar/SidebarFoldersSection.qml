@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import VELQ
 
 // The folders section: a header with a button for a new folder, then each folder, which
@@ -196,7 +195,7 @@ Column {
             symbol: "pencil"
             onTriggered: root.actions.renameFolder(folderMenu.folderId)
         }
-        MenuSeparator {}
+        KitMenuSeparator {}
         SidebarMenuItem {
             objectName: "menuDeleteFolder"
             text: Texts.pick("Delete Folder", "Удалить папку")

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import VELQ
 
 // The menu of an interview row (recent, archived and folder lists): move to a folder,
@@ -61,7 +60,7 @@ SidebarMenu {
                 onTriggered: root.actions.moveInterviewToFolder(root.interviewId, folderId)
             }
         }
-        MenuSeparator {
+        KitMenuSeparator {
             visible: root.menuState.inFolder === true
             height: visible ? implicitHeight : 0
         }
@@ -73,7 +72,7 @@ SidebarMenu {
             onTriggered: root.actions.removeInterviewFromFolder(root.interviewId)
         }
     }
-    MenuSeparator {}
+    KitMenuSeparator {}
     SidebarMenuItem {
         objectName: "menuArchive"
         text: root.menuState.archived === true ? Texts.catalogue("Unarchive") : Texts.catalogue("Archive")
@@ -88,7 +87,7 @@ SidebarMenu {
         symbol: "square.and.arrow.up"
         onTriggered: root.actions.exportInterview(root.interviewId)
     }
-    MenuSeparator {}
+    KitMenuSeparator {}
     SidebarMenuItem {
         objectName: "menuDeleteInterview"
         text: Texts.catalogue("Delete Interview")

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import VELQ
 
 // The organization the workspace shows. A click (or Return, Space) opens the menu of the
@@ -122,7 +121,7 @@ Item {
                 onTriggered: root.actions.selectOrganization(organizationId)
             }
         }
-        MenuSeparator {}
+        KitMenuSeparator {}
         SidebarMenuItem {
             objectName: "menuNewOrganization"
             text: Texts.catalogue("New Organization")
@@ -148,7 +147,7 @@ Item {
             symbol: "pencil"
             onTriggered: root.actions.editOrganization()
         }
-        MenuSeparator {}
+        KitMenuSeparator {}
         SidebarMenuItem {
             objectName: "menuDeleteOrganization"
             text: Texts.pick("Delete Organization", "Удалить организацию")

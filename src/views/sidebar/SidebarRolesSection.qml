@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import VELQ
 
 // The roles section: a header that opens and closes it, then one row per role, or an "Add
@@ -143,7 +142,7 @@ Column {
             symbol: roleMenu.menuState.closed === true ? "checkmark.circle" : "xmark.circle"
             onTriggered: root.actions.toggleRoleOpen(roleMenu.roleId)
         }
-        MenuSeparator {}
+        KitMenuSeparator {}
         SidebarMenuItem {
             objectName: "menuDeleteRole"
             text: Texts.pick("Delete Role", "Удалить роль")
