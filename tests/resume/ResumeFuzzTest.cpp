@@ -21,7 +21,8 @@ namespace {
 // Each fixture gets the same mutations on every run and every machine (the generator is
 // seeded by the fixture's name): a failure found once is found again.
 constexpr int kMutations = 3000;
-// Binary Word documents are read by a converter program, started once per input: fewer of them.
+// Binary Word documents and PDFs are read by a program of their own, started once per input:
+// fewer of them.
 constexpr int kConverterMutations = 700;
 
 QByteArray bytesOf(const QString &name)
@@ -121,8 +122,8 @@ TEST_P(ResumeFuzz, MutationsNeverCrashOrHang)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ResumeFuzz,
-                         ::testing::Values(FuzzCase{"resume-ru.pdf", nullptr}, FuzzCase{"resume-en-cairo.pdf", nullptr},
-                                           FuzzCase{"resume-en-gropdf.pdf", nullptr}, FuzzCase{"resume-ru.docx", nullptr},
+                         ::testing::Values(FuzzCase{"resume-ru.pdf", nullptr, kConverterMutations}, FuzzCase{"resume-en-cairo.pdf", nullptr, kConverterMutations},
+                                           FuzzCase{"resume-en-gropdf.pdf", nullptr, kConverterMutations}, FuzzCase{"resume-ru.docx", nullptr},
                                            FuzzCase{"resume-ru.docx", "word/document.xml"},
                                            FuzzCase{"resume-ru.odt", "content.xml"}, FuzzCase{"resume-ru.rtf", nullptr},
                                            FuzzCase{"resume-ru-abiword.doc", nullptr},
