@@ -10,6 +10,7 @@
 #include <climits>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -63,6 +64,8 @@ extern "C" __attribute__((visibility("default"))) int velq_pdf_read_pages(const 
                 return VelqPdfStopped;
         }
         return VelqPdfRead;
+    } catch (const std::bad_alloc &) {
+        return VelqPdfOutOfMemory;
     } catch (...) {
         return VelqPdfFailed;
     }

@@ -5,8 +5,19 @@
 #include "resume/ResumeReaders.h"
 #include "Utilities/Localization.h"
 
-#include <QLibrary>
+#include "platform/core/TemporaryLeftovers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 namespace ResumeReaders {
 
@@ -25,27 +36,42 @@ QString expandLigatures(QString text)
     return text;
 }
 
-/// The module's reading function, opened on the first PDF (once per process, from any
-/// thread); nullptr with @p why set when the module cannot be opened.
-VelqPdfReadPages readPages(QString *why)
+/// The reading program, from the folder of the program's own modules (lib/velq).
+QString readerProgram()
 {
-    struct Loaded
-    {
-        VelqPdfReadPages function = nullptr;
-        QString error;
-    };
-    static const Loaded loaded = [] {
-        Loaded result;
-        // Kept open for the rest of the process.
-        static QLibrary module(SharedLibrary::modulePath(QStringLiteral("pdf")));
-        std::vector<QFunctionPointer> found;
-        result.error = SharedLibrary::resolveAll(module, {VELQ_PDF_READ_PAGES}, found);
-        if (result.error.isEmpty())
-            result.function = reinterpret_cast<VelqPdfReadPages>(found.front());
-        return result;
-    }();
-    *why = loaded.error;
-    return loaded.function;
+    return SharedLibrary::moduleFolder() + QStringLiteral("/velq-pdf-text");
+}
+
+// The reading program's own exit statuses beside the module's outcomes.
+constexpr int kProgramUsage = 64;
+constexpr int kProgramNoModule = 65;
+constexpr int kProgramUnreadableFile = 66;
+
+QString cannotBeRead()
+{
+    return localizeText(QStringLiteral("the PDF could not be read"), QStringLiteral("не удалось прочитать PDF"));
+}
+
+CVExtractionError cannotReadHere(const QString &why)
+{
+    return CVExtractionError::unreadable(
+        localizeText(QStringLiteral("PDF files cannot be read here: %1"), QStringLiteral("PDF-файлы здесь прочитать нельзя: %1"))
+            .arg(why));
+}
+
+CVExtractionError neededTooMuchMemory(const ResumeLimits &limits)
+{
+    return CVExtractionError::tooLarge(localizeText(QStringLiteral("reading the PDF needs more than %1 MB of memory"),
+                                                    QStringLiteral("для чтения PDF нужно больше %1 МБ памяти"))
+                                           .arg(limits.pdfReaderMemoryBytes / (1024 * 1024)));
+}
+
+/// Whether the reading program's error output says an allocation was refused: its own
+/// words, the PDF library's, the loader's and the C library's.
+bool saysOutOfMemory(const QByteArray &errors)
+{
+    const QByteArray lower = errors.toLower();
+    return lower.contains("memory") || lower.contains("alloc") || lower.contains("failed to map");
 }
 
 /// The pages as they come from the module, stopping as soon as the text passes the limit.
@@ -89,17 +115,109 @@ struct Pages
 
 QString readPdf(const QByteArray &data, const ResumeLimits &limits)
 {
-    QString why;
-    const VelqPdfReadPages readPages = pdftext::readPages(&why);
-    if (!readPages)
-        throw CVExtractionError::unreadable(
-            localizeText(QStringLiteral("PDF files cannot be read here: %1"), QStringLiteral("PDF-файлы здесь прочитать нельзя: %1"))
-                .arg(why));
+    const QString program = pdftext::readerProgram();
+    if (!QFileInfo(program).isExecutable())
+        throw pdftext::cannotReadHere(QStringLiteral("%1 is missing").arg(program));
 
+    // The reader reads a private copy: exactly the bytes that were checked, under a name of
+    // ours (an absolute path, so it can never be taken for an option), which the next
+    // start removes should a crash leave it.
+    QTemporaryFile copy(TemporaryLeftovers::nameTemplate(QStringLiteral("resume"), {}, QStringLiteral(".pdf")));
+    if (!copy.open() || copy.write(data) != data.size() || !copy.flush())
+        throw CVExtractionError::unreadable(pdftext::cannotBeRead());
+    const QString copyPath = QFileInfo(copy.fileName()).absoluteFilePath();
+
+    QProcess process;
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("HOME"), QDir::tempPath());
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    // Bounds the reader keeps even should we be gone: its address space and processor
+    // time, and it ends with the thread that started it.
+    const rlim_t memory = static_cast<rlim_t>(limits.pdfReaderMemoryBytes);
+    const rlim_t seconds = static_cast<rlim_t>(std::chrono::ceil<std::chrono::seconds>(limits.timeLimit).count() + 1);
+    process.setChildProcessModifier([memory, seconds] {
+        const rlimit addressSpace{memory, memory};
+        ::setrlimit(RLIMIT_AS, &addressSpace);
+        const rlimit processorTime{seconds, seconds};
+        ::setrlimit(RLIMIT_CPU, &processorTime);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
+    process.start(program, {copyPath, QString::number(limits.maxPdfPages)});
+    if (!process.waitForStarted(5000))
+        throw process.error() == QProcess::FailedToStart ? pdftext::neededTooMuchMemory(limits)
+                                                        : CVExtractionError::unreadable(pdftext::cannotBeRead());
+
+    auto stop = [&process] {
+        process.kill();
+        process.waitForFinished(5000);
+    };
+    // A page's text in UTF-8 is at most three bytes for each UTF-16 unit it becomes: a page
+    // declaring more is past the text limit whatever it holds.
+    const qint64 maxPageBytes = qint64(limits.maxTextLength) * 3 + 1024;
     pdftext::Pages pages{limits, {}, 0, false, {}};
-    const int outcome = readPages(data.constData(), static_cast<size_t>(data.size()), limits.maxPdfPages,
-                                  &pdftext::Pages::take, &pages);
-    switch (outcome) {
+    QByteArray output;
+    QByteArray errors;
+    qsizetype at = 0;
+    // Hands over every whole page in the output so far; false once the pages are to stop.
+    auto takePages = [&]() -> bool {
+        while (true) {
+            const qsizetype lineEnd = output.indexOf('\n', at);
+            if (lineEnd < 0) {
+                if (output.size() - at > 32)
+                    throw CVExtractionError::unreadable(pdftext::cannotBeRead());
+                break;
+            }
+            bool number = false;
+            const qint64 size = output.mid(at, lineEnd - at).toLongLong(&number);
+            if (!number || size < 0)
+                throw CVExtractionError::unreadable(pdftext::cannotBeRead());
+            if (size > maxPageBytes) {
+                pages.tooLong = true;
+                return false;
+            }
+            if (output.size() - (lineEnd + 1) < size)
+                break;
+            const QByteArray page = output.mid(lineEnd + 1, size);
+            at = lineEnd + 1 + size;
+            if (!pdftext::Pages::take(&pages, page.constData(), size_t(page.size())))
+                return false;
+        }
+        output.remove(0, at);
+        at = 0;
+        return true;
+    };
+    while (process.state() != QProcess::NotRunning) {
+        try {
+            checkStillWanted();
+            process.waitForReadyRead(static_cast<int>(std::clamp<qint64>(timeLeft(limits).count(), 1, 200)));
+            output += process.readAllStandardOutput();
+            errors = QByteArray(errors + process.readAllStandardError()).right(4096);
+            if (!takePages())
+                break;
+        } catch (...) {
+            stop();
+            throw;
+        }
+    }
+    if (pages.stopped || pages.tooLong) {
+        stop();
+        if (pages.stopped)
+            std::rethrow_exception(pages.stopped);
+        throwTextTooLong(limits);
+    }
+    output += process.readAllStandardOutput();
+    errors = QByteArray(errors + process.readAllStandardError()).right(4096);
+    if (!takePages()) {
+        if (pages.stopped)
+            std::rethrow_exception(pages.stopped);
+        throwTextTooLong(limits);
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        throw pdftext::saysOutOfMemory(errors) ? pdftext::neededTooMuchMemory(limits) : CVExtractionError::unreadable(pdftext::cannotBeRead());
+    switch (process.exitCode()) {
     case VelqPdfRead:
         break;
     case VelqPdfNoText:
@@ -107,16 +225,19 @@ QString readPdf(const QByteArray &data, const ResumeLimits &limits)
     case VelqPdfTooManyPages:
         throw CVExtractionError::tooLarge(
             localizeText(QStringLiteral("more than %1 pages"), QStringLiteral("больше %1 страниц")).arg(limits.maxPdfPages));
-    case VelqPdfStopped:
-        if (pages.stopped)
-            std::rethrow_exception(pages.stopped);
-        if (pages.tooLong)
-            throwTextTooLong(limits);
-        break;
+    case VelqPdfOutOfMemory:
+        throw pdftext::neededTooMuchMemory(limits);
+    case pdftext::kProgramNoModule:
+        throw pdftext::saysOutOfMemory(errors) ? pdftext::neededTooMuchMemory(limits)
+                                               : pdftext::cannotReadHere(QString::fromUtf8(errors).trimmed());
+    case pdftext::kProgramUsage:
+    case pdftext::kProgramUnreadableFile:
     default:
-        throw CVExtractionError::unreadable(
-            localizeText(QStringLiteral("the PDF could not be read"), QStringLiteral("не удалось прочитать PDF")));
+        throw pdftext::saysOutOfMemory(errors) ? pdftext::neededTooMuchMemory(limits)
+                                               : CVExtractionError::unreadable(pdftext::cannotBeRead());
     }
+    if (!output.isEmpty())
+        throw CVExtractionError::unreadable(pdftext::cannotBeRead());
     return pages.texts.join(QLatin1Char('\n'));
 }
 

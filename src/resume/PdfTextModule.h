@@ -16,7 +16,8 @@ enum VelqPdfOutcome {
     VelqPdfNoText = 1,       ///< the file could not be opened, or needs a password
     VelqPdfTooManyPages = 2, ///< more pages than the limit; no page was handed over
     VelqPdfStopped = 3,      ///< the page sink asked to stop
-    VelqPdfFailed = 4,       ///< the PDF library failed (out of memory, …)
+    VelqPdfFailed = 4,       ///< the PDF library failed
+    VelqPdfOutOfMemory = 5,  ///< an allocation was refused
 };
 
 /// Receives one page's text (UTF-8, not terminated); returns 0 to stop the reading.

@@ -12,7 +12,8 @@
 ///
 /// Memory stays bounded by the byte and text bounds below (what a reader holds is the file,
 /// the unpacked parts it reads and the text it builds) and, for the DOC converter, by an
-/// address-space limit on its process.
+/// address-space limit on its process; PDFs are read in a process of their own under such
+/// a limit as well.
 struct ResumeLimits
 {
     /// Bytes of the file itself.
@@ -41,6 +42,8 @@ struct ResumeLimits
     std::chrono::milliseconds converterTimeLimit{15000};
     /// Address space the DOC converter's process may take.
     qint64 converterMemoryBytes = 512LL * 1024 * 1024;
+    /// Address space the PDF reader's process may take.
+    qint64 pdfReaderMemoryBytes = 768LL * 1024 * 1024;
     /// Bytes of output taken from the DOC converter.
     qint64 maxConverterOutputBytes = 16LL * 1024 * 1024;
 };

@@ -20,5 +20,9 @@ if [ ! -f "$modules/libvelq-pdf.so" ]; then
   echo "FAIL: no PDF module at $modules/libvelq-pdf.so"
   status=1
 fi
+if [ ! -x "$modules/velq-pdf-text" ]; then
+  echo "FAIL: no PDF reading program at $modules/velq-pdf-text"
+  status=1
+fi
 [ "$status" = 0 ] && echo "startup_libraries: none of the on-demand libraries is loaded at start"
 exit "$status"

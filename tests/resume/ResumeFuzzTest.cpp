@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "TestPaths.h"
 #include "ZipBuilder.h"
+#include "platform/core/SharedLibrary.h"
 #include "resume/CVExtraction.h"
 #include "resume/CVExtractionError.h"
+#include "resume/PdfTextModule.h"
 #include "resume/ZipArchive.h"
 
 #include <QFile>
+#include <QLibrary>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -21,7 +24,8 @@ namespace {
 // Each fixture gets the same mutations on every run and every machine (the generator is
 // seeded by the fixture's name): a failure found once is found again.
 constexpr int kMutations = 3000;
-// Binary Word documents are read by a converter program, started once per input: fewer of them.
+// Binary Word documents and PDFs are read by a program of their own, started once per input:
+// fewer of them. The PDF reader's own parsing gets the full count in this process below.
 constexpr int kConverterMutations = 700;
 
 QByteArray bytesOf(const QString &name)
@@ -121,8 +125,8 @@ TEST_P(ResumeFuzz, MutationsNeverCrashOrHang)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ResumeFuzz,
-                         ::testing::Values(FuzzCase{"resume-ru.pdf", nullptr}, FuzzCase{"resume-en-cairo.pdf", nullptr},
-                                           FuzzCase{"resume-en-gropdf.pdf", nullptr}, FuzzCase{"resume-ru.docx", nullptr},
+                         ::testing::Values(FuzzCase{"resume-ru.pdf", nullptr, kConverterMutations}, FuzzCase{"resume-en-cairo.pdf", nullptr, kConverterMutations},
+                                           FuzzCase{"resume-en-gropdf.pdf", nullptr, kConverterMutations}, FuzzCase{"resume-ru.docx", nullptr},
                                            FuzzCase{"resume-ru.docx", "word/document.xml"},
                                            FuzzCase{"resume-ru.odt", "content.xml"}, FuzzCase{"resume-ru.rtf", nullptr},
                                            FuzzCase{"resume-ru-abiword.doc", nullptr},
@@ -133,5 +137,38 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ResumeFuzz,
                              name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
                              return name.toStdString();
                          });
+
+// The PDF module's parsing, fuzzed in this process with as many mutations as the formats read
+// here: the whole reading above starts a program per input, so it sees fewer of them.
+TEST(ResumePdfModuleFuzz, MutationsNeverCrashOrHang)
+{
+    QLibrary library(SharedLibrary::modulePath(QStringLiteral("pdf")));
+    std::vector<QFunctionPointer> functions;
+    const QString error = SharedLibrary::resolveAll(library, {VELQ_PDF_READ_PAGES}, functions);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const auto readPages = reinterpret_cast<VelqPdfReadPages>(functions.front());
+    const auto countBytes = [](void *context, const char *, size_t size) -> int {
+        *static_cast<size_t *>(context) += size;
+        return 1;
+    };
+    const int maxPages = ResumeLimits{}.maxPdfPages;
+    for (const char *fixture : {"resume-ru.pdf", "resume-en-cairo.pdf", "resume-en-gropdf.pdf"}) {
+        const QByteArray original = bytesOf(QString::fromLatin1(fixture));
+        ASSERT_FALSE(original.isEmpty());
+        QRandomGenerator random(0x5EED + qHash(QByteArray(fixture)));
+        int read = 0;
+        for (int run = 0; run < kMutations; ++run) {
+            const QByteArray input = mutate(original, random);
+            size_t bytes = 0;
+            const int outcome = readPages(input.constData(), size_t(input.size()), maxPages, countBytes, &bytes);
+            ASSERT_GE(outcome, VelqPdfRead) << fixture << " run " << run;
+            ASSERT_LE(outcome, VelqPdfOutOfMemory) << fixture << " run " << run;
+            if (outcome == VelqPdfRead)
+                ++read;
+        }
+        EXPECT_GT(read, 0) << fixture;
+        std::printf("%s (module): %d mutations, %d read\n", fixture, kMutations, read);
+    }
+}
 
 } // namespace ResumeFuzzTestFile

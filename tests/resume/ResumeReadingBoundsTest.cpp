@@ -154,14 +154,19 @@ TEST(ResumeReadingBounds, OnlyRegularFilesAreOpened)
     }
 }
 
-TEST(ResumeReadingBounds, TheWordConverterKeepsToItsMemoryLimit)
+TEST(ResumeReadingBounds, ReadersInProcessesOfTheirOwnKeepToTheirMemoryLimit)
 {
     ResumeLimits limits;
     limits.converterMemoryBytes = 2 * 1024 * 1024;
-    const std::optional<CVExtractionError> refusal = refusalOf(bytesOf(QStringLiteral("resume-en.doc")), limits);
-    ASSERT_TRUE(refusal.has_value()) << "read within 2 MB";
-    EXPECT_EQ(refusal->kind(), CVExtractionError::Kind::tooLarge);
-    EXPECT_TRUE(refusal->detail().contains(QLatin1String("2 MB of memory"))) << refusal->detail().toStdString();
+    limits.pdfReaderMemoryBytes = 2 * 1024 * 1024;
+    for (const char *fixture : {"resume-en.doc", "resume-en.pdf"}) {
+        const std::optional<CVExtractionError> refusal = refusalOf(bytesOf(QString::fromLatin1(fixture)), limits);
+        ASSERT_TRUE(refusal.has_value()) << fixture << " read within 2 MB";
+        EXPECT_EQ(refusal->kind(), CVExtractionError::Kind::tooLarge) << fixture;
+        EXPECT_TRUE(refusal->detail().contains(QLatin1String("2 MB of memory"))) << fixture << ": " << refusal->detail().toStdString();
+    }
+    // The default bounds leave a real résumé room to be read.
+    EXPECT_FALSE(CVExtraction::extractTextFromData(bytesOf(QStringLiteral("resume-en.pdf")), ResumeLimits{}).isEmpty());
 }
 
 } // namespace ResumeReadingBoundsTestFile
