@@ -88,7 +88,7 @@ std::optional<CandidateSearchResult> scoreKeywordMatch(const CandidateSearchServ
         score += 8;
     score = std::clamp<qint64>(score, CandidateSearchService::kMinimumScore, 100);
 
-    const QStringList sources = CandidateSearchService::sectionSources(entry.document, matched, lowerQuery);
+    const QStringList sources = CandidateSearchService::sectionSources(entry.document, matched, lowerQuery, document);
     const QString across = sources.join(QStringLiteral(", "));
     const QString reason =
         phrase ? QString(QStringLiteral("Strong textual match for your query, with supporting evidence across ") + across
@@ -401,23 +401,30 @@ QString CandidateSearchService::sourceLabel(const QString &tag)
 }
 
 QStringList CandidateSearchService::sectionSources(const QString &document, const QStringList &matchedTerms,
-                                                   const QString &lowerQuery)
+                                                   const QString &lowerQuery, const QString &lowerDocument)
 {
     const bool phraseCounts = Graphemes::count(lowerQuery) >= 5;
+    // The lower-case document lines up with the document when lower case changed no length
+    // (nearly always): its lines are then read in place instead of lowered again.
+    const bool aligned = lowerDocument.size() == document.size();
     QStringList sources;
     qsizetype start = 0;
     while (start <= document.size()) {
         qsizetype end = start;
         while (end < document.size() && !Blanks::isLineBreak(document.at(end)))
             ++end;
-        const QStringView line = QStringView(document).mid(start, end - start);
+        const qsizetype lineStart = start;
+        const QStringView line = QStringView(document).mid(lineStart, end - lineStart);
         start = end + 1;
         if (!line.startsWith(QLatin1Char('[')))
             continue;
         const qsizetype close = line.indexOf(QLatin1Char(']'));
         if (close < 0)
             continue;
-        const QString content = line.mid(close + 1).toString().toLower();
+        const qsizetype contentStart = lineStart + close + 1;
+        const QString lowered = aligned ? QString() : line.mid(close + 1).toString().toLower();
+        const QStringView content =
+            aligned ? QStringView(lowerDocument).mid(contentStart, line.size() - close - 1) : QStringView(lowered);
         const bool supports =
             std::any_of(matchedTerms.cbegin(), matchedTerms.cend(), [&](const QString &t) { return content.contains(t); })
             || (phraseCounts && content.contains(lowerQuery));

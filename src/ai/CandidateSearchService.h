@@ -133,8 +133,9 @@ public:
     [[nodiscard]] static QString sourceLabel(const QString &tag);
     /// The labels of the tagged lines of @p document that hold a matched term (or the whole
     /// lower-case query, when it has five characters or more); "Profile" when none does.
+    /// @p lowerDocument, when given, is @p document in lower case, to be read in place.
     [[nodiscard]] static QStringList sectionSources(const QString &document, const QStringList &matchedTerms,
-                                                    const QString &lowerQuery);
+                                                    const QString &lowerQuery, const QString &lowerDocument = {});
     /// @brief The local ranking of @p entries for @p query, used when no model key is set.
     /// @return no results for a blank query. @throws CandidateSearchError::noSearchableContent.
     [[nodiscard]] static QList<CandidateSearchResult> keywordResults(const QString &query, const QList<Entry> &entries);
