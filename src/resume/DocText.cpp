@@ -48,15 +48,13 @@ CVExtractionError neededTooMuchMemory(const ResumeLimits &limits)
                                            .arg(limits.converterMemoryBytes / (1024 * 1024)));
 }
 
-/// Whether the converter's error output says it ran out of memory: the loader's and the C
-/// library's words for an allocation the address-space limit refused.
+} // namespace doctext
+
 bool saysOutOfMemory(const QByteArray &errors)
 {
     const QByteArray lower = errors.toLower();
     return lower.contains("memory") || lower.contains("alloc") || lower.contains("failed to map");
 }
-
-} // namespace doctext
 
 QString readDoc(const QByteArray &data, const ResumeLimits &limits)
 {
@@ -133,7 +131,7 @@ QString readDoc(const QByteArray &data, const ResumeLimits &limits)
     output += process.readAllStandardOutput();
     errors = QByteArray(errors + process.readAllStandardError()).right(4096);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw doctext::saysOutOfMemory(errors) ? doctext::neededTooMuchMemory(limits)
+        throw saysOutOfMemory(errors) ? doctext::neededTooMuchMemory(limits)
                                                : CVExtractionError::unreadable(doctext::conversionFailed());
     if (output.size() > limits.maxConverterOutputBytes)
         throw CVExtractionError::tooLarge(localizeText(QStringLiteral("the Word document's text is over %1 MB"),

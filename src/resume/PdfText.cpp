@@ -66,14 +66,6 @@ CVExtractionError neededTooMuchMemory(const ResumeLimits &limits)
                                            .arg(limits.pdfReaderMemoryBytes / (1024 * 1024)));
 }
 
-/// Whether the reading program's error output says an allocation was refused: its own
-/// words, the PDF library's, the loader's and the C library's.
-bool saysOutOfMemory(const QByteArray &errors)
-{
-    const QByteArray lower = errors.toLower();
-    return lower.contains("memory") || lower.contains("alloc") || lower.contains("failed to map");
-}
-
 /// The pages as they come from the module, stopping as soon as the text passes the limit.
 struct Pages
 {
@@ -216,7 +208,7 @@ QString readPdf(const QByteArray &data, const ResumeLimits &limits)
         throwTextTooLong(limits);
     }
     if (process.exitStatus() != QProcess::NormalExit)
-        throw pdftext::saysOutOfMemory(errors) ? pdftext::neededTooMuchMemory(limits) : CVExtractionError::unreadable(pdftext::cannotBeRead());
+        throw saysOutOfMemory(errors) ? pdftext::neededTooMuchMemory(limits) : CVExtractionError::unreadable(pdftext::cannotBeRead());
     switch (process.exitCode()) {
     case VelqPdfRead:
         break;
@@ -228,12 +220,12 @@ QString readPdf(const QByteArray &data, const ResumeLimits &limits)
     case VelqPdfOutOfMemory:
         throw pdftext::neededTooMuchMemory(limits);
     case pdftext::kProgramNoModule:
-        throw pdftext::saysOutOfMemory(errors) ? pdftext::neededTooMuchMemory(limits)
+        throw saysOutOfMemory(errors) ? pdftext::neededTooMuchMemory(limits)
                                                : pdftext::cannotReadHere(QString::fromUtf8(errors).trimmed());
     case pdftext::kProgramUsage:
     case pdftext::kProgramUnreadableFile:
     default:
-        throw pdftext::saysOutOfMemory(errors) ? pdftext::neededTooMuchMemory(limits)
+        throw saysOutOfMemory(errors) ? pdftext::neededTooMuchMemory(limits)
                                                : CVExtractionError::unreadable(pdftext::cannotBeRead());
     }
     if (!output.isEmpty())

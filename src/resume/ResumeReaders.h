@@ -68,4 +68,8 @@ void checkTextLength(const QString &text, const ResumeLimits &limits);
 /// @throws CVExtractionError::tooLarge for a text longer than the limit.
 [[noreturn]] void throwTextTooLong(const ResumeLimits &limits);
 
+/// Whether a reading program's error output says an allocation was refused: its own words,
+/// a library's, the loader's and the C library's, under an address-space limit.
+[[nodiscard]] bool saysOutOfMemory(const QByteArray &errors);
+
 } // namespace ResumeReaders
