@@ -56,6 +56,27 @@ bool saysOutOfMemory(const QByteArray &errors)
     return lower.contains("memory") || lower.contains("alloc") || lower.contains("failed to map");
 }
 
+void boundProcess(QProcess &process, qint64 memoryBytes, std::chrono::milliseconds timeLimit)
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("HOME"), QDir::tempPath());
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    // Bounds the program keeps even should we be gone: its address space and processor
+    // time, and it ends with the thread that started it.
+    const rlim_t memory = static_cast<rlim_t>(memoryBytes);
+    const rlim_t seconds = static_cast<rlim_t>(std::chrono::ceil<std::chrono::seconds>(timeLimit).count() + 1);
+    process.setChildProcessModifier([memory, seconds] {
+        const rlimit addressSpace{memory, memory};
+        ::setrlimit(RLIMIT_AS, &addressSpace);
+        const rlimit processorTime{seconds, seconds};
+        ::setrlimit(RLIMIT_CPU, &processorTime);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
+}
+
 QString readDoc(const QByteArray &data, const ResumeLimits &limits)
 {
     const QString program = doctext::converterProgram();
@@ -72,23 +93,7 @@ QString readDoc(const QByteArray &data, const ResumeLimits &limits)
     const QString copyPath = QFileInfo(copy.fileName()).absoluteFilePath();
 
     QProcess process;
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    environment.insert(QStringLiteral("HOME"), QDir::tempPath());
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    // Bounds the converter keeps even should we be gone: its address space and processor
-    // time, and it ends with the thread that started it.
-    const rlim_t memory = static_cast<rlim_t>(limits.converterMemoryBytes);
-    const rlim_t seconds = static_cast<rlim_t>(std::chrono::ceil<std::chrono::seconds>(limits.converterTimeLimit).count() + 1);
-    process.setChildProcessModifier([memory, seconds] {
-        const rlimit addressSpace{memory, memory};
-        ::setrlimit(RLIMIT_AS, &addressSpace);
-        const rlimit processorTime{seconds, seconds};
-        ::setrlimit(RLIMIT_CPU, &processorTime);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    });
+    boundProcess(process, limits.converterMemoryBytes, limits.converterTimeLimit);
     // -d utf-8: the output encoding; -w: one line per paragraph, no wrapping.
     process.start(program, {QStringLiteral("-d"), QStringLiteral("utf-8"), QStringLiteral("-w"), copyPath});
     if (!process.waitForStarted(5000))

@@ -7,17 +7,13 @@
 
 #include "platform/core/TemporaryLeftovers.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <csignal>
 
-#include <sys/prctl.h>
-#include <sys/resource.h>
 
 namespace ResumeReaders {
 
@@ -120,23 +116,7 @@ QString readPdf(const QByteArray &data, const ResumeLimits &limits)
     const QString copyPath = QFileInfo(copy.fileName()).absoluteFilePath();
 
     QProcess process;
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    environment.insert(QStringLiteral("HOME"), QDir::tempPath());
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    // Bounds the reader keeps even should we be gone: its address space and processor
-    // time, and it ends with the thread that started it.
-    const rlim_t memory = static_cast<rlim_t>(limits.pdfReaderMemoryBytes);
-    const rlim_t seconds = static_cast<rlim_t>(std::chrono::ceil<std::chrono::seconds>(limits.timeLimit).count() + 1);
-    process.setChildProcessModifier([memory, seconds] {
-        const rlimit addressSpace{memory, memory};
-        ::setrlimit(RLIMIT_AS, &addressSpace);
-        const rlimit processorTime{seconds, seconds};
-        ::setrlimit(RLIMIT_CPU, &processorTime);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    });
+    boundProcess(process, limits.pdfReaderMemoryBytes, limits.timeLimit);
     process.start(program, {copyPath, QString::number(limits.maxPdfPages)});
     if (!process.waitForStarted(5000))
         throw process.error() == QProcess::FailedToStart ? pdftext::neededTooMuchMemory(limits)

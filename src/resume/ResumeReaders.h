@@ -4,6 +4,7 @@
 #include "resume/ResumeLimits.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 
 #include <chrono>
@@ -68,6 +69,10 @@ void checkTextLength(const QString &text, const ResumeLimits &limits);
 /// @throws CVExtractionError::tooLarge for a text longer than the limit.
 [[noreturn]] void throwTextTooLong(const ResumeLimits &limits);
 
+/// Readies @p process to run a reading program of ours or the system's: a clean environment,
+/// no input, and bounds it keeps even should we be gone (@p memoryBytes of address space, the
+/// processor time of @p timeLimit and a second, ending with the thread that started it).
+void boundProcess(QProcess &process, qint64 memoryBytes, std::chrono::milliseconds timeLimit);
 /// Whether a reading program's error output says an allocation was refused: its own words,
 /// a library's, the loader's and the C library's, under an address-space limit.
 [[nodiscard]] bool saysOutOfMemory(const QByteArray &errors);
