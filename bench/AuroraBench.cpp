@@ -86,8 +86,9 @@ void BM_AuroraWindowCpu(benchmark::State &state)
 {
     const bool shown = state.range(0) != 0;
     QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport VELQ\nGeminiAurora { level: 0.2 }", QUrl());
+    component.setData("import QtQuick\nimport VELQ.Kit\nGeminiAurora { level: 0.2 }", QUrl());
     std::unique_ptr<QObject> object(component.create());
     auto *aurora = qobject_cast<QQuickItem *>(object.get());
     if (!aurora) {

@@ -71,6 +71,7 @@ void BM_LiveScreensCpu(benchmark::State &state)
         coordinator.flagCurrentMoment(QStringLiteral("Moment %1").arg(i));
 
     QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/VELQ/InterviewDetailView.qml")));
     std::unique_ptr<QObject> object(component.createWithInitialProperties(
         {{QStringLiteral("coordinator"), QVariant::fromValue(static_cast<QObject *>(&coordinator))}}));

@@ -111,6 +111,7 @@ void BM_ReasoningPanelReveal(benchmark::State &state)
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
         component.setData(R"(import QtQuick
+import VELQ.Kit
 import VELQ
 ListView {
     id: panel

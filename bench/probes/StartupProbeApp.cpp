@@ -35,6 +35,7 @@ int main(int argc, char *argv[])
     ShellViewModel shell(auth, coordinator, store->mainContext(), &browser, Sleeper::system());
     static_cast<void>(Icons::instance());
     QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
     engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
     engine.load(QUrl(QStringLiteral("qrc:/VELQ/Main.qml")));
     auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());

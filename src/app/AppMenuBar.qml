@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // The window's menu bar, drawn with Qt Quick's own items so that the window's first frame

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // A menu's title in the menu bar. Its menu (AppMenu) is made the first time it opens.

@@ -35,6 +35,7 @@ QString hint(StoreError::Kind kind)
 int showUntilQuit(const StoreError &error)
 {
     QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
     engine.setInitialProperties({{QStringLiteral("hint"), hint(error.kind())}, {QStringLiteral("reason"), error.description()}});
     engine.load(QUrl(QStringLiteral("qrc:/VELQ/StoreFailureWindow.qml")));
     const auto roots = engine.rootObjects();

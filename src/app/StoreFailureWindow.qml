@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import VELQ.Kit
 import VELQ
 
 // Shown in place of the main window when the store cannot be opened: what it means, the

@@ -143,6 +143,8 @@ int main(int argc, char *argv[])
     static_cast<void>(Icons::instance());
     // Both end before the services above, and before the last events run (below).
     auto engine = std::make_unique<QQmlApplicationEngine>();
+    // The interface's QML modules are at qrc:/VELQ/… (their URIs as paths).
+    engine->addImportPath(QStringLiteral("qrc:/"));
     engine->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
     const QUrl mainUrl(QStringLiteral("qrc:/VELQ/Main.qml"));
     QObject::connect(

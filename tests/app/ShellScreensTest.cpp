@@ -152,7 +152,7 @@ TEST_P(ShellScreens, SplashAndLoadingViews)
     for (const auto &[file, name] : {std::pair{"SplashView", "splash"}, std::pair{"LoadingView", "account-loading"}}) {
         TestSupport::QmlSmoke smoke;
         smoke.engine().addImportPath(QStringLiteral("qrc:/"));
-        const QString source = QStringLiteral("import QtQuick\nimport VELQ\nRectangle { width: 1100; height: 720; color: Theme.windowBackground;"
+        const QString source = QStringLiteral("import QtQuick\nimport VELQ.Kit\nimport VELQ\nRectangle { width: 1100; height: 720; color: Theme.windowBackground;"
                                               " %1 { anchors.fill: parent; %2 } }\n")
                                    .arg(QString::fromLatin1(file),
                                         QString::fromLatin1(file) == QLatin1String("LoadingView")

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Window
+import VELQ.Kit
 import VELQ
 
 // The live panel twice over one coordinator, as the app shows it: in the main window's

@@ -56,7 +56,7 @@ TEST(FlowLayout, PlacesQmlChildrenAndFollowsItsWidth)
     QQmlComponent component(&smoke.engine());
     component.setData(R"(
         import QtQuick
-        import VELQ
+        import VELQ.Kit
         FlowLayout {
             width: 120
             spacing: 8

@@ -28,7 +28,7 @@ public:
     {
         smoke.engine().addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&smoke.engine());
-        component.setData("import QtQuick\nimport VELQ\n" + qml, QUrl());
+        component.setData("import QtQuick\nimport VELQ.Kit\n" + qml, QUrl());
         object.reset(component.create());
         EXPECT_TRUE(object) << qPrintable(component.errorString());
         item = qobject_cast<QQuickItem *>(object.get());

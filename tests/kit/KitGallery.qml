@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // Every piece of the interface kit on one page, for screenshots in each language.
 Rectangle {

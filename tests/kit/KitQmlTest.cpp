@@ -59,12 +59,16 @@ TEST(KitQml, EveryFileLoadsWithoutWarnings)
     for (const QString &file : files) {
         TestSupport::QmlSmoke smoke;
         smoke.engine().addImportPath(QStringLiteral("qrc:/"));
-        const QString source = QStringLiteral("import QtQuick\nimport VELQ\nItem { width: 400; height: 300; %1 { } }\n")
-                                   .arg(file.chopped(4));
+        // A file whose properties are required is made with them.
+        const QString required = file == QLatin1String("MadeOnDemand.qml")
+            ? QStringLiteral("wanted: false; part: \"\"; partProperties: ({})")
+            : QString();
+        const QString source = QStringLiteral("import QtQuick\nimport VELQ.Kit\nItem { width: 400; height: 300; %1 { %2 } }\n")
+                                   .arg(file.chopped(4), required);
         // Singletons are not instantiated as items; every other file is.
         if (file == QLatin1String("Texts.qml")) {
             QQmlComponent component(&smoke.engine());
-            component.setData("import QtQuick\nimport VELQ\nItem { property string t: Texts.pick(\"A\", \"Б\") }", QUrl());
+            component.setData("import QtQuick\nimport VELQ.Kit\nItem { property string t: Texts.pick(\"A\", \"Б\") }", QUrl());
             std::unique_ptr<QObject> object(component.create());
             ASSERT_TRUE(object) << qPrintable(component.errorString());
         } else {
@@ -119,7 +123,7 @@ TEST(KitQml, TextsFollowTheInterfaceLanguageWithoutReloading)
     QQmlComponent component(&smoke.engine());
     component.setData(R"(
         import QtQuick
-        import VELQ
+        import VELQ.Kit
         Item {
             property string picked: Texts.pick("Loading…", "Загрузка…")
             property string spoken: Texts.duration(3725)
@@ -166,7 +170,7 @@ TEST(KitQml, PickerKeepsEveryCharacterOfItsTexts)
     QQmlComponent component(&smoke.engine());
     component.setData(R"(
         import QtQuick
-        import VELQ
+        import VELQ.Kit
         Item {
             property string en
             property string ru

@@ -44,7 +44,7 @@ protected:
     {
         smoke.engine().addImportPath(QStringLiteral("qrc:/"));
         component = std::make_unique<QQmlComponent>(&smoke.engine());
-        component->setData("import QtQuick\nimport VELQ\n" + qml, QUrl());
+        component->setData("import QtQuick\nimport VELQ.Kit\nimport VELQ\n" + qml, QUrl());
         object.reset(component->create());
         EXPECT_TRUE(object) << qPrintable(component->errorString());
         auto *item = qobject_cast<QQuickItem *>(object.get());
@@ -233,7 +233,7 @@ TEST_F(VirtualClockFixture, AuroraAsksForItsFirstPictureOnlyAfterTheWindowShowed
     // with the aurora's first picture; the picture follows.
     smoke.engine().addImportPath(QStringLiteral("qrc:/"));
     component = std::make_unique<QQmlComponent>(&smoke.engine());
-    component->setData("import QtQuick\nimport VELQ\nGeminiAurora { width: 200; height: 120 }", QUrl());
+    component->setData("import QtQuick\nimport VELQ.Kit\nGeminiAurora { width: 200; height: 120 }", QUrl());
     object.reset(component->create());
     auto *aurora = qobject_cast<GeminiAurora *>(object.get());
     ASSERT_NE(aurora, nullptr) << qPrintable(component->errorString());
@@ -287,7 +287,7 @@ TEST_F(VirtualClockFixture, HighlightsShowWhenTheWindowIsShownAfterItsContent)
     component = std::make_unique<QQmlComponent>(&smoke.engine());
     component->setData(R"(
         import QtQuick
-        import VELQ
+        import VELQ.Kit
         Column {
             readonly property bool textAnimating: text.animating
             readonly property bool auroraAnimating: aurora.animating

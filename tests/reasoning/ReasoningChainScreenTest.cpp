@@ -332,6 +332,7 @@ TEST_P(ChainScreen, AStreamThatEndsAtOnceDoesNotEndInsideTheBindingThatStartedIt
     smoke.engine().addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&smoke.engine());
     component.setData(R"(import QtQuick
+import VELQ.Kit
 import VELQ
 Item {
     id: stage
@@ -368,7 +369,7 @@ TEST_P(ChainScreen, EachNewWordOfAStreamedLabelFadesIn)
     TestSupport::QmlSmoke smoke;
     smoke.engine().addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&smoke.engine());
-    component.setData("import QtQuick\nimport VELQ\nStreamingLabel { width: 560; font.pixelSize: 20; color: \"black\" }", QUrl());
+    component.setData("import QtQuick\nimport VELQ.Kit\nimport VELQ\nStreamingLabel { width: 560; font.pixelSize: 20; color: \"black\" }", QUrl());
     std::unique_ptr<QObject> object(component.create());
     ASSERT_NE(object, nullptr) << qPrintable(component.errorString());
     auto *item = qobject_cast<QQuickItem *>(object.get());

@@ -54,6 +54,8 @@ QmlSmoke::QmlSmoke()
     g_previous = qInstallMessageHandler(collectingHandler);
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->setOutputWarningsToStandardError(false);
+    // The interface's QML modules are at qrc:/VELQ/… (their URIs as paths).
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(m_engine.get(), &QQmlEngine::warnings, m_engine.get(), [](const QList<QQmlError> &errors) {
         const QMutexLocker lock(&g_mutex);
         for (const QQmlError &e : errors)

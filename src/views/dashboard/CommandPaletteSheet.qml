@@ -2,6 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import VELQ.Kit
 import VELQ
 
 // The command palette: a search field over the workspace's commands. Typing narrows the

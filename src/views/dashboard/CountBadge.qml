@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // A count on a capsule tinted at a quarter of its colour; shown only from 1 up, never capped.

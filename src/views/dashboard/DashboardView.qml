@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls
+import VELQ.Kit
 import VELQ
 
 // The signed-in user's workspace: the sidebar on the left, the selected screen on the

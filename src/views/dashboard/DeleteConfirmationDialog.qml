@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls
+import VELQ.Kit
 import VELQ
 
 // The workspace's one delete confirmation, shown while a deletion is pending

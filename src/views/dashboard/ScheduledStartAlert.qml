@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls
+import VELQ.Kit
 import VELQ
 
 // Says why a scheduled interview did not start, with the recovery buttons its text calls

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // One of the four navigation rows: a symbol, a title and, from 1 up, a count badge.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls
+import VELQ.Kit
 import VELQ
 
 // The candidate report sheet: the stored report, or the report as the model writes it,
@@ -213,11 +214,19 @@ FocusScope {
         onActivated: root.model.copyReport()
     }
 
-    SheetCloseButton {
+    RoundIconButton {
         objectName: "closeButton"
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 12
         onActivated: root.model.close()
+        width: 28
+        height: 28
+        symbol: "xmark"
+        pointSize: Theme.subheadline.pixelSize
+        fill: Theme.glassFill
+        ring: Theme.glassBorder
+        hitScale: 1.6
+        accessibleName: Texts.pick("Close", "Закрыть")
     }
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // One tab of a screen's tab bar: its symbol and title, highlighted while selected.

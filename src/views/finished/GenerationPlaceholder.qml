@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // The shimmering skeleton shown while a generated text is awaited: a bar, a block, a

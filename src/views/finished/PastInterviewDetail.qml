@@ -2,6 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import VELQ.Kit
 import VELQ
 
 // The screen of one stored interview: its header with the status pill and shortcuts, the

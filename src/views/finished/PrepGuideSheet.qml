@@ -2,6 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import VELQ.Kit
 import VELQ
 
 // The interview prep guide sheet: the summary, the questions by category, focus areas,
@@ -286,11 +287,19 @@ FocusScope {
         }
     }
 
-    SheetCloseButton {
+    RoundIconButton {
         objectName: "closeButton"
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 12
         onActivated: root.model.close()
+        width: 28
+        height: 28
+        symbol: "xmark"
+        pointSize: Theme.subheadline.pixelSize
+        fill: Theme.glassFill
+        ring: Theme.glassBorder
+        hitScale: 1.6
+        accessibleName: Texts.pick("Close", "Закрыть")
     }
 }

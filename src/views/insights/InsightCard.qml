@@ -2,6 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import VELQ.Kit
 import VELQ
 
 // One live insight as a card, the delegate of the insight lists: on a soft rounded

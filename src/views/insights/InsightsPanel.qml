@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls
+import VELQ.Kit
 import VELQ
 
 // The live insights of an interview heard through the microphone: one card per insight,

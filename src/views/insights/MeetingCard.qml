@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // The detected call of a remote interview: platform and live marker, participant count,

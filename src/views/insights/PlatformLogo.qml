@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // The logo of a call platform ("zoom", "teams", "meet", "unknown"): our own simple artwork,

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // One interview of the list: accent bar, status icon, name with status and fit chips, title,

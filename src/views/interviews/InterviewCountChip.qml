@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // A grey capsule with a symbol and a number: transcript segments or insights.

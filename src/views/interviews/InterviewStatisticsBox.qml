@@ -2,6 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import VELQ.Kit
 import VELQ
 
 // The list's statistics: top talent, flagged, needs review and average length, and the

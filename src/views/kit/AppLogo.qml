@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // The product's logo in one of three sizes ("sm", "md", "lg"), optionally with its name
 // under it.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // The product's name under its logo, in the logo's size ("sm", "md", "lg").
 Text {

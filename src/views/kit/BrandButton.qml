@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // The primary call-to-action: a capsule with a translucent tinted fill and a hairline
 // border, an optional leading symbol, and a shimmering title while its work runs.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls.Basic
-import VELQ
+import VELQ.Kit
 
 // The app's plain push button: a soft capsule, filled with the accent when `highlighted`
 // (the default answer), a teal ring while it has the keyboard focus. No square outline. A

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls.Basic
-import VELQ
+import VELQ.Kit
 
 // The app's dialog: a rounded card on the window's background with a soft outline, its
 // title in the headline style. Buttons go in the footer as

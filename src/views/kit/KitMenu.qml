@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls.Basic
-import VELQ
+import VELQ.Kit
 
 // The app's context menu: a rounded card with a soft outline; its items are KitMenuItems.
 Menu {

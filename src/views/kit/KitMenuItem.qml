@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls.Basic
-import VELQ
+import VELQ.Kit
 
 // An entry of a KitMenu: its text on a rounded highlight while pointed at or chosen by
 // keys. A `destructive` entry reads in red.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls.Basic
-import VELQ
+import VELQ.Kit
 
 // A hairline between groups of a KitMenu's entries.
 MenuSeparator {

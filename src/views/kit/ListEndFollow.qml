@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // Keeps a list view's end (or a chosen row) in view when asked, and tells the user's own
 // scrolling apart from its own: while pinned to the end, rows that grow or settle their

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // A choice between a few options as a row of capsules on a soft track, the chosen one
 // filled, as the live view's tab switch looks. Each option is reached by Tab and chosen by

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // The aurora as a wide, very soft glow low in its container: hue turned by 120 degrees,
 // blurred by 30 points, at 60 % opacity, pushed 160 points down. The grain leaves a faint

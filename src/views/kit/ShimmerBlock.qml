@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // A paragraph of placeholder lines of varied length, the highlight running diagonally
 // down the block.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // One rounded placeholder bar with a highlight sweeping across it while content loads;
 // a still bar at 60 % opacity under reduce motion.

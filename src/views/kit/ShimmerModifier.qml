@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // Lays a soft white highlight that sweeps once per `duration` seconds over its content;
 // under reduce motion the content is shown still at 60 % opacity.

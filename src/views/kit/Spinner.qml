@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // A busy indicator made of Qt Quick's own items, in the look of the controls' one: a ring
 // of ten small circles inside a padding of 6, one of them filled, the filled one going round

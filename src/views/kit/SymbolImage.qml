@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // A symbol of the interface, named by its system symbol name ("checkmark.seal.fill").
 Text {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 pragma Singleton
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // Every text and formatted value the interface shows. Each function reads the interface
 // language, so a binding that calls one is evaluated again when the language changes.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Layouts
+import VELQ.Kit
 import VELQ
 
 // The live workspace of the running interview: the status strip, the coordinator's error

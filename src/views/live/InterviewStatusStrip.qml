@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // The band at the top of the live interview: over an aurora that follows the captured
@@ -34,17 +35,18 @@ Item {
         anchors.verticalCenterOffset: -10
         spacing: 20
 
-        LiveIconButton {
+        RoundIconButton {
             objectName: "stripMuteButton"
             anchors.verticalCenter: parent.verticalCenter
             width: 54
             height: 54
             symbol: root.session.micMuted ? "mic.slash.fill" : "mic.fill"
-            symbolSize: 20
-            symbolColor: root.session.micMuted ? Theme.secondary : Theme.primary
+            pointSize: 20
+            tint: root.session.micMuted ? Theme.secondary : Theme.primary
             fill: Motion.reduceTransparency ? "transparent" : Theme.glassFill
-            label: root.session.muteLabel
+            accessibleName: root.session.muteLabel
             onActivated: root.session.toggleMute()
+            shadeOnHover: true
         }
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
@@ -69,16 +71,18 @@ Item {
                 Accessible.name: root.session.durationText
             }
         }
-        LiveIconButton {
+        RoundIconButton {
             objectName: "stripStopButton"
             anchors.verticalCenter: parent.verticalCenter
             width: 54
             height: 54
             symbol: "stop.fill"
-            symbolSize: 20
+            pointSize: 20
             fill: Motion.reduceTransparency ? "transparent" : Theme.glassFill
-            label: Texts.pick("Stop Interview", "Остановить собеседование")
+            accessibleName: Texts.pick("Stop Interview", "Остановить собеседование")
             onActivated: root.session.stop()
+            tint: Theme.primary
+            shadeOnHover: true
         }
     }
 }

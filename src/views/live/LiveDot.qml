@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // The red "live" dot: it fades between full and 0.4 opacity once a second, and stands

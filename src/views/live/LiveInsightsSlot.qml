@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // Where the live insights panel of the running interview goes, in the interview detail

@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
+import VELQ.Kit
 import VELQ
 
 // The new-interview sheet: how the call is heard, who is interviewed for which role, the
@@ -98,7 +99,7 @@ Rectangle {
         }
     }
 
-    SheetIconButton {
+    RoundIconButton {
         objectName: "closeButton"
         anchors.top: parent.top
         anchors.right: parent.right
@@ -275,7 +276,7 @@ Rectangle {
                             }
                         }
                     }
-                    SheetIconButton {
+                    RoundIconButton {
                         objectName: "clearCandidate"
                         anchors.right: parent.right
                         anchors.rightMargin: 8
@@ -364,7 +365,7 @@ Rectangle {
                             }
                         }
                     }
-                    SheetIconButton {
+                    RoundIconButton {
                         objectName: "clearRole"
                         anchors.right: parent.right
                         anchors.rightMargin: 8
@@ -568,7 +569,7 @@ Rectangle {
                                     color: Theme.secondary
                                 }
                             }
-                            SheetIconButton {
+                            RoundIconButton {
                                 id: removeCV
                                 objectName: "removeResume"
                                 anchors.right: parent.right
@@ -641,7 +642,7 @@ Rectangle {
                         Keys.onReturnPressed: root.viewModel.addProfileURL()
                         Keys.onEnterPressed: root.viewModel.addProfileURL()
                     }
-                    SheetIconButton {
+                    RoundIconButton {
                         id: addLink
                         objectName: "addProfileLink"
                         anchors.right: parent.right
@@ -699,7 +700,7 @@ Rectangle {
                                     color: Theme.primary
                                     maximumLineCount: 1
                                 }
-                                SheetIconButton {
+                                RoundIconButton {
                                     anchors.verticalCenter: parent.verticalCenter
                                     symbol: "xmark"
                                     pointSize: 8

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // A choice of the set-up wizard: a rounded chip (a role) or a capsule (a preference),

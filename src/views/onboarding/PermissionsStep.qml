@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // Step 3 of the set-up wizard: the microphone and the call's system audio as the sound

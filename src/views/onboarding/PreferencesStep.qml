@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // Step 2 of the set-up wizard: how often, team size and use case, each optional; a second

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // Step 4 of the set-up wizard: the answers as they stand, and the two permission states.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // The centred heading of an onboarding step: an optional symbol, a title and a subtitle.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Layouts
+import VELQ.Kit
 import VELQ
 
 // The floating panel's compact bar: the call's platform (or the live dot), the elapsed
@@ -58,26 +59,28 @@ Item {
         Item {
             Layout.fillWidth: true
         }
-        LiveIconButton {
+        RoundIconButton {
             objectName: "compactStopButton"
             implicitWidth: 24
             implicitHeight: 24
             symbol: "stop.fill"
-            symbolSize: Theme.caption.pixelSize
-            symbolColor: "white"
+            pointSize: Theme.caption.pixelSize
+            tint: "white"
             fill: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.8)
-            label: Texts.pick("Stop Interview", "Остановить собеседование")
+            accessibleName: Texts.pick("Stop Interview", "Остановить собеседование")
             onActivated: root.session.stop()
+            shadeOnHover: true
         }
-        LiveIconButton {
+        RoundIconButton {
             objectName: "compactExpandButton"
             implicitWidth: 26
             implicitHeight: 26
             symbol: "chevron.down.2"
-            symbolSize: 11
-            symbolColor: Theme.secondary
-            label: Texts.pick("Expand overlay", "Развернуть оверлей")
+            pointSize: 11
+            tint: Theme.secondary
+            accessibleName: Texts.pick("Expand overlay", "Развернуть оверлей")
             onActivated: root.expandRequested()
+            shadeOnHover: true
         }
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Layouts
+import VELQ.Kit
 import VELQ
 
 // What the floating panel shows: a compact bar (live mark, elapsed time, connection, stop,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Window
+import VELQ.Kit
 import VELQ
 
 // The floating panel's window. Its controller sets its flags (a tool window above the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Layouts
+import VELQ.Kit
 import VELQ
 
 // The top row of the expanded floating panel: the live dot, the elapsed time, and the
@@ -42,34 +43,39 @@ Item {
         Item {
             Layout.fillWidth: true
         }
-        LiveIconButton {
+        RoundIconButton {
             objectName: "toolbarMuteButton"
             symbol: root.session.micMuted ? "mic.slash.fill" : "mic.fill"
-            symbolSize: 13
-            symbolColor: root.session.micMuted ? Theme.secondary : Theme.primary
-            label: root.session.muteLabel
+            pointSize: 13
+            tint: root.session.micMuted ? Theme.secondary : Theme.primary
+            accessibleName: root.session.muteLabel
             onActivated: root.session.toggleMute()
+            implicitWidth: 28
+            implicitHeight: 28
+            shadeOnHover: true
         }
-        LiveIconButton {
+        RoundIconButton {
             objectName: "toolbarStopButton"
             implicitWidth: 26
             implicitHeight: 26
             symbol: "stop.fill"
-            symbolSize: 11
-            symbolColor: "white"
+            pointSize: 11
+            tint: "white"
             fill: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.8)
-            label: Texts.pick("Stop Interview", "Остановить собеседование")
+            accessibleName: Texts.pick("Stop Interview", "Остановить собеседование")
             onActivated: root.session.stop()
+            shadeOnHover: true
         }
-        LiveIconButton {
+        RoundIconButton {
             objectName: "toolbarCollapseButton"
             implicitWidth: 26
             implicitHeight: 26
             symbol: "chevron.up.2"
-            symbolSize: 11
-            symbolColor: Theme.secondary
-            label: Texts.pick("Collapse to compact mode", "Свернуть в компактный режим")
+            pointSize: 11
+            tint: Theme.secondary
+            accessibleName: Texts.pick("Collapse to compact mode", "Свернуть в компактный режим")
             onActivated: root.collapseRequested()
+            shadeOnHover: true
         }
     }
 }

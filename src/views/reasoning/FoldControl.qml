@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // The borderless "Show 2 more steps" / "Show less" control of a reasoning chain.

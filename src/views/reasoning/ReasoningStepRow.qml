@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // One step of a reasoning chain: an icon column with connectors on the left; the label,

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // The detail of a reasoning step in its kind's presentation: a quote beside an accent bar

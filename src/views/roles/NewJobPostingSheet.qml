@@ -2,6 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import VELQ.Kit
 import VELQ
 
 // The new-role sheet: a banner that fills the form from a job description on the clipboard,
@@ -443,11 +444,19 @@ Rectangle {
         }
     }
 
-    SheetCloseButton {
+    RoundIconButton {
         objectName: "newRoleCloseButton"
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 12
         onActivated: root.closeRequested()
+        width: 28
+        height: 28
+        symbol: "xmark"
+        pointSize: Theme.subheadline.pixelSize
+        fill: Theme.glassFill
+        ring: Theme.glassBorder
+        hitScale: 1.6
+        accessibleName: Texts.pick("Close", "Закрыть")
     }
 }

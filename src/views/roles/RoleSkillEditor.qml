@@ -2,6 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import VELQ.Kit
 import VELQ
 
 // One skill list of the new-role sheet: a field where Return (or the add button) adds the
@@ -47,7 +48,7 @@ Column {
             Keys.onReturnPressed: root.editor.add()
             Keys.onEnterPressed: root.editor.add()
         }
-        SheetIconButton {
+        RoundIconButton {
             id: addButton
             objectName: root.objectName + "Add"
             anchors.right: parent.right
@@ -109,7 +110,7 @@ Column {
                         font: Theme.caption
                         color: Theme.primary
                     }
-                    SheetIconButton {
+                    RoundIconButton {
                         objectName: root.objectName + "Remove" + chip.index
                         anchors.verticalCenter: parent.verticalCenter
                         implicitWidth: 16

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // A round sign-in button: its content (the provider's mark or a symbol) centred in a
@@ -61,7 +62,7 @@ Item {
         anchors.fill: parent
         onWantedChanged: {
             if (hintLoader.wanted)
-                hintLoader.setSource("HoverHint.qml", { parent: hintLoader, text: root.hint })
+                hintLoader.setSource("qrc:/VELQ/Kit/HoverHint.qml", { parent: hintLoader, text: root.hint })
             else
                 hintLoader.source = ""
         }

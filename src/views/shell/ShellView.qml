@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // The main window's content: the page the gate picks, and the invite questions over it.
@@ -57,19 +58,19 @@ Item {
     MadeOnDemand {
         objectName: "inviteConfirmationLoader"
         wanted: root.shell.invite.isOffered
-        part: "InviteConfirmation.qml"
+        part: Qt.resolvedUrl("InviteConfirmation.qml")
         partProperties: ({ parent: root, prompt: root.shell.invite })
     }
     MadeOnDemand {
         objectName: "inviteStatusAlertLoader"
         wanted: root.shell.invite.statusMessage.length > 0
-        part: "InviteStatusAlert.qml"
+        part: Qt.resolvedUrl("InviteStatusAlert.qml")
         partProperties: ({ parent: root, prompt: root.shell.invite })
     }
     MadeOnDemand {
         objectName: "storeDamageAlertLoader"
         wanted: root.shell.storeNotice.length > 0
-        part: "StoreDamageAlert.qml"
+        part: Qt.resolvedUrl("StoreDamageAlert.qml")
         partProperties: ({ parent: root, shell: root.shell })
     }
 }

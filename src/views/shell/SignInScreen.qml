@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // The screen a signed-out user sees: the brand, a card that starts a browser sign-in with
@@ -143,7 +144,7 @@ Item {
                 MadeOnDemand {
                     anchors.horizontalCenter: parent.horizontalCenter
                     wanted: root.model.isSigningIn
-                    part: "SignInWaitingBlock.qml"
+                    part: Qt.resolvedUrl("SignInWaitingBlock.qml")
                     partProperties: ({ model: root.model })
                 }
 
@@ -154,7 +155,7 @@ Item {
 
                     width: parent.width
                     wanted: root.model.errorText.length > 0
-                    part: "SignInErrorBlock.qml"
+                    part: Qt.resolvedUrl("SignInErrorBlock.qml")
                     partProperties: ({ model: root.model })
                 }
             }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // The sign-in card's block while a sign-in runs: a spinner and the waiting line, and the

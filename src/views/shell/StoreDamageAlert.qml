@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls
+import VELQ.Kit
 import VELQ
 
 // Tells the user that the check of the store's pages found damage, over whatever the window shows.

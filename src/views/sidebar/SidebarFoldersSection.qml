@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // The folders section: a header with a button for a new folder, then each folder, which

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
+import VELQ.Kit
 import VELQ
 
 // The menu of an interview row (recent, archived and folder lists): move to a folder,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls
+import VELQ.Kit
 import VELQ
 
 // An item of a sidebar menu: a symbol and a title. A destructive item is drawn in red. An

@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import VELQ.Kit
 import VELQ
 
 // One row of the transcript: the speaker's accent bar, the name and time at the head of a

@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import VELQ.Kit
 import VELQ
 
 // The transcript of one interview: stored and live rows in speaker groups, the search bar

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // The aurora turned upside down as a soft band hanging from the top edge: 700 points tall,
 // blurred by 35, at 70 % opacity, lifted by 40. Drawn only while transparency is allowed;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // A small capsule button: a symbol and a title in the caption style, on glass (or plain
 // with reduced transparency).
