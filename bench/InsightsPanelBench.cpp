@@ -63,7 +63,7 @@ void BM_InsightsPanelAppendThe200th(benchmark::State &state)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport VELQ.Kit\nimport VELQ\nInsightsPanel { width: 440; height: 900 }", QUrl());
+    component.setData("import QtQuick\nimport VELQ.Kit\nimport VELQ.Live\nInsightsPanel { width: 440; height: 900 }", QUrl());
     QQuickWindow window;
     window.resize(440, 900);
     std::unique_ptr<QObject> object(component.createWithInitialProperties(

@@ -72,7 +72,7 @@ void BM_LiveScreensCpu(benchmark::State &state)
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/VELQ/InterviewDetailView.qml")));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/VELQ/Live/InterviewDetailView.qml")));
     std::unique_ptr<QObject> object(component.createWithInitialProperties(
         {{QStringLiteral("coordinator"), QVariant::fromValue(static_cast<QObject *>(&coordinator))}}));
     auto *view = qobject_cast<QQuickItem *>(object.get());

@@ -112,7 +112,7 @@ void BM_ReasoningPanelReveal(benchmark::State &state)
         QQmlComponent component(&engine);
         component.setData(R"(import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Live
 ListView {
     id: panel
     property var cards: []

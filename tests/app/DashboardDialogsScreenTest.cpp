@@ -78,11 +78,11 @@ TEST_P(DashboardDialogsScreen, PaletteSheetsConfirmationAndAlertByKeyboardAndMou
     for (Screen s : {Screen::HomeScreen, Screen::ReviewScreen, Screen::CandidatesScreen, Screen::InterviewsScreen,
                      Screen::PipelineScreen, Screen::PastInterviewScreen, Screen::LiveInterviewScreen,
                      Screen::AnalyzingScreen}) {
-        EXPECT_TRUE(QFile::exists(QStringLiteral(":/VELQ/") + DashboardViewModel::screenSource(s))) << int(s);
+        EXPECT_TRUE(QFile::exists(QUrl(DashboardViewModel::screenUrl(s)).path().prepend(QLatin1Char(':')))) << int(s);
     }
     for (Sheet s : {Sheet::NewJobPosting, Sheet::NewFolder, Sheet::RenameFolder, Sheet::NewOrganization,
                     Sheet::EditOrganization, Sheet::ExportInterview}) {
-        EXPECT_TRUE(QFile::exists(QStringLiteral(":/VELQ/") + DashboardSheets::sheetSource(s))) << int(s);
+        EXPECT_TRUE(QFile::exists(QUrl(DashboardSheets::sheetUrl(s)).path().prepend(QLatin1Char(':')))) << int(s);
     }
 
     // Ctrl+K: the palette with the search field focused; typing narrows, Escape closes.

@@ -79,7 +79,7 @@ protected:
     {
         if (!list) {
             list = std::make_unique<InterviewListModel>();
-            list->setDashboard(&dashboard());
+            list->setNavigation(dashboard().navigation());
         }
         settle();
         return *list;

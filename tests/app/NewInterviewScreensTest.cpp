@@ -22,8 +22,8 @@ using TestSupport::waitUntil;
 
 namespace {
 
-const QUrl kSheet(QStringLiteral("qrc:/VELQ/NewInterviewSheet.qml"));
-const QUrl kFolderSheet(QStringLiteral("qrc:/VELQ/FolderSheet.qml"));
+const QUrl kSheet(QStringLiteral("qrc:/VELQ/NewInterview/NewInterviewSheet.qml"));
+const QUrl kFolderSheet(QStringLiteral("qrc:/VELQ/Workspace/FolderSheet.qml"));
 
 class NewInterviewScreens : public NewInterviewFixture, public ::testing::WithParamInterface<QString>
 {

@@ -268,7 +268,7 @@ TEST_P(OnboardingScreens, PermissionsStepWithoutAMonitorAndWithoutAServer)
     const QString page = dir.filePath(QStringLiteral("PermissionsPage.qml"));
     QFile out(page);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write("import QtQuick\nimport VELQ.Kit\nimport VELQ\nRectangle { width: 640; height: 560; color: Theme.windowBackground;"
+    out.write("import QtQuick\nimport VELQ.Kit\nimport VELQ.Onboarding\nRectangle { width: 640; height: 560; color: Theme.windowBackground;"
               " required property SoundPermissionsViewModel model;"
               " PermissionsStep { x: 40; y: 30; width: 560; model: parent.model } }\n");
     out.close();

@@ -26,7 +26,7 @@ using TestSupport::waitUntil;
 
 namespace {
 
-const QUrl kSheet(QStringLiteral("qrc:/VELQ/CandidateReportSheet.qml"));
+const QUrl kSheet(QStringLiteral("qrc:/VELQ/PastInterview/CandidateReportSheet.qml"));
 
 class CandidateReportSheetScreen : public StoreFixture, public ::testing::WithParamInterface<QString>
 {

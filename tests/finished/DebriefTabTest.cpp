@@ -191,7 +191,7 @@ TEST_P(DebriefTabScreen, TypedAndSuggestedQuestionsOnScreen)
     auto model = tab(segments);
     TestSupport::QmlSmoke smoke;
     smoke.engine().addImportPath(QStringLiteral("qrc:/"));
-    ASSERT_NE(smoke.load(QUrl(QStringLiteral("qrc:/VELQ/DebriefTab.qml")), {{QStringLiteral("model"), QVariant::fromValue(model.get())}}),
+    ASSERT_NE(smoke.load(QUrl(QStringLiteral("qrc:/VELQ/PastInterview/DebriefTab.qml")), {{QStringLiteral("model"), QVariant::fromValue(model.get())}}),
               nullptr)
         << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     ScreenDriver screen(smoke);

@@ -25,7 +25,7 @@ using TestSupport::waitUntil;
 
 namespace {
 
-const QUrl kScreen(QStringLiteral("qrc:/VELQ/PastInterviewDetail.qml"));
+const QUrl kScreen(QStringLiteral("qrc:/VELQ/PastInterview/PastInterviewDetail.qml"));
 
 class PastInterviewDetailScreen : public StoreFixture, public ::testing::WithParamInterface<QString>
 {

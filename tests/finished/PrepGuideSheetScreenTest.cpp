@@ -28,7 +28,7 @@ using TestSupport::waitUntil;
 
 namespace {
 
-const QUrl kSheet(QStringLiteral("qrc:/VELQ/PrepGuideSheet.qml"));
+const QUrl kSheet(QStringLiteral("qrc:/VELQ/PastInterview/PrepGuideSheet.qml"));
 
 class PrepGuideSheetScreen : public StoreFixture, public ::testing::WithParamInterface<QString>
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Live
 
 // A live panel on the window's background, as the detail view or the overlay would host it.
 Rectangle {

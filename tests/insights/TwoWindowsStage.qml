@@ -2,7 +2,7 @@
 import QtQuick
 import QtQuick.Window
 import VELQ.Kit
-import VELQ
+import VELQ.Live
 
 // The live panel twice over one coordinator, as the app shows it: in the main window's
 // interview view and in the floating panel, a window of its own.

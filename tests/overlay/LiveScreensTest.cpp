@@ -30,7 +30,7 @@ TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
     converse();
 
     TestSupport::QmlSmoke smoke;
-    QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/InterviewDetailView.qml")),
+    QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/Live/InterviewDetailView.qml")),
                                {{QStringLiteral("coordinator"), QVariant::fromValue(static_cast<QObject *>(coordinator.get()))},
                                 {QStringLiteral("width"), 900},
                                 {QStringLiteral("height"), 640}});
@@ -96,7 +96,7 @@ TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
     // The strip's mute switch and stop button reach the coordinator.
     ASSERT_TRUE(screen.click(QStringLiteral("stripMuteButton")));
     EXPECT_TRUE(coordinator->isMicMuted());
-    EXPECT_EQ(screen.item(QStringLiteral("stripMuteButton"))->property("label").toString(),
+    EXPECT_EQ(screen.item(QStringLiteral("stripMuteButton"))->property("accessibleName").toString(),
               russian ? QString::fromUtf8("Включить микрофон") : QStringLiteral("Unmute Microphone"));
     screen.shoot(QStringLiteral("live-detail-muted"), language);
     ASSERT_TRUE(screen.click(QStringLiteral("stripMuteButton")));
@@ -172,7 +172,7 @@ TEST_F(LiveScreenMotion, ListsPutTheirHighlightOnTheCurrentRowAtOnce)
     startInterview();
     converse();
     TestSupport::QmlSmoke smoke;
-    QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/InterviewDetailView.qml")),
+    QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/Live/InterviewDetailView.qml")),
                                {{QStringLiteral("coordinator"), QVariant::fromValue(static_cast<QObject *>(coordinator.get()))},
                                 {QStringLiteral("width"), 900},
                                 {QStringLiteral("height"), 640}});

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Live
 
 // A reasoning chain on a plain background, as a card would hold it; the chain can be
 // taken down and built again (the card scrolled away and back).

@@ -24,7 +24,7 @@ protected:
     {
         smoke.engine().addImportPath(QStringLiteral("qrc:/"));
         component = std::make_unique<QQmlComponent>(&smoke.engine());
-        component->setData("import QtQuick\nimport VELQ.Kit\nimport VELQ\n" + qml, QUrl());
+        component->setData("import QtQuick\nimport VELQ.Kit\nimport VELQ.Live\n" + qml, QUrl());
         object.reset(component->create());
         EXPECT_TRUE(object) << qPrintable(component->errorString());
         auto *item = qobject_cast<GradientText *>(object.get());

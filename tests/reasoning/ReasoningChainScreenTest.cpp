@@ -333,7 +333,7 @@ TEST_P(ChainScreen, AStreamThatEndsAtOnceDoesNotEndInsideTheBindingThatStartedIt
     QQmlComponent component(&smoke.engine());
     component.setData(R"(import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Live
 Item {
     id: stage
     property bool shown: false
@@ -369,7 +369,7 @@ TEST_P(ChainScreen, EachNewWordOfAStreamedLabelFadesIn)
     TestSupport::QmlSmoke smoke;
     smoke.engine().addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&smoke.engine());
-    component.setData("import QtQuick\nimport VELQ.Kit\nimport VELQ\nStreamingLabel { width: 560; font.pixelSize: 20; color: \"black\" }", QUrl());
+    component.setData("import QtQuick\nimport VELQ.Kit\nimport VELQ.Live\nStreamingLabel { width: 560; font.pixelSize: 20; color: \"black\" }", QUrl());
     std::unique_ptr<QObject> object(component.create());
     ASSERT_NE(object, nullptr) << qPrintable(component.errorString());
     auto *item = qobject_cast<QQuickItem *>(object.get());

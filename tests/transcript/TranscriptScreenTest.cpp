@@ -96,7 +96,7 @@ TEST_P(TranscriptScreen, ALiveTranscriptFollowsSearchesAndIsEdited)
     LiveSegmentListModel &live = *coordinator.liveSegmentModel();
 
     auto smoke = std::make_unique<TestSupport::QmlSmoke>();
-    QObject *root = smoke->load(QUrl(QStringLiteral("qrc:/VELQ/TranscriptPanel.qml")),
+    QObject *root = smoke->load(QUrl(QStringLiteral("qrc:/VELQ/Live/TranscriptPanel.qml")),
                                 {{QStringLiteral("interview"), QVariant::fromValue(static_cast<QObject *>(interview))},
                                  {QStringLiteral("coordinator"), QVariant::fromValue(static_cast<QObject *>(&coordinator))},
                                  {QStringLiteral("liveSegments"), QVariant::fromValue(static_cast<QObject *>(&live))},
@@ -211,7 +211,7 @@ TEST_P(TranscriptScreen, ScrollingBackByTheScrollBarStopsTheFollowAndPageDownRea
     LiveSegmentListModel &live = *coordinator.liveSegmentModel();
 
     auto smoke = std::make_unique<TestSupport::QmlSmoke>();
-    QObject *root = smoke->load(QUrl(QStringLiteral("qrc:/VELQ/TranscriptPanel.qml")),
+    QObject *root = smoke->load(QUrl(QStringLiteral("qrc:/VELQ/Live/TranscriptPanel.qml")),
                                 {{QStringLiteral("interview"), QVariant::fromValue(static_cast<QObject *>(interview))},
                                  {QStringLiteral("coordinator"), QVariant::fromValue(static_cast<QObject *>(&coordinator))},
                                  {QStringLiteral("liveSegments"), QVariant::fromValue(static_cast<QObject *>(&live))},

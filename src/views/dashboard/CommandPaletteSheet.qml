@@ -3,7 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
-import VELQ
+import VELQ.Dashboard
 
 // The command palette: a search field over the workspace's commands. Typing narrows the
 // list, the arrow keys move the highlight, Return runs the highlighted command, Escape

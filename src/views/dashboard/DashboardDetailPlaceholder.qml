@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Dashboard
 
 // Stands where a screen of the workspace will go: its title, and what it will show.
 Item {

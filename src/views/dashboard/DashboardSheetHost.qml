@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Dashboard
 
 // Shows the workspace's folder, organization, role and export sheets while their values
 // are set (DashboardSheets). Closing the sheet, however it closes, only resets its value;
@@ -16,7 +16,7 @@ DashboardSheetPopup {
         if (root.sheets.source.length === 0)
             sheetLoader.source = ""
         else
-            sheetLoader.setSource(root.sheets.source, { viewModel: root.sheets.sheetModel })
+            sheetLoader.setSource(root.sheets.url, { viewModel: root.sheets.sheetModel })
     }
     function follow() {
         if (root.sheets.source.length === 0)

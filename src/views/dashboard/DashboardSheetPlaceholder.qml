@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Dashboard
 
 // Stands where a sheet of the workspace will go: its title, and a way out.
 Rectangle {

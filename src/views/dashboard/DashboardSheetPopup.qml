@@ -2,7 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
-import VELQ
+import VELQ.Dashboard
 
 // A sheet of the workspace: modal over the whole window, centred, closed by a click in the
 // window outside it (a click inside never closes it). Escape is the sheet's own business.

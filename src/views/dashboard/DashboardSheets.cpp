@@ -24,18 +24,19 @@ struct SheetRoute
     const char *english;
     const char *russian;
     const char *source;
+    const char *module; ///< the folder of the source's module below qrc:/VELQ/
 };
 
 constexpr const char *kSheetPlaceholder = "DashboardSheetPlaceholder.qml";
 
 constexpr SheetRoute kSheets[] = {
-    {Sheet::NoSheet, "", "", ""},
-    {Sheet::NewJobPosting, "New Role", "Новая роль", "NewJobPostingSheet.qml"},
-    {Sheet::NewFolder, "New Folder", "Новая папка", "FolderSheet.qml"},
-    {Sheet::RenameFolder, "Rename Folder", "Переименовать папку", "FolderSheet.qml"},
-    {Sheet::NewOrganization, "New Organization", "Новая организация", "OrganizationSheet.qml"},
-    {Sheet::EditOrganization, "Edit Organization", "Изменить организацию", "OrganizationSheet.qml"},
-    {Sheet::ExportInterview, "Export Interview", "Экспорт собеседования", kSheetPlaceholder},
+    {Sheet::NoSheet, "", "", "", ""},
+    {Sheet::NewJobPosting, "New Role", "Новая роль", "NewJobPostingSheet.qml", "Roles"},
+    {Sheet::NewFolder, "New Folder", "Новая папка", "FolderSheet.qml", "Workspace"},
+    {Sheet::RenameFolder, "Rename Folder", "Переименовать папку", "FolderSheet.qml", "Workspace"},
+    {Sheet::NewOrganization, "New Organization", "Новая организация", "OrganizationSheet.qml", "Dashboard"},
+    {Sheet::EditOrganization, "Edit Organization", "Изменить организацию", "OrganizationSheet.qml", "Dashboard"},
+    {Sheet::ExportInterview, "Export Interview", "Экспорт собеседования", kSheetPlaceholder, "Dashboard"},
 };
 
 const SheetRoute &sheetRouteOf(Sheet sheet)
@@ -130,6 +131,17 @@ void DashboardSheets::exportInterview(const QString &id)
 
 Sheet DashboardSheets::sheet() const { return m_shown; }
 QString DashboardSheets::source() const { return sheetSource(m_shown); }
+
+QString DashboardSheets::url() const { return sheetUrl(m_shown); }
+
+QString DashboardSheets::sheetUrl(Sheet sheet)
+{
+    const SheetRoute &r = sheetRouteOf(sheet);
+    if (!*r.source)
+        return {};
+    return QStringLiteral("qrc:/VELQ/%1/%2").arg(QString::fromLatin1(r.module), QString::fromLatin1(r.source));
+}
+
 QString DashboardSheets::title() const { return sheetTitle(m_shown); }
 
 QString DashboardSheets::sheetSource(Sheet sheet) { return QString::fromLatin1(sheetRouteOf(sheet).source); }

@@ -37,6 +37,8 @@ class DashboardSheets : public QObject
     Q_PROPERTY(Sheet sheet READ sheet NOTIFY sheetChanged)
     /// The QML file of the shown sheet; empty while none is shown.
     Q_PROPERTY(QString source READ source NOTIFY sheetChanged)
+    /// Where that file is (its module's folder).
+    Q_PROPERTY(QString url READ url NOTIFY sheetChanged)
     /// The shown sheet's title, for a sheet still to come.
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     /// What the shown sheet is given as its viewModel: its own model, or this object.
@@ -70,6 +72,7 @@ public:
 
     [[nodiscard]] Sheet sheet() const;
     [[nodiscard]] QString source() const;
+    [[nodiscard]] QString url() const;
     [[nodiscard]] QString title() const;
     [[nodiscard]] QObject *sheetModel();
     [[nodiscard]] FolderSheetViewModel *folderSheet() const { return m_folderSheet; }
@@ -79,6 +82,7 @@ public:
     Q_INVOKABLE void close();
 
     [[nodiscard]] static QString sheetSource(Sheet sheet);
+    [[nodiscard]] static QString sheetUrl(Sheet sheet);
     [[nodiscard]] static QString sheetTitle(Sheet sheet);
 
 Q_SIGNALS:

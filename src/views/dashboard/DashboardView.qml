@@ -2,7 +2,10 @@
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
-import VELQ
+import VELQ.Workspace
+import VELQ.Sidebar
+import VELQ.NewInterview
+import VELQ.Dashboard
 
 // The signed-in user's workspace: the sidebar on the left, the selected screen on the
 // right with its toolbar, and the workspace's keyboard shortcuts.
@@ -20,7 +23,7 @@ Item {
         if (root.detailSource.length === 0)
             detailLoader.source = ""
         else
-            detailLoader.setSource(root.detailSource, { dashboard: root.model })
+            detailLoader.setSource(root.model.detailUrl, root.model.detailProperties)
     }
     onDetailSourceChanged: root.showDetail()
     Component.onCompleted: root.showDetail()
@@ -39,7 +42,7 @@ Item {
 
             DashboardSidebar {
                 anchors.fill: parent
-                dashboard: root.model
+                sidebar: root.model.sidebar
             }
         }
 
@@ -102,7 +105,7 @@ Item {
         id: newInterviewPopup
         objectName: "newInterviewPopup"
         visible: root.model.showNewInterview
-        onAboutToShow: sheetLoader.setSource("NewInterviewSheet.qml", { viewModel: root.model.newInterview })
+        onAboutToShow: sheetLoader.setSource("qrc:/VELQ/NewInterview/NewInterviewSheet.qml", { viewModel: root.model.newInterview })
         onClosed: {
             sheetLoader.source = ""
             root.model.showNewInterview = false

@@ -10,6 +10,7 @@
 #include "SidebarRowModels.h"
 #include "SidebarViewModel.h"
 #include "TextPicker.h"
+#include "WorkspaceNavigation.h"
 #include "auth/AuthService.h"
 #include "live/InterviewCoordinator.h"
 #include "model/Interview.h"
@@ -38,20 +39,22 @@ struct Route
     const char *english;
     const char *russian;
     const char *source;
+    const char *module; ///< the folder of the source's module below qrc:/VELQ/
 };
 
 constexpr const char *kPlaceholder = "DashboardDetailPlaceholder.qml";
+constexpr const char *kOwn = "Dashboard";
 
 constexpr Route kRoutes[] = {
-    {Screen::NoScreen, "", "", ""},
-    {Screen::HomeScreen, "Home", "Главная", kPlaceholder},
-    {Screen::ReviewScreen, "Review", "Проверка", kPlaceholder},
-    {Screen::CandidatesScreen, "Candidates", "Кандидаты", kPlaceholder},
-    {Screen::InterviewsScreen, "Interviews", "Собеседования", "InterviewListView.qml"},
-    {Screen::PipelineScreen, "Pipeline", "Воронка", kPlaceholder},
-    {Screen::PastInterviewScreen, "Interview", "Собеседование", "PastInterviewScreen.qml"},
-    {Screen::LiveInterviewScreen, "Live interview", "Собеседование в эфире", "InterviewDetailView.qml"},
-    {Screen::AnalyzingScreen, "Analyzing interview", "Анализ собеседования", "AnalyzingInterviewView.qml"},
+    {Screen::NoScreen, "", "", "", ""},
+    {Screen::HomeScreen, "Home", "Главная", kPlaceholder, kOwn},
+    {Screen::ReviewScreen, "Review", "Проверка", kPlaceholder, kOwn},
+    {Screen::CandidatesScreen, "Candidates", "Кандидаты", kPlaceholder, kOwn},
+    {Screen::InterviewsScreen, "Interviews", "Собеседования", "InterviewListView.qml", "Interviews"},
+    {Screen::PipelineScreen, "Pipeline", "Воронка", kPlaceholder, kOwn},
+    {Screen::PastInterviewScreen, "Interview", "Собеседование", "PastInterviewScreen.qml", "PastInterview"},
+    {Screen::LiveInterviewScreen, "Live interview", "Собеседование в эфире", "InterviewDetailView.qml", "Live"},
+    {Screen::AnalyzingScreen, "Analyzing interview", "Анализ собеседования", "AnalyzingInterviewView.qml", "Live"},
 };
 
 const Route &routeOf(Screen screen)
@@ -83,6 +86,11 @@ bool ownedByOrUnowned(const User *owner, const User *user)
     return !owner || (user && owner->persistentModelID() == user->persistentModelID());
 }
 
+static_assert(int(WorkspaceNavigation::Destination::Home) == int(Kind::Home)
+              && int(WorkspaceNavigation::Destination::ActiveInterview) == int(Kind::ActiveInterview)
+              && int(WorkspaceNavigation::Destination::PastInterview) == int(Kind::PastInterview),
+              "the navigation's destinations are the selection's kinds");
+
 } // namespace
 
 DashboardViewModel::DashboardViewModel(AuthService &auth, InterviewCoordinator &coordinator, ModelContext &context,
@@ -98,13 +106,35 @@ DashboardViewModel::DashboardViewModel(AuthService &auth, InterviewCoordinator &
     // Records join a newly chosen organization before the lists are made for it.
     connect(&m_auth, &AuthService::activeOrganizationChanged, this, &DashboardViewModel::organizationSwitched);
     m_lists = new ScopedRecordLists(context, auth, this);
-    m_sidebar = new SidebarViewModel(*m_lists, this);
+    // The navigation follows the selection, the detail column and the live row before any
+    // screen does.
+    m_navigation = new WorkspaceNavigation(*m_lists, auth, coordinator, context, this);
+    connect(this, &DashboardViewModel::selectionChanged, this, &DashboardViewModel::updateNavigationSelection);
+    connect(this, &DashboardViewModel::detailChanged, this, &DashboardViewModel::updateNavigationShown);
+    connect(this, &DashboardViewModel::liveChanged, this, &DashboardViewModel::updateNavigationLive);
+    m_sidebar = new SidebarViewModel(*m_lists, m_navigation, this);
+    connect(m_sidebar, &SidebarViewModel::sectionsChanged, this, &DashboardViewModel::sectionsChanged);
     m_palette = new CommandPalette(this);
     m_sheets = new DashboardSheets(*this, auth, context, *m_lists, this);
     m_confirmations = new DeleteConfirmations(auth, coordinator, context, *m_lists, this);
     m_scheduledStart = new ScheduledStart(auth, coordinator, context, *m_lists, this);
     connect(m_palette, &CommandPalette::dismissRequested, this, [this] { setShowCommandPalette(false); });
-    m_sidebarActions = new SidebarActions(*this, auth, coordinator, context, this);
+    m_sidebarActions = new SidebarActions(*m_sidebar, *m_navigation, *m_confirmations, auth, coordinator, context, this);
+    m_sidebar->setActions(m_sidebarActions);
+    WorkspaceNavigation::Handlers handlers;
+    handlers.select = [this](WorkspaceNavigation::Destination kind, const QString &id, bool remember) {
+        if (remember)
+            navigateTo(static_cast<Destination>(kind), id);
+        else
+            pickDestination(static_cast<Destination>(kind), id);
+    };
+    handlers.back = [this] { back(); };
+    handlers.openSheet = [this](WorkspaceNavigation::Sheet sheet, const QString &id) { openSheet(sheet, id); };
+    handlers.setInterviewArchived = [this](const QString &id, bool archived) {
+        return m_sidebarActions->setInterviewArchived(id, archived);
+    };
+    handlers.requestDeleteInterview = [this](const QString &id) { return m_sidebarActions->requestDeleteInterview(id); };
+    m_navigation->setHandlers(std::move(handlers));
 
     connect(m_sidebar, &SidebarViewModel::snapshotChanged, this, &DashboardViewModel::detailChanged);
     connect(&m_coordinator, &InterviewCoordinator::isActiveChanged, this, &DashboardViewModel::coordinatorActiveChanged);
@@ -121,9 +151,47 @@ DashboardViewModel::DashboardViewModel(AuthService &auth, InterviewCoordinator &
         Q_EMIT organizationChanged();
     });
     watchLiveInterview();
+    updateNavigationSelection();
+    updateNavigationShown();
+    updateNavigationLive();
 }
 
 DashboardViewModel::~DashboardViewModel() = default;
+
+// --- navigation -------------------------------------------------------------------------------
+
+void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QString &id)
+{
+    using Sheet = WorkspaceNavigation::Sheet;
+    switch (sheet) {
+    case Sheet::NewInterview: setShowNewInterview(true); return;
+    case Sheet::NewJobPosting: setShowNewJobPosting(true); return;
+    case Sheet::NewFolder: m_sheets->setShowNewFolder(true); return;
+    case Sheet::RenameFolder: m_sheets->renameFolder(id); return;
+    case Sheet::NewOrganization: m_sheets->setShowNewOrganization(true); return;
+    case Sheet::EditOrganization: m_sheets->editOrganization(id); return;
+    case Sheet::ExportInterview: m_sheets->exportInterview(id); return;
+    }
+}
+
+void DashboardViewModel::updateNavigationSelection()
+{
+    m_navigation->setSelection(hasSelection(), static_cast<WorkspaceNavigation::Destination>(selectionKind()),
+                               selectionId());
+}
+
+void DashboardViewModel::updateNavigationShown()
+{
+    Interview *shown = nullptr;
+    if (detailScreen() == Screen::PastInterviewScreen)
+        shown = m_lists->interview(m_selection->id);
+    m_navigation->setShownInterview(shown);
+}
+
+void DashboardViewModel::updateNavigationLive()
+{
+    m_navigation->setLive(liveVisible(), liveTitle(), liveCandidate());
+}
 
 // --- selection ------------------------------------------------------------------------------
 
@@ -248,6 +316,23 @@ QString DashboardViewModel::detailSubject() const
 }
 
 QString DashboardViewModel::detailSource() const { return screenSource(detailScreen()); }
+
+QString DashboardViewModel::screenUrl(DetailScreen screen)
+{
+    const Route &r = routeOf(screen);
+    if (!*r.source)
+        return {};
+    return QStringLiteral("qrc:/VELQ/%1/%2").arg(QString::fromLatin1(r.module), QString::fromLatin1(r.source));
+}
+
+QString DashboardViewModel::detailUrl() const { return screenUrl(detailScreen()); }
+
+QVariantMap DashboardViewModel::detailProperties() const
+{
+    if (routeOf(detailScreen()).module == kOwn)
+        return {{QStringLiteral("dashboard"), QVariant::fromValue(const_cast<DashboardViewModel *>(this))}};
+    return {{QStringLiteral("navigation"), QVariant::fromValue(m_navigation)}};
+}
 
 // --- live interview ---------------------------------------------------------------------------
 
@@ -399,30 +484,6 @@ void DashboardViewModel::setShowCommandPalette(bool on)
     if (on)
         m_palette->open(dashboardCommands(*this));
     Q_EMIT sheetsChanged();
-}
-
-void DashboardViewModel::setShowArchived(bool on)
-{
-    if (m_showArchived == on)
-        return;
-    m_showArchived = on;
-    Q_EMIT sectionsChanged();
-}
-
-void DashboardViewModel::setShowPostings(bool on)
-{
-    if (m_showPostings == on)
-        return;
-    m_showPostings = on;
-    Q_EMIT sectionsChanged();
-}
-
-void DashboardViewModel::setRecentVisibleCount(int count)
-{
-    if (m_recentVisibleCount == count || count < 0)
-        return;
-    m_recentVisibleCount = count;
-    Q_EMIT sectionsChanged();
 }
 
 QObject *DashboardViewModel::coordinatorObject() const

@@ -8,11 +8,13 @@
 #include "ScheduledStart.h"
 #include "SidebarActions.h"
 #include "SidebarViewModel.h"
+#include "WorkspaceNavigation.h"
 #include "model/PersistentIdentifier.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -67,6 +69,12 @@ class DashboardViewModel : public QObject
     Q_PROPERTY(QString detailSubject READ detailSubject NOTIFY detailChanged)
     /// The QML file of the detail column's screen; empty when the column shows nothing.
     Q_PROPERTY(QString detailSource READ detailSource NOTIFY detailChanged)
+    /// Where that file is (its module's folder), and what the screen is given: the
+    /// dashboard's own placeholder the dashboard, every other screen the navigation.
+    Q_PROPERTY(QString detailUrl READ detailUrl NOTIFY detailChanged)
+    Q_PROPERTY(QVariantMap detailProperties READ detailProperties NOTIFY detailChanged)
+    /// What the workspace's screens and the sidebar may ask of the workspace.
+    Q_PROPERTY(WorkspaceNavigation *navigation READ navigation CONSTANT)
     /// The interview coordinator, for the live interview's screen.
     Q_PROPERTY(QObject *coordinator READ coordinatorObject CONSTANT)
     Q_PROPERTY(bool liveVisible READ liveVisible NOTIFY liveChanged)
@@ -122,6 +130,7 @@ public:
 
     [[nodiscard]] SidebarViewModel *sidebar() const { return m_sidebar; }
     [[nodiscard]] SidebarActions *sidebarActions() const { return m_sidebarActions; }
+    [[nodiscard]] WorkspaceNavigation *navigation() const { return m_navigation; }
     [[nodiscard]] ScopedRecordLists &lists() const { return *m_lists; }
     /// The services the detail column's screens are made with.
     [[nodiscard]] AuthService &auth() const { return m_auth; }
@@ -162,10 +171,13 @@ public:
     [[nodiscard]] QString detailTitle() const;
     [[nodiscard]] QString detailSubject() const;
     [[nodiscard]] QString detailSource() const;
+    [[nodiscard]] QString detailUrl() const;
+    [[nodiscard]] QVariantMap detailProperties() const;
     [[nodiscard]] QObject *coordinatorObject() const;
     /// @return the title and QML file of @p screen, as the routing table gives them.
     [[nodiscard]] static QString screenTitle(DetailScreen screen);
     [[nodiscard]] static QString screenSource(DetailScreen screen);
+    [[nodiscard]] static QString screenUrl(DetailScreen screen);
 
     [[nodiscard]] bool liveVisible() const;
     [[nodiscard]] QString liveTitle() const;
@@ -188,12 +200,13 @@ public:
     [[nodiscard]] bool showCommandPalette() const { return m_showCommandPalette; }
     /// Opens the palette over the workspace's commands as they are now, or closes it.
     void setShowCommandPalette(bool on);
-    [[nodiscard]] bool showArchived() const { return m_showArchived; }
-    void setShowArchived(bool on);
-    [[nodiscard]] bool showPostings() const { return m_showPostings; }
-    void setShowPostings(bool on);
-    [[nodiscard]] int recentVisibleCount() const { return m_recentVisibleCount; }
-    void setRecentVisibleCount(int count);
+    /// The sidebar's sections (its model holds them).
+    [[nodiscard]] bool showArchived() const { return m_sidebar->showArchived(); }
+    void setShowArchived(bool on) { m_sidebar->setShowArchived(on); }
+    [[nodiscard]] bool showPostings() const { return m_sidebar->showPostings(); }
+    void setShowPostings(bool on) { m_sidebar->setShowPostings(on); }
+    [[nodiscard]] int recentVisibleCount() const { return m_sidebar->recentVisibleCount(); }
+    void setRecentVisibleCount(int count) { m_sidebar->setRecentVisibleCount(count); }
 
 Q_SIGNALS:
     void selectionChanged();
@@ -214,11 +227,18 @@ private:
     /// no organization.
     void adoptOrphans(Organization *organization);
     void watchLiveInterview();
+    /// Carries out what a screen asked through the navigation.
+    void openSheet(WorkspaceNavigation::Sheet sheet, const QString &id);
+    /// Keeps the navigation's readings current.
+    void updateNavigationSelection();
+    void updateNavigationShown();
+    void updateNavigationLive();
 
     AuthService &m_auth;
     InterviewCoordinator &m_coordinator;
     QPointer<ModelContext> m_context;
     ScopedRecordLists *m_lists;
+    WorkspaceNavigation *m_navigation;
     SidebarViewModel *m_sidebar;
     CommandPalette *m_palette;
     DashboardSheets *m_sheets;
@@ -239,7 +259,4 @@ private:
     UrlOpener *m_links = nullptr;
     bool m_showNewJobPosting = false;
     bool m_showCommandPalette = false;
-    bool m_showArchived = false;
-    bool m_showPostings = true;
-    int m_recentVisibleCount = 5;
 };

@@ -2,7 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
-import VELQ
+import VELQ.Dashboard
 
 // The organization sheet: the name of a new organization, or a new name for the active
 // one. Return saves, Escape closes; a blank name shows why it was refused.

@@ -2,7 +2,7 @@
 #include "ScheduledStart.h"
 
 #include "ScopedRecordLists.h"
-#include "SoundPermissionsViewModel.h"
+#include "SoundSettings.h"
 #include "TaskFailure.h"
 #include "TextPicker.h"
 #include "audio/ScreenRecordingPermission.h"
@@ -120,7 +120,7 @@ bool ScheduledStart::showsRelaunchButton() const
 void ScheduledStart::openSoundSettings()
 {
     // Both the call's audio and the microphone are set in the desktop's sound settings.
-    const auto program = SoundPermissionsViewModel::findSoundSettings(m_settings.soundSettingsSearchPaths);
+    const auto program = SoundSettings::find(m_settings.soundSettingsSearchPaths);
     if (program && QProcess::startDetached(program->path, program->arguments)) {
         setError(std::nullopt);
         return;

@@ -2,28 +2,22 @@
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
-import VELQ
+import VELQ.Dashboard
 
 // Says why a scheduled interview did not start, with the recovery buttons its text calls
 // for: the desktop's sound settings (the call's audio, the microphone) or a relaunch.
 // Every button closes it.
-KitDialog {
+KitAlert {
     id: root
 
     required property ScheduledStart start
-    readonly property bool wanted: root.start.alertVisible
+    wanted: root.start.alertVisible
 
     objectName: "scheduledStartAlert"
     parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(480, parent ? parent.width - 48 : 480)
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape
+    preferredWidth: 480
     title: root.start.alertTitle
 
-    onWantedChanged: root.wanted ? root.open() : root.close()
-    Component.onCompleted: if (root.wanted) root.open()
     onOpened: okButton.forceActiveFocus()
     onClosed: if (root.wanted) root.start.dismiss()
 

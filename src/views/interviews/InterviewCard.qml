@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Interviews
 
 // One interview of the list: accent bar, status icon, name with status and fit chips, title,
 // role, summary or scheduled time, counts, and at the right its length and age.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Interviews
 
 // A capsule with a dot and a label in one colour: an interview's status or fit.
 Rectangle {

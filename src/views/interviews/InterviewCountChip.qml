@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Interviews
 
 // A grey capsule with a symbol and a number: transcript segments or insights.
 Rectangle {

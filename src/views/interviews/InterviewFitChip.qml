@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Interviews
 
 // A fit level with its count under the statistics; a button that sets the fit filter.
 Rectangle {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Interviews
 
 // A capsule button on glass with an optional symbol and label: a status chip, the
 // new-interview button, the sort button.

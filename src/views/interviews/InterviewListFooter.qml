@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Interviews
 
 // The foot of the interview list: the empty state while no interview passes the filters,
 // else some room under the last row.

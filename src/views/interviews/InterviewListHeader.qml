@@ -3,7 +3,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
-import VELQ
+import VELQ.Workspace
+import VELQ.Interviews
 
 // The head of the interview list, scrolling with it: title with count and search, status
 // chips, new interview and sort, the statistics, and the insight filter's banner.
@@ -147,7 +148,7 @@ Item {
                     objectName: "newInterviewButton"
                     label: Texts.pick("New Interview", "Новое собеседование")
                     symbol: "mic.fill"
-                    onClicked: if (root.listModel.dashboard) root.listModel.dashboard.showNewInterview = true
+                    onClicked: if (root.listModel.navigation) root.listModel.navigation.openSheet(WorkspaceNavigation.NewInterview)
                 }
                 InterviewGlassButton {
                     id: sortButton

@@ -2,8 +2,8 @@
 #include "InterviewListModel.h"
 
 #include "AnimationClock.h"
-#include "DashboardViewModel.h"
 #include "ScopedRecordLists.h"
+#include "WorkspaceNavigation.h"
 #include "Utilities/InterfaceLanguage.h"
 #include "Utilities/Localization.h"
 #include "model/Interview.h"
@@ -70,21 +70,21 @@ InterviewListModel::InterviewListModel(QObject *parent)
 
 InterviewListModel::~InterviewListModel() = default;
 
-void InterviewListModel::setDashboard(DashboardViewModel *dashboard)
+void InterviewListModel::setNavigation(WorkspaceNavigation *navigation)
 {
-    if (m_dashboard == dashboard)
+    if (m_navigation == navigation)
         return;
     disconnect(m_listsConnection);
-    m_dashboard = dashboard;
-    if (dashboard) {
-        ScopedRecordLists &lists = dashboard->lists();
+    m_navigation = navigation;
+    if (navigation) {
+        ScopedRecordLists &lists = navigation->lists();
         m_listsConnection = connect(&lists, &ScopedRecordLists::listsReplaced, this,
                                     [this, &lists] { setSource(lists.interviewModel()); });
         setSource(lists.interviewModel());
     } else {
         setSource(nullptr);
     }
-    Q_EMIT dashboardChanged();
+    Q_EMIT navigationChanged();
 }
 
 void InterviewListModel::setSource(QAbstractItemModel *source)
@@ -465,22 +465,22 @@ Interview *InterviewListModel::interviewAt(int row) const
 bool InterviewListModel::archiveAt(int row)
 {
     const Interview *interview = interviewAt(row);
-    return interview && m_dashboard
-        && m_dashboard->sidebarActions()->setInterviewArchived(interview->persistentModelID().toString(), true);
+    return interview && m_navigation
+        && m_navigation->setInterviewArchived(interview->persistentModelID().toString(), true);
 }
 
 bool InterviewListModel::unarchiveAt(int row)
 {
     const Interview *interview = interviewAt(row);
-    return interview && m_dashboard
-        && m_dashboard->sidebarActions()->setInterviewArchived(interview->persistentModelID().toString(), false);
+    return interview && m_navigation
+        && m_navigation->setInterviewArchived(interview->persistentModelID().toString(), false);
 }
 
 bool InterviewListModel::requestDeleteAt(int row)
 {
     const Interview *interview = interviewAt(row);
-    return interview && m_dashboard
-        && m_dashboard->sidebarActions()->requestDeleteInterview(interview->persistentModelID().toString());
+    return interview && m_navigation
+        && m_navigation->requestDeleteInterview(interview->persistentModelID().toString());
 }
 
 // --- Rows --------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "WorkspaceNavigation.h"
 #include "model/AnalysisKinds.h"
 #include "model/InterviewStatus.h"
 
@@ -15,7 +16,6 @@
 #include <optional>
 #include <vector>
 
-class DashboardViewModel;
 class Interview;
 
 /// @brief The workspace's interviews as the interview list shows them: narrowed by a status
@@ -32,7 +32,7 @@ class InterviewListModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DashboardViewModel *dashboard READ dashboard WRITE setDashboard NOTIFY dashboardChanged)
+    Q_PROPERTY(WorkspaceNavigation *navigation READ navigation WRITE setNavigation NOTIFY navigationChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY choicesChanged)
     Q_PROPERTY(StatusFilter statusFilter READ statusFilter WRITE setStatusFilter NOTIFY choicesChanged)
     Q_PROPERTY(SortOrder sortOrder READ sortOrder WRITE setSortOrder NOTIFY choicesChanged)
@@ -113,8 +113,8 @@ public:
     explicit InterviewListModel(QObject *parent = nullptr);
     ~InterviewListModel() override;
 
-    [[nodiscard]] DashboardViewModel *dashboard() const { return m_dashboard; }
-    void setDashboard(DashboardViewModel *dashboard);
+    [[nodiscard]] WorkspaceNavigation *navigation() const { return m_navigation; }
+    void setNavigation(WorkspaceNavigation *navigation);
     /// Lists the rows of @p source (a model whose RecordRole gives interviews), in its order.
     void setSource(QAbstractItemModel *source);
 
@@ -177,7 +177,7 @@ public:
     [[nodiscard]] qint64 decodeCount() const { return m_decodes; }
 
 Q_SIGNALS:
-    void dashboardChanged();
+    void navigationChanged();
     void choicesChanged();
     void statisticsChanged();
 
@@ -206,7 +206,7 @@ private:
     [[nodiscard]] std::vector<Row> layoutRows();
     void computeStatistics();
 
-    QPointer<DashboardViewModel> m_dashboard;
+    QPointer<WorkspaceNavigation> m_navigation;
     QPointer<QAbstractItemModel> m_source;
     QList<QMetaObject::Connection> m_sourceConnections;
     QMetaObject::Connection m_listsConnection;

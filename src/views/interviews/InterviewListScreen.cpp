@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "InterviewListScreen.h"
 
-#include "DashboardViewModel.h"
+#include "WorkspaceNavigation.h"
 
 InterviewListScreen::InterviewListScreen(QObject *parent)
     : QObject(parent)
     , m_list(new InterviewListModel(this))
 {
     m_list->setObjectName(QStringLiteral("interviewListModel"));
-    connect(m_list, &InterviewListModel::dashboardChanged, this, &InterviewListScreen::dashboardChanged);
+    connect(m_list, &InterviewListModel::navigationChanged, this, &InterviewListScreen::navigationChanged);
 }
 
-DashboardViewModel *InterviewListScreen::dashboard() const { return m_list->dashboard(); }
+WorkspaceNavigation *InterviewListScreen::navigation() const { return m_list->navigation(); }
 
-void InterviewListScreen::setDashboard(DashboardViewModel *dashboard) { m_list->setDashboard(dashboard); }
+void InterviewListScreen::setNavigation(WorkspaceNavigation *navigation) { m_list->setNavigation(navigation); }

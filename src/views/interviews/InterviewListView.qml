@@ -3,7 +3,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
-import VELQ
+import VELQ.Workspace
+import VELQ.Interviews
 
 // The workspace's interviews: title with count, search, status chips, new-interview button,
 // sort menu and statistics; the insight filter's banner; the cards in date groups, five at a
@@ -11,7 +12,7 @@ import VELQ
 Item {
     id: root
 
-    required property DashboardViewModel dashboard
+    required property WorkspaceNavigation navigation
     readonly property real columnWidth: Math.min(960, root.width - 96)
     readonly property real columnX: (root.width - root.columnWidth) / 2
     property int menuRow: -1
@@ -24,12 +25,12 @@ Item {
 
     InterviewListScreen {
         id: screenModel
-        dashboard: root.dashboard
+        navigation: root.navigation
     }
     readonly property InterviewListModel listModel: screenModel.list
 
     function open(recordId: string) {
-        root.dashboard.navigateTo(DashboardViewModel.PastInterview, recordId)
+        root.navigation.selectInterview(recordId)
     }
     function openMenu(row: int, recordId: string, archived: bool, item: Item) {
         root.menuRow = row

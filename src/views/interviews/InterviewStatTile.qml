@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Interviews
 
 // A counting tile of the statistics box; a button that sets its insight filter.
 Rectangle {

@@ -3,7 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import VELQ.Kit
-import VELQ
+import VELQ.Interviews
 
 // The list's statistics: top talent, flagged, needs review and average length, and the
 // completed interviews per fit level. The counting tiles and fit chips set the insight filter.

@@ -2,7 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Live
 
 // The live interview's tab switch: one capsule button per tab, the selected one filled.
 Row {

@@ -2,7 +2,8 @@
 import QtQuick
 import QtQuick.Layouts
 import VELQ.Kit
-import VELQ
+import VELQ.Workspace
+import VELQ.Live
 
 // The live workspace of the running interview: the status strip, the coordinator's error
 // while it has one, and below them the insights and the transcript, one at a time, behind
@@ -11,10 +12,10 @@ import VELQ
 Item {
     id: root
 
-    // Given by the dashboard, whose coordinator the view shows; a test may give the
+    // Given by the workspace, whose coordinator the view shows; a test may give the
     // coordinator alone.
-    property DashboardViewModel dashboard: null
-    property QtObject coordinator: root.dashboard ? root.dashboard.coordinator : null
+    property WorkspaceNavigation navigation: null
+    property QtObject coordinator: root.navigation ? root.navigation.coordinator : null
     readonly property LiveSessionViewModel session: liveSession
 
     objectName: "interviewDetailView"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Live
 
 // The band at the top of the live interview: over an aurora that follows the captured
 // audio, the microphone switch, the elapsed time and the stop button. Empty, and no

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Live
 
 // The red "live" dot: it fades between full and 0.4 opacity once a second, and stands
 // still when motion is reduced. An 8-point fade needs few steps: it moves fifteen times

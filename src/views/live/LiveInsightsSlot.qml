@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Live
 
 // Where the live insights panel of the running interview goes, in the interview detail
 // view and in the floating panel. The panel is named in one place, `panelSource`, and gets

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Live
 
 // The detected call platform's mark: a rounded square in the platform's colour with its
 // initial, 22 by 22.

@@ -2,7 +2,7 @@
 #include "NewInterviewViewModel.h"
 
 #include "ProfileLinks.h"
-#include "SoundPermissionsViewModel.h"
+#include "SoundSettings.h"
 #include "TaskFailure.h"
 #include "audio/ScreenRecordingPermission.h"
 #include "auth/AuthService.h"
@@ -560,12 +560,12 @@ void NewInterviewViewModel::openSoundSettings()
 {
     // Both permissions live in the desktop's sound settings: what the sound server offers
     // as the microphone and as the call's output.
-    const auto program = SoundPermissionsViewModel::findSoundSettings(m_settings.soundSettingsSearchPaths);
+    const auto program = SoundSettings::find(m_settings.soundSettingsSearchPaths);
     if (program && QProcess::startDetached(program->path, program->arguments)) {
         setSettingsHint(QString());
         return;
     }
-    setSettingsHint(SoundPermissionsViewModel::soundSettingsUnavailableHint(program));
+    setSettingsHint(SoundSettings::unavailableHint(program));
 }
 
 void NewInterviewViewModel::openPrivacySettings()

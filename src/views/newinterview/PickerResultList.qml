@@ -2,7 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.NewInterview
 
 // The rows a picker's search offers; a click (or Return on a focused row) picks one.
 ListView {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Onboarding
 
 // A choice of the set-up wizard: a rounded chip (a role) or a capsule (a preference),
 // tinted in the accent colour while chosen.

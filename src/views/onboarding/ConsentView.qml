@@ -2,7 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
-import VELQ
+import VELQ.Onboarding
 
 // The recording consent: the script read to every candidate, with a copy button, and the
 // acknowledgement that lets the user on. The gate moves on once it is stored.

@@ -2,7 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Onboarding
 
 // The feature tour: three pages paged with Next, the arrow keys or a sideways drag, left
 // with Skip or Get Started. The gate opens the workspace once the tour's end is stored.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Onboarding
 
 // The label above a field of the set-up wizard: its symbol, its title and, for a
 // required field, a rose asterisk.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Onboarding
 
 // A small tinted capsule button of a permission row.
 Item {

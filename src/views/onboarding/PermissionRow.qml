@@ -2,7 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
-import VELQ
+import VELQ.Onboarding
 
 // One permission of the set-up wizard: what it is for, and its state or a way to ask for it.
 Rectangle {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Onboarding
 
 // Step 3 of the set-up wizard: the microphone and the call's system audio as the sound
 // server offers them, read again every two seconds while the step is shown. Nothing here

@@ -2,7 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Onboarding
 
 // Step 2 of the set-up wizard: how often, team size and use case, each optional; a second
 // click on a chosen option clears it.

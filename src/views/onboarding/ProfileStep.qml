@@ -2,7 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Onboarding
 
 // Step 1 of the set-up wizard: name, company and role (a typed one for "Other").
 Column {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Onboarding
 
 // Step 4 of the set-up wizard: the answers as they stand, and the two permission states.
 Column {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Onboarding
 
 // The first-run wizard: the step indicator, a card with the current step and the buttons
 // that move between steps, and the footnote. The gate replaces it once set-up is saved.

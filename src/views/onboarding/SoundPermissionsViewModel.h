@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "SoundSettings.h"
 #include "Utilities/CancelToken.h"
 
 #include <QCoroTask>
@@ -65,11 +66,7 @@ public:
     };
 
     /// The sound settings program found and how it is started.
-    struct Program
-    {
-        QString path;
-        QStringList arguments;
-    };
+    using Program = SoundSettings::Program;
 
     explicit SoundPermissionsViewModel(Settings settings, QObject *parent = nullptr);
     ~SoundPermissionsViewModel() override;

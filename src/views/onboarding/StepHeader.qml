@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Onboarding
 
 // The centred heading of an onboarding step: an optional symbol, a title and a subtitle.
 Column {

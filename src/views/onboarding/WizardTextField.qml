@@ -2,7 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
-import VELQ
+import VELQ.Onboarding
 
 // A required text field of the set-up wizard: label, box and, below it, its message.
 Column {

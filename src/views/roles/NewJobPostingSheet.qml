@@ -3,7 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
-import VELQ
+import VELQ.Roles
 
 // The new-role sheet: a banner that fills the form from a job description on the clipboard,
 // title, department, description and the two skill lists, then Create Role. Its rules live in NewJobPostingViewModel; the presenter closes it on closeRequested

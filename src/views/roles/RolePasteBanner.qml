@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Roles
 
 // The invitation at the top of the new-role sheet to fill the form from a job description on
 // the clipboard; while the description is read, a shimmering "Analyzing…" in its place.

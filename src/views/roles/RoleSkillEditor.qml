@@ -3,7 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
-import VELQ
+import VELQ.Roles
 
 // One skill list of the new-role sheet: a field where Return (or the add button) adds the
 // typed skill, then the skills as chips, each with its remove button.

@@ -5,22 +5,16 @@ import VELQ.Kit
 import VELQ
 
 // Asks the signed-in user whether to join the organization of an invite link.
-KitDialog {
+KitAlert {
     id: root
 
     objectName: "inviteConfirmation"
     required property InvitePrompt prompt
-    readonly property bool wanted: root.prompt.isOffered
+    wanted: root.prompt.isOffered
 
-    anchors.centerIn: Overlay.overlay
-    width: Math.min(420, parent ? parent.width - 48 : 420)
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape
+    preferredWidth: 420
     title: Texts.pick("Join %1?", "Вступить в %1?").arg(root.prompt.organizationName)
 
-    onWantedChanged: root.wanted ? root.open() : root.close()
-    Component.onCompleted: if (root.wanted) root.open()
     onAccepted: root.prompt.accept()
     onRejected: root.prompt.dismiss()
 

@@ -5,22 +5,16 @@ import VELQ.Kit
 import VELQ
 
 // Tells the user what became of an invite, over whatever the window shows.
-KitDialog {
+KitAlert {
     id: root
 
     objectName: "inviteStatusAlert"
     required property InvitePrompt prompt
-    readonly property bool wanted: root.prompt.statusMessage.length > 0
+    wanted: root.prompt.statusMessage.length > 0
 
-    anchors.centerIn: Overlay.overlay
-    width: Math.min(400, parent ? parent.width - 48 : 400)
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape
+    preferredWidth: 400
     title: Texts.pick("Invite Update", "Обновление приглашения")
 
-    onWantedChanged: root.wanted ? root.open() : root.close()
-    Component.onCompleted: if (root.wanted) root.open()
     onClosed: root.prompt.acknowledgeStatus()
 
     Text {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
+import VELQ.Onboarding
+import VELQ.Dashboard
 import VELQ
 
 // The main window's content: the page the gate picks, and the invite questions over it.
@@ -27,16 +29,16 @@ Item {
             pageLoader.setSource("AccountErrorView.qml", { gate: root.shell.gate })
             break
         case GateViewModel.SetupWizard:
-            pageLoader.setSource("SetupWizardView.qml", { model: root.shell.setupWizard })
+            pageLoader.setSource("qrc:/VELQ/Onboarding/SetupWizardView.qml", { model: root.shell.setupWizard })
             break
         case GateViewModel.Consent:
-            pageLoader.setSource("ConsentView.qml", { model: root.shell.consent })
+            pageLoader.setSource("qrc:/VELQ/Onboarding/ConsentView.qml", { model: root.shell.consent })
             break
         case GateViewModel.FeatureTour:
-            pageLoader.setSource("FeatureTourView.qml", { model: root.shell.featureTour })
+            pageLoader.setSource("qrc:/VELQ/Onboarding/FeatureTourView.qml", { model: root.shell.featureTour })
             break
         case GateViewModel.Dashboard:
-            pageLoader.setSource("DashboardView.qml", { model: root.shell.dashboard })
+            pageLoader.setSource("qrc:/VELQ/Dashboard/DashboardView.qml", { model: root.shell.dashboard })
             break
         }
     }

@@ -5,22 +5,16 @@ import VELQ.Kit
 import VELQ
 
 // Tells the user that the check of the store's pages found damage, over whatever the window shows.
-KitDialog {
+KitAlert {
     id: root
 
     objectName: "storeDamageAlert"
     required property ShellViewModel shell
-    readonly property bool wanted: root.shell.storeNotice.length > 0
+    wanted: root.shell.storeNotice.length > 0
 
-    anchors.centerIn: Overlay.overlay
-    width: Math.min(460, parent ? parent.width - 48 : 460)
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape
+    preferredWidth: 460
     title: Texts.pick("Your Saved Data Is Damaged", "Сохранённые данные повреждены")
 
-    onWantedChanged: root.wanted ? root.open() : root.close()
-    Component.onCompleted: if (root.wanted) root.open()
     onClosed: root.shell.acknowledgeStoreNotice()
 
     Row {

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "SidebarActions.h"
 
-#include "DashboardSheets.h"
-#include "DashboardViewModel.h"
 #include "DeleteConfirmations.h"
 #include "LiveGuard.h"
 #include "ScopedRecordLists.h"
 #include "SidebarSectionRows.h"
 #include "SidebarViewModel.h"
 #include "TextPicker.h"
+#include "WorkspaceNavigation.h"
 #include "auth/AuthService.h"
 #include "live/InterviewCoordinator.h"
 #include "model/ChangeSet.h"
@@ -23,10 +22,13 @@
 
 #include <algorithm>
 
-SidebarActions::SidebarActions(DashboardViewModel &dashboard, AuthService &auth, InterviewCoordinator &coordinator,
-                               ModelContext &context, QObject *parent)
+SidebarActions::SidebarActions(SidebarViewModel &sidebar, WorkspaceNavigation &navigation,
+                               DeleteConfirmations &confirmations, AuthService &auth,
+                               InterviewCoordinator &coordinator, ModelContext &context, QObject *parent)
     : QObject(parent)
-    , m_dashboard(dashboard)
+    , m_sidebar(sidebar)
+    , m_navigation(navigation)
+    , m_confirmations(confirmations)
     , m_auth(auth)
     , m_coordinator(coordinator)
     , m_context(&context)
@@ -35,16 +37,15 @@ SidebarActions::SidebarActions(DashboardViewModel &dashboard, AuthService &auth,
     , m_folderChoices(new FolderEntryRows(this))
     , m_organizations(new OrganizationRows(this))
 {
-    SidebarViewModel *sidebar = m_dashboard.sidebar();
-    connect(sidebar, &SidebarViewModel::snapshotChanged, this, [this] {
+    connect(&m_sidebar, &SidebarViewModel::snapshotChanged, this, [this] {
         rebuildFolderEntries();
         Q_EMIT recentChanged();
     });
-    connect(&m_dashboard, &DashboardViewModel::sectionsChanged, this, &SidebarActions::recentChanged);
+    connect(&m_sidebar, &SidebarViewModel::sectionsChanged, this, &SidebarActions::recentChanged);
     connect(&context, &ModelContext::didChange, this, &SidebarActions::storeChanged);
     connect(&m_auth, &AuthService::activeOrganizationChanged, this, &SidebarActions::organizationChanged);
     // A deletion refused by the confirmation (the interview started meanwhile) is told here.
-    connect(m_dashboard.confirmations(), &DeleteConfirmations::refused, this, &SidebarActions::refuse);
+    connect(&m_confirmations, &DeleteConfirmations::refused, this, &SidebarActions::refuse);
     connect(&m_auth, &AuthService::currentUserChanged, this, &SidebarActions::rebuildOrganizations);
     connect(&TextPicker::instance(), &TextPicker::languageChanged, this, [this] {
         m_folderEntries->refreshAll();
@@ -67,19 +68,19 @@ void SidebarActions::setClock(const Clock *clock)
 
 Interview *SidebarActions::findInterview(const QString &id) const
 {
-    const ScopedRecordLists &lists = m_dashboard.lists();
+    const ScopedRecordLists &lists = m_navigation.lists();
     return static_cast<Interview *>(lists.findByText(lists.interviewModel(), id));
 }
 
 InterviewFolder *SidebarActions::findFolder(const QString &id) const
 {
-    const ScopedRecordLists &lists = m_dashboard.lists();
+    const ScopedRecordLists &lists = m_navigation.lists();
     return static_cast<InterviewFolder *>(lists.findByText(lists.folderModel(), id));
 }
 
 JobPosting *SidebarActions::findRole(const QString &id) const
 {
-    const ScopedRecordLists &lists = m_dashboard.lists();
+    const ScopedRecordLists &lists = m_navigation.lists();
     return static_cast<JobPosting *>(lists.findByText(lists.jobPostingModel(), id));
 }
 
@@ -140,7 +141,7 @@ bool SidebarActions::isFolderExpanded(const QString &folderId) const
 
 void SidebarActions::rebuildFolderEntries()
 {
-    const SidebarSnapshot &snapshot = m_dashboard.sidebar()->snapshot();
+    const SidebarSnapshot &snapshot = m_sidebar.snapshot();
     QList<PersistentModel *> entries;
     for (InterviewFolder *folder : snapshot.folders) {
         entries << folder;
@@ -156,13 +157,13 @@ void SidebarActions::rebuildFolderEntries()
 
 void SidebarActions::showMoreRecent()
 {
-    m_dashboard.setRecentVisibleCount(m_dashboard.recentVisibleCount() + 5);
+    m_sidebar.setRecentVisibleCount(m_sidebar.recentVisibleCount() + 5);
 }
 
 int SidebarActions::recentHiddenCount() const
 {
-    const int count = static_cast<int>(m_dashboard.sidebar()->snapshot().ungroupedInterviews.size());
-    return std::max(0, count - std::max(0, m_dashboard.recentVisibleCount()));
+    const int count = static_cast<int>(m_sidebar.snapshot().ungroupedInterviews.size());
+    return std::max(0, count - std::max(0, m_sidebar.recentVisibleCount()));
 }
 
 void SidebarActions::storeChanged(const ChangeSet &changes)
@@ -289,7 +290,7 @@ bool SidebarActions::setInterviewArchived(const QString &interviewId, bool archi
 
 void SidebarActions::exportInterview(const QString &interviewId)
 {
-    m_dashboard.sheets()->exportInterview(interviewId);
+    m_navigation.openSheet(WorkspaceNavigation::Sheet::ExportInterview, interviewId);
 }
 
 // --- roles ------------------------------------------------------------------------------------
@@ -307,19 +308,19 @@ bool SidebarActions::toggleRoleOpen(const QString &roleId)
 
 void SidebarActions::addRole()
 {
-    m_dashboard.setShowNewJobPosting(true);
+    m_navigation.openSheet(WorkspaceNavigation::Sheet::NewJobPosting);
 }
 
 // --- folder sheet -----------------------------------------------------------------------------
 
 void SidebarActions::newFolder()
 {
-    m_dashboard.sheets()->setShowNewFolder(true);
+    m_navigation.openSheet(WorkspaceNavigation::Sheet::NewFolder);
 }
 
 void SidebarActions::renameFolder(const QString &folderId)
 {
-    m_dashboard.sheets()->renameFolder(folderId);
+    m_navigation.openSheet(WorkspaceNavigation::Sheet::RenameFolder, folderId);
 }
 
 // --- organizations ----------------------------------------------------------------------------
@@ -369,13 +370,13 @@ void SidebarActions::selectOrganization(const QString &organizationId)
 
 void SidebarActions::newOrganization()
 {
-    m_dashboard.sheets()->setShowNewOrganization(true);
+    m_navigation.openSheet(WorkspaceNavigation::Sheet::NewOrganization);
 }
 
 void SidebarActions::editOrganization()
 {
     if (Organization *active = m_auth.activeOrganization())
-        m_dashboard.sheets()->setOrganizationToEdit(active);
+        m_navigation.openSheet(WorkspaceNavigation::Sheet::EditOrganization, active->persistentModelID().toString());
 }
 
 // --- deletions --------------------------------------------------------------------------------
@@ -383,7 +384,7 @@ void SidebarActions::editOrganization()
 bool SidebarActions::requestDeleteInterview(const QString &interviewId)
 {
     Interview *interview = findInterview(interviewId);
-    if (!interview || !m_dashboard.confirmations()->askToDelete(interview))
+    if (!interview || !m_confirmations.askToDelete(interview))
         return false;
     done();
     return true;
@@ -392,7 +393,7 @@ bool SidebarActions::requestDeleteInterview(const QString &interviewId)
 bool SidebarActions::requestDeleteFolder(const QString &folderId)
 {
     InterviewFolder *folder = findFolder(folderId);
-    if (!folder || !m_dashboard.confirmations()->askToDelete(folder))
+    if (!folder || !m_confirmations.askToDelete(folder))
         return false;
     done();
     return true;
@@ -401,7 +402,7 @@ bool SidebarActions::requestDeleteFolder(const QString &folderId)
 bool SidebarActions::requestDeleteRole(const QString &roleId)
 {
     JobPosting *role = findRole(roleId);
-    if (!role || !m_dashboard.confirmations()->askToDelete(role))
+    if (!role || !m_confirmations.askToDelete(role))
         return false;
     done();
     return true;
@@ -410,7 +411,7 @@ bool SidebarActions::requestDeleteRole(const QString &roleId)
 bool SidebarActions::requestDeleteOrganization()
 {
     Organization *active = m_auth.activeOrganization();
-    if (!active || !m_dashboard.confirmations()->askToDelete(active))
+    if (!active || !m_confirmations.askToDelete(active))
         return false;
     done();
     return true;

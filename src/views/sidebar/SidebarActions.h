@@ -13,12 +13,14 @@
 
 class AuthService;
 class Clock;
-class DashboardViewModel;
+class DeleteConfirmations;
 class Interview;
 class InterviewCoordinator;
 class InterviewFolder;
 class JobPosting;
 class ModelContext;
+class SidebarViewModel;
+class WorkspaceNavigation;
 class Organization;
 struct ChangeSet;
 
@@ -32,9 +34,9 @@ struct ChangeSet;
 /// deleted; each menu says why (menu descriptions below), and the actions refuse too, with
 /// the reason in message. The interview list's menu uses the same actions.
 ///
-/// Sheets open through the dashboard's sheets (DashboardSheets) and a deletion is asked
-/// through its one confirmation (DeleteConfirmations), which deletes only when the user
-/// confirms.
+/// Sheets open through the workspace's navigation (WorkspaceNavigation::openSheet) and a
+/// deletion is asked through the workspace's one confirmation (DeleteConfirmations), which
+/// deletes only when the user confirms.
 class SidebarActions : public QObject
 {
     Q_OBJECT
@@ -54,8 +56,8 @@ class SidebarActions : public QObject
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
 
 public:
-    SidebarActions(DashboardViewModel &dashboard, AuthService &auth, InterviewCoordinator &coordinator,
-                   ModelContext &context, QObject *parent = nullptr);
+    SidebarActions(SidebarViewModel &sidebar, WorkspaceNavigation &navigation, DeleteConfirmations &confirmations,
+                   AuthService &auth, InterviewCoordinator &coordinator, ModelContext &context, QObject *parent = nullptr);
     ~SidebarActions() override;
 
     /// The clock of archive times (the system's unless set).
@@ -147,7 +149,9 @@ private:
     void rebuildOrganizations();
     void storeChanged(const ChangeSet &changes);
 
-    DashboardViewModel &m_dashboard;
+    SidebarViewModel &m_sidebar;
+    WorkspaceNavigation &m_navigation;
+    DeleteConfirmations &m_confirmations;
     AuthService &m_auth;
     InterviewCoordinator &m_coordinator;
     QPointer<ModelContext> m_context;

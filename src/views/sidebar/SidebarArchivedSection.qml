@@ -2,16 +2,15 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Sidebar
 
 // The archived interviews, under a header that opens and closes the list; all of them are
 // listed while it is open.
 Column {
     id: root
 
-    required property DashboardViewModel dashboard
+    required property SidebarViewModel sidebar
     required property SidebarInterviewMenu interviewMenu
-    readonly property SidebarViewModel sidebar: root.dashboard.sidebar
     property real rowHeight: 52
 
     width: parent ? parent.width : 0
@@ -23,12 +22,12 @@ Column {
         tint: Qt.hsva(0.74, 0.6, 0.8, 1)
         title: Texts.pick("Archived", "Архив")
         collapsible: true
-        expanded: root.dashboard.showArchived
-        onToggled: root.dashboard.showArchived = !root.dashboard.showArchived
+        expanded: root.sidebar.showArchived
+        onToggled: root.sidebar.showArchived = !root.sidebar.showArchived
     }
     ListView {
         objectName: "archivedList"
-        visible: root.dashboard.showArchived
+        visible: root.sidebar.showArchived
         width: parent.width
         height: visible ? count * root.rowHeight : 0
         interactive: false
@@ -37,7 +36,7 @@ Column {
             id: archivedRow
 
             objectName: "archivedRow" + archivedRow.index
-            dashboard: root.dashboard
+            navigation: root.sidebar.navigation
             height: root.rowHeight
             hasMenu: true
             onMenuRequested: (x, y) => root.interviewMenu.openFor(archivedRow.persistentId, archivedRow, x, y)

@@ -2,7 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
-import VELQ
+import VELQ.Sidebar
 
 // A note over the window when one of the workspace's actions was refused, saying why.
 // The sheets and delete confirmations the menus open are the dashboard's.

@@ -2,7 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Sidebar
 
 // The folders section: a header with a button for a new folder, then each folder, which
 // opens and closes in place and, while open, lists its interviews. A folder's menu renames
@@ -10,9 +10,9 @@ import VELQ
 Column {
     id: root
 
-    required property DashboardViewModel dashboard
+    required property SidebarViewModel sidebar
     required property SidebarInterviewMenu interviewMenu
-    readonly property SidebarActions actions: root.dashboard.sidebarActions
+    readonly property SidebarActions actions: root.sidebar.actions
     property real rowHeight: 52
     property real folderHeight: 34
 
@@ -164,7 +164,7 @@ Column {
                 candidate: entry.candidate
                 duration: entry.duration
                 createdAt: entry.createdAt
-                dashboard: root.dashboard
+                navigation: root.sidebar.navigation
                 hasMenu: true
                 onMenuRequested: (x, y) => root.interviewMenu.openFor(entry.persistentId, interviewRow, x, y)
             }

@@ -2,7 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Sidebar
 
 // The menu of an interview row (recent, archived and folder lists): move to a folder,
 // archive or unarchive, export the transcript, delete. What it offers is read from the

@@ -2,7 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
-import VELQ
+import VELQ.Sidebar
 
 // A context menu of the sidebar, drawn in the workspace's colours.
 Menu {

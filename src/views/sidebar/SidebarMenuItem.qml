@@ -2,7 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
-import VELQ
+import VELQ.Sidebar
 
 // An item of a sidebar menu: a symbol and a title. A destructive item is drawn in red. An
 // item that cannot be used now is disabled and says why in its tooltip and description.

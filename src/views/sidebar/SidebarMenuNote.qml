@@ -2,7 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
-import VELQ
+import VELQ.Sidebar
 
 // A line at the top of a menu that says why some of its items are disabled.
 MenuItem {

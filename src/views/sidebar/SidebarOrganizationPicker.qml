@@ -2,7 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Sidebar
 
 // The organization the workspace shows. A click (or Return, Space) opens the menu of the
 // user's organizations with "New Organization"; a right click (or the Menu key) opens the

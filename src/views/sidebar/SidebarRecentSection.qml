@@ -2,17 +2,16 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Sidebar
 
 // The recent interviews (in no folder and not archived), five at first; "Show more" adds
 // five at a time and says how many are still hidden.
 Column {
     id: root
 
-    required property DashboardViewModel dashboard
+    required property SidebarViewModel sidebar
     required property SidebarInterviewMenu interviewMenu
-    readonly property SidebarActions actions: root.dashboard.sidebarActions
-    readonly property SidebarViewModel sidebar: root.dashboard.sidebar
+    readonly property SidebarActions actions: root.sidebar.actions
     property real rowHeight: 52
 
     width: parent ? parent.width : 0
@@ -27,7 +26,7 @@ Column {
     ListView {
         objectName: "recentList"
         width: parent.width
-        height: Math.min(count, Math.max(0, root.dashboard.recentVisibleCount)) * root.rowHeight
+        height: Math.min(count, Math.max(0, root.sidebar.recentVisibleCount)) * root.rowHeight
         interactive: false
         clip: true
         model: root.sidebar.recent
@@ -35,7 +34,7 @@ Column {
             id: recentRow
 
             objectName: "recentRow" + recentRow.index
-            dashboard: root.dashboard
+            navigation: root.sidebar.navigation
             height: root.rowHeight
             hasMenu: true
             onMenuRequested: (x, y) => root.interviewMenu.openFor(recentRow.persistentId, recentRow, x, y)

@@ -2,7 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ.Kit
-import VELQ
+import VELQ.Sidebar
 
 // The roles section: a header that opens and closes it, then one row per role, or an "Add
 // Role" button while there is none. Each role's menu closes or reopens it and asks to
@@ -10,9 +10,8 @@ import VELQ
 Column {
     id: root
 
-    required property DashboardViewModel dashboard
-    readonly property SidebarActions actions: root.dashboard.sidebarActions
-    readonly property SidebarViewModel sidebar: root.dashboard.sidebar
+    required property SidebarViewModel sidebar
+    readonly property SidebarActions actions: root.sidebar.actions
     property real rowHeight: 52
 
     width: parent ? parent.width : 0
@@ -28,15 +27,15 @@ Column {
             tint: Qt.hsva(0.56, 0.6, 0.8, 1)
             title: Texts.pick("Roles", "Роли")
             collapsible: true
-            expanded: root.dashboard.showPostings
-            onToggled: root.dashboard.showPostings = !root.dashboard.showPostings
+            expanded: root.sidebar.showPostings
+            onToggled: root.sidebar.showPostings = !root.sidebar.showPostings
         }
         // Another role, once there are roles (or the list is closed): a "+" beside the
         // chevron, so that a new role is one click away whatever the list shows.
         Item {
             id: addRoleHeaderButton
             objectName: "addRoleHeaderButton"
-            visible: !(root.dashboard.showPostings && root.sidebar.roles.count === 0)
+            visible: !(root.sidebar.showPostings && root.sidebar.roles.count === 0)
             anchors.right: parent.right
             anchors.rightMargin: 36
             anchors.verticalCenter: parent.verticalCenter
@@ -74,7 +73,7 @@ Column {
     }
     ListView {
         objectName: "roleList"
-        visible: root.dashboard.showPostings && count > 0
+        visible: root.sidebar.showPostings && count > 0
         width: parent.width
         height: count * root.rowHeight
         interactive: false
@@ -83,7 +82,7 @@ Column {
             id: roleRow
 
             objectName: "roleRow" + roleRow.index
-            dashboard: root.dashboard
+            navigation: root.sidebar.navigation
             height: root.rowHeight
             hasMenu: true
             onMenuRequested: (x, y) => roleMenu.openFor(roleRow.persistentId, roleRow, x, y)
@@ -91,7 +90,7 @@ Column {
     }
     SidebarRow {
         objectName: "addRoleButton"
-        visible: root.dashboard.showPostings && root.sidebar.roles.count === 0
+        visible: root.sidebar.showPostings && root.sidebar.roles.count === 0
         height: 34
         accessibleName: Texts.pick("Add Role", "Добавить роль")
         Accessible.role: Accessible.Button

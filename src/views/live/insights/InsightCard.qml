@@ -1,0 +1,563 @@
+// SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import VELQ.Kit
+import VELQ.Live
+
+// One live insight as a card, the delegate of the insight lists: on a soft rounded
+// background, padded 8 pt at the sides and 5 pt above and below, a header with its title,
+// verdict badge and age, then either its reasoning chain or, for an insight without steps,
+// its body, quote, reasoning and citation pills. A card with steps shows a shimmering
+// working title until its chain releases the verdict. Entrance and reveal play once per run
+// (InsightCardState). Only the newest card's steps are reported to the list.
+// What the card shows comes worked out from its list (InsightCardContent), so that its
+// bindings read properties (fonts included, each given whole). A card makes only the parts
+// its insight shows, so that a new card in a long list costs little: each part that may
+// come and go is made into its place from one of the components below when the card is
+// made, and made again only when the card gets other content (the working title also when
+// the verdict comes out); the menu, the focus ring and the entrance and reveal animations
+// are made when first used, the components of the parts a card with steps or a citation
+// uses only when the card first wants one, and the plain texts take their selection layer
+// when the pointer first comes over the card.
+//
+//   ListView {
+//       model: panel.insights          // InsightListModel: card, isNewest, ageText
+//       delegate: InsightCard {}
+//   }
+FocusScope {
+    id: root
+
+    required property int index
+    required property InsightCardContent card
+    required property bool isNewest
+    required property string ageText
+
+    // The list's model (InsightListModel), for the copy actions and the step rule.
+    function rows(): InsightListModel {
+        return root.ListView.view ? root.ListView.view.model as InsightListModel : null
+    }
+
+    readonly property alias revealState: cardState
+    readonly property bool showsWorkingTitle: root.card.hasSteps && !cardState.verdictRevealed
+    // Shown together with the real title.
+    readonly property bool badgeShown: !root.showsWorkingTitle
+    readonly property string shownAge: root.isNewest ? liveAge.text : root.ageText
+
+    objectName: "insightCard:" + root.card.insightId
+    width: root.ListView.view ? root.ListView.view.width : 0
+    implicitHeight: column.implicitHeight + 10
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ListItem
+    Accessible.name: (root.showsWorkingTitle ? root.card.workingTitle : root.card.title) + ", " + root.shownAge
+    Accessible.description: root.card.body
+
+    // The context menu, made the first time it is asked for.
+    property Menu contextMenu: null
+    function openMenu(x: real, y: real): void {
+        if (!root.contextMenu)
+            root.contextMenu = root.otherPart("menu").createObject(root) as Menu
+        root.contextMenu.popup(root, x, y)
+    }
+
+    InsightCardState {
+        id: cardState
+        insightId: root.card.insightId
+    }
+    LiveElapsedText {
+        id: liveAge
+        since: root.card.timestamp
+        running: root.isNewest
+    }
+
+    Component.onCompleted: {
+        // A card seen before in this run is drawn complete; a new one fades in while rising.
+        if (!cardState.appeared)
+            entranceComponent.createObject(root)
+        root.makeParts(true)
+        root.partsMade = true
+        // A chain already played in another window shows its verdict while it is made: the
+        // working title made just before it gives way at once.
+        if (root.workingTitleItem && !root.showsWorkingTitle)
+            root.workingTitleItem = root.remake(root.workingTitleItem, null, titleSlot)
+        cardState.appear()
+    }
+
+    // The parts made into the card's slots, and their making.
+    property bool partsMade: false
+    property Item workingTitleItem: null
+    property Item chainItem: null
+    property Item quoteItem: null
+    property Item citationPillItem: null
+    // Another insight's content (a translation) comes with the parts it shows.
+    onCardChanged: if (root.partsMade) root.makeParts(false)
+
+    // Makes the parts the card's insight shows, in place of those made before (none when
+    // @p fresh).
+    function makeParts(fresh: bool): void {
+        const card = root.card
+        const details = !card.hasSteps
+        root.workingTitleItem = root.remake(root.workingTitleItem, root.showsWorkingTitle ? root.stepPart("workingTitle") : null, titleSlot)
+        if (!fresh)
+            root.clear(bodySlot)
+        // A follow-up, or a body with keywords, is drawn in its gradient.
+        if (card.showsBody)
+            (card.bodyInGradient ? gradientBody : plainBody).createObject(bodySlot)
+        if (details && card.hasCitation)
+            root.otherPart("citationLine").createObject(bodySlot)
+        root.chainItem = root.remake(root.chainItem, card.hasSteps ? root.stepPart("chain") : null, column)
+        root.quoteItem = root.remake(root.quoteItem, details && card.hasQuote ? (card.hasKeywords ? quoteGradient : quotePlain) : null,
+                                     quoteRow)
+        if (!fresh)
+            root.clear(reasoningSlot)
+        if (details && card.hasReasoning)
+            (card.hasKeywords ? reasoningGradient : reasoningPlain).createObject(reasoningSlot)
+        root.citationPillItem = root.remake(root.citationPillItem, card.hasCitation ? root.otherPart("citationPill") : null, citationRow)
+        // One pill per reference, in order.
+        if (!fresh)
+            root.clear(referenceRow)
+        if (card.hasReferencePills) {
+            for (const pill of card.referencePills)
+                referencePillComponent.createObject(referenceRow, { pill: pill })
+        }
+    }
+    // Replaces @p old (if any) by an item of @p part (if any) in @p slot.
+    function remake(old: Item, part: var, slot: Item): Item {
+        if (old) {
+            old.parent = null
+            old.destroy()
+        }
+        if (!part)
+            return null
+        return (part as Component).createObject(slot) as Item
+    }
+    function clear(slot: Item): void {
+        while (slot.children.length > 0) {
+            const old = slot.children[0]
+            old.parent = null
+            old.destroy()
+        }
+    }
+
+    // The plain texts become selectable once the pointer comes over the card.
+    HoverHandler {
+        id: pointer
+    }
+
+    // The focus ring of a card reached by keyboard, made the first time the card has focus.
+    property Item focusRing: null
+    onActiveFocusChanged: if (root.activeFocus && !root.focusRing) root.focusRing = root.otherPart("focusRing").createObject(root) as Item
+
+    TapHandler {
+        id: rightClick
+        acceptedButtons: Qt.RightButton
+        onTapped: root.openMenu(rightClick.point.position.x, rightClick.point.position.y)
+    }
+    Keys.onMenuPressed: root.openMenu(24, 24)
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
+            root.openMenu(24, 24)
+            event.accepted = true
+        }
+    }
+
+    // The entrance of a card shown for the first time: it fades in while rising 4 pt (its
+    // background stays).
+    Component {
+        id: entranceComponent
+        ParallelAnimation {
+            running: true
+            NumberAnimation { target: column; property: "opacity"; from: 0; to: 1; duration: 300; easing.type: Easing.OutQuad }
+            NumberAnimation { target: column; property: "y"; from: 9; to: 5; duration: 300; easing.type: Easing.OutQuad }
+        }
+    }
+
+    // The verdict's release (and, should the card get steps again, its return): the title
+    // fades in while the badge fades and springs to its size. Made when the title slot
+    // changes, which only a card with steps does.
+    property QtObject revealAnimation: null
+    onShowsWorkingTitleChanged: {
+        if (!root.partsMade)
+            return
+        root.workingTitleItem = root.remake(root.workingTitleItem, root.showsWorkingTitle ? root.stepPart("workingTitle") : null, titleSlot)
+        if (root.revealAnimation)
+            root.revealAnimation.destroy()
+        root.revealAnimation = root.stepPart("reveal").createObject(root)
+    }
+
+
+    // The background of the card, drawn by the list under it.
+    Rectangle {
+        x: 8
+        y: 5
+        width: column.width
+        height: column.height
+        radius: 12
+        color: Theme.quaternaryFill
+    }
+
+    Column {
+        id: column
+        objectName: "cardContent"
+        x: 8
+        y: 5
+        width: root.width - 16
+        spacing: 0
+
+        // Header: title, badge, age; for an insight without steps, its body and citation.
+        Column {
+            x: 16
+            width: parent.width - 32
+            topPadding: 14
+            bottomPadding: 14
+            spacing: 5
+
+            Item {
+                width: parent.width
+                implicitHeight: Math.max(titleSlot.height, ageLabel.implicitHeight)
+
+                Item {
+                    id: titleSlot
+                    width: Math.max(0, parent.width - badge.width - ageLabel.implicitWidth - 24)
+                    // The working title is made into the slot only while it is shown.
+                    height: root.showsWorkingTitle ? (root.workingTitleItem ? root.workingTitleItem.implicitHeight : 0)
+                                                   : titleText.implicitHeight
+                    SelectableText {
+                        id: titleText
+                        objectName: "cardTitle"
+                        width: parent.width
+                        visible: !root.showsWorkingTitle
+                        selectable: pointer.hovered
+                        text: root.card.title
+                        font: root.card.titleFont
+                        color: Theme.primary
+                    }
+                }
+
+                Rectangle {
+                    id: badge
+                    objectName: "verdictBadge"
+                    visible: root.card.hasVerdict
+                    x: titleSlot.x + Math.min(titleSlot.width, root.showsWorkingTitle
+                                                               ? (root.workingTitleItem ? root.workingTitleItem.implicitWidth : 0)
+                                                               : titleText.contentWidth) + 8
+                    y: 2
+                    // The symbol and the label side by side, 4 pt apart, padded 8 pt by 3 pt.
+                    width: visible ? badgeSymbol.implicitWidth + 4 + badgeLabelText.implicitWidth + 16 : 0
+                    height: Math.max(badgeSymbol.implicitHeight, badgeLabelText.implicitHeight) + 6
+                    radius: height / 2
+                    color: root.card.badgeFill
+                    border.width: Motion.reduceTransparency ? 0 : 1
+                    border.color: Theme.glassBorder
+                    opacity: root.badgeShown ? 1 : 0
+                    scale: root.badgeShown ? 1 : 0.5
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: root.card.badgeLabel
+
+                    // Decorative (the badge is read out by its label): a text without
+                    // accessibility properties is not read out.
+                    Text {
+                        id: badgeSymbol
+                        x: 8
+                        y: Math.round((badge.height - badgeSymbol.height) / 2)
+                        text: root.card.badgeGlyph
+                        textFormat: Text.PlainText
+                        font: root.card.badgeSymbolFont
+                        color: root.card.badgeInk
+                        verticalAlignment: Text.AlignVCenter
+                        horizontalAlignment: Text.AlignHCenter
+                                    }
+                    Text {
+                        id: badgeLabelText
+                        objectName: "verdictLabel"
+                        x: badgeSymbol.x + badgeSymbol.width + 4
+                        y: Math.round((badge.height - badgeLabelText.height) / 2)
+                        text: root.card.badgeLabel
+                        textFormat: Text.PlainText
+                        font: root.card.badgeFont
+                        color: root.card.badgeInk
+                    }
+                }
+
+                Text {
+                    id: ageLabel
+                    objectName: "ageLabel"
+                    x: parent.width - ageLabel.width
+                    y: 3
+                    text: root.shownAge
+                    textFormat: Text.PlainText
+                    font: root.card.smallFont
+                    color: Theme.secondary
+                }
+            }
+
+            // The body and the citation line of an insight without steps.
+            Column {
+                id: bodySlot
+                visible: !root.card.hasSteps
+                width: parent.width
+                spacing: 4
+            }
+        }
+
+        // The reasoning chain of an insight with steps is made after the details (which
+        // such a card hides).
+
+        // The details of an insight without steps.
+        Column {
+            objectName: "cardDetails"
+            visible: !root.card.hasSteps
+            x: 37
+            width: parent.width - 37 - 16
+            bottomPadding: 16
+            spacing: 10
+
+            Item {
+                id: quoteRow
+                objectName: "quoteRow"
+                visible: root.card.hasQuote
+                width: parent.width
+                implicitHeight: root.quoteItem ? root.quoteItem.implicitHeight : 0
+
+                Rectangle {
+                    width: 3
+                    height: parent.height
+                    radius: 1.5
+                    color: root.card.quoteBarColor
+                }
+                // The quote, made here at 13 pt (keywords in the verdict's gradient).
+            }
+
+            Column {
+                id: reasoningSlot
+                objectName: "reasoningBlock"
+                visible: root.card.hasReasoning
+                width: parent.width
+            }
+
+            Item {
+                id: citationRow
+                objectName: "citationRow"
+                width: parent.width
+                height: Math.max(referenceRow.implicitHeight, root.citationPillItem ? root.citationPillItem.implicitHeight : 0) + 2
+                visible: root.card.showsCitationRow
+
+                // One pill per reference, in order (made into the row by makeParts), and the
+                // citation's pill at the end.
+                Row {
+                    id: referenceRow
+                    objectName: "referencePills"
+                    y: 2
+                    spacing: 4
+                    visible: root.card.hasReferencePills
+                }
+            }
+        }
+    }
+
+    // The texts the slots above choose between: in the gradient when there are keywords
+    // (or for a follow-up's body), plain and selectable otherwise.
+    Component {
+        id: gradientBody
+        GradientText {
+            objectName: "gradientBody"
+            width: bodySlot.width
+            text: root.card.body
+            font: root.card.bodyFont
+            highlightKeywords: root.card.bodyHighlightsKeywords
+            keywords: root.card.bodyKeywords
+            palette: root.card.bodyPalette
+            plainColor: root.card.bodyColor
+            animate: root.isNewest
+        }
+    }
+    Component {
+        id: plainBody
+        SelectableText {
+            objectName: "plainBody"
+            width: bodySlot.width
+            text: root.card.body
+            selectable: pointer.hovered
+            font: root.card.plainBodyFont
+            color: root.card.bodyColor
+        }
+    }
+    Component {
+        id: quoteGradient
+        GradientText {
+            objectName: "quoteGradient"
+            x: 13
+            width: quoteRow.width - 13
+            text: root.card.quote
+            font: root.card.quoteFont
+            highlightKeywords: true
+            keywords: root.card.keywords
+            palette: root.card.verdictPalette
+            plainColor: root.card.bodyColor
+            animate: root.isNewest
+        }
+    }
+    Component {
+        id: quotePlain
+        SelectableText {
+            objectName: "quoteText"
+            x: 13
+            width: quoteRow.width - 13
+            text: root.card.quote
+            selectable: pointer.hovered
+            font: root.card.plainQuoteFont
+            color: root.card.bodyColor
+        }
+    }
+    Component {
+        id: reasoningGradient
+        GradientText {
+            width: reasoningSlot.width
+            text: root.card.reasoning
+            font: Theme.body
+            highlightKeywords: true
+            keywords: root.card.keywords
+            palette: root.card.verdictPalette
+            plainColor: Theme.secondary
+            animate: root.isNewest
+        }
+    }
+    Component {
+        id: reasoningPlain
+        SelectableText {
+            objectName: "reasoningText"
+            width: reasoningSlot.width
+            text: root.card.reasoning
+            selectable: pointer.hovered
+            font: root.card.plainBodyFont
+            color: Theme.secondary
+        }
+    }
+    Component {
+        id: referencePillComponent
+        InsightPill {
+            id: referencePill
+            objectName: "citation:" + referencePill.pill.source
+            y: Math.round((referenceRow.height - referencePill.height) / 2)
+        }
+    }
+
+    // The parts only a card with steps uses (its working title, its chain and the verdict's
+    // reveal), and those a card uses now and then (its menu, its focus ring, the parts of a
+    // citation): each group is made the first time one of its parts is wanted, so that a
+    // card that never wants them carries none of their components.
+    property QtObject stepParts: null
+    property QtObject otherParts: null
+    function stepPart(name: string): Component {
+        if (!root.stepParts)
+            root.stepParts = stepPartsComponent.createObject(root)
+        return root.stepParts[name] as Component
+    }
+    function otherPart(name: string): Component {
+        if (!root.otherParts)
+            root.otherParts = otherPartsComponent.createObject(root)
+        return root.otherParts[name] as Component
+    }
+    Component {
+        id: stepPartsComponent
+        QtObject {
+            readonly property Component workingTitle: Component {
+                ShimmerText {
+                    objectName: "workingTitle"
+                    text: root.card.workingTitle
+                    duration: 2.5
+                    font: root.card.titleFont
+                    color: Theme.secondary
+                }
+            }
+            readonly property Component chain: Component {
+                ReasoningChain {
+                    objectName: "cardChain"
+                    x: 16
+                    width: column.width - 32
+                    height: implicitHeight + 14
+                    steps: root.card.steps
+                    isLive: root.isNewest
+                    accentColor: root.card.typeColor
+                    verdict: root.card.verdict
+                    keywordPalette: root.card.verdictPalette
+                    animateGradients: root.isNewest
+                    // Only the newest card's steps move the list.
+                    onStepRevealed: if (root.isNewest) root.rows()?.noteNewestStepRevealed()
+                    onVerdictRevealed: cardState.revealVerdict()
+                }
+            }
+            readonly property Component reveal: Component {
+                QtObject {
+                    readonly property NumberAnimation titleFade: NumberAnimation {
+                        target: titleText; property: "opacity"; from: 0; to: 1; duration: 250
+                        running: !root.showsWorkingTitle
+                    }
+                    readonly property NumberAnimation badgeFade: NumberAnimation {
+                        target: badge; property: "opacity"; to: root.showsWorkingTitle ? 0 : 1; duration: 400; easing.type: Easing.OutCubic
+                        running: true
+                    }
+                    readonly property SpringAnimation badgeSpring: SpringAnimation {
+                        target: badge; property: "scale"; to: root.showsWorkingTitle ? 0.5 : 1; spring: 4; damping: 0.8; epsilon: 0.01
+                        running: true
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: otherPartsComponent
+        QtObject {
+            readonly property Component menu: Component {
+                KitMenu {
+                    objectName: "insightCardMenu"
+                    KitMenuItem {
+                        objectName: "copyInsightItem"
+                        text: Texts.pick("Copy Insight", "Скопировать инсайт")
+                        Accessible.name: text
+                        onTriggered: root.rows()?.copyInsight(root.index)
+                    }
+                    KitMenuItem {
+                        objectName: "copyQuoteItem"
+                        text: Texts.pick("Copy Quote", "Скопировать цитату")
+                        visible: root.card.hasQuote
+                        height: visible ? implicitHeight : 0
+                        Accessible.name: text
+                        onTriggered: root.rows()?.copyQuote(root.index)
+                    }
+                }
+            }
+            readonly property Component focusRing: Component {
+                Rectangle {
+                    x: column.x
+                    y: column.y
+                    width: column.width
+                    height: column.height
+                    radius: 12
+                    color: "transparent"
+                    border.width: root.activeFocus ? 2 : 0
+                    border.color: Theme.appTeal
+                }
+            }
+            readonly property Component citationLine: Component {
+                SelectableText {
+                    objectName: "citationLine"
+                    width: bodySlot.width
+                    text: root.card.citation
+                    selectable: pointer.hovered
+                    font: root.card.smallFont
+                    color: Theme.secondary
+                }
+            }
+            readonly property Component citationPill: Component {
+                InsightPill {
+                    id: citationPill
+                    objectName: "citationPill"
+                    x: citationRow.width - citationPill.width
+                    y: 2
+                    pill: root.card.citationPill
+                }
+            }
+        }
+    }
+}

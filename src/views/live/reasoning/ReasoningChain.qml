@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
+import QtQuick
+import VELQ.Kit
+import VELQ.Live
+
+// The reasoning steps of one insight as a vertical timeline that unfolds step by step
+// the first time it is shown in a run, then rests (see ReasoningChainModel).
+//
+//   ReasoningChain {
+//       width: parent.width
+//       steps: insight.agentSteps          // the steps as stored JSON objects
+//       isLive: card.isNewest              // never folds
+//       verdict: "confirmed"               // "confirmed", "mismatch", "uncertain" or ""
+//       keywordPalette: "confirmed"        // the card's verdict palette, or "" for the default
+//       animateGradients: card.isNewest
+//       onStepRevealed: panel.keepEndInView()
+//       onVerdictRevealed: card.showVerdict()
+//   }
+Column {
+    id: root
+
+    property var steps: []
+    property bool isLive: false
+    property color accentColor: Theme.appTeal
+    property string verdict
+    property string keywordPalette
+    property bool animateGradients: true
+    readonly property alias chain: chainModel
+
+    signal stepRevealed()
+    signal verdictRevealed()
+
+    property bool userFolded: false
+
+    ReasoningChainModel {
+        id: chainModel
+        steps: root.steps
+        isLive: root.isLive
+        onStepRevealed: root.stepRevealed()
+        onVerdictRevealed: root.verdictRevealed()
+    }
+    Component.onCompleted: chainModel.appear()
+
+    FoldControl {
+        objectName: "expandSteps"
+        visible: chainModel.showsExpandControl
+        height: visible ? implicitHeight + 4 : 0
+        text: chainModel.expandText
+        symbol: "chevron.down"
+        onActivated: {
+            root.userFolded = true
+            chainModel.expanded = true
+        }
+    }
+
+    Repeater {
+        model: chainModel.rows
+        delegate: Item {
+            id: slot
+            required property string stepId
+            required property string kind
+            required property string label
+            required property string detail
+            required property bool hasDetail
+            required property var keywords
+            required property string reasoning
+            required property var citations
+            required property string stepState
+            required property bool isFirst
+            required property bool isLast
+            required property bool stepVisible
+
+            objectName: "step:" + slot.stepId
+            width: root.width
+            height: slot.stepVisible ? row.implicitHeight : 0
+            opacity: slot.stepVisible ? 1 : 0
+            clip: true
+            Behavior on height { enabled: root.userFolded; NumberAnimation { duration: 350; easing.type: Easing.OutCubic } }
+            Behavior on opacity { enabled: root.userFolded; NumberAnimation { duration: 350; easing.type: Easing.OutCubic } }
+
+            ReasoningStepRow {
+                id: row
+                width: slot.width
+                stepId: slot.stepId
+                kind: slot.kind
+                label: slot.label
+                detail: slot.detail
+                hasDetail: slot.hasDetail
+                keywords: slot.keywords
+                reasoning: slot.reasoning
+                citations: slot.citations
+                stepState: slot.stepState
+                isFirst: slot.isFirst
+                isLast: slot.isLast
+                accentColor: root.accentColor
+                verdict: root.verdict
+                keywordPalette: root.keywordPalette
+                animateGradients: root.animateGradients
+            }
+        }
+    }
+
+    FoldControl {
+        objectName: "collapseSteps"
+        visible: chainModel.showsCollapseControl
+        height: visible ? implicitHeight : 0
+        text: chainModel.collapseText
+        symbol: "chevron.up"
+        onActivated: {
+            root.userFolded = true
+            chainModel.expanded = false
+        }
+    }
+}

@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
+import QtQuick
+import VELQ.Kit
+import VELQ.Live
+
+// One step of a reasoning chain: an icon column with connectors on the left; the label,
+// detail, citation pills and reasoning disclosure on the right. The first time a step is
+// shown in a run it plays its entrance (StepEntrance); afterwards it is drawn complete.
+Item {
+    id: root
+
+    property string stepId
+    property string kind: "listening"
+    property string label
+    property string detail
+    property bool hasDetail: false
+    property var keywords: []
+    property string reasoning
+    property var citations: []
+    property string stepState: "complete"
+    property bool isFirst: false
+    property bool isLast: false
+    property color accentColor: Theme.appTeal
+    property string verdict
+    property string keywordPalette
+    property bool animateGradients: true
+    readonly property alias entrance: entrance
+
+    // A detail that is only spaces is drawn as none: no quote bar, no gap.
+    readonly property bool showsDetail: root.hasDetail && root.detail.trim().length > 0
+    readonly property bool isListening: root.kind === "listening"
+    readonly property bool isConclusion: ReasoningStyle.isConclusion(root.kind)
+    readonly property real connectorAbove: root.isFirst ? 0 : (root.isListening ? 8 : 14)
+    readonly property real topPadding: root.isFirst ? 2 : (root.isListening ? 10 : 16)
+    readonly property real bottomPadding: root.isLast ? 0
+        : root.isListening ? 4
+        : (root.showsDetail || root.reasoning.length > 0) ? 12 : 6
+    readonly property font labelFont: Qt.font({
+        family: Theme.body.family,
+        pixelSize: Theme.body.pixelSize,
+        weight: root.isConclusion ? Font.DemiBold : Font.Medium
+    })
+    function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
+
+    implicitHeight: textColumn.implicitHeight
+    opacity: entrance.stepAppeared ? 1 : 0
+    Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.OutQuad } }
+
+    StepEntrance {
+        id: entrance
+        stepId: root.stepId
+        kind: root.kind
+        hasDetail: root.showsDetail
+        hasCitations: root.citations.length > 0
+    }
+    Component.onCompleted: entrance.appear()
+
+    // Icon column with its connectors.
+    Item {
+        id: iconColumn
+        width: 20
+        height: root.height
+
+        Rectangle {
+            visible: !root.isFirst
+            x: 9.5
+            width: 1
+            height: root.connectorAbove
+            color: root.withAlpha(Theme.secondary, 0.4)
+        }
+        Item {
+            id: iconFrame
+            y: root.connectorAbove
+            width: 20
+            height: 20
+            opacity: entrance.iconAppeared ? 1 : 0
+            scale: (entrance.iconAppeared ? 1 : 0.01) * entrance.iconPopScale
+            Behavior on opacity { NumberAnimation { duration: 300 } }
+            Behavior on scale { SpringAnimation { spring: 5; damping: 0.35; epsilon: 0.005 } }
+
+            SymbolImage {
+                objectName: "stepIcon"
+                anchors.centerIn: parent
+                visible: !root.isConclusion
+                symbol: ReasoningStyle.stepSymbol(root.kind, root.verdict, root.stepState)
+                pointSize: 11
+                font.weight: Font.Medium
+                color: root.stepState === "pending" ? Theme.secondary
+                     : root.stepState === "active" ? Theme.primary : root.withAlpha(Theme.primary, 0.85)
+                transform: Translate { id: bounceShift }
+                SequentialAnimation {
+                    id: bounce
+                    NumberAnimation { target: bounceShift; property: "y"; to: -3; duration: 120; easing.type: Easing.OutQuad }
+                    NumberAnimation { target: bounceShift; property: "y"; to: 0; duration: 180; easing.type: Easing.OutBounce }
+                }
+            }
+            GradientText {
+                objectName: "gradientIcon"
+                anchors.centerIn: parent
+                visible: root.isConclusion
+                wrap: false
+                text: Icons.glyph(ReasoningStyle.stepSymbol(root.kind, root.verdict, root.stepState))
+                font: Qt.font({ family: Icons.fontFamily, pixelSize: 13 * 1.2 })
+                palette: ReasoningStyle.iconPalette(root.kind, root.verdict)
+                animate: entrance.iconBurst
+            }
+        }
+        Rectangle {
+            visible: !root.isLast
+            x: 9.5
+            y: root.connectorAbove + 20
+            width: 1
+            height: Math.max(0, root.height - y)
+            color: root.withAlpha(Theme.secondary, 0.4)
+        }
+    }
+    // A plain icon bounces once, when the label it stands for is revealed.
+    readonly property bool labelShown: entrance.labelRevealed
+    onLabelShownChanged: if (root.labelShown && entrance.shouldStream && !root.isConclusion && !root.isListening) bounce.restart()
+
+    Column {
+        id: textColumn
+        x: 30
+        width: root.width - 30
+        topPadding: root.topPadding
+        bottomPadding: root.bottomPadding
+        spacing: 6
+
+        // Label area: as large as the final label from the start.
+        Item {
+            objectName: "labelArea"
+            width: textColumn.width
+            implicitHeight: labelSizing.implicitHeight
+
+            Text {
+                id: labelSizing
+                width: parent.width
+                opacity: 0
+                text: root.label
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: root.labelFont
+            }
+            Text {
+                objectName: "listeningLabel"
+                visible: root.isListening
+                width: parent.width
+                text: root.label
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: root.labelFont
+                color: root.withAlpha(Theme.primary, root.stepState === "active" ? 0.9 : 0.85)
+            }
+            Text {
+                objectName: "thinkingPhrase"
+                visible: !root.isListening && opacity > 0
+                width: parent.width
+                text: ReasoningStyle.thinkingPhraseFor(Texts.language, root.kind, root.label)
+                textFormat: Text.PlainText
+                font: root.labelFont
+                color: Theme.secondary
+                opacity: entrance.labelRevealed ? 0 : 1
+                Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.OutQuad } }
+            }
+            GradientText {
+                objectName: "conclusionLabel"
+                visible: root.isConclusion && entrance.labelRevealed
+                width: parent.width
+                text: root.label
+                font: root.labelFont
+                palette: ReasoningStyle.verdictPalette(root.verdict)
+                animate: root.animateGradients
+                opacity: entrance.labelRevealed ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.OutQuad } }
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.label
+            }
+            StreamingLabel {
+                objectName: "revealedLabel"
+                visible: !root.isListening && !root.isConclusion && entrance.labelRevealed
+                width: parent.width
+                text: root.label
+                font: root.labelFont
+                color: root.withAlpha(Theme.primary, 0.9)
+                streaming: entrance.shouldStream
+                play: entrance.labelRevealed
+                opacity: entrance.labelRevealed ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.OutQuad } }
+            }
+        }
+
+        // Detail: streamed the first time, then drawn static.
+        StreamingDetail {
+            objectName: "streamingDetail"
+            readonly property bool streamingNow: entrance.hasDetail && entrance.showDetail && entrance.shouldStream
+                                                 && !entrance.detailStreamComplete
+            visible: streamingNow
+            width: textColumn.width
+            fullText: root.showsDetail ? root.detail : ""
+            kind: root.kind
+            keywords: root.keywords
+            keywordPalette: root.keywordPalette
+            accentColor: root.accentColor
+            animateGradients: root.animateGradients
+            play: streamingNow
+            onCompleted: entrance.finishDetailStream()
+        }
+        StepDetail {
+            objectName: "staticDetail"
+            visible: root.showsDetail && entrance.showDetail && !(entrance.shouldStream && !entrance.detailStreamComplete)
+            width: textColumn.width
+            fullText: root.detail
+            kind: root.kind
+            keywords: root.keywords
+            keywordPalette: root.keywordPalette
+            accentColor: root.accentColor
+            animateGradients: root.animateGradients
+            opacity: root.stepState === "pending" ? 0.5 : 1
+        }
+
+        CitationPillRow {
+            visible: root.citations.length > 0
+            topPadding: 4
+            citations: root.citations
+            opacity: entrance.showCitations ? 1 : 0
+            enabled: entrance.showCitations
+            Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.OutQuad } }
+        }
+
+        InlineReasoning {
+            visible: root.reasoning.length > 0
+            width: textColumn.width
+            topPadding: 6
+            reasoning: root.reasoning
+            stepKind: root.kind
+            isActive: root.stepState === "active"
+            opacity: entrance.showDetail ? 1 : 0
+            enabled: entrance.showDetail
+        }
+    }
+}

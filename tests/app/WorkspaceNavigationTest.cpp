@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+// The navigation a screen gets from the workspace instead of the dashboard: its requests
+// reach the dashboard (a selection with the way back, every sheet, archiving and deleting
+// through the workspace's actions), and its readings follow the dashboard (the selection and
+// the finished interview shown, which a screen hears of even when its record goes).
+#include "DashboardFixture.h"
+#include "DashboardSheets.h"
+#include "DeleteConfirmations.h"
+#include "WorkspaceNavigation.h"
+
+#include <QSignalSpy>
+
+namespace WorkspaceNavigationTestFile {
+
+using namespace DashboardTest;
+using Destination = WorkspaceNavigation::Destination;
+using Sheet = WorkspaceNavigation::Sheet;
+using WorkspaceNavigationTest = DashboardFixture;
+
+QString navigationIdOf(const PersistentModel *record) { return record->persistentModelID().toString(); }
+
+TEST_F(WorkspaceNavigationTest, SelectingAnInterviewShowsItWithAWayBackUntilItGoes)
+{
+    Interview *past = interview(QStringLiteral("Past"), home, ada);
+    Interview *elsewhere = interview(QStringLiteral("Elsewhere"), other, ada);
+    settle();
+    WorkspaceNavigation &navigation = *dashboard().navigation();
+    navigation.pick(Destination::AllInterviews);
+    EXPECT_TRUE(navigation.hasSelection());
+    EXPECT_EQ(navigation.selectionKind(), Destination::AllInterviews);
+    EXPECT_EQ(navigation.shownInterview(), nullptr);
+
+    QSignalSpy shown(&navigation, &WorkspaceNavigation::shownInterviewChanged);
+    navigation.selectInterview(navigationIdOf(past));
+    EXPECT_EQ(dashboard().detailScreen(), DashboardViewModel::DetailScreen::PastInterviewScreen);
+    EXPECT_EQ(navigation.selectionKind(), Destination::PastInterview);
+    EXPECT_EQ(navigation.selectionId(), navigationIdOf(past));
+    EXPECT_EQ(navigation.shownInterview(), past);
+    EXPECT_TRUE(dashboard().canGoBack());
+    EXPECT_FALSE(shown.isEmpty());
+
+    // An interview of another workspace is not selected.
+    navigation.selectInterview(navigationIdOf(elsewhere));
+    EXPECT_EQ(navigation.shownInterview(), past);
+
+    navigation.back();
+    EXPECT_EQ(navigation.selectionKind(), Destination::AllInterviews);
+    EXPECT_EQ(navigation.shownInterview(), nullptr);
+    EXPECT_FALSE(dashboard().canGoBack());
+
+    // Shown again, then deleted: the screen hears that nothing is shown any more.
+    navigation.selectInterview(navigationIdOf(past));
+    ASSERT_EQ(navigation.shownInterview(), past);
+    shown.clear();
+    context().deleteRecord(past);
+    settle();
+    EXPECT_EQ(navigation.shownInterview(), nullptr);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(dashboard().detailScreen(), DashboardViewModel::DetailScreen::NoScreen);
+}
+
+TEST_F(WorkspaceNavigationTest, EverySheetRequestOpensTheWorkspacesSheet)
+{
+    InterviewFolder *named = folder(QStringLiteral("Folder"), home, ada);
+    Interview *past = interview(QStringLiteral("Past"), home, ada);
+    settle();
+    WorkspaceNavigation &navigation = *dashboard().navigation();
+
+    navigation.openSheet(Sheet::NewInterview);
+    EXPECT_TRUE(dashboard().showNewInterview());
+    dashboard().setShowNewInterview(false);
+
+    const struct
+    {
+        Sheet asked;
+        QString id;
+        DashboardSheets::Sheet shown;
+    } cases[] = {
+        {Sheet::NewJobPosting, {}, DashboardSheets::Sheet::NewJobPosting},
+        {Sheet::NewFolder, {}, DashboardSheets::Sheet::NewFolder},
+        {Sheet::RenameFolder, navigationIdOf(named), DashboardSheets::Sheet::RenameFolder},
+        {Sheet::NewOrganization, {}, DashboardSheets::Sheet::NewOrganization},
+        {Sheet::EditOrganization, navigationIdOf(home), DashboardSheets::Sheet::EditOrganization},
+        {Sheet::ExportInterview, navigationIdOf(past), DashboardSheets::Sheet::ExportInterview},
+    };
+    for (const auto &c : cases) {
+        navigation.openSheet(c.asked, c.id);
+        EXPECT_EQ(dashboard().sheets()->sheet(), c.shown) << int(c.asked);
+        dashboard().sheets()->close();
+        EXPECT_EQ(dashboard().sheets()->sheet(), DashboardSheets::Sheet::NoSheet) << int(c.asked);
+    }
+}
+
+TEST_F(WorkspaceNavigationTest, ArchivingAndDeletingGoThroughTheWorkspacesActions)
+{
+    Interview *past = interview(QStringLiteral("Past"), home, ada);
+    settle();
+    WorkspaceNavigation &navigation = *dashboard().navigation();
+
+    // A navigation that no workspace carries out does nothing, and says so.
+    WorkspaceNavigation unattached(dashboard().lists(), *auth, *live, context());
+    EXPECT_FALSE(unattached.setInterviewArchived(navigationIdOf(past), true));
+    EXPECT_FALSE(unattached.requestDeleteInterview(navigationIdOf(past)));
+    unattached.selectInterview(navigationIdOf(past));
+    EXPECT_FALSE(past->isArchived());
+    EXPECT_EQ(dashboard().confirmations()->pending(), DeleteConfirmations::Pending::Nothing);
+    EXPECT_FALSE(dashboard().hasSelection());
+
+    EXPECT_TRUE(navigation.setInterviewArchived(navigationIdOf(past), true));
+    EXPECT_TRUE(past->isArchived());
+    EXPECT_TRUE(navigation.setInterviewArchived(navigationIdOf(past), false));
+    EXPECT_FALSE(past->isArchived());
+    EXPECT_TRUE(navigation.requestDeleteInterview(navigationIdOf(past)));
+    EXPECT_EQ(dashboard().confirmations()->pending(), DeleteConfirmations::Pending::InterviewDeletion);
+    EXPECT_FALSE(navigation.requestDeleteInterview(QStringLiteral("no such interview")));
+}
+
+} // namespace WorkspaceNavigationTestFile
