@@ -57,7 +57,10 @@ protected:
             request.setRawHeader("Accept", "application/json");
             request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
             request.setAttribute(HttpClient::kReplyLimitAttribute, replyLimit);
-            const HttpResponse reply = co_await HttpClient::send(request, "GET", {}, kRequestTimeLimit, m_options.sleeper);
+            QByteArray method("GET");
+            QByteArray noBody;
+            const HttpResponse reply =
+                co_await HttpClient::send(request, std::move(method), std::move(noBody), kRequestTimeLimit, m_options.sleeper);
             if (!reply.hasHttpStatus())
                 throw InboxSyncError::transport(failurePrefix(m_provider) + reply.transportErrorLogText());
             if (reply.tooLarge)

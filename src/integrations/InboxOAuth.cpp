@@ -68,8 +68,10 @@ QCoro::Task<InboxTokens> postTokenForm(QUrl endpoint, QList<std::pair<QString, Q
     request.setRawHeader("Accept", "application/json");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(HttpClient::kReplyLimitAttribute, qint64(1024 * 1024));
+    QByteArray method("POST");
+    QByteArray body = HttpClient::formBody(fields);
     const HttpResponse reply =
-        co_await HttpClient::send(request, "POST", HttpClient::formBody(fields), InboxOAuth::kTokenRequestTimeLimit, sleeper);
+        co_await HttpClient::send(request, std::move(method), std::move(body), InboxOAuth::kTokenRequestTimeLimit, sleeper);
     if (reply.tooLarge)
         throw InboxOAuthError::invalidTokenResponse(QStringLiteral("The reply is too large"));
     if (!reply.isComplete()) {
@@ -267,8 +269,8 @@ QCoro::Task<InboxTokens> runFlow(ProviderOAuthConfig config, UrlOpener *opener, 
 
     CallbackResult callback;
     try {
-        callback = co_await CallbackRace::waitForAuthorizationCallback({CallbackBinding{config.redirectURI, guard.server}},
-                                                                       kCallbackTimeLimit, sleeper, cancel);
+        std::vector<CallbackBinding> bindings{CallbackBinding{config.redirectURI, guard.server}};
+        callback = co_await CallbackRace::waitForAuthorizationCallback(std::move(bindings), kCallbackTimeLimit, sleeper, cancel);
     } catch (const AuthError &e) {
         if (e.kind() == AuthError::Kind::loginTimedOut)
             throw InboxOAuthError::of(InboxOAuthError::Kind::loginTimedOut);
@@ -289,7 +291,9 @@ QCoro::Task<InboxTokens> runFlow(ProviderOAuthConfig config, UrlOpener *opener, 
 
 QCoro::Task<InboxTokens> connect(InboxProvider provider, UrlOpener *opener, Sleeper *sleeper, CancelToken cancel)
 {
-    co_return co_await runFlow(ProviderOAuthConfig::forProvider(provider), opener, sleeper, std::move(cancel));
+    ProviderOAuthConfig config = ProviderOAuthConfig::forProvider(provider);
+    InboxTokens tokens = co_await runFlow(std::move(config), opener, sleeper, std::move(cancel));
+    co_return tokens;
 }
 
 } // namespace InboxOAuth

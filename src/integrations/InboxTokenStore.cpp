@@ -115,7 +115,8 @@ QCoro::Task<InboxTokens> InboxTokenStore::load(InboxProvider provider, QString u
         if (!tokens.accessToken.isEmpty())
             co_return tokens;
     }
-    co_return co_await migrateLegacy(provider, userKey);
+    InboxTokens moved = co_await migrateLegacy(provider, userKey);
+    co_return moved;
 }
 
 QCoro::Task<InboxTokens> InboxTokenStore::migrateLegacy(InboxProvider provider, QString userKey)
@@ -148,9 +149,13 @@ QCoro::Task<bool> InboxTokenStore::save(InboxTokens tokens, InboxProvider provid
         if (tokens.refreshToken->isEmpty())
             tokens.refreshToken.reset();
     }
-    if (tokens.accessToken.isEmpty())
-        co_return co_await m_keychain.remove(account(provider, userKey));
-    co_return co_await m_keychain.set(encodeTokens(tokens), account(provider, userKey));
+    const QString name = account(provider, userKey);
+    if (tokens.accessToken.isEmpty()) {
+        const bool removed = co_await m_keychain.remove(name);
+        co_return removed;
+    }
+    const bool stored = co_await m_keychain.set(encodeTokens(tokens), name);
+    co_return stored;
 }
 
 QCoro::Task<std::unique_ptr<InboxMessageSource>> InboxTokenStore::makeSource(InboxProvider provider, QString userKey,
