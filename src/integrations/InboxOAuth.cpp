@@ -148,7 +148,9 @@ ProviderOAuthConfig ProviderOAuthConfig::forProvider(InboxProvider provider)
         return c;
     case InboxProvider::outlook:
         c.clientID = Constants::outlookClientID();
-        c.clientSecret = Constants::outlookClientSecret();
+        // A desktop app is a public client of the Microsoft identity platform: it has no
+        // secret to keep, and the platform refuses a public client's request that sends one.
+        c.clientSecret.clear();
         c.authorizationEndpoint = Constants::outlookAuthorizeURL();
         c.tokenEndpoint = Constants::outlookTokenURL();
         c.redirectURI = Constants::outlookRedirectURI();

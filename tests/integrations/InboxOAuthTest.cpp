@@ -345,9 +345,18 @@ TEST(InboxOAuth, ConnectsThroughARealBrowserForBothProviders)
         const ProviderOAuthConfig cfg = config(c.provider, server, c.secret);
         FakeMailOAuth oauth(&server, cfg.authorizationEndpoint.path(), cfg.tokenEndpoint.path(), cfg.clientID, c.secret);
         TestSupport::HeadlessBrowser browser;
+        QStringList logged;
+        static QStringList *sink = nullptr;
+        sink = &logged;
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { sink->append(m); });
         const InboxTokens tokens = awaitTask(InboxOAuth::runFlow(cfg, &browser), 90000);
+        qInstallMessageHandler(previous);
+        const QString log = logged.join(QLatin1Char('\n'));
         EXPECT_TRUE(oauth.acceptsAccessToken(tokens.accessToken));
         ASSERT_TRUE(tokens.refreshToken.has_value());
+        EXPECT_FALSE(log.contains(tokens.accessToken) || log.contains(*tokens.refreshToken) || log.contains(QStringLiteral("4/code")))
+            << "no token or code in the log:\n" << log.toStdString();
         ASSERT_EQ(oauth.tokenFormFieldNames().size(), 1);
         EXPECT_EQ(oauth.tokenFormFieldNames().constFirst(), c.form);
         if (c.provider == InboxProvider::outlook)
