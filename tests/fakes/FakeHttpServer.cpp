@@ -248,6 +248,7 @@ int FakeHttpServer::takeRequest(QByteArray &buffer, RecordedRequest &out)
     const QByteArray rawTarget = requestLine.at(1);
     const QUrl target(QString::fromUtf8(rawTarget.startsWith('/') ? "http://fake" + rawTarget : rawTarget));
     request.path = target.path(QUrl::FullyDecoded);
+    request.target = rawTarget;
     request.query = QUrlQuery(target);
 
     qint64 contentLength = 0;

@@ -22,6 +22,7 @@ struct RecordedRequest
 {
     QByteArray method;
     QString path;   ///< decoded path, without the query
+    QByteArray target; ///< the request line's target as sent (path and query, still encoded)
     QUrlQuery query;
     QList<std::pair<QByteArray, QByteArray>> headers; ///< in arrival order, names as sent
     QByteArray body;
