@@ -199,10 +199,8 @@ function(velq_cache_moc)
   get_filename_component(_root "${CMAKE_SOURCE_DIR}" REALPATH)
   get_filename_component(_build "${CMAKE_BINARY_DIR}" REALPATH)
   set(_wrapper "${CMAKE_BINARY_DIR}/velq-moc")
-  file(GENERATE OUTPUT "${_wrapper}" CONTENT
-    "#!/bin/sh\nexec \"${VELQ_PYTHON3}\" \"${_root}/cmake/moc_cache.py\" \"$<TARGET_FILE:Qt6::moc>\" \"${_root}\" \"${_build}\" \"$@\"\n"
-    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set(_dirs "${CMAKE_SOURCE_DIR}")
+  set(_sources "")
   while(_dirs)
     list(POP_FRONT _dirs _dir)
     get_property(_subdirs DIRECTORY "${_dir}" PROPERTY SUBDIRECTORIES)
@@ -212,7 +210,18 @@ function(velq_cache_moc)
       get_target_property(_automoc ${_target} AUTOMOC)
       if(_automoc)
         set_target_properties(${_target} PROPERTIES AUTOMOC_EXECUTABLE "${_wrapper}")
+        get_target_property(_target_sources ${_target} SOURCES)
+        list(APPEND _sources ${_target} ${_target_sources})
       endif()
     endforeach()
   endwhile()
+  # The automatic moc step of a target runs again when a file it read or its CMakeLists.txt
+  # changed, or its moc program did: a header that the source glob has just found is none of
+  # these, so in an existing build folder its moc output would never be made. The wrapper
+  # names the digest of every target's source list, so that a file added or removed changes
+  # the program, and every target's step runs again (their moc output comes from the cache).
+  string(MD5 _digest "${_sources}")
+  file(GENERATE OUTPUT "${_wrapper}" CONTENT
+    "#!/bin/sh\n# sources ${_digest}\nexec \"${VELQ_PYTHON3}\" \"${_root}/cmake/moc_cache.py\" \"$<TARGET_FILE:Qt6::moc>\" \"${_root}\" \"${_build}\" \"$@\"\n"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()
