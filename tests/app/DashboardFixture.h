@@ -53,15 +53,25 @@ protected:
     void TearDown() override
     {
         dashboardModel.reset();
+        liveSession.reset();
         live.reset();
         ShellFixture::TearDown();
     }
 
     DashboardViewModel &dashboard()
     {
-        if (!dashboardModel)
-            dashboardModel = std::make_unique<DashboardViewModel>(*auth, *live, context());
+        if (!dashboardModel) {
+            liveSession = std::make_unique<LiveSessionViewModel>();
+            liveSession->setCoordinator(live.get());
+            dashboardModel = std::make_unique<DashboardViewModel>(*auth, *live, context(), translation, jobDescriptions,
+                                                                  *liveSession);
+        }
         return *dashboardModel;
+    }
+    /// Reads a job description with the workspace's parser, as the dashboard's role sheet does.
+    NewJobPostingViewModel::JobDescriptionReader readJobDescription()
+    {
+        return [this](QString text) { return jobDescriptions.parse(std::move(text)); };
     }
     /// Lets the store announce its changes and the sidebar follow them.
     static void settle()
@@ -137,6 +147,7 @@ protected:
     Organization *home = nullptr;
     Organization *other = nullptr;
     std::unique_ptr<Coordinator> live;
+    std::unique_ptr<LiveSessionViewModel> liveSession;
     std::unique_ptr<DashboardViewModel> dashboardModel;
 };
 

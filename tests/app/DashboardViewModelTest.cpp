@@ -283,12 +283,13 @@ TEST_F(DashboardState, ALiveInterviewShowsOnlyWhileNothingOrItIsSelected)
     // Ctrl+F only while the live transcript shows.
     EXPECT_FALSE(d.transcriptSearchAvailable());
     live->setIsActive(true);
-    live->setSelectedDetailTab(InterviewCoordinator::DetailTab::Insights);
+    LiveSessionViewModel &session = *d.liveSession();
+    session.setSelectedTab(int(InterviewCoordinator::DetailTab::Insights));
     d.toggleTranscriptSearch();
-    EXPECT_FALSE(live->isTranscriptSearching());
-    live->setSelectedDetailTab(InterviewCoordinator::DetailTab::Transcript);
+    EXPECT_FALSE(session.transcriptView()->isSearching());
+    session.setSelectedTab(int(InterviewCoordinator::DetailTab::Transcript));
     d.toggleTranscriptSearch();
-    EXPECT_TRUE(live->isTranscriptSearching());
+    EXPECT_TRUE(session.transcriptView()->isSearching());
 }
 
 } // namespace

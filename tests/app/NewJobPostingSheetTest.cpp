@@ -144,7 +144,7 @@ TEST_F(NewJobPostingSheet, CreatesTheRoleAsTypedTrimmingOnlyTitleAndDepartment)
     };
     QStringList typedSkills;
     for (const auto &c : cases) {
-        NewJobPostingViewModel sheet(*auth, context(), &time);
+        NewJobPostingViewModel sheet(*auth, context(), readJobDescription(), &time);
         QSignalSpy dismissed(&sheet, &NewJobPostingViewModel::dismissRequested);
         sheet.setTitle(c.title);
         sheet.setDepartment(c.department);
@@ -195,8 +195,8 @@ TEST_F(NewJobPostingSheet, CreatesTheRoleAsTypedTrimmingOnlyTitleAndDepartment)
 TEST_F(NewJobPostingSheet, WhatCannotBeCreatedSaysWhyWritesNothingAndKeepsTheForm)
 {
     AuthService nobody(time, time, service + QStringLiteral(".nobody"));
-    NewJobPostingViewModel signedIn(*auth, context(), &time);
-    NewJobPostingViewModel signedOut(nobody, context(), &time);
+    NewJobPostingViewModel signedIn(*auth, context(), readJobDescription(), &time);
+    NewJobPostingViewModel signedOut(nobody, context(), readJobDescription(), &time);
 
     // Blank title: the button is drawn faint, and an attempt asks for a title.
     fill(signedIn, QStringLiteral(" \t "));
@@ -245,7 +245,7 @@ TEST_F(NewJobPostingSheet, WhatCannotBeCreatedSaysWhyWritesNothingAndKeepsTheFor
 TEST_F(NewJobPostingSheet, WithoutAnActiveOrganizationTheRoleBelongsToNone)
 {
     auth->selectOrganization(nullptr);
-    NewJobPostingViewModel sheet(*auth, context(), &time);
+    NewJobPostingViewModel sheet(*auth, context(), readJobDescription(), &time);
     sheet.setTitle(QStringLiteral("Recruiter"));
     ASSERT_TRUE(sheet.createRole());
     const auto stored = storedRoles();
@@ -313,7 +313,7 @@ protected:
     /// A sheet whose readings go to the model's fake.
     std::unique_ptr<NewJobPostingViewModel> sheet()
     {
-        auto s = std::make_unique<NewJobPostingViewModel>(*auth, context(), &time);
+        auto s = std::make_unique<NewJobPostingViewModel>(*auth, context(), readJobDescription(), &time);
         s->setJobDescriptionReader([this](QString text) { return parser.parse(std::move(text)); });
         return s;
     }

@@ -5,6 +5,9 @@
 #include "DebriefTabModel.h"
 #include "PostInterviewAnalysisModel.h"
 #include "PrepGuideSheetModel.h"
+#include "TranscriptViewState.h"
+#include "live/InterviewCoordinator.h"
+#include "model/Interview.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,9 +37,12 @@ class PastInterviewDetailModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The workspace makes the finished interview's model")
     /// The Interview record, for the transcript panel.
-    Q_PROPERTY(QObject *interview READ interviewObject CONSTANT)
-    /// The InterviewCoordinator, for the transcript panel; may be null.
-    Q_PROPERTY(QObject *coordinator READ coordinatorObject CONSTANT)
+    Q_PROPERTY(Interview *interview READ interview CONSTANT)
+    /// The coordinator, for the transcript panel; may be null.
+    Q_PROPERTY(InterviewCoordinator *coordinator READ coordinator CONSTANT)
+    /// The transcript panels' shared search flag and display mode; null: the panel's own.
+    Q_PROPERTY(TranscriptViewState *transcriptView READ transcriptView WRITE setTranscriptView NOTIFY
+                   transcriptViewChanged)
     Q_PROPERTY(QString title READ title NOTIFY headerChanged)
     /// The candidate's name; empty when unset or empty (no line then).
     Q_PROPERTY(QString candidateName READ candidateName NOTIFY headerChanged)
@@ -84,8 +90,9 @@ public:
     ~PastInterviewDetailModel() override;
 
     [[nodiscard]] Interview *interview() const { return m_interview; }
-    [[nodiscard]] QObject *interviewObject() const;
-    [[nodiscard]] QObject *coordinatorObject() const;
+    [[nodiscard]] InterviewCoordinator *coordinator() const { return m_coordinator; }
+    [[nodiscard]] TranscriptViewState *transcriptView() const { return m_transcriptView; }
+    void setTranscriptView(TranscriptViewState *view);
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString candidateName() const;
     [[nodiscard]] bool hasRole() const;
@@ -126,6 +133,7 @@ public:
     [[nodiscard]] static QString durationText(std::optional<double> seconds, const QString &language);
 
 Q_SIGNALS:
+    void transcriptViewChanged();
     void headerChanged();
     void selectedTabChanged();
     void badgeChanged();
@@ -139,6 +147,7 @@ private:
     QPointer<Interview> m_interview;
     QPointer<ModelContext> m_context;
     QPointer<InterviewCoordinator> m_coordinator;
+    QPointer<TranscriptViewState> m_transcriptView;
     const AITranslationService &m_translator;
     QString m_companyName;
     Sleeper &m_sleeper;

@@ -3,7 +3,6 @@
 
 #include "TaskFailure.h"
 #include "ai/AIModelError.h"
-#include "ai/AITranslationService.h"
 #include "ai/JobDescriptionParser.h"
 #include "ai/MatchScoringError.h"
 #include "auth/AuthService.h"
@@ -33,15 +32,6 @@ std::optional<QString> systemClipboardText()
     if (!data || !data->hasText())
         return std::nullopt;
     return data->text();
-}
-
-/// The parser of every new-role sheet. It lives as long as the process, so that a reading
-/// still running when its sheet closes never outlives it.
-QCoro::Task<ParsedJobDescription> readWithTheModel(QString text)
-{
-    static const AITranslationService translator;
-    static const JobDescriptionParser parser(translator);
-    return parser.parse(std::move(text));
 }
 
 } // namespace
@@ -153,14 +143,15 @@ void SkillListEditor::setMessage(const QString &message)
 
 // --- the sheet --------------------------------------------------------------------------------
 
-NewJobPostingViewModel::NewJobPostingViewModel(AuthService &auth, ModelContext &context, const Clock *clock,
+NewJobPostingViewModel::NewJobPostingViewModel(AuthService &auth, ModelContext &context,
+                                               JobDescriptionReader readJobDescription, const Clock *clock,
                                                QObject *parent)
     : QObject(parent)
     , m_auth(&auth)
     , m_context(&context)
     , m_clock(clock ? clock : &Clock::system())
     , m_readClipboard(systemClipboardText)
-    , m_readJobDescription(readWithTheModel)
+    , m_readJobDescription(std::move(readJobDescription))
 {
     connect(&auth, &AuthService::currentUserChanged, this, &NewJobPostingViewModel::canCreateChanged);
 }

@@ -128,8 +128,10 @@ public:
     /// at its ends, is taken for a job description.
     static constexpr qsizetype kJobDescriptionMinimumLength = 81;
 
-    NewJobPostingViewModel(AuthService &auth, ModelContext &context, const Clock *clock = nullptr,
-                           QObject *parent = nullptr);
+    /// @param readJobDescription reads a pasted job description (the app's job description
+    /// parser); a reading still running when the sheet closes ends without it.
+    NewJobPostingViewModel(AuthService &auth, ModelContext &context, JobDescriptionReader readJobDescription,
+                           const Clock *clock = nullptr, QObject *parent = nullptr);
 
     [[nodiscard]] QString title() const { return m_title; }
     void setTitle(const QString &title);
