@@ -14,6 +14,7 @@
 #include "ai/AITranslationService.h"
 #include "ai/JobDescriptionParser.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -376,6 +377,9 @@ TEST_F(NewJobPostingAutoFill, ReplacesOnlyWhatTheModelFoundAndWritesNothing)
     openai.replyWith(QStringLiteral(R"({"title": "", "department": "Data", "roleDescription": "Build pipelines.",)"
                                     R"( "mustHaveSkills": ["SQL", "SQL"], "niceToHaveSkills": []})"));
     const auto s = sheet();
+    QAbstractItemModelTester mustHaveRows(s->mustHave()->skillsModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester niceToHaveRows(s->niceToHave()->skillsModel(),
+                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
     s->setTitle(QStringLiteral("Analytics Engineer"));
     s->setDepartment(QStringLiteral("Finance"));
     for (auto [editor, skill] : {std::pair{s->mustHave(), "Go"}, std::pair{s->niceToHave(), "dbt"}}) {
@@ -410,6 +414,38 @@ TEST_F(NewJobPostingAutoFill, ReplacesOnlyWhatTheModelFoundAndWritesNothing)
     EXPECT_EQ(s->mustHave()->count(), 0);
     EXPECT_TRUE(context().fetch<JobPosting>().isEmpty());
     EXPECT_TRUE(storedRoles().empty());
+}
+
+TEST_F(NewJobPostingSheet, SkillsTheModelGivesReplaceTheChipsRowByRow)
+{
+    // The chips a reading keeps stay the same rows: only the others come and go.
+    SkillRows rows;
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    const QStringList steps[] = {
+        {QStringLiteral("Go"), QStringLiteral("SQL"), QStringLiteral("dbt")},
+        {QStringLiteral("SQL"), QStringLiteral("Rust"), QStringLiteral("SQL"), QStringLiteral("Go")},
+        {QStringLiteral("Go"), QStringLiteral("SQL")},
+        {},
+        {QStringLiteral("Kafka")},
+    };
+    for (const QStringList &skills : steps) {
+        SCOPED_TRACE(qPrintable(skills.join(QLatin1Char(','))));
+        const QStringList before = rows.skills();
+        QList<QPersistentModelIndex> held;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            held << QPersistentModelIndex(rows.index(row));
+        rows.replace(skills);
+        EXPECT_EQ(rows.skills(), skills);
+        // A held row whose skill stays (once) is still there and still shows that skill.
+        for (int i = 0; i < held.size(); ++i) {
+            if (skills.contains(before.at(i)) && before.count(before.at(i)) == 1) {
+                ASSERT_TRUE(held.at(i).isValid()) << qPrintable(before.at(i));
+                EXPECT_EQ(held.at(i).data().toString(), before.at(i));
+            }
+        }
+    }
+    EXPECT_EQ(resets.count(), 0);
 }
 
 TEST_F(NewJobPostingAutoFill, AFailedReadingSaysWhyAndLeavesFormAndBanner)

@@ -71,9 +71,9 @@ class DashboardViewModel : public QObject
     /// The QML file of the detail column's screen; empty when the column shows nothing.
     Q_PROPERTY(QString detailSource READ detailSource NOTIFY detailChanged)
     /// The interview coordinator, for the live interview's screen.
-    Q_PROPERTY(InterviewCoordinator *coordinator READ coordinatorPointer CONSTANT)
+    Q_PROPERTY(InterviewCoordinator *coordinator READ coordinatorPointer CONSTANT FINAL)
     /// What the live screens show of the running interview and the choices made on them.
-    Q_PROPERTY(LiveSessionViewModel *liveSession READ liveSession CONSTANT)
+    Q_PROPERTY(LiveSessionViewModel *liveSession READ liveSession CONSTANT FINAL)
     Q_PROPERTY(bool liveVisible READ liveVisible NOTIFY liveChanged)
     Q_PROPERTY(QString liveTitle READ liveTitle NOTIFY liveChanged)
     Q_PROPERTY(QString liveCandidate READ liveCandidate NOTIFY liveChanged)

@@ -33,45 +33,45 @@ class LiveSessionViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(InterviewCoordinator *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
+    Q_PROPERTY(InterviewCoordinator *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged FINAL)
     /// The elapsed time is recomputed every second: set on, or a screen shows it
     /// (showElapsed()).
-    Q_PROPERTY(bool ticking READ ticking WRITE setTicking NOTIFY tickingChanged)
+    Q_PROPERTY(bool ticking READ ticking WRITE setTicking NOTIFY tickingChanged FINAL)
     /// An interview record is current (running, or the last one).
-    Q_PROPERTY(bool hasInterview READ hasInterview NOTIFY stateChanged)
+    Q_PROPERTY(bool hasInterview READ hasInterview NOTIFY stateChanged FINAL)
     /// The running interview's live transcript, or null.
-    Q_PROPERTY(LiveSegmentListModel *liveSegments READ liveSegments NOTIFY coordinatorChanged)
+    Q_PROPERTY(LiveSegmentListModel *liveSegments READ liveSegments NOTIFY coordinatorChanged FINAL)
     /// The current interview record, or null.
-    Q_PROPERTY(Interview *interview READ interview NOTIFY stateChanged)
+    Q_PROPERTY(Interview *interview READ interview NOTIFY stateChanged FINAL)
     /// An interview runs and has its record: the status strip shows.
-    Q_PROPERTY(bool isLive READ isLive NOTIFY stateChanged)
-    Q_PROPERTY(bool isActive READ isActive NOTIFY stateChanged)
+    Q_PROPERTY(bool isLive READ isLive NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool isActive READ isActive NOTIFY stateChanged FINAL)
     /// The interview's elapsed time on a clock face ("07:09", "1:02:05").
-    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY elapsedChanged)
+    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY elapsedChanged FINAL)
     /// The same for screen readers ("Interview duration: 7 minutes 9 seconds").
-    Q_PROPERTY(QString durationText READ durationText NOTIFY elapsedChanged)
+    Q_PROPERTY(QString durationText READ durationText NOTIFY elapsedChanged FINAL)
     /// When the elapsed time starts: the moment the interview started.
-    Q_PROPERTY(QDateTime startDate READ startDate NOTIFY stateChanged)
-    Q_PROPERTY(bool micMuted READ micMuted WRITE setMicMuted NOTIFY micMutedChanged)
-    Q_PROPERTY(int insightCount READ insightCount NOTIFY insightsChanged)
+    Q_PROPERTY(QDateTime startDate READ startDate NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool micMuted READ micMuted WRITE setMicMuted NOTIFY micMutedChanged FINAL)
+    Q_PROPERTY(int insightCount READ insightCount NOTIFY insightsChanged FINAL)
     /// The coordinator holds an error message (shown verbatim in the banner).
-    Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged FINAL)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged FINAL)
     /// The tab the live detail view shows (an InterviewCoordinator::DetailTab value).
-    Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged FINAL)
     /// The search flag and display mode every transcript panel of the live screens shows.
-    Q_PROPERTY(TranscriptViewState *transcriptView READ transcriptView CONSTANT)
+    Q_PROPERTY(TranscriptViewState *transcriptView READ transcriptView CONSTANT FINAL)
     /// A remote call (system audio): the meeting insights are shown.
-    Q_PROPERTY(bool isRemote READ isRemote NOTIFY stateChanged)
+    Q_PROPERTY(bool isRemote READ isRemote NOTIFY stateChanged FINAL)
     /// Transcription is connected (green dot) or not (orange dot).
-    Q_PROPERTY(bool transcriptionConnected READ transcriptionConnected NOTIFY transcriptionConnectedChanged)
+    Q_PROPERTY(bool transcriptionConnected READ transcriptionConnected NOTIFY transcriptionConnectedChanged FINAL)
     /// The detected call's platform ("zoom", "teams", "meet", "unknown"); empty when none.
-    Q_PROPERTY(QString meetingPlatform READ meetingPlatform NOTIFY meetingChanged)
+    Q_PROPERTY(QString meetingPlatform READ meetingPlatform NOTIFY meetingChanged FINAL)
     /// The captured audio level, 0…1.
-    Q_PROPERTY(double audioLevel READ audioLevel NOTIFY audioLevelChanged)
+    Q_PROPERTY(double audioLevel READ audioLevel NOTIFY audioLevelChanged FINAL)
     /// The level of the soft glow behind the live workspace.
-    Q_PROPERTY(double glowLevel READ glowLevel NOTIFY audioLevelChanged)
-    Q_PROPERTY(QString muteLabel READ muteLabel NOTIFY micMutedChanged)
+    Q_PROPERTY(double glowLevel READ glowLevel NOTIFY audioLevelChanged FINAL)
+    Q_PROPERTY(QString muteLabel READ muteLabel NOTIFY micMutedChanged FINAL)
 
 public:
     static constexpr std::chrono::milliseconds kTickInterval{1000};

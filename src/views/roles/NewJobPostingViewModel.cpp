@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "NewJobPostingViewModel.h"
 
+#include "RowUpdates.h"
 #include "TaskFailure.h"
 #include "ai/AIModelError.h"
 #include "ai/JobDescriptionParser.h"
@@ -77,11 +78,26 @@ bool SkillRows::removeAll(const QString &skill)
     return removed;
 }
 
-void SkillRows::reset(const QStringList &skills)
+void SkillRows::replace(const QStringList &skills)
 {
-    beginResetModel();
-    m_skills = skills;
-    endResetModel();
+    // Row by row: the skills both lists hold keep their chips.
+    RowUpdates::apply(
+        m_skills, skills, [](const QString &skill) { return skill; },
+        [this](int row) {
+            beginRemoveRows({}, row, row);
+            m_skills.removeAt(row);
+            endRemoveRows();
+        },
+        [this](int from, int to) {
+            beginMoveRows({}, from, from, {}, to);
+            m_skills.move(from, to);
+            endMoveRows();
+        },
+        [this](int row, const QString &skill) {
+            beginInsertRows({}, row, row);
+            m_skills.insert(row, skill);
+            endInsertRows();
+        });
 }
 
 // --- one skill list ---------------------------------------------------------------------------
@@ -129,7 +145,7 @@ void SkillListEditor::remove(const QString &skill)
 
 void SkillListEditor::replace(const QStringList &skills)
 {
-    m_skills.reset(skills);
+    m_skills.replace(skills);
     Q_EMIT skillsChanged();
 }
 

@@ -35,7 +35,8 @@ public:
     void append(const QString &skill);
     /// Removes every row equal to @p skill. @return whether any was.
     bool removeAll(const QString &skill);
-    void reset(const QStringList &skills);
+    /// Shows @p skills instead, in place: rows removed, moved and inserted, never a reset.
+    void replace(const QStringList &skills);
 
 private:
     QStringList m_skills;

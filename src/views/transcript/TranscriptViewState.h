@@ -18,9 +18,9 @@ class TranscriptViewState : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The live screens hold the transcript view state.")
     /// The search bar is shown.
-    Q_PROPERTY(bool isSearching READ isSearching WRITE setSearching NOTIFY isSearchingChanged)
+    Q_PROPERTY(bool isSearching READ isSearching WRITE setSearching NOTIFY isSearchingChanged FINAL)
     Q_PROPERTY(InterviewCoordinator::TranscriptDisplayMode displayMode READ displayMode WRITE setDisplayMode NOTIFY
-                   displayModeChanged)
+                   displayModeChanged FINAL)
 
 public:
     using DisplayMode = InterviewCoordinator::TranscriptDisplayMode;
