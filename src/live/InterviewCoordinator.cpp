@@ -54,7 +54,6 @@ InterviewCoordinator::InterviewCoordinator(Settings settings, QObject *parent)
     , m_clock(m_settings.clock ? m_settings.clock : &Clock::system())
     , m_sleeper(m_settings.sleeper ? m_settings.sleeper : &Sleeper::system())
     , m_liveSegments(new LiveSegmentListModel(this))
-    , m_transcriptDisplayMode(displayModeForInterfaceLanguage())
 {
     if (m_settings.sleeper) {
         m_settings.capture.sleeper = m_settings.sleeper;
@@ -214,30 +213,6 @@ void InterviewCoordinator::setError(const std::optional<QString> &error)
     Q_EMIT errorChanged();
 }
 
-void InterviewCoordinator::setIsTranscriptSearching(bool searching)
-{
-    if (m_isTranscriptSearching == searching)
-        return;
-    m_isTranscriptSearching = searching;
-    Q_EMIT isTranscriptSearchingChanged();
-}
-
-void InterviewCoordinator::setSelectedDetailTab(DetailTab tab)
-{
-    if (m_selectedDetailTab == tab)
-        return;
-    m_selectedDetailTab = tab;
-    Q_EMIT selectedDetailTabChanged();
-}
-
-void InterviewCoordinator::setTranscriptDisplayMode(TranscriptDisplayMode mode)
-{
-    if (m_transcriptDisplayMode == mode)
-        return;
-    m_transcriptDisplayMode = mode;
-    Q_EMIT transcriptDisplayModeChanged();
-}
-
 void InterviewCoordinator::setCurrentAudioMode(std::optional<AudioMode> mode)
 {
     if (m_currentAudioMode == mode)
@@ -332,7 +307,7 @@ void InterviewCoordinator::resetSessionState()
     resetSourceRoleMappings();
     resetTranscriptPersistence();
     setDidShowInsightServiceFallback(false);
-    setTranscriptDisplayMode(displayModeForInterfaceLanguage());
+    Q_EMIT sessionStarting();
 }
 
 // --- segment intake -----------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "model/TeamMember.h"
 #include "Utilities/UserDefaults.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -436,6 +437,16 @@ TEST_F(DashboardDialogs, PaletteRunsTheHighlightedCommandAfterClosing)
     settle();
     DashboardViewModel &d = dashboard();
     CommandPalette &palette = *d.palette();
+    QAbstractItemModelTester tester(&palette, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&palette, &QAbstractItemModel::modelReset);
+    const auto highlighted = [&] {
+        QList<int> rows;
+        for (int row = 0; row < palette.rowCount(); ++row) {
+            if (palette.data(palette.index(row), CommandPalette::HighlightedRole).toBool())
+                rows << row;
+        }
+        return rows;
+    };
     d.pickDestination(Destination::Review);
 
     d.setShowCommandPalette(true);
@@ -444,12 +455,18 @@ TEST_F(DashboardDialogs, PaletteRunsTheHighlightedCommandAfterClosing)
     EXPECT_EQ(palette.rowCount(), 9);
 
     // Typing narrows and puts the highlight on the first row; arrows move it within the rows.
+    // The rows that stay are the same rows: what the view holds of them follows them.
+    palette.moveHighlight(2);
+    const QPersistentModelIndex review = palette.index(int(palette.shownIds().indexOf(QStringLiteral("review"))));
     palette.setQuery(QStringLiteral("open"));
     EXPECT_EQ(palette.shownIds(), (QStringList{QStringLiteral("review"), QStringLiteral("candidates"),
                                                QStringLiteral("interviews"), QStringLiteral("new-interview"),
                                                QStringLiteral("job-") + role->persistentModelID().toString()}));
+    EXPECT_EQ(review.row(), 0);
+    EXPECT_EQ(highlighted(), QList<int>{0});
     palette.moveHighlight(10);
     EXPECT_EQ(palette.highlightedRow(), 4);
+    EXPECT_EQ(highlighted(), QList<int>{4});
     palette.moveHighlight(-1);
     palette.moveHighlight(1);
 
@@ -484,7 +501,7 @@ TEST_F(DashboardDialogs, PaletteRunsTheHighlightedCommandAfterClosing)
     palette.setQuery(QStringLiteral("folder"));
     palette.runRow(0);
     settle();
-    EXPECT_EQ(d.sheets()->sheet(), Sheet::NewFolder);
+    EXPECT_EQ(d.sheets()->sheet(), Sheet::NewFolder);    EXPECT_EQ(resets.count(), 0) << "the rows change in place, never all at once";
 }
 
 // --- scheduled start ------------------------------------------------------------------------

@@ -247,6 +247,7 @@ TEST_F(NewInterviewSheet, ProfileLinksAreWebAddressesOnly)
     const Case cases[] = {
         {"github.com/ada", "https://github.com/ada", "GitHub"},
         {"  https://www.linkedin.com/in/ada\t", "https://www.linkedin.com/in/ada", "LinkedIn"},
+        {"\u00a0www.ada.dev\u3000", "https://www.ada.dev", "ada.dev"},
         {"http://www.ada.dev/cv", "http://www.ada.dev/cv", "ada.dev"},
         {"HTTPS://GITHUB.COM/ADA", "HTTPS://GITHUB.COM/ADA", "GitHub"},
         {"javascript:alert(1)", nullptr, nullptr},

@@ -391,18 +391,14 @@ TEST_F(Coordinator, TheDegradedNoticeIsShownOncePerInterview)
 TEST_F(Coordinator, PropertiesNotifyOnlyOnChange)
 {
     QSignalSpy active(coordinator.get(), &InterviewCoordinator::isActiveChanged);
-    QSignalSpy tab(coordinator.get(), &InterviewCoordinator::selectedDetailTabChanged);
     QSignalSpy translated(coordinator.get(), &InterviewCoordinator::liveTranslatedSegmentsChanged);
     coordinator->setIsActive(false);
     coordinator->setIsActive(true);
     coordinator->setIsActive(true);
-    coordinator->setSelectedDetailTab(InterviewCoordinator::DetailTab::Insights);
-    coordinator->setSelectedDetailTab(InterviewCoordinator::DetailTab::Debrief);
     coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("Same words.")));
     coordinator->handleTranslationUpdate({QStringLiteral("A"), QStringLiteral("Same words."), std::nullopt,
                                           QStringLiteral("en"), TranscriptTranslationStatus::None});
     EXPECT_EQ(active.size(), 1);
-    EXPECT_EQ(tab.size(), 1);
     EXPECT_EQ(translated.size(), 1) << "an equal display text changes nothing";
 }
 
@@ -414,8 +410,7 @@ TEST(InterviewCoordinatorLanguage, TheTranscriptShowsTranslationsForARussianInte
                                      std::pair{"en", InterviewCoordinator::TranscriptDisplayMode::Original},
                                      std::pair{"de", InterviewCoordinator::TranscriptDisplayMode::Original}}) {
         LiveTest::ScopedLanguage language{QString::fromLatin1(code)};
-        InterviewCoordinator coordinator;
-        EXPECT_EQ(coordinator.transcriptDisplayMode(), mode) << code;
+        EXPECT_EQ(InterviewCoordinator::displayModeForInterfaceLanguage(), mode) << code;
     }
 }
 

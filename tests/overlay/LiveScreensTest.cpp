@@ -31,7 +31,7 @@ TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
 
     TestSupport::QmlSmoke smoke;
     QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/InterviewDetailView.qml")),
-                               {{QStringLiteral("coordinator"), QVariant::fromValue(static_cast<QObject *>(coordinator.get()))},
+                               {{QStringLiteral("session"), QVariant::fromValue(session.get())},
                                 {QStringLiteral("width"), 900},
                                 {QStringLiteral("height"), 640}});
     ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
@@ -64,7 +64,7 @@ TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
 
     // Transcript by the mouse: the layers switch at once, the badge goes.
     ASSERT_TRUE(screen.click(QStringLiteral("tab:1")));
-    EXPECT_EQ(coordinator->selectedDetailTab(), InterviewCoordinator::DetailTab::Transcript);
+    EXPECT_EQ(session->selectedTab(), int(InterviewCoordinator::DetailTab::Transcript));
     EXPECT_EQ(screen.text(QStringLiteral("detailTabTitle")), russian ? QString::fromUtf8("Расшифровка") : QStringLiteral("Transcript"));
     EXPECT_FALSE(screen.shows(QStringLiteral("detailInsightBadge")));
     QQuickItem *transcript = screen.item(QStringLiteral("detailTranscriptLayer"));
@@ -90,7 +90,7 @@ TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
     screen.item(QStringLiteral("tab:0"))->forceActiveFocus();
     QTest::keyClick(smoke.window(), Qt::Key_Space);
     screen.settle();
-    EXPECT_EQ(coordinator->selectedDetailTab(), InterviewCoordinator::DetailTab::Insights);
+    EXPECT_EQ(session->selectedTab(), int(InterviewCoordinator::DetailTab::Insights));
     EXPECT_TRUE(insights->isEnabled());
 
     // The strip's mute switch and stop button reach the coordinator.
@@ -115,7 +115,7 @@ TEST_P(LiveScreens, FloatingPanelExpandsCollapsesSwitchesTabsAndStops)
     const QString language = GetParam();
     InterfaceLanguage scope(language);
     TestSupport::QmlSmoke smoke;
-    OverlayWindowController overlay(*coordinator, smoke.engine());
+    OverlayWindowController overlay(*coordinator, smoke.engine(), session.get());
     EXPECT_EQ(overlay.panel(), nullptr);
 
     // The interview starts: the panel shows, expanded on the insights.
@@ -173,7 +173,7 @@ TEST_F(LiveScreenMotion, ListsPutTheirHighlightOnTheCurrentRowAtOnce)
     converse();
     TestSupport::QmlSmoke smoke;
     QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/InterviewDetailView.qml")),
-                               {{QStringLiteral("coordinator"), QVariant::fromValue(static_cast<QObject *>(coordinator.get()))},
+                               {{QStringLiteral("session"), QVariant::fromValue(session.get())},
                                 {QStringLiteral("width"), 900},
                                 {QStringLiteral("height"), 640}});
     ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
@@ -196,7 +196,7 @@ TEST_F(LiveScreenMotion, ListsPutTheirHighlightOnTheCurrentRowAtOnce)
 TEST_F(LiveScreenMotion, LiveDotPulsesOnTheAnimationClockAndRestsUnderReduceMotion)
 {
     TestSupport::QmlSmoke smoke;
-    OverlayWindowController overlay(*coordinator, smoke.engine());
+    OverlayWindowController overlay(*coordinator, smoke.engine(), session.get());
     startInterview();
     ASSERT_NE(overlay.panel(), nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     WindowDriver panel(overlay.panel());

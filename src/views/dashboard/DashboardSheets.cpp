@@ -5,6 +5,7 @@
 #include "FolderSheetViewModel.h"
 #include "ScopedRecordLists.h"
 #include "TextPicker.h"
+#include "ai/JobDescriptionParser.h"
 #include "auth/AuthService.h"
 #include "model/Interview.h"
 #include "model/InterviewFolder.h"
@@ -197,7 +198,9 @@ void DashboardSheets::update()
         connect(m_organizationSheet, &OrganizationSheetViewModel::dismissRequested, this, &DashboardSheets::close);
     }
     if (next == Sheet::NewJobPosting && m_context) {
-        m_roleSheet = new NewJobPostingViewModel(m_auth, *m_context, nullptr, this);
+        const JobDescriptionParser *parser = &m_dashboard.jobDescriptions();
+        m_roleSheet = new NewJobPostingViewModel(
+            m_auth, *m_context, [parser](QString text) { return parser->parse(std::move(text)); }, nullptr, this);
         connect(m_roleSheet, &NewJobPostingViewModel::dismissRequested, this, &DashboardSheets::close);
     }
     Q_EMIT sheetChanged();

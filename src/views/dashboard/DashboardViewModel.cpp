@@ -86,10 +86,15 @@ bool ownedByOrUnowned(const User *owner, const User *user)
 } // namespace
 
 DashboardViewModel::DashboardViewModel(AuthService &auth, InterviewCoordinator &coordinator, ModelContext &context,
+                                       const AITranslationService &translation,
+                                       const JobDescriptionParser &jobDescriptions, LiveSessionViewModel &liveSession,
                                        QObject *parent)
     : QObject(parent)
     , m_auth(auth)
     , m_coordinator(coordinator)
+    , m_translation(translation)
+    , m_jobDescriptions(jobDescriptions)
+    , m_liveSession(liveSession)
     , m_context(&context)
     , m_wasActive(coordinator.isActive())
     , m_wasAnalyzing(coordinator.isAnalyzing())
@@ -112,7 +117,7 @@ DashboardViewModel::DashboardViewModel(AuthService &auth, InterviewCoordinator &
             &DashboardViewModel::coordinatorAnalyzingChanged);
     connect(&m_coordinator, &InterviewCoordinator::currentInterviewChanged, this,
             &DashboardViewModel::watchLiveInterview);
-    connect(&m_coordinator, &InterviewCoordinator::selectedDetailTabChanged, this,
+    connect(&m_liveSession, &LiveSessionViewModel::selectedTabChanged, this,
             &DashboardViewModel::transcriptSearchChanged);
     connect(&TextPicker::instance(), &TextPicker::languageChanged, this, [this] {
         Q_EMIT selectionChanged();
@@ -304,13 +309,13 @@ QString DashboardViewModel::liveCandidate() const
 
 bool DashboardViewModel::transcriptSearchAvailable() const
 {
-    return m_coordinator.isActive() && m_coordinator.selectedDetailTab() == InterviewCoordinator::DetailTab::Transcript;
+    return m_coordinator.isActive() && m_liveSession.selectedTab() == int(InterviewCoordinator::DetailTab::Transcript);
 }
 
 void DashboardViewModel::toggleTranscriptSearch()
 {
     if (transcriptSearchAvailable())
-        m_coordinator.setIsTranscriptSearching(!m_coordinator.isTranscriptSearching());
+        m_liveSession.toggleTranscriptSearch();
 }
 
 // --- organization -----------------------------------------------------------------------------
@@ -425,7 +430,3 @@ void DashboardViewModel::setRecentVisibleCount(int count)
     Q_EMIT sectionsChanged();
 }
 
-QObject *DashboardViewModel::coordinatorObject() const
-{
-    return &m_coordinator;
-}

@@ -4,6 +4,7 @@
 #include "CommandPalette.h"
 #include "DashboardSheets.h"
 #include "DeleteConfirmations.h"
+#include "LiveSessionViewModel.h"
 #include "NewInterviewViewModel.h"
 #include "ScheduledStart.h"
 #include "SidebarActions.h"
@@ -17,7 +18,9 @@
 
 #include <optional>
 
+class AITranslationService;
 class AuthService;
+class JobDescriptionParser;
 class Interview;
 class InterviewCoordinator;
 class ModelContext;
@@ -68,7 +71,9 @@ class DashboardViewModel : public QObject
     /// The QML file of the detail column's screen; empty when the column shows nothing.
     Q_PROPERTY(QString detailSource READ detailSource NOTIFY detailChanged)
     /// The interview coordinator, for the live interview's screen.
-    Q_PROPERTY(QObject *coordinator READ coordinatorObject CONSTANT)
+    Q_PROPERTY(InterviewCoordinator *coordinator READ coordinatorPointer CONSTANT FINAL)
+    /// What the live screens show of the running interview and the choices made on them.
+    Q_PROPERTY(LiveSessionViewModel *liveSession READ liveSession CONSTANT FINAL)
     Q_PROPERTY(bool liveVisible READ liveVisible NOTIFY liveChanged)
     Q_PROPERTY(QString liveTitle READ liveTitle NOTIFY liveChanged)
     Q_PROPERTY(QString liveCandidate READ liveCandidate NOTIFY liveChanged)
@@ -117,7 +122,8 @@ public:
     Q_ENUM(DetailScreen)
 
     DashboardViewModel(AuthService &auth, InterviewCoordinator &coordinator, ModelContext &context,
-                       QObject *parent = nullptr);
+                       const AITranslationService &translation, const JobDescriptionParser &jobDescriptions,
+                       LiveSessionViewModel &liveSession, QObject *parent = nullptr);
     ~DashboardViewModel() override;
 
     [[nodiscard]] SidebarViewModel *sidebar() const { return m_sidebar; }
@@ -127,6 +133,8 @@ public:
     [[nodiscard]] AuthService &auth() const { return m_auth; }
     [[nodiscard]] InterviewCoordinator &coordinator() const { return m_coordinator; }
     [[nodiscard]] ModelContext *context() const { return m_context; }
+    [[nodiscard]] const AITranslationService &translation() const { return m_translation; }
+    [[nodiscard]] const JobDescriptionParser &jobDescriptions() const { return m_jobDescriptions; }
     [[nodiscard]] CommandPalette *palette() const { return m_palette; }
     [[nodiscard]] DashboardSheets *sheets() const { return m_sheets; }
     [[nodiscard]] DeleteConfirmations *confirmations() const { return m_confirmations; }
@@ -162,7 +170,8 @@ public:
     [[nodiscard]] QString detailTitle() const;
     [[nodiscard]] QString detailSubject() const;
     [[nodiscard]] QString detailSource() const;
-    [[nodiscard]] QObject *coordinatorObject() const;
+    [[nodiscard]] InterviewCoordinator *coordinatorPointer() const { return &m_coordinator; }
+    [[nodiscard]] LiveSessionViewModel *liveSession() const { return &m_liveSession; }
     /// @return the title and QML file of @p screen, as the routing table gives them.
     [[nodiscard]] static QString screenTitle(DetailScreen screen);
     [[nodiscard]] static QString screenSource(DetailScreen screen);
@@ -217,6 +226,9 @@ private:
 
     AuthService &m_auth;
     InterviewCoordinator &m_coordinator;
+    const AITranslationService &m_translation;
+    const JobDescriptionParser &m_jobDescriptions;
+    LiveSessionViewModel &m_liveSession;
     QPointer<ModelContext> m_context;
     ScopedRecordLists *m_lists;
     SidebarViewModel *m_sidebar;

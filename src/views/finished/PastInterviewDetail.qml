@@ -358,6 +358,7 @@ FocusScope {
             visible: root.tab === PastInterviewDetailModel.Transcript
             interview: root.model.interview
             coordinator: root.model.coordinator
+            view: root.model.transcriptView
         }
         DebriefTab {
             objectName: "debriefTab"

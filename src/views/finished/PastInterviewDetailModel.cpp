@@ -66,9 +66,14 @@ PastInterviewDetailModel::PastInterviewDetailModel(Interview *interview, ModelCo
 
 PastInterviewDetailModel::~PastInterviewDetailModel() = default;
 
-QObject *PastInterviewDetailModel::interviewObject() const { return m_interview.data(); }
 
-QObject *PastInterviewDetailModel::coordinatorObject() const { return m_coordinator.data(); }
+void PastInterviewDetailModel::setTranscriptView(TranscriptViewState *view)
+{
+    if (view == m_transcriptView)
+        return;
+    m_transcriptView = view;
+    Q_EMIT transcriptViewChanged();
+}
 
 void PastInterviewDetailModel::segmentsChanged()
 {

@@ -9,19 +9,6 @@
 #include "model/Interview.h"
 #include "model/User.h"
 
-namespace {
-
-/// The translation service of every finished-interview screen. It lives as long as the
-/// process, so a question, a report or a translation still running when its screen goes
-/// never outlives it.
-const AITranslationService &screenTranslation()
-{
-    static const AITranslationService service;
-    return service;
-}
-
-} // namespace
-
 PastInterviewHost::PastInterviewHost(QObject *parent)
     : QObject(parent)
 {
@@ -59,8 +46,10 @@ void PastInterviewHost::follow()
     if (selected && m_dashboard->context()) {
         const User *user = m_dashboard->auth().currentUser();
         m_detail = new PastInterviewDetailModel(selected, *m_dashboard->context(), &m_dashboard->coordinator(),
-                                                screenTranslation(), user ? user->companyName().value_or(QString()) : QString(),
+                                                m_dashboard->translation(), user ? user->companyName().value_or(QString()) : QString(),
                                                 Sleeper::system(), this);
+        // Its transcript shows what the live screens' panels show (search, display mode).
+        m_detail->setTranscriptView(m_dashboard->liveSession()->transcriptView());
     }
     Q_EMIT detailChanged();
 }

@@ -12,7 +12,7 @@ import VELQ
 FocusScope {
     id: root
 
-    property QtObject coordinator: null
+    property InterviewCoordinator coordinator: null
     readonly property InsightsPanelModel panel: panelModel
 
     objectName: "remoteInsightsPanel"

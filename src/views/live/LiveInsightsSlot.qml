@@ -8,7 +8,7 @@ import VELQ
 Item {
     id: root
 
-    required property QtObject coordinator
+    required property InterviewCoordinator coordinator
     required property LiveSessionViewModel session
     // The insights panel's QML file; empty while there is none.
     readonly property string panelSource: "LiveInsightsPanel.qml"

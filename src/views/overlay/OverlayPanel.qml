@@ -8,7 +8,8 @@ import VELQ
 Window {
     id: root
 
-    required property QtObject coordinator
+    required property InterviewCoordinator coordinator
+    required property LiveSessionViewModel session
     required property OverlayState overlayState
 
     objectName: "overlayPanel"
@@ -19,6 +20,7 @@ Window {
     OverlayContent {
         anchors.fill: parent
         coordinator: root.coordinator
+        session: root.session
         overlayState: root.overlayState
         shown: root.visible
     }
