@@ -32,6 +32,8 @@
 #include "model/User.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QMetaProperty>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QQmlComponent>
@@ -47,6 +49,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -122,6 +125,87 @@ void listAnimations(const std::vector<QQuickWindow *> &windows)
     }
     fprintf(stderr, "clock subscribers: %d\n", AnimationClock::shared().subscriberCount());
 }
+
+/// With VELQ_BENCH_TRACE_CHANGES set: before each of the first frames of @p window, the
+/// items whose properties changed since the frame before, on standard error (to find what
+/// makes a window draw).
+class ChangeTracer
+{
+public:
+    explicit ChangeTracer(QQuickWindow *window, const char *name)
+        : m_window(window)
+        , m_name(name)
+    {
+        if (!qEnvironmentVariableIsSet("VELQ_BENCH_TRACE_CHANGES"))
+            return;
+        m_connection = QObject::connect(window, &QQuickWindow::afterAnimating, window, [this] { trace(); });
+    }
+    ~ChangeTracer() { QObject::disconnect(m_connection); }
+
+private:
+    static QString describe(QQuickItem *item)
+    {
+        QStringList path;
+        for (QQuickItem *i = item; i && path.size() < 4; i = i->parentItem()) {
+            path.prepend(i->objectName().isEmpty() ? QString::fromLatin1(i->metaObject()->className()) : i->objectName());
+        }
+        return path.join(QLatin1Char('/'));
+    }
+    static QString state(QQuickItem *item)
+    {
+        static const char *const names[] = {"text", "contentY", "phase", "swing", "framesShown", "shownAge", "color", "running"};
+        QStringList values{QStringLiteral("x=%1 y=%2 w=%3 h=%4 opacity=%5 visible=%6 scale=%7")
+                               .arg(item->x())
+                               .arg(item->y())
+                               .arg(item->width())
+                               .arg(item->height())
+                               .arg(item->opacity())
+                               .arg(item->isVisible())
+                               .arg(item->scale())};
+        for (const char *name : names) {
+            const QVariant v = item->property(name);
+            if (v.isValid())
+                values << QString::fromLatin1(name) + QLatin1Char('=') + v.toString();
+        }
+        return values.join(QLatin1Char(' '));
+    }
+    void trace()
+    {
+        if (++m_frames > 400)
+            return;
+        QHash<QQuickItem *, QString> now;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            now.insert(item, state(item));
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(m_window->contentItem());
+        int changed = 0;
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            const auto before = m_last.constFind(it.key());
+            if (before == m_last.cend() || *before == it.value())
+                continue;
+            // Only the properties that differ.
+            const QStringList a = before->split(QLatin1Char(' ')), b = it.value().split(QLatin1Char(' '));
+            QStringList diff;
+            for (const QString &v : b)
+                if (!a.contains(v))
+                    diff << v.left(60);
+            fprintf(stderr, "%s frame %d: %s %s\n", m_name, m_frames, qPrintable(describe(it.key())),
+                    qPrintable(diff.join(QLatin1Char(' ')).left(200)));
+            ++changed;
+        }
+        if (!changed)
+            fprintf(stderr, "%s frame %d: no item changed\n", m_name, m_frames);
+        m_last = now;
+    }
+
+    QQuickWindow *m_window;
+    const char *m_name;
+    QMetaObject::Connection m_connection;
+    QHash<QQuickItem *, QString> m_last;
+    int m_frames = 0;
+};
 
 constexpr int kSettleMs = 1500;
 int measuredMs()
@@ -268,11 +352,13 @@ AIInsight liveInsight(int n)
     return i;
 }
 
-// Arguments: reduced motion (1) or not (0); the detail view's tab (0 insights, 1 transcript).
+// Arguments: reduced motion (1) or not (0); the detail view's tab (0 insights, 1 transcript);
+// the panel holding cards (1) or waiting for its first (0: the transcript grows, no card comes).
 void BM_LiveInterviewWithARealisticPanel(benchmark::State &state)
 {
     const bool reduced = state.range(0) != 0;
     const int tab = int(state.range(1));
+    const bool cards = state.range(2) != 0;
     const QSize size(1100, 750);
     QTemporaryDir dir;
     auto container = ModelContainer::open(dir.filePath(QStringLiteral("bench.store")));
@@ -300,11 +386,11 @@ void BM_LiveInterviewWithARealisticPanel(benchmark::State &state)
     for (int i = 0; i < 200; ++i)
         addSegment();
     // Cards of earlier in the interview, already seen: drawn complete.
-    for (int n = 0; n < 12; ++n) {
+    for (int n = 0; n < (cards ? 12 : 0); ++n) {
         const AIInsight i = liveInsight(n);
         RevealRegistry::insights().insert(i.id);
         for (const AgentStep &s : i.agentSteps)
-            RevealRegistry::chains().insert(s.id);
+            RevealRegistry::steps().insert(s.id);
         coordinator.appendInsight(i);
     }
 
@@ -338,9 +424,13 @@ void BM_LiveInterviewWithARealisticPanel(benchmark::State &state)
         int next = 12;
         QTimer insights;
         QObject::connect(&insights, &QTimer::timeout, [&] { coordinator.appendInsight(liveInsight(next++)); });
-        insights.start(6000);
-        QTimer::singleShot(200, [&] { coordinator.appendInsight(liveInsight(next++)); });
+        if (cards) {
+            insights.start(6000);
+            QTimer::singleShot(200, [&] { coordinator.appendInsight(liveInsight(next++)); });
+        }
         listAnimations({window.get(), panel});
+        ChangeTracer windowTrace(window.get(), "window");
+        ChangeTracer panelTrace(panel, "panel");
         const Cost screen = measure({window.get(), panel}, measuredMs());
         transcript.stop();
         insights.stop();
@@ -352,9 +442,11 @@ void BM_LiveInterviewWithARealisticPanel(benchmark::State &state)
     Motion::instance().setReduceMotion(false);
 }
 BENCHMARK(BM_LiveInterviewWithARealisticPanel)
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 1})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -165,15 +165,17 @@ Item {
                         anchors.fill: parent
                         coordinator: root.coordinator
                         session: liveSession
-                        // The layers switch at once, without a cross-fade.
+                        // The layers switch at once, without a cross-fade. The hidden one is
+                        // left out of the window altogether: nothing in it draws or animates.
                         opacity: liveSession.selectedTab === 0 ? 1 : 0
+                        visible: liveSession.selectedTab === 0
                         enabled: liveSession.selectedTab === 0
                         Accessible.ignored: liveSession.selectedTab !== 0
                     }
                     TranscriptPanel {
                         objectName: "detailTranscriptLayer"
                         anchors.fill: parent
-                        visible: liveSession.hasInterview
+                        visible: liveSession.hasInterview && liveSession.selectedTab === 1
                         interview: liveSession.interview
                         coordinator: root.coordinator
                         liveSegments: liveSession.liveSegments

@@ -83,13 +83,15 @@ Item {
                 anchors.fill: parent
                 coordinator: root.coordinator
                 session: overlaySession
+                // The hidden layer is left out of the window: nothing in it draws or animates.
                 opacity: root.overlayState.selectedTab === 0 ? 1 : 0
+                visible: root.overlayState.selectedTab === 0
                 enabled: root.overlayState.selectedTab === 0
             }
             TranscriptPanel {
                 objectName: "overlayTranscriptLayer"
                 anchors.fill: parent
-                visible: overlaySession.hasInterview
+                visible: overlaySession.hasInterview && root.overlayState.selectedTab === 1
                 interview: overlaySession.interview
                 coordinator: root.coordinator
                 liveSegments: overlaySession.liveSegments
