@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGRendererInterface>
 #include <QSGOpacityNode>
 #include <QSGTransformNode>
 #include <QThreadPool>
@@ -307,34 +308,45 @@ void GeminiAurora::requestPictures()
     m_lastFrameMs = m_ticks->clock().monotonicMs();
     const int generation = ++m_generation;
     const int count = still ? 1 : keyPictureCount;
+    // The software renderer scales a texture up with the processor at every frame: it gets
+    // its pictures at the window's pixels, scaled up once here.
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QSize screenPixels = window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software
+        ? QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)))
+        : QSize();
     Q_EMIT framesChanged();
-    renderPool().start([frame, count, generation, mailbox = m_mailbox]() mutable {
+    renderPool().start([frame, count, generation, screenPixels, mailbox = m_mailbox]() mutable {
         for (int k = 0; k < count; ++k) {
             frame.time = float(k) * keySpacing;
-            QImage image = AuroraPainter::render(AuroraPainter::Fields::shared(), frame);
+            const QImage image = AuroraPainter::render(AuroraPainter::Fields::shared(), frame);
+            const QImage texture = screenPixels.isEmpty() || image.size() == screenPixels
+                ? image
+                : image.scaled(screenPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             const QMutexLocker lock(&mailbox->mutex);
             if (!mailbox->target)
                 return;
             QMetaObject::invokeMethod(
                 mailbox->target,
-                [target = mailbox->target, generation, k, last = k == count - 1, image] {
-                    target->pictureReady(generation, k, last, image);
+                [target = mailbox->target, generation, k, last = k == count - 1, image, texture] {
+                    target->pictureReady(generation, k, last, image, texture);
                 },
                 Qt::QueuedConnection);
         }
     });
 }
 
-void GeminiAurora::pictureReady(int generation, int index, bool last, const QImage &picture)
+void GeminiAurora::pictureReady(int generation, int index, bool last, const QImage &picture, const QImage &texture)
 {
     if (generation != m_generation)
         return;
     if (index == 0) {
         m_pictures = {picture};
+        m_textures = {texture};
         m_madeAtLevel = m_requestedLevel;
         ++m_pictureGeneration;
     } else {
         m_pictures.append(picture);
+        m_textures.append(texture);
     }
     ++m_framesDrawn;
     if (last) {
@@ -377,7 +389,7 @@ QSGNode *GeminiAurora::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         QSGImageNode *image = window()->createImageNode();
         image->setOwnsTexture(true);
         image->setFiltering(QSGTexture::Linear);
-        image->setTexture(window()->createTextureFromImage(m_pictures.at(m_nodePictures)));
+        image->setTexture(window()->createTextureFromImage(m_textures.at(m_nodePictures)));
         fade->appendChildNode(image);
         root->appendChildNode(fade);
     }

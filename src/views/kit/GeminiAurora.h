@@ -121,7 +121,7 @@ private:
     void refresh();
     void requestFrame();
     void requestPictures();
-    void pictureReady(int generation, int index, bool last, const QImage &picture);
+    void pictureReady(int generation, int index, bool last, const QImage &picture, const QImage &texture);
     [[nodiscard]] float motionTime();
     [[nodiscard]] QString lookKey() const;
     [[nodiscard]] double pixelScale() const;
@@ -155,4 +155,5 @@ private:
     int m_nodeGeneration = -1;     ///< the set the scene graph's textures were made from
     qsizetype m_nodePictures = 0;  ///< how many of them have a texture
     QList<QImage> m_pictures;
+    QList<QImage> m_textures; ///< the same, as the scene graph is given them
 };
