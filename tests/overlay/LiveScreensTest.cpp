@@ -73,6 +73,9 @@ TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
     EXPECT_TRUE(transcript->isEnabled());
     EXPECT_EQ(insights->opacity(), 0.0);
     EXPECT_FALSE(insights->isEnabled());
+    // Left out of the window, not only faded: nothing in the hidden layer draws or animates.
+    EXPECT_FALSE(insights->isVisible());
+    EXPECT_TRUE(transcript->isVisible());
 
     // The coordinator's error, verbatim, between the strip and the workspace; gone when cleared.
     const QString message = QStringLiteral("Microphone access was denied. Allow it in the sound settings.");
@@ -140,6 +143,7 @@ TEST_P(LiveScreens, FloatingPanelExpandsCollapsesSwitchesTabsAndStops)
     ASSERT_TRUE(panel.click(QStringLiteral("tab:1")));
     EXPECT_EQ(overlay.state()->selectedTab(), 1);
     EXPECT_EQ(panel.item(QStringLiteral("overlayTranscriptLayer"))->opacity(), 1.0);
+    EXPECT_FALSE(panel.shows(QStringLiteral("overlayInsightsLayer")));
     panel.shoot(QStringLiteral("overlay-expanded-transcript"), language);
 
     // Collapse: the compact bar at its size; the menu command expands it again.
@@ -180,6 +184,10 @@ TEST_F(LiveScreenMotion, ListsPutTheirHighlightOnTheCurrentRowAtOnce)
     WindowDriver screen(smoke.window());
     screen.settle();
     for (const QString &name : {QStringLiteral("insightList"), QStringLiteral("transcriptList")}) {
+        // Each list on its own tab: the hidden tab is out of the window.
+        coordinator->setSelectedDetailTab(name == QLatin1String("insightList") ? InterviewCoordinator::DetailTab::Insights
+                                                                               : InterviewCoordinator::DetailTab::Transcript);
+        screen.settle();
         QQuickItem *list = screen.item(name);
         ASSERT_NE(list, nullptr) << qPrintable(name);
         auto *current = list->property("currentItem").value<QQuickItem *>();

@@ -164,15 +164,17 @@ Item {
                         anchors.fill: parent
                         coordinator: root.coordinator
                         session: root.session
-                        // The layers switch at once, without a cross-fade.
+                        // The layers switch at once, without a cross-fade. The hidden one is
+                        // left out of the window altogether: nothing in it draws or animates.
                         opacity: root.session.selectedTab === 0 ? 1 : 0
+                        visible: root.session.selectedTab === 0
                         enabled: root.session.selectedTab === 0
                         Accessible.ignored: root.session.selectedTab !== 0
                     }
                     TranscriptPanel {
                         objectName: "detailTranscriptLayer"
                         anchors.fill: parent
-                        visible: root.session.hasInterview
+                        visible: root.session.hasInterview && root.session.selectedTab === 1
                         interview: root.session.interview
                         coordinator: root.coordinator
                         liveSegments: root.session.liveSegments

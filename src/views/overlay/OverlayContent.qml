@@ -82,13 +82,15 @@ Item {
                 anchors.fill: parent
                 coordinator: root.coordinator
                 session: root.session
+                // The hidden layer is left out of the window: nothing in it draws or animates.
                 opacity: root.overlayState.selectedTab === 0 ? 1 : 0
+                visible: root.overlayState.selectedTab === 0
                 enabled: root.overlayState.selectedTab === 0
             }
             TranscriptPanel {
                 objectName: "overlayTranscriptLayer"
                 anchors.fill: parent
-                visible: root.session.hasInterview
+                visible: root.session.hasInterview && root.overlayState.selectedTab === 1
                 interview: root.session.interview
                 coordinator: root.coordinator
                 liveSegments: root.session.liveSegments
