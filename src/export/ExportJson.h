@@ -49,6 +49,7 @@ public:
     ExportJsonValue(const char *utf8) : m_value(QString::fromUtf8(utf8)) {}
     ExportJsonValue(qint64 integer) : m_value(integer) {}
     ExportJsonValue(int integer) : m_value(qint64(integer)) {}
+    ExportJsonValue(long integer) : m_value(qint64(integer)) {}
     ExportJsonValue(double number) : m_value(number) {}
     ExportJsonValue(bool boolean) : m_value(boolean) {}
     ExportJsonValue(const QDateTime &date) : m_value(date) {}

@@ -6,6 +6,7 @@
 #include "model/InterviewerAnalysis.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,9 @@
 #include <optional>
 
 // The records of one interview as an export file holds it: plain values copied from the
-// store (ExportRecordBuilder.h) only to be written as JSON. Every field's JSON key is its
+// store (ExportRecordBuilder.h) to be written as JSON. They read back from their JSON too:
+// a missing required key or a value of another type fails, a missing or null optional key
+// is absent, unknown keys are ignored. Every field's JSON key is its
 // name; an absent optional value leaves its key out (never null); an empty array is
 // written as []. The writer sorts the keys.
 
@@ -25,6 +28,8 @@ struct ExportableStepCitation
     std::optional<QString> detail;
 
     [[nodiscard]] ExportJsonValue toJson() const;
+    /// Reads the record back from its JSON. @throws Json::JsonError.
+    [[nodiscard]] static ExportableStepCitation fromJson(const QJsonObject &o);
 };
 
 /// @brief One reasoning step of an insight.
@@ -39,6 +44,8 @@ struct ExportableAgentStep
     QList<ExportableStepCitation> citations;
 
     [[nodiscard]] ExportJsonValue toJson() const;
+    /// Reads the record back from its JSON. @throws Json::JsonError.
+    [[nodiscard]] static ExportableAgentStep fromJson(const QJsonObject &o);
 };
 
 /// @brief One live insight.
@@ -61,6 +68,8 @@ struct ExportableInsight
     QList<ExportableAgentStep> agentSteps;
 
     [[nodiscard]] ExportJsonValue toJson() const;
+    /// Reads the record back from its JSON. @throws Json::JsonError.
+    [[nodiscard]] static ExportableInsight fromJson(const QJsonObject &o);
 };
 
 /// @brief One transcript utterance; times in milliseconds as stored.
@@ -83,6 +92,8 @@ struct ExportableSegment
     std::optional<QDateTime> editedAt;
 
     [[nodiscard]] ExportJsonValue toJson() const;
+    /// Reads the record back from its JSON. @throws Json::JsonError.
+    [[nodiscard]] static ExportableSegment fromJson(const QJsonObject &o);
 };
 
 /// @brief The interview's labels of its three speaker sides.
@@ -93,6 +104,8 @@ struct ExportableSpeakerNames
     QString unknown;
 
     [[nodiscard]] ExportJsonValue toJson() const;
+    /// Reads the record back from its JSON. @throws Json::JsonError.
+    [[nodiscard]] static ExportableSpeakerNames fromJson(const QJsonObject &o);
 };
 
 /// @brief One interview: the root of a single-interview export file, and one element of a
@@ -122,4 +135,6 @@ struct ExportableInterview
     std::optional<InterviewerAnalysis> interviewerAnalysis;
 
     [[nodiscard]] ExportJsonValue toJson() const;
+    /// Reads the record back from its JSON. @throws Json::JsonError.
+    [[nodiscard]] static ExportableInterview fromJson(const QJsonObject &o);
 };

@@ -49,6 +49,7 @@ TEST(ExportJsonWriter, WritesEachKindOfValueInTheExportForm)
         {"non-ASCII kept as UTF-8", QString::fromUtf8("Анна — 🎤"), "\"Анна — 🎤\""},
         {"empty text", QString(), R"("")"},
         {"integer", qint64(-9007199254740993LL), "-9007199254740993"},
+        {"list size", QStringList{QStringLiteral("a")}.size(), "1"},
         {"whole double", 5000.0, "5000"},
         {"fraction", 0.9, "0.9"},
         {"shortest round trip", 0.1 + 0.2, "0.30000000000000004"},

@@ -3,6 +3,7 @@
 #include "export/ExportFixture.h"
 
 #include "export/ExportRecordBuilder.h"
+#include "Utilities/Json.h"
 
 #include <cmath>
 #include <limits>
@@ -160,6 +161,36 @@ TEST_F(InterviewJsonExport, NonFiniteNumberGivesNoDocumentAndSaysWhere)
         }
         context().deleteRecord(interview);
     }
+}
+
+TEST_F(InterviewJsonExport, RecordsReadBackFromTheirFileAndRefuseAWrongShape)
+{
+    for (Interview *interview : {richInterview(), bareInterview()}) {
+        const QByteArray json = encodeInterviewJSON(*interview);
+        const ExportableInterview read = ExportableInterview::fromJson(Json::parseObject(json));
+        EXPECT_EQ(ExportJsonWriter::encode(read.toJson()), json);
+    }
+    const QByteArray rich = encodeInterviewJSON(*richInterview());
+    const struct
+    {
+        const char *filter;
+        const char *what;
+    } broken[] = {
+        {"del(.status)", "a required key missing"},
+        {".isArchived = \"no\"", "a boolean as text"},
+        {".segments[0].startTime = \"1000\"", "a number as text"},
+        {".createdAt = \"yesterday\"", "a date that is no date"},
+        {".insights[0].agentSteps[0].citations[0] |= del(.source)", "a nested required key missing"},
+    };
+    for (const auto &b : broken) {
+        const QByteArray changed = jq(rich, QString::fromUtf8(b.filter));
+        EXPECT_THROW((void)ExportableInterview::fromJson(Json::parseObject(changed)), Json::JsonError) << b.what;
+    }
+    // Null or missing optional keys are absent; keys it does not know are ignored.
+    const ExportableInterview lenient = ExportableInterview::fromJson(
+        Json::parseObject(jq(rich, QStringLiteral(".title = null | del(.syncID) | .extra = 1"))));
+    EXPECT_FALSE(lenient.title);
+    EXPECT_FALSE(lenient.syncID);
 }
 
 TEST(ExportLabels, TimestampIsMinutesAndSecondsWithoutWrapping)
