@@ -128,7 +128,7 @@ Rectangle {
             Text {
                 width: parent.width - warningSymbol.width - parent.spacing
                 text: Texts.pick("AI analysis not available — export will contain transcript and raw insights only.",
-                                 "ИИ-анализа нет — в экспорт войдут только расшифровка и исходные подсказки.")
+                                 "ИИ-анализа нет — в экспорт войдут только расшифровка и исходные инсайты.")
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Theme.caption
