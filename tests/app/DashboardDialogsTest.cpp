@@ -10,6 +10,8 @@
 #include "DashboardSheets.h"
 #include "DeleteConfirmations.h"
 #include "FolderSheetViewModel.h"
+#include "PastInterviewHost.h"
+#include "SidebarActions.h"
 #include "ScheduledStart.h"
 #include "audio/CaptureError.h"
 #include "audio/ScreenRecordingPermission.h"
@@ -370,6 +372,53 @@ TEST_F(DashboardDialogs, SheetsFollowTheirValuesAndClosingResetsOnlyTheShownOne)
     EXPECT_EQ(d.selectionKind(), Destination::Review);
     EXPECT_FALSE(d.showNewInterview());
     EXPECT_FALSE(d.showCommandPalette());
+}
+
+TEST_F(DashboardDialogs, EveryWayInOpensTheExportSheetOfItsInterview)
+{
+    Interview *first = interview(QStringLiteral("Screen"), home, ada, 5);
+    Interview *second = interview(QStringLiteral("Onsite"), home, ada, 1);
+    settle();
+    DashboardViewModel &d = dashboard();
+    DashboardSheets &sheets = *d.sheets();
+    const auto shownFor = [&](Interview *expected) {
+        return sheets.sheet() == Sheet::ExportInterview && sheets.source() == QStringLiteral("InterviewExportSheet.qml")
+               && sheets.exportSheet() && sheets.sheetModel() == sheets.exportSheet()
+               && sheets.exportSheet()->interview() == expected;
+    };
+
+    // The sidebar row's "Export Transcript...".
+    d.sidebarActions()->exportInterview(first->persistentModelID().toString());
+    EXPECT_TRUE(shownFor(first));
+    sheets.exportSheet()->cancel();
+    EXPECT_EQ(sheets.sheet(), Sheet::NoSheet);
+    EXPECT_EQ(sheets.interviewToExport(), nullptr);
+
+    // The palette offers the export only while a finished interview is on screen, for that one.
+    d.pickDestination(Destination::Review);
+    const auto exportCommand = [&]() -> std::optional<DashboardCommand> {
+        for (const DashboardCommand &c : dashboardCommands(d)) {
+            if (c.id == QStringLiteral("export-interview"))
+                return c;
+        }
+        return std::nullopt;
+    };
+    EXPECT_FALSE(exportCommand());
+    d.navigate(SidebarSelection{Kind::PastInterview, second->persistentModelID()});
+    settle();
+    const std::optional<DashboardCommand> command = exportCommand();
+    ASSERT_TRUE(command);
+    command->action();
+    EXPECT_TRUE(shownFor(second));
+    sheets.close();
+
+    // The finished interview's own export button.
+    PastInterviewHost host;
+    host.setDashboard(&d);
+    ASSERT_NE(host.detail(), nullptr);
+    EXPECT_EQ(host.detail()->interview(), second);
+    host.detail()->exportInterview();
+    EXPECT_TRUE(shownFor(second));
 }
 
 // --- command palette ------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "PastInterviewHost.h"
 
 #include "DashboardViewModel.h"
+#include "DashboardSheets.h"
 #include "ScopedRecordLists.h"
 #include "Utilities/Sleeper.h"
 #include "ai/AITranslationService.h"
@@ -50,6 +51,12 @@ void PastInterviewHost::follow()
                                                 Sleeper::system(), this);
         // Its transcript shows what the live screens' panels show (search, display mode).
         m_detail->setTranscriptView(m_dashboard->liveSession()->transcriptView());
+        // The export sheet is the workspace's: the screen only asks for it.
+        const QPointer<Interview> shown(selected);
+        connect(m_detail, &PastInterviewDetailModel::exportRequested, this, [this, shown] {
+            if (m_dashboard && shown)
+                m_dashboard->sheets()->setInterviewToExport(shown);
+        });
     }
     Q_EMIT detailChanged();
 }
