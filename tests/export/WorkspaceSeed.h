@@ -4,7 +4,7 @@
 // store has been saved and opened again.
 #pragma once
 
-#include "../model/StoreFixture.h"
+#include "model/StoreFixture.h"
 #include "model/Candidate.h"
 #include "model/CandidateTimelineEvent.h"
 #include "model/ConsentLog.h"
