@@ -254,7 +254,7 @@ StorageStats DataManagement::computeStorageStats(const User &user)
         ++stats.interviewCount;
         if (interview->isArchived())
             ++stats.archivedInterviewCount;
-        stats.segmentCount += interview->segments().size();
+        stats.segmentCount += interview->segmentCount();
     }
     for (const JobPosting *posting : user.jobPostings()) {
         ++stats.jobPostingCount;

@@ -82,8 +82,8 @@ public:
     /// deleteAllData() without waiting. @throws as clearArchivedInterviewsNow().
     void deleteAllDataNow(User &user);
 
-    /// @return what @p user has stored. Reads every interview's transcript that is not
-    /// read yet.
+    /// @return what @p user has stored. Transcripts not read yet are counted in the file,
+    /// not read.
     [[nodiscard]] static StorageStats computeStorageStats(const User &user);
 
 Q_SIGNALS:

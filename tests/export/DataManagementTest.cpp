@@ -185,6 +185,34 @@ TEST_F(DataManagementStore, StatisticsCountTheUsersRecordsAndEstimateTwoHundredB
                                    .jobPostingCount = 2,
                                    .folderCount = 2,
                                    .estimatedSizeBytes = 200000}));
+    for (const Interview *i : userByToken(QStringLiteral("user_ada"))->interviews())
+        EXPECT_FALSE(i->isRelationshipLoaded(Interview::Segments)) << "counted without reading every transcript";
+
+    // Unsaved changes count: a segment added to a transcript not read, one deleted from
+    // another, one moved between two.
+    Interview *only = bySyncID<Interview>(QStringLiteral("I-ONLY"));
+    Interview *second = bySyncID<Interview>(QStringLiteral("I-SECOND"));
+    newSegment(bySyncID<Interview>(QStringLiteral("I-LONG")), 1e9);
+    const auto byText = [&](const char *text) {
+        for (TranscriptSegment *s : only->segments()) {
+            if (s->text() == QLatin1String(text))
+                return s;
+        }
+        return static_cast<TranscriptSegment *>(nullptr);
+    };
+    ASSERT_TRUE(byText("First") && byText("Third"));
+    byText("First")->setInterview(second);
+    context().deleteRecord(byText("Third"));
+    EXPECT_FALSE(second->isRelationshipLoaded(Interview::Segments));
+    EXPECT_FALSE(bySyncID<Interview>(QStringLiteral("I-LONG"))->isRelationshipLoaded(Interview::Segments));
+    EXPECT_EQ(only->segmentCount(), 1);
+    EXPECT_EQ(second->segmentCount(), 1);
+    EXPECT_EQ(DataManagement::computeStorageStats(*userByToken(QStringLiteral("user_ada"))).segmentCount, 1000);
+    qsizetype read = 0;
+    for (const Interview *i : userByToken(QStringLiteral("user_ada"))->interviews())
+        read += i->segments().size();
+    EXPECT_EQ(read, 1000) << "the count agrees with the transcripts read";
+
     EXPECT_EQ(DataManagement::computeStorageStats(*userByToken(QStringLiteral("user_bob"))),
               (StorageStats{.interviewCount = 2, .archivedInterviewCount = 1, .segmentCount = 1, .candidateCount = 2,
                             .jobPostingCount = 2, .folderCount = 1, .estimatedSizeBytes = 200}));
