@@ -220,6 +220,21 @@ inline QImage render(const QString &path, int page, int dpi)
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
+/// Renders every page at @p dpi, in one run of the renderer.
+inline QList<QImage> renderAll(const QString &path, int dpi)
+{
+    QTemporaryDir dir;
+    const ToolRun r = run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                                                       path, dir.filePath(QStringLiteral("page"))});
+    EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    // pdftoppm numbers the files with as many digits as the last page has.
+    const QStringList files = QDir(dir.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
+    QList<QImage> images;
+    for (const QString &file : files)
+        images.append(QImage(dir.filePath(file)).convertToFormat(QImage::Format_RGB32));
+    return images;
+}
+
 /// The colour of the rendered @p image at the page's point (x, y), y upward; the image is
 /// @p dpi dots per inch.
 inline QColor sample(const QImage &image, double x, double y, int dpi)
@@ -250,13 +265,12 @@ inline int saveScreenshots(const QString &path, const QString &name)
     if (dir.isEmpty())
         dir = QDir::current().filePath(QStringLiteral("screenshots"));
     QDir().mkpath(dir);
-    const int pages = pageCount(path);
-    for (int page = 1; page <= pages; ++page) {
-        const QString target =
-            QDir(dir).filePath(QStringLiteral("pdf-%1-page%2.png").arg(name).arg(page));
-        EXPECT_TRUE(render(path, page, 110).save(target)) << target.toStdString();
+    const QList<QImage> pages = renderAll(path, 110);
+    for (qsizetype page = 1; page <= pages.size(); ++page) {
+        const QString target = QDir(dir).filePath(QStringLiteral("pdf-%1-page%2.png").arg(name).arg(page));
+        EXPECT_TRUE(pages.at(page - 1).save(target)) << target.toStdString();
     }
-    return pages;
+    return int(pages.size());
 }
 
 } // namespace PdfProbe

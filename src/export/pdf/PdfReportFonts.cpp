@@ -60,6 +60,10 @@ QFont font(qreal points, bool bold, bool oblique)
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(true);
+    // No ligatures: a viewer copies and searches the "fi" of a ligature as the one character
+    // U+FB01, so "Verified" could not be found or pasted as typed. Qt 6.4 turns ligatures off
+    // only for a font with letter spacing; one of 1/64 per cent changes no width one can see.
+    f.setLetterSpacing(QFont::PercentageSpacing, 100.015625);
     return f;
 }
 

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#include "export/pdf/PdfReport.h"
+
+#include "export/ExportRecords.h"
+#include "export/pdf/PdfPageEngine.h"
+#include "export/pdf/PdfReportError.h"
+#include "export/pdf/PdfReportRenderer.h"
+#include "export/pdf/PdfReportStyle.h"
+#include "Utilities/Clock.h"
+#include "Utilities/Formatters.h"
+#include "Utilities/Localization.h"
+
+#include <QSaveFile>
+
+namespace PdfReport {
+
+QString footerDate(const QDateTime &now, const QString &language)
+{
+    const QString date = Formatters::mediumDate(now, language);
+    if (date.isEmpty())
+        return {};
+    const QTime time = now.toLocalTime().time();
+    const QString minutes = QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0'));
+    if (language.startsWith(QLatin1String("ru"), Qt::CaseInsensitive))
+        return date + QStringLiteral(", ") + QString::number(time.hour()) + QLatin1Char(':') + minutes;
+    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    return date + QStringLiteral(" at ") + QString::number(hour12) + QLatin1Char(':') + minutes
+           + (time.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
+}
+
+QByteArray render(const ExportableInterview &interview, const Clock &clock)
+{
+    const QString language = Constants::appLanguageCode();
+    PdfPageEngine engine(PdfReportStyle::make(), interview.title.value_or(QStringLiteral("Interview")),
+                         [&clock, language] { return footerDate(clock.now(), language); });
+    engine.begin();
+    PdfReportRenderer(engine, interview).draw();
+    return engine.finish();
+}
+
+void write(const ExportableInterview &interview, const QString &path, const Clock &clock)
+{
+    const QByteArray bytes = render(interview, clock);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw PdfReportError::saving(file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw PdfReportError::saving(reason);
+    }
+    if (!file.commit())
+        throw PdfReportError::saving(file.errorString());
+}
+
+} // namespace PdfReport
