@@ -9,11 +9,14 @@
 #include "export/pdf/PdfReportError.h"
 #include "export/pdf/PdfReportRenderer.h"
 #include "export/pdf/PdfReportStyle.h"
+#include "Utilities/Constants.h"
+#include "Utilities/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +248,34 @@ TEST(PdfReport, RussianTextComesBackAsRussian)
           QStringLiteral("Кандидат:"), QStringLiteral("Я руководила командой из двенадцати инженеров, ёлки-палки.")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in: " << text.toStdString();
     PdfProbe::saveScreenshots(report.doc.path(), QStringLiteral("russian"));
+}
+
+TEST(PdfReport, RussianInterfaceGivesRussianLabelsAroundTheFixedEnglishTitles)
+{
+    struct RussianInterface
+    {
+        RussianInterface() { UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QStringLiteral("ru")); }
+        ~RussianInterface() { UserDefaults::open()->remove(QLatin1String(Constants::kAppLanguageKey)); }
+    } russian;
+    QTranslator catalogue; // leaves the application with it
+    ASSERT_TRUE(catalogue.load(QStringLiteral(":/i18n/velq_ru.qm")));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&catalogue));
+    ExportableInterview interview = bareInterview();
+    InterviewAnalysis analysis;
+    analysis.overallFit = FitLevel::GoodFit;
+    interview.analysis = analysis;
+    interview.insights = {insight(QStringLiteral("contradiction"), QStringLiteral("Размер команды"), QStringLiteral("high"))};
+    const Rendered report(interview);
+
+    const QString text = PdfProbe::normalised(
+        PdfProbe::run(QStringLiteral("pdftotext"), {report.doc.path(), QStringLiteral("-")}).output);
+    for (const QString &expected : {QStringLiteral("Хорошо подходит"), QStringLiteral("Противоречие • Высокая urgency"),
+                                    QStringLiteral("AI Insights"), QStringLiteral("Transcript"),
+                                    // 09:00 UTC in the test's time zone.
+                                    PdfReport::footerDate(report.time.now(), QStringLiteral("ru"))})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in: " << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("янв. 2026 г.")));
+    PdfProbe::saveScreenshots(report.doc.path(), QStringLiteral("russian-interface"));
 }
 
 TEST(PdfReport, ReferencePillsTakeTheirSourcesColours)
