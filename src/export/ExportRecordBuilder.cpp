@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -172,6 +173,17 @@ QString formatExportTimestamp(double milliseconds)
     return QStringLiteral("%1:%2")
         .arg(seconds / 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString fixedNumber(double value, int decimals)
+{
+    // Not printf: the application runs under the user's locale, whose decimal separator
+    // printf would take.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc())
+        return QString::number(value, 'g', 17);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
 QString insightUrgencyLabel(InsightUrgency urgency)

@@ -47,6 +47,10 @@ void sortTranscriptSegments(QList<TranscriptSegment *> &segments);
 /// gives "75:03").
 [[nodiscard]] QString formatExportTimestamp(double milliseconds);
 
+/// @return @p value with @p decimals digits after a point, rounded to nearest (ties to even
+/// on the exact binary value, as C's "%.Nf"), whatever the user's locale: "0.900", "-5000".
+[[nodiscard]] QString fixedNumber(double value, int decimals);
+
 /// @return "Low", "Medium" or "High" from the catalogue, in the interface's language.
 [[nodiscard]] QString insightUrgencyLabel(InsightUrgency urgency);
 /// @return "Follow-Up Question", "Contradiction", "Resume Match" or "Flag" from the catalogue.

@@ -79,7 +79,8 @@ public:
         step.reasoning = QStringLiteral("Eight reports listed.");
         step.citations = {StepCitation{QUuid::createUuid(), QStringLiteral("Resume"), QStringLiteral("8 engineers"),
                                        QStringLiteral("page 1")},
-                          StepCitation{QUuid::createUuid(), QStringLiteral("Transcript"), std::nullopt, std::nullopt}};
+                          StepCitation{QUuid::createUuid(), QStringLiteral("Transcript"), std::nullopt, std::nullopt},
+                          StepCitation{QUuid::createUuid(), QStringLiteral("Job"), QString(), QString()}};
         AgentStep bare;
         bare.kind = AgentStepKind::Verdict;
         bare.label = QStringLiteral("Mismatch");

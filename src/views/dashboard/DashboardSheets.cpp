@@ -10,6 +10,7 @@
 #include "model/InterviewFolder.h"
 #include "model/Organization.h"
 #include "model/User.h"
+#include "Utilities/Clock.h"
 #include "Utilities/Localization.h"
 
 namespace {
@@ -26,8 +27,6 @@ struct SheetRoute
     const char *source;
 };
 
-constexpr const char *kSheetPlaceholder = "DashboardSheetPlaceholder.qml";
-
 constexpr SheetRoute kSheets[] = {
     {Sheet::NoSheet, "", "", ""},
     {Sheet::NewJobPosting, "New Role", "Новая роль", "NewJobPostingSheet.qml"},
@@ -35,7 +34,7 @@ constexpr SheetRoute kSheets[] = {
     {Sheet::RenameFolder, "Rename Folder", "Переименовать папку", "FolderSheet.qml"},
     {Sheet::NewOrganization, "New Organization", "Новая организация", "OrganizationSheet.qml"},
     {Sheet::EditOrganization, "Edit Organization", "Изменить организацию", "OrganizationSheet.qml"},
-    {Sheet::ExportInterview, "Export Interview", "Экспорт собеседования", kSheetPlaceholder},
+    {Sheet::ExportInterview, "Export Interview", "Экспорт собеседования", "InterviewExportSheet.qml"},
 };
 
 const SheetRoute &sheetRouteOf(Sheet sheet)
@@ -148,6 +147,8 @@ QObject *DashboardSheets::sheetModel()
         return m_roleSheet;
     if (m_shown == Sheet::NewOrganization || m_shown == Sheet::EditOrganization)
         return m_organizationSheet;
+    if (m_shown == Sheet::ExportInterview)
+        return m_exportSheet;
     return m_shown == Sheet::NoSheet ? nullptr : this;
 }
 
@@ -186,6 +187,9 @@ void DashboardSheets::update()
     if (m_organizationSheet)
         m_organizationSheet->deleteLater();
     m_organizationSheet = nullptr;
+    if (m_exportSheet)
+        m_exportSheet->deleteLater();
+    m_exportSheet = nullptr;
     if ((next == Sheet::NewFolder || next == Sheet::RenameFolder) && m_context) {
         InterviewFolder *existing = next == Sheet::RenameFolder ? m_folderToRename.data() : nullptr;
         m_folderSheet = new FolderSheetViewModel(m_auth, *m_context, existing, nullptr, this);
@@ -195,6 +199,11 @@ void DashboardSheets::update()
         Organization *existing = next == Sheet::EditOrganization ? m_organizationToEdit.data() : nullptr;
         m_organizationSheet = new OrganizationSheetViewModel(m_auth, *m_context, existing, nullptr, this);
         connect(m_organizationSheet, &OrganizationSheetViewModel::dismissRequested, this, &DashboardSheets::close);
+    }
+    if (next == Sheet::ExportInterview) {
+        // No PDF renderer is built in yet: the sheet lists PDF without offering it.
+        m_exportSheet = new InterviewExportSheetModel(m_interviewToExport, Clock::system(), {}, QString(), this);
+        connect(m_exportSheet, &InterviewExportSheetModel::dismissRequested, this, &DashboardSheets::close);
     }
     if (next == Sheet::NewJobPosting && m_context) {
         m_roleSheet = new NewJobPostingViewModel(m_auth, *m_context, nullptr, this);

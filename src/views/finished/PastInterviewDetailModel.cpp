@@ -225,6 +225,12 @@ void PastInterviewDetailModel::appeared()
     }
 }
 
+void PastInterviewDetailModel::exportInterview()
+{
+    if (m_interview)
+        Q_EMIT exportRequested();
+}
+
 void PastInterviewDetailModel::openReport()
 {
     Candidate *c = candidate();

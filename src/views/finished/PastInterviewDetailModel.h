@@ -117,6 +117,8 @@ public:
     Q_INVOKABLE void openReport();
     /// Opens the prep guide sheet with a fresh model; nothing without the candidate's role.
     Q_INVOKABLE void openPrepGuide();
+    /// Asks for the interview's export sheet (exportRequested()); the host opens it.
+    Q_INVOKABLE void exportInterview();
     /// Closes the sheets (their models stop what they still stream).
     Q_INVOKABLE void closeReport();
     Q_INVOKABLE void closePrepGuide();
@@ -131,6 +133,8 @@ Q_SIGNALS:
     void badgeChanged();
     void sheetsChanged();
     void backfillStartedChanged();
+    /// The user asked to export the interview.
+    void exportRequested();
 
 private:
     void segmentsChanged();

@@ -2,6 +2,7 @@
 #include "PastInterviewHost.h"
 
 #include "DashboardViewModel.h"
+#include "DashboardSheets.h"
 #include "ScopedRecordLists.h"
 #include "Utilities/Sleeper.h"
 #include "ai/AITranslationService.h"
@@ -61,6 +62,12 @@ void PastInterviewHost::follow()
         m_detail = new PastInterviewDetailModel(selected, *m_dashboard->context(), &m_dashboard->coordinator(),
                                                 screenTranslation(), user ? user->companyName().value_or(QString()) : QString(),
                                                 Sleeper::system(), this);
+        // The export sheet is the workspace's: the screen only asks for it.
+        const QPointer<Interview> shown(selected);
+        connect(m_detail, &PastInterviewDetailModel::exportRequested, this, [this, shown] {
+            if (m_dashboard && shown)
+                m_dashboard->sheets()->setInterviewToExport(shown);
+        });
     }
     Q_EMIT detailChanged();
 }
