@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The PDF report of a two-hour interview (3,000 transcript segments, 40 insights): the
-// time to draw it and the memory it takes beyond what the process holds. Goal: under a
-// second. The interview is a real store record, turned into its export record as the
-// export sheet does.
+// time to draw it and the memory it takes beyond what the process holds, beside the
+// Markdown report of the same interview. Goal: under a second. The interview is a real
+// store record, turned into its export record as the export sheet does.
 #include "export/ExportRecordBuilder.h"
+#include "export/InterviewMarkdownExport.h"
 #include "export/pdf/PdfReport.h"
 #include "model/AIInsight.h"
 #include "model/Interview.h"
@@ -157,5 +158,22 @@ void BM_PdfReportDrawingOnly(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PdfReportDrawingOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// The Markdown report of the same interview, for comparison.
+void BM_MarkdownOfTwoHourInterview(benchmark::State &state)
+{
+    LongInterview &fixture = longInterview();
+    QByteArray markdown;
+    double extraMb = 0;
+    for (auto _ : state) {
+        const ExtraMemory memory;
+        markdown = InterviewExport::exportInterviewMarkdown(*fixture.interview, Clock::system()).toUtf8();
+        extraMb = std::max(extraMb, memory.mb());
+        benchmark::DoNotOptimize(markdown.data());
+    }
+    state.counters["file_mb"] = double(markdown.size()) / (1024.0 * 1024.0);
+    state.counters["extra_mb"] = extraMb;
+}
+BENCHMARK(BM_MarkdownOfTwoHourInterview)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace pdf_report

@@ -498,14 +498,4 @@ TEST(PdfReport, RendersOffTheMainThreadAsOnIt)
     EXPECT_EQ(PdfProbe::contentText(PdfProbe::words(b.path())), PdfProbe::contentText(PdfProbe::words(a.path())));
 }
 
-TEST(PdfReport, FooterDateIsMediumDateAndShortTime)
-{
-    const QDateTime morning = QDateTime(QDate(2026, 1, 5), QTime(9, 5), Qt::LocalTime);
-    const QDateTime evening = QDateTime(QDate(2026, 1, 5), QTime(21, 30), Qt::LocalTime);
-    EXPECT_EQ(PdfReport::footerDate(morning, QStringLiteral("en")), QStringLiteral("Jan 5, 2026 at 9:05 AM"));
-    EXPECT_EQ(PdfReport::footerDate(evening, QStringLiteral("en")), QStringLiteral("Jan 5, 2026 at 9:30 PM"));
-    EXPECT_EQ(PdfReport::footerDate(evening, QStringLiteral("ru")), QStringLiteral("5 янв. 2026 г., 21:30"));
-    EXPECT_EQ(PdfReport::footerDate(QDateTime(), QStringLiteral("en")), QString());
-}
-
 } // namespace

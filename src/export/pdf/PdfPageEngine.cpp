@@ -50,7 +50,6 @@ PdfPageEngine::PdfPageEngine(PdfReportStyle style, QString headerTitle, std::fun
     m_writer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                         QPageLayout::Point));
     m_writer->setResolution(72);
-    m_writer->setCreator(QStringLiteral("VELQ AI"));
 }
 
 PdfPageEngine::~PdfPageEngine()

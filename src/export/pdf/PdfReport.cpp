@@ -2,12 +2,12 @@
 #include "export/pdf/PdfReport.h"
 
 #include "export/ExportRecords.h"
+#include "export/InterviewMarkdownExport.h"
 #include "export/pdf/PdfPageEngine.h"
 #include "export/pdf/PdfReportError.h"
 #include "export/pdf/PdfReportRenderer.h"
 #include "export/pdf/PdfReportStyle.h"
 #include "Utilities/Clock.h"
-#include "Utilities/Formatters.h"
 #include "Utilities/Localization.h"
 
 #include <QSaveFile>
@@ -16,16 +16,7 @@ namespace PdfReport {
 
 QString footerDate(const QDateTime &now, const QString &language)
 {
-    const QString date = Formatters::mediumDate(now, language);
-    if (date.isEmpty())
-        return {};
-    const QTime time = now.toLocalTime().time();
-    const QString minutes = QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0'));
-    if (language.startsWith(QLatin1String("ru"), Qt::CaseInsensitive))
-        return date + QStringLiteral(", ") + QString::number(time.hour()) + QLatin1Char(':') + minutes;
-    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    return date + QStringLiteral(" at ") + QString::number(hour12) + QLatin1Char(':') + minutes
-           + (time.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
+    return InterviewExport::reportDate(now, language);
 }
 
 QByteArray render(const ExportableInterview &interview, const Clock &clock)

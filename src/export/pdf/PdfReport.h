@@ -25,7 +25,7 @@ namespace PdfReport {
 void write(const ExportableInterview &interview, const QString &path, const Clock &clock);
 
 /// @return the footer's date line: a medium date and a short time in the local time zone,
-/// "Jan 5, 2026 at 9:05 AM" / "5 янв. 2026 г., 9:05".
+/// as every report writes them ("Jan 5, 2026 at 9:05 AM" / "5 янв. 2026 г., 09:05").
 [[nodiscard]] QString footerDate(const QDateTime &now, const QString &language);
 
 } // namespace PdfReport
