@@ -40,9 +40,14 @@ set(VELQ_PCH_CORE
 
 # Adds every C++ source under the given folders (relative to CMAKE_CURRENT_SOURCE_DIR) to a target.
 function(velq_glob_sources target)
-  foreach(dir IN LISTS ARGN)
+  # EXCLUDE <regex>: files whose path matches are left to another target.
+  cmake_parse_arguments(ARG "" "EXCLUDE" "" ${ARGN})
+  foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
     file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
       "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
+    if(ARG_EXCLUDE)
+      list(FILTER _srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
     target_sources(${target} PRIVATE ${_srcs})
   endforeach()
 endfunction()
