@@ -57,6 +57,10 @@ QString ExportError::errorDescription() const
         return localizeText(QStringLiteral("The file could not be saved (%1). Nothing was written."),
                             QStringLiteral("Не удалось сохранить файл (%1). Ничего не записано."))
             .arg(m_detail);
+    case Kind::RenderFailed:
+        return localizeText(QStringLiteral("The report could not be made (%1). Nothing was saved."),
+                            QStringLiteral("Не удалось создать отчёт (%1). Ничего не сохранено."))
+            .arg(m_detail);
     }
     return {};
 }

@@ -25,6 +25,8 @@ public:
         FolderNotWritable,
         /// Opening, writing or committing the file failed.
         WriteFailed,
+        /// The document could not be drawn (the PDF report's own reason in the detail).
+        RenderFailed,
     };
 
     /// @p detail: where the bad value sits, or the system's reason for a failed write.

@@ -62,4 +62,23 @@ QCoro::Task<void> writeInBackground(QString path, QByteArray bytes)
     future.waitForFinished();
 }
 
+QCoro::Task<QByteArray> makeInBackground(std::function<QByteArray()> make)
+{
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    QFuture<QByteArray> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, make = std::move(make)] {
+        try {
+            promise->addResult(make());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    co_await future;
+    // Finished by now: result() hands over the bytes, or the worker's exception.
+    QByteArray bytes = future.result();
+    co_return bytes;
+}
+
 } // namespace ExportFile

@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+
+#include <functional>
 #include <QString>
 
 // Writing an export file where the user chose to save it.
@@ -18,5 +20,9 @@ void write(const QString &path, const QByteArray &bytes);
 /// @brief write() on a worker thread; the task resumes on the caller's thread, or rethrows
 /// the ExportError. For the main thread, which never waits on a file.
 QCoro::Task<void> writeInBackground(QString path, QByteArray bytes);
+
+/// @brief Runs @p make (which must touch no record: it works on copies) on a worker thread and
+/// hands its bytes back on the caller's thread, or rethrows what it threw.
+QCoro::Task<QByteArray> makeInBackground(std::function<QByteArray()> make);
 
 } // namespace ExportFile

@@ -127,7 +127,9 @@ TEST_F(InterviewExportSheet, PdfIsListedButOfferedOnlyWithARenderer)
 
     Interview *titled = bareInterview();
     titled->setTitle(QStringLiteral("10:30 sync"));
-    auto with = sheet(titled, [](const Interview &) { return QByteArray("%PDF-1.4\n%%EOF\n"); });
+    auto with = sheet(titled, [](const Interview &) -> std::function<QByteArray()> {
+        return [] { return QByteArray("%PDF-1.4\n%%EOF\n"); };
+    });
     with->setSelectedFormat(QStringLiteral("pdf"));
     EXPECT_EQ(with->selectedFormat(), QStringLiteral("pdf"));
     EXPECT_EQ(with->fileName(), QStringLiteral("10 -30 sync.pdf"));
@@ -197,11 +199,19 @@ TEST_F(InterviewExportSheet, FailuresShowInTheSheetAndLeaveNoFile)
     EXPECT_TRUE(QFileInfo::exists(files.filePath(QStringLiteral("nan.csv"))));
 
     // A renderer that produced nothing: no empty file.
-    auto empty = sheet(bareInterview(), [](const Interview &) { return QByteArray(); });
+    auto empty = sheet(bareInterview(), [](const Interview &) -> std::function<QByteArray()> { return [] { return QByteArray(); }; });
     empty->setSelectedFormat(QStringLiteral("pdf"));
     save(*empty, files.filePath(QStringLiteral("empty.pdf")));
     EXPECT_FALSE(empty->errorText().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(files.filePath(QStringLiteral("empty.pdf"))));
+    // A report that could not be drawn says why, in the sheet, and leaves no file.
+    auto failing = sheet(bareInterview(), [](const Interview &) -> std::function<QByteArray()> {
+        return []() -> QByteArray { throw ExportError(ExportError::Kind::RenderFailed, QStringLiteral("no font")); };
+    });
+    failing->setSelectedFormat(QStringLiteral("pdf"));
+    save(*failing, files.filePath(QStringLiteral("failing.pdf")));
+    EXPECT_TRUE(failing->errorText().contains(QStringLiteral("no font"))) << failing->errorText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(files.filePath(QStringLiteral("failing.pdf"))));
 
     // A folder that refuses the write: a read-only folder, or for the superuser (whom
     // permissions do not stop) the kernel's own folder of devices.

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "DashboardSheets.h"
 
+#include "export/ExportError.h"
+#include "export/ExportRecordBuilder.h"
+#include "export/pdf/PdfReport.h"
+#include "export/pdf/PdfReportError.h"
+
 #include "DashboardViewModel.h"
 #include "FolderSheetViewModel.h"
 #include "ScopedRecordLists.h"
@@ -62,6 +67,27 @@ DashboardSheets::DashboardSheets(DashboardViewModel &dashboard, AuthService &aut
 }
 
 DashboardSheets::~DashboardSheets() = default;
+
+
+namespace {
+
+/// The PDF report of an interview: its record is taken on the main thread, the pages are
+/// drawn on a worker.
+InterviewExportSheetModel::PdfRendering pdfReportRendering()
+{
+    return [](const Interview &interview) -> std::function<QByteArray()> {
+        ExportableInterview record = InterviewExport::makeExportableInterview(interview);
+        return [record = std::move(record)] {
+            try {
+                return PdfReport::render(record, Clock::system());
+            } catch (const PdfReportError &error) {
+                throw ExportError(ExportError::Kind::RenderFailed, error.message());
+            }
+        };
+    };
+}
+
+} // namespace
 
 void DashboardSheets::setShowNewFolder(bool on)
 {
@@ -202,8 +228,8 @@ void DashboardSheets::update()
         connect(m_organizationSheet, &OrganizationSheetViewModel::dismissRequested, this, &DashboardSheets::close);
     }
     if (next == Sheet::ExportInterview) {
-        // No PDF renderer is built in yet: the sheet lists PDF without offering it.
-        m_exportSheet = new InterviewExportSheetModel(m_interviewToExport, Clock::system(), {}, QString(), this);
+        m_exportSheet = new InterviewExportSheetModel(m_interviewToExport, Clock::system(), pdfReportRendering(),
+                                                      QString(), this);
         connect(m_exportSheet, &InterviewExportSheetModel::dismissRequested, this, &DashboardSheets::close);
     }
     if (next == Sheet::NewJobPosting && m_context) {

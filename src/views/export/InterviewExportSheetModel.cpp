@@ -159,10 +159,8 @@ QByteArray InterviewExportSheetModel::produce(ExportFormat format) const
     case ExportFormat::Csv: bytes = InterviewExport::exportInterviewCSV(interview).toUtf8(); break;
     case ExportFormat::Markdown: bytes = InterviewExport::exportInterviewMarkdown(interview, m_clock).toUtf8(); break;
     case ExportFormat::Pdf:
-        if (!m_pdfRendering)
-            throw ExportError(ExportError::Kind::FormatUnavailable);
-        bytes = m_pdfRendering(interview);
-        break;
+        // Drawn on a worker: see saveTo().
+        throw ExportError(ExportError::Kind::FormatUnavailable);
     }
     if (bytes.isEmpty())
         throw ExportError(ExportError::Kind::EmptyDocument);
@@ -176,20 +174,37 @@ void InterviewExportSheetModel::saveTo(const QUrl &file)
     m_panelOpen = false;
     QString path;
     QByteArray bytes;
+    std::function<QByteArray()> render;
     try {
         if (!file.isLocalFile())
             throw ExportError(ExportError::Kind::NotALocalFile);
         path = file.toLocalFile();
         if (QFileInfo(path).suffix().isEmpty())
             path += QLatin1Char('.') + defaultSuffix();
-        // The format as it is now, not as it was when the panel opened.
-        bytes = produce(m_format);
+        // The format as it is now, not as it was when the panel opened. The report is drawn on
+        // a worker: a long interview takes most of a second.
+        if (m_format == ExportFormat::Pdf) {
+            if (!m_pdfRendering)
+                throw ExportError(ExportError::Kind::FormatUnavailable);
+            if (!m_interview || m_interview->isDeleted())
+                throw ExportError(ExportError::Kind::InterviewMissing);
+            render = m_pdfRendering(*m_interview);
+        } else {
+            bytes = produce(m_format);
+        }
     } catch (const ExportError &error) {
         qCInfo(lcExportSheet) << "InterviewExportSheet.export failed kind=" << int(error.kind());
         fail(error.errorDescription());
         return;
     }
     const QPointer<InterviewExportSheetModel> self(this);
+    if (render) {
+        TaskFailure::runDetached(renderAndWrite(self, path, std::move(render)), [self](const QString &text) {
+            if (self)
+                self->fail(text);
+        });
+        return;
+    }
     TaskFailure::runDetached(write(self, path, bytes), [self](const QString &text) {
         if (self)
             self->fail(text);
@@ -210,6 +225,23 @@ QCoro::Task<void> InterviewExportSheetModel::write(QPointer<InterviewExportSheet
     qCInfo(lcExportSheet) << "InterviewExportSheet.write done bytes=" << size;
     if (self)
         self->finish(path);
+}
+
+QCoro::Task<void> InterviewExportSheetModel::renderAndWrite(QPointer<InterviewExportSheetModel> self, QString path,
+                                                           std::function<QByteArray()> render)
+{
+    QByteArray bytes;
+    try {
+        bytes = co_await ExportFile::makeInBackground(std::move(render));
+        if (bytes.isEmpty())
+            throw ExportError(ExportError::Kind::EmptyDocument);
+    } catch (const ExportError &error) {
+        qCInfo(lcExportSheet) << "InterviewExportSheet.render failed kind=" << int(error.kind());
+        if (self)
+            self->fail(error.errorDescription());
+        co_return;
+    }
+    co_await write(self, path, std::move(bytes));
 }
 
 void InterviewExportSheetModel::finish(const QString &path)

@@ -56,7 +56,9 @@ class InterviewExportSheetModel : public QObject
 
 public:
     /// The PDF report of an interview as bytes (empty when it cannot be drawn).
-    using PdfRendering = std::function<QByteArray(const Interview &)>;
+    /// Takes what the report needs from the interview (on the main thread) and returns the
+    /// work that draws it, which runs on a worker thread and throws ExportError when it fails.
+    using PdfRendering = std::function<std::function<QByteArray()>(const Interview &)>;
 
     /// @param clock the time the Markdown report's footer shows.
     /// @param pdfRendering the report renderer; while none is given, PDF is listed but not offered.
@@ -111,6 +113,8 @@ Q_SIGNALS:
 
 private:
     static QCoro::Task<void> write(QPointer<InterviewExportSheetModel> self, QString path, QByteArray bytes);
+    static QCoro::Task<void> renderAndWrite(QPointer<InterviewExportSheetModel> self, QString path,
+                                            std::function<QByteArray()> render);
     void setExporting(bool on);
     void setErrorText(const QString &text);
     void finish(const QString &path);
