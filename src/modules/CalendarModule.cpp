@@ -295,18 +295,55 @@ int cancelEvent(const char *uid, char **error)
     return VelqCalendarDone;
 }
 
+/// An occurrence as the client library expands it, before it is handed on.
+struct Occurrence
+{
+    VelqCalendarInstance instance;
+    std::string uid;
+    long long recurrenceId = 0; ///< the occurrence's RECURRENCE-ID (UTC seconds); 0 for a single event
+};
+
 struct InstanceWalk
 {
-    VelqCalendarInstanceSink sink;
-    void *context;
     ICalTimezone *dateZone;
-    bool stopped = false;
+    long long fromUtc;
+    long long toUtc;
+    std::vector<Occurrence> found;
 };
+
+// The local calendar's own time index reads a time whose TZID is a plain zone name
+// ("Europe/Berlin") as UTC, so it may place such an event up to a zone's offset away from where
+// the event really is, and a range query would miss it. The service is asked for a range wider
+// by more than any offset, and each occurrence, whose times the client library reads right, is
+// kept only when it overlaps the range asked for.
+constexpr long long kIndexSlackSeconds = 26 * 3600;
 
 long long secondsOf(ICalTime *time, ICalTimezone *dateZone)
 {
     ICalTimezone *zone = i_cal_time_is_date(time) ? dateZone : i_cal_time_get_timezone(time);
     return static_cast<long long>(i_cal_time_as_timet_with_zone(time, zone ? zone : dateZone));
+}
+
+/// The flags of @p event that decide whether it takes up time.
+void readFlags(ICalComponent *event, VelqCalendarInstance &instance)
+{
+    instance.transparent = 0;
+    if (ICalProperty *transp = i_cal_component_get_first_property(event, I_CAL_TRANSP_PROPERTY)) {
+        const ICalPropertyTransp value = i_cal_property_get_transp(transp);
+        instance.transparent = value == I_CAL_TRANSP_TRANSPARENT || value == I_CAL_TRANSP_TRANSPARENTNOCONFLICT;
+        g_object_unref(transp);
+    }
+    instance.cancelled = i_cal_component_get_status(event) == I_CAL_STATUS_CANCELLED;
+}
+
+long long recurrenceIdOf(ICalComponent *event, ICalTimezone *dateZone)
+{
+    if (ICalProperty *rid = i_cal_component_get_first_property(event, I_CAL_RECURRENCEID_PROPERTY)) {
+        g_object_unref(rid);
+        GRef<ICalTime> time(i_cal_component_get_recurrenceid(event));
+        return time ? secondsOf(time.get(), dateZone) : 0;
+    }
+    return 0;
 }
 
 gboolean takeInstance(ICalComponent *event, ICalTime *start, ICalTime *end, gpointer data, GCancellable *,
@@ -317,17 +354,54 @@ gboolean takeInstance(ICalComponent *event, ICalTime *start, ICalTime *end, gpoi
     instance.allDay = i_cal_time_is_date(start) ? 1 : 0;
     instance.startUtc = secondsOf(start, walk->dateZone);
     instance.endUtc = secondsOf(end, walk->dateZone);
-    if (ICalProperty *transp = i_cal_component_get_first_property(event, I_CAL_TRANSP_PROPERTY)) {
-        const ICalPropertyTransp value = i_cal_property_get_transp(transp);
-        instance.transparent = value == I_CAL_TRANSP_TRANSPARENT || value == I_CAL_TRANSP_TRANSPARENTNOCONFLICT;
-        g_object_unref(transp);
-    }
-    instance.cancelled = i_cal_component_get_status(event) == I_CAL_STATUS_CANCELLED;
-    if (!walk->sink(walk->context, &instance)) {
-        walk->stopped = true;
-        return FALSE;
-    }
+    readFlags(event, instance);
+    const bool overlaps = instance.endUtc > instance.startUtc
+                              ? instance.startUtc < walk->toUtc && instance.endUtc > walk->fromUtc
+                              : instance.startUtc >= walk->fromUtc && instance.startUtc < walk->toUtc;
+    if (!overlaps)
+        return TRUE;
+    const char *uid = i_cal_component_get_uid(event);
+    walk->found.push_back({instance, uid ? uid : "", recurrenceIdOf(event, walk->dateZone)});
     return TRUE;
+}
+
+/// Gives the occurrences of a series that were changed on their own (a detached instance, such
+/// as one occurrence cancelled) their own flags: the expansion hands each occurrence over with
+/// the series' flags.
+void applyChangedOccurrences(ECalClient *client, std::vector<Occurrence> &found, ICalTimezone *dateZone)
+{
+    std::map<std::string, std::map<long long, VelqCalendarInstance>> changed;
+    for (const Occurrence &o : found) {
+        if (o.recurrenceId == 0 || changed.count(o.uid))
+            continue;
+        auto &byId = changed[o.uid];
+        GSList *components = nullptr;
+        GError *rawError = nullptr;
+        if (!e_cal_client_get_objects_for_uid_sync(client, o.uid.c_str(), &components, nullptr, &rawError)) {
+            ErrorPtr error(rawError);
+            continue;
+        }
+        for (GSList *item = components; item; item = item->next) {
+            ICalComponent *event = e_cal_component_get_icalcomponent(E_CAL_COMPONENT(item->data));
+            const long long rid = recurrenceIdOf(event, dateZone);
+            if (rid == 0)
+                continue;
+            VelqCalendarInstance flags{};
+            readFlags(event, flags);
+            byId[rid] = flags;
+        }
+        e_util_free_nullable_object_slist(components);
+    }
+    for (Occurrence &o : found) {
+        const auto series = changed.find(o.uid);
+        if (series == changed.end())
+            continue;
+        const auto own = series->second.find(o.recurrenceId);
+        if (own == series->second.end())
+            continue;
+        o.instance.transparent = own->second.transparent;
+        o.instance.cancelled = own->second.cancelled;
+    }
 }
 
 int listInstances(long long fromUtc, long long toUtc, const char *zoneName, VelqCalendarInstanceSink sink,
@@ -338,7 +412,7 @@ int listInstances(long long fromUtc, long long toUtc, const char *zoneName, Velq
     ErrorPtr registryError(rawError);
     if (!reg)
         return fail(error, "The calendar service cannot be reached", registryError.get());
-    InstanceWalk walk{sink, context, zoneNamed(zoneName)};
+    InstanceWalk walk{zoneNamed(zoneName), fromUtc, toUtc, {}};
     for (const auto &source : enabledCalendars(reg)) {
         rawError = nullptr;
         GRef<ECalClient> client = connect(source.get(), &rawError);
@@ -347,9 +421,14 @@ int listInstances(long long fromUtc, long long toUtc, const char *zoneName, Velq
         if (!client)
             continue;
         e_cal_client_set_default_timezone(client.get(), walk.dateZone);
-        e_cal_client_generate_instances_sync(client.get(), time_t(fromUtc), time_t(toUtc), nullptr, takeInstance, &walk);
-        if (walk.stopped)
-            break;
+        e_cal_client_generate_instances_sync(client.get(), time_t(fromUtc - kIndexSlackSeconds),
+                                             time_t(toUtc + kIndexSlackSeconds), nullptr, takeInstance, &walk);
+        applyChangedOccurrences(client.get(), walk.found, walk.dateZone);
+        for (const Occurrence &o : walk.found) {
+            if (!sink(context, &o.instance))
+                return VelqCalendarDone;
+        }
+        walk.found.clear();
     }
     return VelqCalendarDone;
 }

@@ -163,7 +163,10 @@ TEST_F(CalendarAccessTest, BusyTimeOfEveryKindOfEventAsATable)
                 TestCalendar::addEvent(vevent(body, series ? 0 : n++));
         }
         const QList<BusyInterval> busy = awaitTask(access.fetchCalendarBusyIntervals(c.from, c.to));
-        ASSERT_EQ(busy.size(), c.expected.size());
+        QStringList found;
+        for (const BusyInterval &b : busy)
+            found << b.start.toString(Qt::ISODate) + QLatin1Char('/') + b.end.toString(Qt::ISODate);
+        ASSERT_EQ(busy.size(), c.expected.size()) << qPrintable(found.join(QLatin1Char(' ')));
         for (qsizetype i = 0; i < busy.size(); ++i) {
             EXPECT_EQ(busy[i].start, c.expected[i].start) << "interval " << i;
             EXPECT_EQ(busy[i].end, c.expected[i].end) << "interval " << i;
