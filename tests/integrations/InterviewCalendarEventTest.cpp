@@ -139,6 +139,32 @@ TEST_F(InterviewCalendarEvent, AnEventRemovedInTheCalendarComesBackUnderANewUid)
     EXPECT_NE(interview->calendarEventIdentifier(), QStringLiteral("no-such-event@example.com"));
 }
 
+TEST_F(InterviewCalendarEvent, AnEventInAnotherEnabledCalendarIsUpdatedWhereItLies)
+{
+    // The user moved the interview's event into their "Team" calendar.
+    const QString uid = TestCalendar::addEvent(
+        QStringLiteral("BEGIN:VEVENT\r\nUID:moved-interview@velq.test\r\nDTSTAMP:20260101T000000Z\r\n"
+                       "SUMMARY:Old title\r\nDTSTART:20260610T090000Z\r\nDTEND:20260610T100000Z\r\nEND:VEVENT\r\n"),
+        QLatin1String(TestCalendar::kTeamCalendar));
+    ASSERT_EQ(uid, QStringLiteral("moved-interview@velq.test"));
+    Interview *interview = newInterview();
+    interview->setCalendarEventIdentifier(uid);
+
+    EXPECT_TRUE(upsert(interview, utc(2026, 6, 11, 13, 0)));
+    EXPECT_EQ(interview->calendarEventIdentifier(), uid);
+    EXPECT_TRUE(TestCalendar::holds(QLatin1String(TestCalendar::kTeamCalendar), uid));
+    EXPECT_FALSE(TestCalendar::holds(QString(), uid)) << "not copied into the default calendar";
+    EXPECT_TRUE(TestCalendar::eventInFile(uid).isEmpty()) << "the default calendar's file does not hold it";
+
+    // Its busy time counts too: every enabled calendar is read.
+    CalendarAccess access(store);
+    const QList<BusyInterval> busy =
+        awaitTask(access.fetchCalendarBusyIntervals(utc(2026, 6, 11, 12, 0), utc(2026, 6, 11, 15, 0)));
+    ASSERT_EQ(busy.size(), 1);
+    EXPECT_EQ(busy[0].start, utc(2026, 6, 11, 13, 0));
+    EXPECT_EQ(busy[0].end, utc(2026, 6, 11, 14, 0));
+}
+
 TEST_F(InterviewCalendarEvent, ConsentIsCheckedBeforeTheDurationAndAFailureTouchesNothing)
 {
     struct Case

@@ -15,26 +15,58 @@ namespace TestCalendar {
 
 namespace {
 
+ESourceRegistry *registry()
+{
+    static ESourceRegistry *shared = [] {
+        GError *error = nullptr;
+        ESourceRegistry *r = e_source_registry_new_sync(nullptr, &error);
+        if (!r) {
+            ADD_FAILURE() << "no source registry: " << (error ? error->message : "");
+            g_clear_error(&error);
+        }
+        return r;
+    }();
+    return shared;
+}
+
+ECalClient *open(ESource *source)
+{
+    GError *error = nullptr;
+    EClient *c = source ? e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, -1, nullptr, &error) : nullptr;
+    if (!c) {
+        ADD_FAILURE() << "cannot open the calendar: " << (error ? error->message : "no such source");
+        g_clear_error(&error);
+    }
+    return c ? E_CAL_CLIENT(c) : nullptr;
+}
+
 ECalClient *defaultCalendar()
 {
     static ECalClient *client = [] {
-        GError *error = nullptr;
-        ESourceRegistry *registry = e_source_registry_new_sync(nullptr, &error);
-        if (!registry) {
-            ADD_FAILURE() << "no source registry: " << (error ? error->message : "");
-            g_clear_error(&error);
-            return static_cast<ECalClient *>(nullptr);
-        }
-        ESource *source = e_source_registry_ref_default_calendar(registry);
-        EClient *c = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, -1, nullptr, &error);
-        if (!c) {
-            ADD_FAILURE() << "cannot open the default calendar: " << (error ? error->message : "");
-            g_clear_error(&error);
-        }
-        g_object_unref(source);
-        return c ? E_CAL_CLIENT(c) : nullptr;
+        ESourceRegistry *r = registry();
+        ESource *source = r ? e_source_registry_ref_default_calendar(r) : nullptr;
+        ECalClient *c = open(source);
+        if (source)
+            g_object_unref(source);
+        return c;
     }();
     return client;
+}
+
+ECalClient *calendarOf(const QString &calendarUid)
+{
+    if (calendarUid.isEmpty())
+        return defaultCalendar();
+    static ECalClient *team = [] {
+        ESourceRegistry *r = registry();
+        ESource *source = r ? e_source_registry_ref_source(r, kTeamCalendar) : nullptr;
+        ECalClient *c = open(source);
+        if (source)
+            g_object_unref(source);
+        return c;
+    }();
+    EXPECT_EQ(calendarUid, QLatin1String(kTeamCalendar));
+    return team;
 }
 
 } // namespace
@@ -44,9 +76,9 @@ bool available()
     return !qEnvironmentVariableIsEmpty("VELQ_TEST_CALENDAR_DATA_HOME");
 }
 
-QString addEvent(const QString &vevent)
+QString addEvent(const QString &vevent, const QString &calendarUid)
 {
-    ECalClient *client = defaultCalendar();
+    ECalClient *client = calendarOf(calendarUid);
     if (!client)
         return {};
     ICalComponent *component = i_cal_component_new_from_string(vevent.toUtf8().constData());
@@ -64,6 +96,20 @@ QString addEvent(const QString &vevent)
     const QString result = QString::fromUtf8(uid);
     g_free(uid);
     return result;
+}
+
+bool holds(const QString &calendarUid, const QString &uid)
+{
+    ECalClient *client = calendarOf(calendarUid);
+    if (!client)
+        return false;
+    ICalComponent *event = nullptr;
+    GError *error = nullptr;
+    const bool found = e_cal_client_get_object_sync(client, uid.toUtf8().constData(), nullptr, &event, nullptr, &error);
+    g_clear_error(&error);
+    if (event)
+        g_object_unref(event);
+    return found;
 }
 
 void changeOccurrence(const QString &vevent)

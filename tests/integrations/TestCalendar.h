@@ -13,8 +13,14 @@ namespace TestCalendar {
 /// @return whether the run has a private calendar (the script set it up).
 [[nodiscard]] bool available();
 
-/// Stores the VEVENT @p vevent (iCalendar text) in the default calendar. @return its UID.
-QString addEvent(const QString &vevent);
+/// The uid of the second enabled calendar that private_calendar.sh sets up.
+inline constexpr char kTeamCalendar[] = "velq-team";
+
+/// Stores the VEVENT @p vevent (iCalendar text) in the default calendar, or in the calendar of
+/// the source @p calendarUid. @return its UID.
+QString addEvent(const QString &vevent, const QString &calendarUid = {});
+/// Whether the calendar of the source @p calendarUid holds an event @p uid.
+[[nodiscard]] bool holds(const QString &calendarUid, const QString &uid);
 /// Stores the VEVENT @p vevent, which has a RECURRENCE-ID, as a changed occurrence of its series.
 void changeOccurrence(const QString &vevent);
 /// Removes the event @p uid (every occurrence) from the default calendar.

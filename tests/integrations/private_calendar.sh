@@ -18,6 +18,18 @@ unset DISPLAY WAYLAND_DISPLAY
 # The services' settings in memory: no dconf writes into a home that is about to go.
 export GSETTINGS_BACKEND=memory
 export VELQ_TEST_CALENDAR_DATA_HOME="$XDG_DATA_HOME"
+# A second enabled local calendar besides the default "Personal" one, known to the registry from
+# its start: events are looked up in every enabled calendar.
+mkdir -p "$XDG_CONFIG_HOME/evolution/sources"
+cat >"$XDG_CONFIG_HOME/evolution/sources/velq-team.source" <<'SOURCE'
+[Data Source]
+DisplayName=Team
+Enabled=true
+Parent=local-stub
+
+[Calendar]
+BackendName=local
+SOURCE
 
 # The session ends with the program; the services it started leave with their bus.
 dbus-run-session -- "$@"
