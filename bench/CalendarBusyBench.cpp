@@ -21,15 +21,15 @@ namespace {
 const QTimeZone kBerlin(QByteArrayLiteral("Europe/Berlin"));
 const QDateTime kFrom(QDate(2026, 6, 1), QTime(0, 0), Qt::UTC);
 
-/// A calendar file of @p count one-hour meetings spread over the 21 days from kFrom (some all
-/// day, some free, some repeating weekly), with the zone they are written in.
+/// A calendar file of @p count ten-minute meetings spread evenly over the 21 days from kFrom
+/// (some all day, some free, some repeating weekly), in UTC.
 QByteArray calendarFile(int count)
 {
     QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//VELQ//bench//EN\r\n";
     for (int i = 0; i < count; ++i) {
         const QDateTime start = kFrom.addSecs(qint64(i) * 21 * 86400 / count);
         const QByteArray stamp = start.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
-        const QByteArray end = start.addSecs(3600).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+        const QByteArray end = start.addSecs(600).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
         ics += "BEGIN:VEVENT\r\nUID:bench-" + QByteArray::number(i) + "@velq.test\r\nDTSTAMP:20260101T000000Z\r\n";
         ics += "SUMMARY:Meeting " + QByteArray::number(i) + "\r\n";
         if (i % 50 == 0) {
