@@ -375,6 +375,10 @@
         <source>Nothing to search yet — add some candidates first.</source>
         <translation>Искать пока не среди кого — сначала добавьте кандидатов.</translation>
     </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
 </context>
 <context>
     <name>ExportLabels</name>
