@@ -182,6 +182,10 @@ void InterviewCoordinator::setCurrentInterview(Interview *interview)
     if (m_currentInterview == interview)
         return;
     m_currentInterview = interview;
+    // Read again from the rows when next needed: another interview's, or this one's as
+    // they are now.
+    m_rowsOf.clear();
+    m_rowsBySegmentId.clear();
     Q_EMIT currentInterviewChanged();
 }
 
@@ -500,11 +504,32 @@ InterviewCoordinator::EditMark InterviewCoordinator::editMarkOfRow(const QString
     Interview *interview = m_currentInterview;
     if (!interview || !interview->isRelationshipLoaded(Interview::Segments))
         return {};
-    for (const TranscriptSegment *row : interview->segments()) {
-        if (row->externalId() == segmentId)
-            return {row->isEdited(), row->editedAt()};
+    const QHash<QString, TranscriptSegment *> *rows = transcriptRows();
+    const TranscriptSegment *row = rows ? rows->value(segmentId) : nullptr;
+    if (!row || row->isDeleted())
+        return {};
+    return {row->isEdited(), row->editedAt()};
+}
+
+QHash<QString, TranscriptSegment *> *InterviewCoordinator::transcriptRows() const
+{
+    Interview *interview = m_currentInterview;
+    if (!interview)
+        return nullptr;
+    // Reads the rows from the file on first use.
+    const qsizetype stored = interview->segmentCount();
+    if (!interview->isRelationshipLoaded(Interview::Segments))
+        return nullptr;
+    if (m_rowsOf != interview || m_rowsCounted != stored) {
+        m_rowsBySegmentId.clear();
+        for (TranscriptSegment *row : interview->segments()) {
+            if (const auto id = row->externalId())
+                m_rowsBySegmentId.insert(*id, row);
+        }
+        m_rowsOf = interview;
+        m_rowsCounted = stored;
     }
-    return {};
+    return &m_rowsBySegmentId;
 }
 
 bool InterviewCoordinator::editedSinceQueued(const TranscriptSegment &row, const QString &segmentId) const
@@ -529,21 +554,21 @@ void InterviewCoordinator::flushPendingTranscriptPersistence()
 
     // Only this interview's rows: they are the interview's own transcript, read once and
     // then kept up to date in memory, so rows of other interviews are never looked at.
-    const QList<TranscriptSegment *> stored = interview->segments();
-    if (!interview->isRelationshipLoaded(Interview::Segments)) {
+    QHash<QString, TranscriptSegment *> *index = transcriptRows();
+    if (!index) {
         // Without every stored row a pending segment would get a second row; keep it all
         // for the next flush instead.
         trace(QStringLiteral("flushPendingTranscriptPersistence fetchFailed=true"));
         return;
     }
-    QHash<QString, TranscriptSegment *> rows;
-    for (TranscriptSegment *row : stored) {
-        if (const auto id = row->externalId())
-            rows.insert(*id, row);
-    }
+    QHash<QString, TranscriptSegment *> &rows = *index;
+    const auto rowOf = [&rows](const QString &segmentId) -> TranscriptSegment * {
+        TranscriptSegment *row = rows.value(segmentId);
+        return row && !row->isDeleted() ? row : nullptr;
+    };
 
     for (const PendingTranscriptPersistence &record : std::as_const(m_pendingTranscriptPersistences)) {
-        TranscriptSegment *row = rows.value(record.externalId);
+        TranscriptSegment *row = rowOf(record.externalId);
         if (!row)
             row = insertTranscriptSegment(interview, record, *context, rows);
         else if (editedSinceQueued(*row, record.externalId))
@@ -560,8 +585,10 @@ void InterviewCoordinator::flushPendingTranscriptPersistence()
         row->setDisplayLanguageCode(record.displayLanguageCode);
         row->setTranslationStatus(record.translationStatus);
     }
+    // The rows just made are the interview's own: the index holds them already.
+    m_rowsCounted = interview->segmentCount();
     for (const SegmentTranslationUpdate &update : std::as_const(m_pendingTranslationUpdates)) {
-        TranscriptSegment *row = rows.value(update.segmentID);
+        TranscriptSegment *row = rowOf(update.segmentID);
         // An edit wins over a translation (or a failed one, carrying the old words) that
         // was started before it.
         if (!row || editedSinceQueued(*row, update.segmentID))

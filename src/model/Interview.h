@@ -140,6 +140,8 @@ public:
 
     /// @return the transcript; read from the file on first access.
     [[nodiscard]] QList<TranscriptSegment *> segments() const;
+    /// The number of segments(), without copying them.
+    [[nodiscard]] qsizetype segmentCount() const { return toMany(Segments).size(); }
 
     /// @return the recorded length in seconds of a completed interview: the latest
     /// segment end (ms) / 1000; nullopt otherwise.
