@@ -175,6 +175,32 @@ void InterviewCoordinator::configure(ModelContext *context)
     });
 }
 
+namespace {
+
+/// Keeps @p rows (the rows of @p interview by segment id) up to date with rows changed
+/// elsewhere.
+void noteTranscriptChanges(const ChangeSet &changes, ModelContext *context, const Interview *interview,
+                           QHash<QString, TranscriptSegment *> &rows)
+{
+    if (!interview || !context)
+        return;
+    // Rows of the interview added or changed by anyone (this coordinator's own included):
+    // each is found under the id it carries now. A row found under an id it no longer
+    // carries, or deleted, is read again when it is looked up.
+    const EntityDescription *entity = &TranscriptSegment::entity();
+    for (const QSet<qint64> &ids : {changes.insertedIds(entity), changes.updatedIds(entity)}) {
+        for (const qint64 id : ids) {
+            auto *row = static_cast<TranscriptSegment *>(context->model(PersistentIdentifier{entity, id}));
+            if (!row || row->isDeleted() || row->interview() != interview)
+                continue;
+            if (const auto segmentId = row->externalId())
+                rows.insert(*segmentId, row);
+        }
+    }
+}
+
+} // namespace
+
 // --- setters ------------------------------------------------------------------------------
 
 void InterviewCoordinator::setCurrentInterview(Interview *interview)
@@ -284,7 +310,16 @@ void InterviewCoordinator::setModelContext(ModelContext *context)
 {
     if (m_modelContext == context)
         return;
+    if (m_modelContext)
+        disconnect(m_modelContext, &ModelContext::didChange, this, nullptr);
     m_modelContext = context;
+    m_rowsOf.clear();
+    m_rowsBySegmentId.clear();
+    if (context)
+        connect(context, &ModelContext::didChange, this, [this](const ChangeSet &changes) {
+            if (m_rowsOf && m_rowsOf == m_currentInterview)
+                noteTranscriptChanges(changes, m_modelContext, m_rowsOf, m_rowsBySegmentId);
+        });
     Q_EMIT modelContextChanged();
 }
 
@@ -511,6 +546,7 @@ InterviewCoordinator::EditMark InterviewCoordinator::editMarkOfRow(const QString
     return {row->isEdited(), row->editedAt()};
 }
 
+
 QHash<QString, TranscriptSegment *> *InterviewCoordinator::transcriptRows() const
 {
     Interview *interview = m_currentInterview;
@@ -562,8 +598,14 @@ void InterviewCoordinator::flushPendingTranscriptPersistence()
         return;
     }
     QHash<QString, TranscriptSegment *> &rows = *index;
-    const auto rowOf = [&rows](const QString &segmentId) -> TranscriptSegment * {
+    const auto rowOf = [this, &rows](const QString &segmentId) -> TranscriptSegment * {
         TranscriptSegment *row = rows.value(segmentId);
+        if (row && (row->isDeleted() || row->externalId() != segmentId)) {
+            // Changed elsewhere since the index was built: read the rows again.
+            m_rowsCounted = -1;
+            (void)transcriptRows();
+            row = rows.value(segmentId);
+        }
         return row && !row->isDeleted() ? row : nullptr;
     };
 
