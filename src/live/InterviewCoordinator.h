@@ -372,6 +372,11 @@ private:
         std::optional<QDateTime> editedAt;
     };
     [[nodiscard]] EditMark editMarkOfRow(const QString &segmentId) const;
+    /// The current interview's stored rows by their segment's id, or null while they have not
+    /// all been read. Built once per interview and kept up to date by the writes here, so that
+    /// a flush costs the same however long the transcript is; built again when the number of
+    /// rows changed elsewhere (a rollback, a deletion, a row added by another writer).
+    [[nodiscard]] QHash<QString, TranscriptSegment *> *transcriptRows() const;
     /// Whether @p row was edited after its segment was queued: the user's words then stay.
     [[nodiscard]] bool editedSinceQueued(const TranscriptSegment &row, const QString &segmentId) const;
 
@@ -415,6 +420,10 @@ private:
     /// Per queued segment, its row's edit mark at that moment: an edit made later wins over
     /// the words and the translation queued before it.
     QHash<QString, EditMark> m_editMarksWhenQueued;
+    /// transcriptRows(): for which interview, and how many rows it had when last looked at.
+    mutable QHash<QString, TranscriptSegment *> m_rowsBySegmentId;
+    mutable QPointer<Interview> m_rowsOf;
+    mutable qsizetype m_rowsCounted = -1;
     std::optional<CancelToken> m_persistenceToken; ///< the waiting write, if any
     bool m_isStopping = false;
     CaptureGate m_captureGate;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -351,10 +352,24 @@ void FakeHttpServer::answer(QPointer<QTcpSocket> socket, const FakeReply &reply,
         }
         write(socket, reply, closeAfter);
     };
-    if (reply.delayMs > 0)
-        QTimer::singleShot(reply.delayMs, this, deliver);
+    auto send = [this, reply, deliver] {
+        if (reply.delayMs > 0)
+            QTimer::singleShot(reply.delayMs, this, deliver);
+        else
+            deliver();
+    };
+    if (m_holding)
+        m_held.append(send);
     else
-        deliver();
+        send();
+}
+
+void FakeHttpServer::releaseHeldReplies()
+{
+    m_holding = false;
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const auto &send : held)
+        send();
 }
 
 void FakeHttpServer::writePieces(QPointer<QTcpSocket> socket, const FakeReply &reply, qsizetype next)

@@ -170,10 +170,12 @@ void OverlayWindowController::show()
     if (m_resize)
         m_resize->stop();
     m_panel->resize(currentSize());
-    // The window manager forgets the desktop states of a hidden window: asked at every show.
+    // The window manager forgets the desktop states of a hidden window: asked at every show,
+    // before it and once more after it (see X11WindowStates).
     X11WindowStates::requestOnAllDesktops(*m_panel);
     m_panel->show();
     m_panel->raise();
+    X11WindowStates::requestOnAllDesktops(*m_panel);
     qCInfo(lcApp, "[OverlayWindow] Panel shown (expanded=%d)", int(m_state->isExpanded()));
 }
 
