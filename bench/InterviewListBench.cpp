@@ -5,6 +5,9 @@
 // as a user meets it, at 5,000 and 10,000 interviews of the workspace: the screen made, its
 // model filled and its first frame drawn (goal: under 100 ms of main-thread time at 10,000).
 #include "DashboardViewModel.h"
+#include "LiveSessionViewModel.h"
+#include "ai/AITranslationService.h"
+#include "ai/JobDescriptionParser.h"
 #include "InterviewListModel.h"
 #include "auth/AuthService.h"
 #include "live/InterviewCoordinator.h"
@@ -169,13 +172,18 @@ struct ScreenWorkspace
         QCoreApplication::processEvents();
         auth.setCurrentUser(user);
         auth.setActiveOrganization(org);
-        dashboard = std::make_unique<DashboardViewModel>(auth, coordinator, context);
+        liveSession.setCoordinator(&coordinator);
+        dashboard = std::make_unique<DashboardViewModel>(auth, coordinator, context, translation, jobDescriptions,
+                                                         liveSession);
     }
 
     QTemporaryDir dir;
     std::unique_ptr<ModelContainer> container;
     ListSignedIn auth;
     InterviewCoordinator coordinator;
+    const AITranslationService translation;
+    const JobDescriptionParser jobDescriptions{translation};
+    LiveSessionViewModel liveSession;
     User *user = nullptr;
     std::unique_ptr<DashboardViewModel> dashboard;
 };

@@ -19,6 +19,9 @@
 // workspace at rest 0 %.
 #include "AnimationClock.h"
 #include "DashboardViewModel.h"
+#include "LiveSessionViewModel.h"
+#include "ai/AITranslationService.h"
+#include "ai/JobDescriptionParser.h"
 #include "Motion.h"
 #include "OverlayWindowController.h"
 #include "RevealRegistry.h"
@@ -475,7 +478,11 @@ void BM_WorkspaceAtRest(benchmark::State &state)
     auth.setCurrentUser(user);
     auth.setActiveOrganization(org);
     InterviewCoordinator coordinator;
-    DashboardViewModel model(auth, coordinator, c);
+    const AITranslationService translation;
+    const JobDescriptionParser jobDescriptions(translation);
+    LiveSessionViewModel liveSession;
+    liveSession.setCoordinator(&coordinator);
+    DashboardViewModel model(auth, coordinator, c, translation, jobDescriptions, liveSession);
     for (auto _ : state) {
         const double load0 = loadAverage();
         const Cost reference = referenceWindow(size);

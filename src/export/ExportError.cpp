@@ -15,6 +15,7 @@ const char *kindName(ExportError::Kind kind)
     case ExportError::Kind::NotALocalFile: return "not a local file";
     case ExportError::Kind::FolderNotWritable: return "folder not writable";
     case ExportError::Kind::WriteFailed: return "write failed";
+    case ExportError::Kind::RenderFailed: return "render failed";
     }
     return "export";
 }

@@ -6,6 +6,7 @@
 #include "../app/ShellScreenDriver.h"
 #include "AwaitTask.h"
 #include "InterviewExportSheetModel.h"
+#include "export/ExportError.h"
 #include "export/ExportFormat.h"
 
 #include <QDir>

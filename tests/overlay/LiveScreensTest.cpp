@@ -185,8 +185,8 @@ TEST_F(LiveScreenMotion, ListsPutTheirHighlightOnTheCurrentRowAtOnce)
     screen.settle();
     for (const QString &name : {QStringLiteral("insightList"), QStringLiteral("transcriptList")}) {
         // Each list on its own tab: the hidden tab is out of the window.
-        coordinator->setSelectedDetailTab(name == QLatin1String("insightList") ? InterviewCoordinator::DetailTab::Insights
-                                                                               : InterviewCoordinator::DetailTab::Transcript);
+        session->setSelectedTab(int(name == QLatin1String("insightList") ? InterviewCoordinator::DetailTab::Insights
+                                                                          : InterviewCoordinator::DetailTab::Transcript));
         screen.settle();
         QQuickItem *list = screen.item(name);
         ASSERT_NE(list, nullptr) << qPrintable(name);
