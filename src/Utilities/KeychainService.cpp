@@ -18,6 +18,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <algorithm>
+#include <coroutine>
 #include <memory>
 
 VELQ_LOGGING_CATEGORY(lcKeychain, "keychain")
@@ -86,25 +87,32 @@ public:
     /// @return the ticket of the next turn of @p key.
     quint64 take(const QString &key) { return m_next[key]++; }
     [[nodiscard]] bool isTurn(const QString &key, quint64 ticket) const { return m_serving.value(key) == ticket; }
-    /// Ends the turn being served for @p key.
+    /// Resumes @p waiter (from the event loop) once ticket @p ticket of @p key is served.
+    void park(const QString &key, quint64 ticket, std::coroutine_handle<> waiter)
+    {
+        m_parked.insert({key, ticket}, waiter);
+    }
+    /// Ends the turn being served for @p key and wakes the one waiting for the next.
     void done(const QString &key)
     {
         quint64 &serving = m_serving[key];
         ++serving;
+        const quint64 next = serving;
         if (serving == m_next.value(key)) {
             // Nobody waits: the account's counters go.
             m_serving.remove(key);
             m_next.remove(key);
         }
-        Q_EMIT advanced();
+        // Each waiter is resumed exactly once, from the event loop and not from inside the
+        // operation that ended, whose frame may be going away.
+        if (const std::coroutine_handle<> waiter = m_parked.take({key, next}))
+            QMetaObject::invokeMethod(this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
     }
-
-Q_SIGNALS:
-    void advanced();
 
 private:
     QHash<QString, quint64> m_next;
     QHash<QString, quint64> m_serving;
+    QHash<std::pair<QString, quint64>, std::coroutine_handle<>> m_parked;
 };
 
 /// One account's turn, held from its start to the end of the operation that waited for it.
@@ -124,11 +132,20 @@ private:
 };
 
 /// Waits until ticket @p ticket of @p key is served.
+struct TurnAwaiter
+{
+    QString key;
+    quint64 ticket;
+
+    [[nodiscard]] bool await_ready() const { return AccountTurns::instance().isTurn(key, ticket); }
+    void await_suspend(std::coroutine_handle<> waiter) const { AccountTurns::instance().park(key, ticket, waiter); }
+    void await_resume() const {}
+};
+
 QCoro::Task<void> waitForTurn(QString key, quint64 ticket)
 {
-    AccountTurns &turns = AccountTurns::instance();
-    while (!turns.isTurn(key, ticket))
-        co_await qCoro(&turns, &AccountTurns::advanced);
+    TurnAwaiter turn{std::move(key), ticket};
+    co_await turn;
 }
 
 template<typename Job>

@@ -527,10 +527,12 @@ QHash<QString, TranscriptSegment *> *InterviewCoordinator::transcriptRows() cons
     Interview *interview = m_currentInterview;
     if (!interview)
         return nullptr;
-    // Reads the rows from the file on first use.
-    const qsizetype stored = interview->segmentCount();
+    // The rows are read from the file on first use (counting them reads nothing).
+    if (!interview->isRelationshipLoaded(Interview::Segments))
+        (void)interview->segments();
     if (!interview->isRelationshipLoaded(Interview::Segments))
         return nullptr;
+    const qsizetype stored = interview->segmentCount();
     if (m_rowsOf != interview || m_rowsCounted != stored) {
         m_rowsBySegmentId.clear();
         for (TranscriptSegment *row : interview->segments()) {
