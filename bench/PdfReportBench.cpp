@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "ExtraMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -27,35 +29,7 @@ namespace pdf_report {
 constexpr int kSegments = 3000;
 constexpr int kInsights = 40;
 
-/// A field of /proc/self/status ("VmHWM", "VmRSS") in MB.
-double statusMb(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(QByteArray(field).append(':')))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-/// The peak memory an operation adds to what the process holds before it.
-class ExtraMemory
-{
-public:
-    ExtraMemory()
-    {
-        QFile reset(QStringLiteral("/proc/self/clear_refs"));
-        if (reset.open(QIODevice::WriteOnly))
-            reset.write("5"); // resets the peak to the current size
-        m_before = statusMb("VmRSS");
-    }
-    [[nodiscard]] double mb() const { return statusMb("VmHWM") - m_before; }
-
-private:
-    double m_before = 0;
-};
+using BenchMemory::ExtraMemory;
 
 /// A store holding one long interview with its transcript, insights and analysis.
 struct LongInterview
