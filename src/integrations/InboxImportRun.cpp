@@ -17,6 +17,17 @@ QString InboxSyncRunResult::summary() const
     return pieces.join(QStringLiteral(" \u00B7 "));
 }
 
+namespace {
+
+/// A failure line: the message's subject ("(no subject)" when blank), ": ", then why.
+QString failureLine(const InboxProviderMessage &message, const QString &why)
+{
+    const QString subject = message.subject.trimmed();
+    return (subject.isEmpty() ? QStringLiteral("(no subject)") : subject) + QStringLiteral(": ") + why;
+}
+
+} // namespace
+
 namespace InboxImportRun {
 
 QCoro::Task<InboxSyncRunResult> run(InboxMessageSource &source, int limit, std::optional<PersistentIdentifier> postingID,
@@ -46,8 +57,7 @@ QCoro::Task<InboxSyncRunResult> run(InboxMessageSource &source, int limit, std::
             result.scannedCount = static_cast<int>(messages.size());
             result.failedCount = result.scannedCount;
             for (const InboxProviderMessage &m : std::as_const(messages))
-                result.failures.append((m.subject.trimmed().isEmpty() ? QStringLiteral("(no subject)") : m.subject.trimmed())
-                                       + QStringLiteral(": The role was deleted before the import."));
+                result.failures.append(failureLine(m, QStringLiteral("The role was deleted before the import.")));
             co_return result;
         }
     }
@@ -63,9 +73,7 @@ QCoro::Task<InboxSyncRunResult> run(InboxMessageSource &source, int limit, std::
                 ++result.importedCount;
         } catch (const SmartInboxIngestionError &e) {
             ++result.failedCount;
-            const QString subject = m.subject.trimmed();
-            result.failures.append((subject.isEmpty() ? QStringLiteral("(no subject)") : subject) + QStringLiteral(": ")
-                                   + e.errorDescription());
+            result.failures.append(failureLine(m, e.errorDescription()));
         }
     }
     qCInfo(lcApp).noquote() << "Inbox import:" << InboxProviders::rawValue(result.provider) << result.scannedCount
