@@ -38,6 +38,32 @@ namespace {
 
 constexpr int kInterviews = 10000;
 
+/// @p count interviews, newest first 37 minutes apart, every other one with an analysis,
+/// for @p user and @p organization when given.
+void addInterviews(ModelContext &context, int count, const QDateTime &now, User *user = nullptr,
+                   Organization *organization = nullptr)
+{
+    const FitLevel fits[] = {FitLevel::StrongFit, FitLevel::GoodFit, FitLevel::PartialFit, FitLevel::NotAFit};
+    for (int n = 0; n < count; ++n) {
+        Interview::Fields f;
+        f.user = user;
+        f.title = QStringLiteral("Interview %1").arg(n);
+        f.candidateName = QStringLiteral("Candidate %1").arg(n * 7919 % count);
+        f.status = n % 3 ? InterviewStatus::Completed : InterviewStatus::Pending;
+        f.createdAt = f.updatedAt = now.addSecs(-37LL * 60 * n);
+        auto *i = context.insert(new Interview(f));
+        if (organization)
+            i->setOrganization(organization);
+        if (n % 2) {
+            InterviewAnalysis a;
+            a.overallFit = fits[n % 4];
+            a.summary = QStringLiteral("Clear about trade-offs.");
+            a.recommendation = QStringLiteral("Advance");
+            i->setAnalysis(a);
+        }
+    }
+}
+
 struct ListWorkspace
 {
     QTemporaryDir dir;
@@ -51,22 +77,7 @@ struct ListWorkspace
         container = ModelContainer::open(dir.filePath(QStringLiteral("store.sqlite")), options);
         ModelContext &context = container->mainContext();
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        const FitLevel fits[] = {FitLevel::StrongFit, FitLevel::GoodFit, FitLevel::PartialFit, FitLevel::NotAFit};
-        for (int n = 0; n < kInterviews; ++n) {
-            Interview::Fields f;
-            f.title = QStringLiteral("Interview %1").arg(n);
-            f.candidateName = QStringLiteral("Candidate %1").arg(n * 7919 % kInterviews);
-            f.status = n % 3 ? InterviewStatus::Completed : InterviewStatus::Pending;
-            f.createdAt = f.updatedAt = now.addSecs(-37LL * 60 * n);
-            auto *i = context.insert(new Interview(f));
-            if (n % 2) {
-                InterviewAnalysis a;
-                a.overallFit = fits[n % 4];
-                a.summary = QStringLiteral("Clear about trade-offs.");
-                a.recommendation = QStringLiteral("Advance");
-                i->setAnalysis(a);
-            }
-        }
+        addInterviews(context, kInterviews, now);
         context.save();
         FetchDescriptor<Interview> all;
         all.sortBy = [](const Interview &a, const Interview &b) { return a.createdAt() > b.createdAt(); };
@@ -150,24 +161,7 @@ struct ScreenWorkspace
                                         .email = QStringLiteral("bench@example.com"), .createdAt = now.addDays(-900)}));
         auto *org = context.insert(new Organization({.user = user, .name = QStringLiteral("Acme"),
                                                      .iconName = QStringLiteral("building.2.fill"), .createdAt = now.addDays(-900)}));
-        const FitLevel fits[] = {FitLevel::StrongFit, FitLevel::GoodFit, FitLevel::PartialFit, FitLevel::NotAFit};
-        for (int n = 0; n < size; ++n) {
-            Interview::Fields f;
-            f.user = user;
-            f.title = QStringLiteral("Interview %1").arg(n);
-            f.candidateName = QStringLiteral("Candidate %1").arg(n * 7919 % size);
-            f.status = n % 3 ? InterviewStatus::Completed : InterviewStatus::Pending;
-            f.createdAt = f.updatedAt = now.addSecs(-37LL * 60 * n);
-            auto *i = context.insert(new Interview(f));
-            i->setOrganization(org);
-            if (n % 2) {
-                InterviewAnalysis a;
-                a.overallFit = fits[n % 4];
-                a.summary = QStringLiteral("Clear about trade-offs.");
-                a.recommendation = QStringLiteral("Advance");
-                i->setAnalysis(a);
-            }
-        }
+        addInterviews(context, size, now, user, org);
         context.save();
         QCoreApplication::processEvents();
         auth.setCurrentUser(user);
