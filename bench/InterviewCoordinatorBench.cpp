@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The transcript write of a running interview: one flush of 50 new segments into an
-// interview that already holds 10,000 (goal: under 10 ms).
+// interview that already holds 10,000 (goal: under 10 ms), and the usual flush of a few
+// segments after 300, 3,000 and 10,000 stored ones (goal: the same time whatever the
+// transcript's length).
 #include "live/InterviewCoordinator.h"
 #include "model/Interview.h"
 #include "model/ModelContainer.h"
@@ -16,7 +18,8 @@
 
 namespace {
 
-void BM_FlushFiftySegmentsIntoALongInterview(benchmark::State &state)
+/// One flush of @p perFlush new segments, timed, into an interview holding @p stored.
+void flushInto(benchmark::State &state, int stored, int perFlush)
 {
     QTemporaryDir dir;
     ModelContainerOptions options;
@@ -29,7 +32,7 @@ void BM_FlushFiftySegmentsIntoALongInterview(benchmark::State &state)
     f.status = InterviewStatus::InProgress;
     f.createdAt = f.updatedAt = QDateTime::currentDateTimeUtc();
     Interview *interview = context.insert(new Interview(f));
-    for (int n = 0; n < 10000; ++n) {
+    for (int n = 0; n < stored; ++n) {
         TranscriptSegment::Fields s;
         s.interview = interview;
         s.speakerId = n % 2 ? QStringLiteral("candidate") : QStringLiteral("interviewer");
@@ -47,7 +50,7 @@ void BM_FlushFiftySegmentsIntoALongInterview(benchmark::State &state)
     int next = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (int i = 0; i < 50; ++i, ++next) {
+        for (int i = 0; i < perFlush; ++i, ++next) {
             coordinator.handleSegment({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
                                        QStringLiteral("system"),
                                        QStringLiteral("I rebuilt the billing pipeline in %1 weeks.").arg(next), next * 100.0,
@@ -64,6 +67,19 @@ void BM_FlushFiftySegmentsIntoALongInterview(benchmark::State &state)
     QCoreApplication::processEvents();
 }
 
+void BM_FlushFiftySegmentsIntoALongInterview(benchmark::State &state)
+{
+    flushInto(state, 10000, 50);
+}
+
+/// The flush a running interview makes most often: two new segments (the debounce writes
+/// what came within its quiet period), after more and more of the transcript.
+void BM_FlushTwoSegmentsAfter(benchmark::State &state)
+{
+    flushInto(state, int(state.range(0)), 2);
+}
+
 } // namespace
 
 BENCHMARK(BM_FlushFiftySegmentsIntoALongInterview)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FlushTwoSegmentsAfter)->Arg(300)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Iterations(200);

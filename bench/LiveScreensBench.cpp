@@ -6,8 +6,10 @@
 // under 1 % with reduced motion. Beside the share it reports the frames each window drew
 // per second, which tells whether a cost comes from drawing more often than the motion
 // needs or from each frame costing too much.
+#include "LiveSessionViewModel.h"
 #include "Motion.h"
 #include "OverlayWindowController.h"
+#include "RevealRegistry.h"
 #include "live/InterviewCoordinator.h"
 #include "live/LiveSegmentListModel.h"
 #include "model/Interview.h"
@@ -41,6 +43,55 @@ void runLiveEventLoop(int ms)
     loop.exec();
 }
 
+/// The coordinator, fed as its pipeline feeds it.
+class LiveScreensCoordinator : public InterviewCoordinator
+{
+public:
+    using InterviewCoordinator::appendInsight;
+};
+
+/// A claim check (even @p n) with four reasoning steps, or a follow-up question with two,
+/// shown earlier in the run.
+AIInsight liveScreensInsight(int n)
+{
+    AIInsight i;
+    const bool claim = n % 2 == 0;
+    i.type = claim ? InsightType::Contradiction : InsightType::FollowUp;
+    i.title = claim ? QStringLiteral("Team size claim %1").arg(n) : QStringLiteral("Ask about the rollout %1").arg(n);
+    i.body = claim ? QStringLiteral("The candidate says the team had twelve engineers; the résumé says eight.")
+                   : QStringLiteral("How did you roll the queue out without stopping settlements?");
+    i.timestamp = QDateTime::currentDateTimeUtc();
+    i.urgency = claim ? InsightUrgency::High : InsightUrgency::Medium;
+    if (claim) {
+        i.verdict = InsightVerdict::Mismatch;
+        i.highlightedQuote = QStringLiteral("I led a team of twelve engineers");
+        i.reasoning = QStringLiteral("The numbers differ by a third.");
+        i.references = {QStringLiteral("Transcript 12:04"), QStringLiteral("Resume — Experience")};
+    }
+    i.keywords = {QStringLiteral("twelve"), QStringLiteral("eight")};
+    AgentStep detected;
+    detected.kind = AgentStepKind::Detected;
+    detected.label = QStringLiteral("Claim detected");
+    detected.detail = QStringLiteral("Team size: twelve engineers at Northwind");
+    detected.keywords = {QStringLiteral("twelve"), QStringLiteral("engineers")};
+    AgentStep crossRef;
+    crossRef.kind = AgentStepKind::CrossRef;
+    crossRef.label = QStringLiteral("Checked against the résumé");
+    crossRef.citations = {StepCitation{QUuid::createUuid(), QStringLiteral("Resume — Experience"),
+                                       QStringLiteral("Led a team of 8 engineers"), std::nullopt}};
+    AgentStep analyzing;
+    analyzing.kind = AgentStepKind::Analyzing;
+    analyzing.label = QStringLiteral("Comparing the figures");
+    analyzing.reasoning = QStringLiteral("Twelve against eight: half again the résumé's figure.");
+    AgentStep verdict;
+    verdict.kind = claim ? AgentStepKind::Verdict : AgentStepKind::Suggestion;
+    verdict.label = claim ? QStringLiteral("Mismatch") : QStringLiteral("Follow up");
+    verdict.detail = QStringLiteral("Ask who reported to them and when the team grew.");
+    i.agentSteps = claim ? QList<AgentStep>{detected, crossRef, analyzing, verdict} : QList<AgentStep>{detected, verdict};
+    RevealRegistry::insights().insert(i.id);
+    return i;
+}
+
 // Arguments: reduced motion (1) or not (0).
 void BM_LiveScreensCpu(benchmark::State &state)
 {
@@ -58,7 +109,7 @@ void BM_LiveScreensCpu(benchmark::State &state)
     f.createdAt = f.updatedAt = QDateTime::currentDateTimeUtc();
     Interview *interview = context.insert(new Interview(f));
 
-    InterviewCoordinator coordinator;
+    LiveScreensCoordinator coordinator;
     coordinator.configure(&context);
     coordinator.setCurrentInterview(interview);
     for (int i = 0; i < 500; ++i) {
@@ -67,14 +118,22 @@ void BM_LiveScreensCpu(benchmark::State &state)
                                                            QStringLiteral("We moved invoices to an event log (%1).").arg(i),
                                                            i * 4000.0, i * 4000.0 + 3500, 0.9, true});
     }
-    for (int i = 0; i < 30; ++i)
-        coordinator.flagCurrentMoment(QStringLiteral("Moment %1").arg(i));
+    // The panel as a real interview fills it: claim checks with their four reasoning steps,
+    // follow-up questions and now and then a flagged moment, already revealed.
+    for (int i = 0; i < 30; ++i) {
+        if (i % 10 == 9)
+            coordinator.flagCurrentMoment(QStringLiteral("Moment %1").arg(i));
+        else
+            coordinator.appendInsight(liveScreensInsight(i));
+    }
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
+    LiveSessionViewModel session;
+    session.setCoordinator(&coordinator);
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/VELQ/Live/InterviewDetailView.qml")));
     std::unique_ptr<QObject> object(component.createWithInitialProperties(
-        {{QStringLiteral("coordinator"), QVariant::fromValue(static_cast<QObject *>(&coordinator))}}));
+        {{QStringLiteral("session"), QVariant::fromValue(&session)}}));
     auto *view = qobject_cast<QQuickItem *>(object.get());
     if (!view) {
         state.SkipWithError("the detail view did not load");

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The store against plain SQLite doing the same rows in the same run. Each benchmark
-// times the store (the reported time) and the plain-SQLite baseline, and reports both
-// and their ratio; the goal is a ratio within 2.
+// The store against a plain C program doing the same rows on the same file in the same run.
+// Each benchmark times the store (the reported time) and the plain C baseline, and reports
+// both and their ratio. The baseline is what a careful C program would do: the sqlite3 C API,
+// numbers kept as numbers and one allocation per text (or blob) it keeps. The goal is a
+// ratio within 1.5 for fetching and saving.
 #include "model/Candidate.h"
 #include "model/Interview.h"
 #include "model/JobPosting.h"
@@ -11,6 +13,7 @@
 #include "model/TranscriptSegment.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -18,11 +21,14 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -180,47 +186,100 @@ struct RawDb
     }
 };
 
-void bindText(sqlite3_stmt *statement, int index, const QString &text)
+/// One column of a row as the baseline keeps it: a number, or a text or blob copied into an
+/// allocation of its own.
+struct RawCell
 {
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text64(statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT,
-                        SQLITE_UTF8);
+    int type = SQLITE_NULL;
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    char *bytes = nullptr; ///< malloc'd; texts end with a NUL
+    int size = 0;
+};
+
+/// The rows the baseline read, as a C program keeps them: each row one allocation holding
+/// its cells; frees the rows and their texts when it goes.
+struct RawRows
+{
+    std::vector<RawCell *> rows;
+    int columns = 0;
+    RawRows() = default;
+    RawRows(const RawRows &) = delete;
+    RawRows &operator=(const RawRows &) = delete;
+    RawRows(RawRows &&o) noexcept
+        : rows(std::move(o.rows))
+        , columns(o.columns)
+    {
+        o.rows.clear();
+    }
+    ~RawRows()
+    {
+        for (RawCell *row : rows) {
+            for (int c = 0; c < columns; ++c)
+                std::free(row[c].bytes); // NOLINT: the baseline is plain C
+            std::free(row); // NOLINT
+        }
+    }
+    [[nodiscard]] std::size_t size() const { return rows.size(); }
+    [[nodiscard]] sqlite3_int64 integerAt(std::size_t row, int column) const { return rows[row][column].integer; }
+};
+
+void bindText(sqlite3_stmt *statement, int index, const char *utf8, int size)
+{
+    sqlite3_bind_text(statement, index, utf8, size, SQLITE_STATIC);
 }
 
-/// Reads every column of every row the statement yields into Qt values and keeps them, as
-/// loading does: texts become QString, blobs QByteArray.
-void rawReadRows(sqlite3_stmt *select, QList<QVariantList> &rows)
+/// Reads every column of every row the statement yields and keeps them: numbers as they
+/// are, each text and blob copied once into memory of its own.
+void rawReadRows(sqlite3_stmt *select, RawRows &out)
 {
+    const int columns = sqlite3_column_count(select);
+    out.columns = columns;
     while (sqlite3_step(select) == SQLITE_ROW) {
-        const int columns = sqlite3_column_count(select);
-        QVariantList row;
-        row.reserve(columns);
+        auto *row = static_cast<RawCell *>(std::malloc(sizeof(RawCell) * std::size_t(columns))); // NOLINT: plain C
         for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(select, c)) {
-            case SQLITE_INTEGER: row.append(static_cast<qint64>(sqlite3_column_int64(select, c))); break;
-            case SQLITE_FLOAT: row.append(sqlite3_column_double(select, c)); break;
+            RawCell &cell = row[c];
+            cell = RawCell{};
+            cell.type = sqlite3_column_type(select, c);
+            switch (cell.type) {
+            case SQLITE_INTEGER: cell.integer = sqlite3_column_int64(select, c); break;
+            case SQLITE_FLOAT: cell.real = sqlite3_column_double(select, c); break;
             case SQLITE_TEXT:
-                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, c)),
-                                             sqlite3_column_bytes(select, c)));
+            case SQLITE_BLOB: {
+                const void *data = cell.type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(select, c))
+                                                            : sqlite3_column_blob(select, c);
+                cell.size = sqlite3_column_bytes(select, c);
+                cell.bytes = static_cast<char *>(std::malloc(std::size_t(cell.size) + 1)); // NOLINT: plain C
+                if (cell.size > 0)
+                    std::memcpy(cell.bytes, data, std::size_t(cell.size));
+                cell.bytes[cell.size] = '\0';
                 break;
-            case SQLITE_BLOB:
-                row.append(QByteArray(static_cast<const char *>(sqlite3_column_blob(select, c)), sqlite3_column_bytes(select, c)));
-                break;
-            default: row.append(QVariant()); break;
+            }
+            default: break;
             }
         }
-        rows.append(std::move(row));
+        out.rows.push_back(row);
     }
     sqlite3_reset(select);
 }
 
-QList<QVariantList> rawReadAll(const RawDb &db, const char *sql)
+RawRows rawReadAll(const RawDb &db, const char *sql)
 {
     sqlite3_stmt *select = db.prepare(sql);
-    QList<QVariantList> rows;
+    RawRows rows;
     rawReadRows(select, rows);
     sqlite3_finalize(select);
     return rows;
+}
+
+/// A random identifier in the form the store's segments carry, written into @p out (37 bytes).
+void rawUuid(char out[37])
+{
+    quint32 words[4];
+    QRandomGenerator::global()->fillRange(words);
+    const auto *b = reinterpret_cast<const unsigned char *>(words);
+    std::snprintf(out, 37, "%02x%02x%02x%02x-%02x%02x-4%01x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1], b[2], b[3],
+                  b[4], b[5], b[6] & 0x0F, b[7], (b[8] & 0x3F) | 0x80, b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
 }
 
 void BM_OpenAndLoad1000InterviewsWith50KBInsights(benchmark::State &state)
@@ -271,7 +330,7 @@ void BM_FaultIn3000Segments(benchmark::State &state)
         Interview *interview = container->mainContext().fetch<Interview>().first();
         const Timing store = timed([&] { benchmark::DoNotOptimize(interview->segments().size()); });
         RawDb db(path); // opened fresh, as the store is, so that neither starts with a warm cache
-        QList<QVariantList> rows; // kept, as the store keeps its records
+        RawRows rows; // kept, as the store keeps its records
         const Timing raw = timed([&] {
             sqlite3_stmt *select = db.prepare("SELECT * FROM \"TranscriptSegment\" WHERE \"interview\" = ? ORDER BY \"id\"");
             sqlite3_bind_int64(select, 1, interviewId);
@@ -311,14 +370,16 @@ void BM_Fetch1000InterviewsWith100SegmentsEach(benchmark::State &state)
                 segments += interview->segments().size();
             benchmark::DoNotOptimize(segments);
         });
-        QList<QVariantList> interviews;
-        QList<QVariantList> segments;
+        RawRows interviews;
+        RawRows segments;
         const Timing raw = timed([&] {
             RawDb db(path);
-            interviews = rawReadAll(db, "SELECT * FROM \"Interview\" ORDER BY \"id\"");
+            sqlite3_stmt *all = db.prepare("SELECT * FROM \"Interview\" ORDER BY \"id\"");
+            rawReadRows(all, interviews);
+            sqlite3_finalize(all);
             sqlite3_stmt *select = db.prepare("SELECT * FROM \"TranscriptSegment\" WHERE \"interview\" = ? ORDER BY \"id\"");
-            for (const QVariantList &interview : std::as_const(interviews)) {
-                sqlite3_bind_int64(select, 1, interview.at(0).toLongLong());
+            for (std::size_t row = 0; row < interviews.size(); ++row) {
+                sqlite3_bind_int64(select, 1, interviews.integerAt(row, 0));
                 rawReadRows(select, segments);
             }
             sqlite3_finalize(select);
@@ -373,27 +434,37 @@ void BM_Save10SegmentsAndOneInterviewUpdate(benchmark::State &state)
         });
         const Timing raw = timed([&] {
             db.exec("BEGIN IMMEDIATE");
+            char text[160];
+            char uuid[37];
+            char title[40];
             for (int i = 0; i < 10; ++i) {
                 ++rawN;
-                const QString text = segmentText(rawN);
+                const int textSize = std::snprintf(text, sizeof text,
+                                                   "I led the migration of our payment services to Kubernetes over two "
+                                                   "quarters, number %d.",
+                                                   rawN);
+                rawUuid(uuid);
                 sqlite3_bind_int64(insert, 1, rawInterviewId);
-                bindText(insert, 2, speakerOf(rawN));
-                bindText(insert, 3, text);
-                bindText(insert, 4, text);
-                bindText(insert, 5, text);
+                if (rawN % 2)
+                    bindText(insert, 2, "system", 6);
+                else
+                    bindText(insert, 2, "microphone", 10);
+                bindText(insert, 3, text, textSize);
+                bindText(insert, 4, text, textSize);
+                bindText(insert, 5, text, textSize);
                 sqlite3_bind_null(insert, 6);
                 sqlite3_bind_null(insert, 7);
-                bindText(insert, 8, QStringLiteral("none"));
+                bindText(insert, 8, "none", 4);
                 sqlite3_bind_double(insert, 9, rawN * 3000.0);
                 sqlite3_bind_double(insert, 10, rawN * 3000.0 + 2800.0);
                 sqlite3_bind_double(insert, 11, 0.93);
                 sqlite3_bind_int64(insert, 12, 0);
                 sqlite3_bind_null(insert, 13);
-                bindText(insert, 14, QUuid::createUuid().toString(QUuid::WithoutBraces));
+                bindText(insert, 14, uuid, 36);
                 sqlite3_bind_int64(insert, 15, 1);
                 db.run(insert);
             }
-            bindText(update, 1, QStringLiteral("Interview %1").arg(rawN));
+            bindText(update, 1, title, std::snprintf(title, sizeof title, "Interview %d", rawN));
             sqlite3_bind_int64(update, 2, rawInterviewId);
             db.run(update);
             db.exec("COMMIT");
@@ -495,10 +566,10 @@ void BM_OpenAndLoadWorkspace(benchmark::State &state)
         });
         const Timing raw = timed([&] {
             RawDb db(path);
-            QList<QList<QVariantList>> tables;
+            std::vector<RawRows> tables;
             for (const char *sql : {"SELECT * FROM \"User\"", "SELECT * FROM \"Organization\"", "SELECT * FROM \"JobPosting\"",
                                     "SELECT * FROM \"Candidate\"", "SELECT * FROM \"Interview\""})
-                tables.append(rawReadAll(db, sql));
+                tables.push_back(rawReadAll(db, sql));
             benchmark::DoNotOptimize(tables.size());
         });
         return std::pair(store, raw);

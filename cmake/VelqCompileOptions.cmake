@@ -40,9 +40,14 @@ set(VELQ_PCH_CORE
 
 # Adds every C++ source under the given folders (relative to CMAKE_CURRENT_SOURCE_DIR) to a target.
 function(velq_glob_sources target)
-  foreach(dir IN LISTS ARGN)
+  # EXCLUDE <regex>: files whose path matches are left to another target.
+  cmake_parse_arguments(ARG "" "EXCLUDE" "" ${ARGN})
+  foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
     file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
       "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
+    if(ARG_EXCLUDE)
+      list(FILTER _srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
     target_sources(${target} PRIVATE ${_srcs})
   endforeach()
 endfunction()
@@ -199,10 +204,8 @@ function(velq_cache_moc)
   get_filename_component(_root "${CMAKE_SOURCE_DIR}" REALPATH)
   get_filename_component(_build "${CMAKE_BINARY_DIR}" REALPATH)
   set(_wrapper "${CMAKE_BINARY_DIR}/velq-moc")
-  file(GENERATE OUTPUT "${_wrapper}" CONTENT
-    "#!/bin/sh\nexec \"${VELQ_PYTHON3}\" \"${_root}/cmake/moc_cache.py\" \"$<TARGET_FILE:Qt6::moc>\" \"${_root}\" \"${_build}\" \"$@\"\n"
-    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set(_dirs "${CMAKE_SOURCE_DIR}")
+  set(_sources "")
   while(_dirs)
     list(POP_FRONT _dirs _dir)
     get_property(_subdirs DIRECTORY "${_dir}" PROPERTY SUBDIRECTORIES)
@@ -212,7 +215,18 @@ function(velq_cache_moc)
       get_target_property(_automoc ${_target} AUTOMOC)
       if(_automoc)
         set_target_properties(${_target} PROPERTIES AUTOMOC_EXECUTABLE "${_wrapper}")
+        get_target_property(_target_sources ${_target} SOURCES)
+        list(APPEND _sources ${_target} ${_target_sources})
       endif()
     endforeach()
   endwhile()
+  # The automatic moc step of a target runs again when a file it read or its CMakeLists.txt
+  # changed, or its moc program did: a header that the source glob has just found is none of
+  # these, so in an existing build folder its moc output would never be made. The wrapper
+  # names the digest of every target's source list, so that a file added or removed changes
+  # the program, and every target's step runs again (their moc output comes from the cache).
+  string(MD5 _digest "${_sources}")
+  file(GENERATE OUTPUT "${_wrapper}" CONTENT
+    "#!/bin/sh\n# sources ${_digest}\nexec \"${VELQ_PYTHON3}\" \"${_root}/cmake/moc_cache.py\" \"$<TARGET_FILE:Qt6::moc>\" \"${_root}\" \"${_build}\" \"$@\"\n"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()

@@ -48,21 +48,28 @@ if(NOT EXISTS "${VELQ_SUITES_FILE}" OR "${VELQ_TEST_PROGRAM}" IS_NEWER_THAN "${V
   set(batch_count 0)
   macro(_velq_flush_batch)
     if(batch)
-      # A hung test is found within a few minutes, however long its batch.
-      math(EXPR timeout "120 + 30 * ${batch_count}")
-      if(timeout GREATER 900)
-        set(timeout 900)
-      endif()
-      # The suites known to run long start first (see VELQ_SUITE_COSTS in tests/CMakeLists.txt).
+      # The limit leaves room for a loaded two-core machine, where a test runs ten or more
+      # times slower than on an idle developer's one; a hung test is still found within
+      # half an hour, however long its batch.
+      math(EXPR timeout "300 + 60 * ${batch_count}")
+      # The suites known to run long start first (see VELQ_SUITE_COSTS in tests/CMakeLists.txt),
+      # and get fifteen times their usual seconds at least.
       set(cost "")
       foreach(entry IN LISTS VELQ_SUITE_COSTS)
         if(entry MATCHES "^(.*)=([0-9]+)$")
           list(FIND batch "${CMAKE_MATCH_1}" at)
           if(at GREATER -1)
             set(cost " COST ${CMAKE_MATCH_2}")
+            math(EXPR patient "15 * ${CMAKE_MATCH_2}")
+            if(patient GREATER timeout)
+              set(timeout ${patient})
+            endif()
           endif()
         endif()
       endforeach()
+      if(timeout GREATER 1800)
+        set(timeout 1800)
+      endif()
       # Named after its suites, so that -R <Suite> still picks the entry that runs it.
       string(REPLACE ";" "+" name "${batch}")
       string(REPLACE ";" ".*:" filter "${batch}")

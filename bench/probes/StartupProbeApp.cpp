@@ -7,6 +7,8 @@
 #include "GateViewModel.h"
 #include "Icons.h"
 #include "ShellViewModel.h"
+#include "ai/AITranslationService.h"
+#include "ai/JobDescriptionParser.h"
 #include "auth/AuthService.h"
 #include "model/Interview.h"
 #include "live/InterviewCoordinator.h"
@@ -32,7 +34,10 @@ int main(int argc, char *argv[])
     AuthService auth;
     auth.setUrlOpener(&browser);
     InterviewCoordinator coordinator;
-    ShellViewModel shell(auth, coordinator, store->mainContext(), &browser, Sleeper::system());
+    const AITranslationService translation;
+    const JobDescriptionParser jobDescriptions(translation);
+    ShellViewModel shell(auth, coordinator, store->mainContext(), &browser, Sleeper::system(), translation,
+                         jobDescriptions);
     static_cast<void>(Icons::instance());
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

@@ -18,6 +18,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <algorithm>
+#include <coroutine>
 #include <memory>
 
 VELQ_LOGGING_CATEGORY(lcKeychain, "keychain")
@@ -65,6 +66,86 @@ void releaseMemory(const QString &service, const QString &account)
         anyLeft = !g_memory.isEmpty();
     }
     KeychainStatus::instance().setUsingMemoryFallback(anyLeft);
+}
+
+/// @brief Turns of the accounts: the reads and changes of one account run one after the
+/// other, in the order they were asked for.
+///
+/// A sign-out deletes the session while the next sign-in may already be storing a new one.
+/// A deletion checks afterwards that the keyring let the item go (a locked keyring deletes
+/// nothing and says nothing); run beside a write of the same account, that check would find
+/// the new item, take it for a refusal and hold a deletion in memory over the new value.
+class AccountTurns : public QObject
+{
+    Q_OBJECT
+public:
+    static AccountTurns &instance()
+    {
+        static AccountTurns turns;
+        return turns;
+    }
+    /// @return the ticket of the next turn of @p key.
+    quint64 take(const QString &key) { return m_next[key]++; }
+    [[nodiscard]] bool isTurn(const QString &key, quint64 ticket) const { return m_serving.value(key) == ticket; }
+    /// Resumes @p waiter (from the event loop) once ticket @p ticket of @p key is served.
+    void park(const QString &key, quint64 ticket, std::coroutine_handle<> waiter)
+    {
+        m_parked.insert({key, ticket}, waiter);
+    }
+    /// Ends the turn being served for @p key and wakes the one waiting for the next.
+    void done(const QString &key)
+    {
+        quint64 &serving = m_serving[key];
+        ++serving;
+        const quint64 next = serving;
+        if (serving == m_next.value(key)) {
+            // Nobody waits: the account's counters go.
+            m_serving.remove(key);
+            m_next.remove(key);
+        }
+        // Each waiter is resumed exactly once, from the event loop and not from inside the
+        // operation that ended, whose frame may be going away.
+        if (const std::coroutine_handle<> waiter = m_parked.take({key, next}))
+            QMetaObject::invokeMethod(this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+
+private:
+    QHash<QString, quint64> m_next;
+    QHash<QString, quint64> m_serving;
+    QHash<std::pair<QString, quint64>, std::coroutine_handle<>> m_parked;
+};
+
+/// One account's turn, held from its start to the end of the operation that waited for it.
+class AccountTurn
+{
+public:
+    explicit AccountTurn(QString key)
+        : m_key(std::move(key))
+    {
+    }
+    ~AccountTurn() { AccountTurns::instance().done(m_key); }
+    AccountTurn(const AccountTurn &) = delete;
+    AccountTurn &operator=(const AccountTurn &) = delete;
+
+private:
+    QString m_key;
+};
+
+/// Waits until ticket @p ticket of @p key is served.
+struct TurnAwaiter
+{
+    QString key;
+    quint64 ticket;
+
+    [[nodiscard]] bool await_ready() const { return AccountTurns::instance().isTurn(key, ticket); }
+    void await_suspend(std::coroutine_handle<> waiter) const { AccountTurns::instance().park(key, ticket, waiter); }
+    void await_resume() const {}
+};
+
+QCoro::Task<void> waitForTurn(QString key, quint64 ticket)
+{
+    TurnAwaiter turn{std::move(key), ticket};
+    co_await turn;
 }
 
 template<typename Job>
@@ -211,6 +292,10 @@ KeychainService &KeychainService::shared()
 
 QCoro::Task<std::optional<QString>> KeychainService::get(QString account) const
 {
+    const QString key = memoryKey(m_service, account);
+    const quint64 ticket = AccountTurns::instance().take(key);
+    co_await waitForTurn(key, ticket);
+    const AccountTurn turn(key);
     // A memory copy exists only when the newest change of this run could not reach the keyring.
     if (auto held = memoryEntry(m_service, account))
         co_return *held;
@@ -228,6 +313,10 @@ QCoro::Task<std::optional<QString>> KeychainService::get(QString account) const
 
 QCoro::Task<bool> KeychainService::set(QString value, QString account) const
 {
+    const QString key = memoryKey(m_service, account);
+    const quint64 ticket = AccountTurns::instance().take(key);
+    co_await waitForTurn(key, ticket);
+    const AccountTurn turn(key);
     auto job = makeJob<QKeychain::WritePasswordJob>(m_service, account);
     job->setTextData(value);
     const QKeychain::Error error = co_await run(job.get());
@@ -243,6 +332,10 @@ QCoro::Task<bool> KeychainService::set(QString value, QString account) const
 
 QCoro::Task<bool> KeychainService::remove(QString account) const
 {
+    const QString key = memoryKey(m_service, account);
+    const quint64 ticket = AccountTurns::instance().take(key);
+    co_await waitForTurn(key, ticket);
+    const AccountTurn turn(key);
     auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, account);
     const QKeychain::Error error = co_await run(job.get());
     if (error != QKeychain::NoError && error != QKeychain::EntryNotFound) {
@@ -295,3 +388,5 @@ void KeychainService::forgetMemoryCopies()
     }
     KeychainStatus::instance().setUsingMemoryFallback(false);
 }
+
+#include "KeychainService.moc"

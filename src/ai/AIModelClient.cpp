@@ -26,10 +26,39 @@ namespace AIModelClient {
 namespace {
 
 const QString kGeminiPath = QStringLiteral("/v1beta/models/gemini-3-flash-preview:generateContent");
+
+} // namespace
+
+QNetworkRequest providerRequest(Provider provider, const QString &key)
+{
+    const QUrl url = provider == Provider::Gemini ? ServiceEndpoints::url(CloudService::Gemini, kGeminiPath)
+                                                  : Constants::openAIChatURL();
+    // A key goes into a header: anything but visible ASCII (a line break, a space, a control
+    // character) could split or forge headers, so such a key forms no request.
+    if (!url.isValid() || !ServiceEndpoints::isSecureTransport(url) || !HttpClient::isHeaderSafe(key))
+        throw AIModelError::invalidURL();
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    // However the service misbehaves, a reply costs at most this much memory.
+    request.setAttribute(HttpClient::kReplyLimitAttribute, QVariant::fromValue(ModelReplyLimits::kReplyBytes));
+    if (provider == Provider::Gemini)
+        request.setRawHeader(QByteArrayLiteral("x-goog-api-key"), key.toLatin1());
+    else
+        request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + key.toLatin1());
+    return request;
+}
+
+QCoro::Task<HttpResponse> send(Provider provider, QString key, QByteArray body, std::chrono::milliseconds timeLimit,
+                               Sleeper *sleeper, CancelToken token)
+{
+    const QNetworkRequest request = providerRequest(provider, key);
+    co_return co_await HttpClient::send(request, QByteArrayLiteral("POST"), body, timeLimit, sleeper, token);
+}
+
+namespace {
+
 const QString kOpenAIModel = QStringLiteral("gpt-5.4-mini");
 
-/// A key goes into a header: anything but visible ASCII (a line break, a space, a control
-/// character) could split or forge headers, so such a key forms no request.
 std::chrono::milliseconds timeLimit(double seconds)
 {
     // A missing or nonsensical limit is no reason to wait forever.
@@ -38,14 +67,6 @@ std::chrono::milliseconds timeLimit(double seconds)
     return std::chrono::milliseconds(std::llround(std::min(seconds, 86400.0) * 1000.0));
 }
 
-QNetworkRequest jsonRequest(const QUrl &url)
-{
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    // However the service misbehaves, a reply costs at most this much memory.
-    request.setAttribute(HttpClient::kReplyLimitAttribute, QVariant::fromValue(ModelReplyLimits::kReplyBytes));
-    return request;
-}
 
 /// Parses a 200 reply body: not JSON is the JSON error; JSON that is not an object has no
 /// reply text.
@@ -85,11 +106,10 @@ QString text(const QJsonValue &value)
     return value.toString();
 }
 
-QCoro::Task<HttpResponse> post(QNetworkRequest request, QByteArray body, double timeoutSeconds, Sleeper *sleeper,
+QCoro::Task<HttpResponse> post(Provider provider, QString key, QByteArray body, double timeoutSeconds, Sleeper *sleeper,
                                CancelToken token)
 {
-    HttpResponse response =
-        co_await HttpClient::send(request, QByteArrayLiteral("POST"), body, timeLimit(timeoutSeconds), sleeper, token);
+    HttpResponse response = co_await send(provider, key, body, timeLimit(timeoutSeconds), sleeper, token);
     if (response.tooLarge)
         throw AIModelError::replyTooLarge();
     if (!response.hasHttpStatus())
@@ -126,12 +146,6 @@ QCoro::Task<QString> callGemini(QString systemInstruction, QString userPrompt, d
                                 Sleeper *sleeper, CancelToken token)
 {
     const QString key = Constants::geminiAPIKey().value_or(QString());
-    const QUrl url = ServiceEndpoints::url(CloudService::Gemini, kGeminiPath);
-    if (!url.isValid() || !ServiceEndpoints::isSecureTransport(url) || !HttpClient::isHeaderSafe(key))
-        throw AIModelError::invalidURL();
-
-    QNetworkRequest request = jsonRequest(url);
-    request.setRawHeader(QByteArrayLiteral("x-goog-api-key"), key.toLatin1());
     const QJsonObject body{
         {QStringLiteral("system_instruction"),
          QJsonObject{{QStringLiteral("parts"), QJsonArray{QJsonObject{{QStringLiteral("text"), systemInstruction}}}}}},
@@ -144,7 +158,8 @@ QCoro::Task<QString> callGemini(QString systemInstruction, QString userPrompt, d
                      {QStringLiteral("thinkingConfig"), QJsonObject{{QStringLiteral("thinkingBudget"), 0}}}}},
     };
 
-    const HttpResponse response = co_await post(request, Json::compact(body), timeoutSeconds, sleeper, token);
+    const HttpResponse response =
+        co_await post(Provider::Gemini, key, Json::compact(body), timeoutSeconds, sleeper, token);
     if (response.status != 200) {
         qCCritical(lcAIModel, "Gemini returned status %d", response.status);
         const QString message = providerMessage(response.body);
@@ -162,15 +177,9 @@ QCoro::Task<QString> callGemini(QString systemInstruction, QString userPrompt, d
 
 namespace {
 
-QNetworkRequest openAIRequest()
+QString openAIKey()
 {
-    const QString key = Constants::openAIAPIKey().value_or(QString());
-    const QUrl url = Constants::openAIChatURL();
-    if (!url.isValid() || !ServiceEndpoints::isSecureTransport(url) || !HttpClient::isHeaderSafe(key))
-        throw AIModelError::invalidURL();
-    QNetworkRequest request = jsonRequest(url);
-    request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + key.toLatin1());
-    return request;
+    return Constants::openAIAPIKey().value_or(QString());
 }
 
 QJsonObject openAIBody(const QString &systemInstruction, const QString &userPrompt, double temperature)
@@ -203,9 +212,10 @@ struct StreamReading
 QCoro::Task<QString> callOpenAI(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,
                                 Sleeper *sleeper, CancelToken token)
 {
-    const QNetworkRequest request = openAIRequest();
+    const QString key = openAIKey();
     const QJsonObject body = openAIBody(systemInstruction, userPrompt, temperature);
-    const HttpResponse response = co_await post(request, Json::compact(body), timeoutSeconds, sleeper, token);
+    const HttpResponse response =
+        co_await post(Provider::OpenAI, key, Json::compact(body), timeoutSeconds, sleeper, token);
     if (response.status != 200)
         throw openAIStatusError(response.status);
     const QJsonObject choice = firstObject(replyObject(response.body).value(QStringLiteral("choices")));
@@ -215,7 +225,7 @@ QCoro::Task<QString> callOpenAI(QString systemInstruction, QString userPrompt, d
 QCoro::Task<QString> streamOpenAI(QString systemInstruction, QString userPrompt, double temperature,
                                   double timeoutSeconds, TextProgress progress, Sleeper *sleeper, CancelToken token)
 {
-    const QNetworkRequest request = openAIRequest();
+    const QNetworkRequest request = providerRequest(Provider::OpenAI, openAIKey());
     QJsonObject body = openAIBody(systemInstruction, userPrompt, temperature);
     body.insert(QStringLiteral("stream"), true);
 

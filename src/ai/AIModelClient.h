@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/core/HttpClient.h"
 #include "Utilities/Sleeper.h"
 
 #include <QCoroTask>
 #include <QLoggingCategory>
+#include <QNetworkRequest>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcAIModel)
@@ -19,6 +22,24 @@ Q_DECLARE_LOGGING_CATEGORY(lcAIModel)
 /// @p token is cancelled. Keys travel only in headers, never in a URL, and never reach a log
 /// line or an error text.
 namespace AIModelClient {
+
+/// The model providers a request can go to.
+enum class Provider { Gemini, OpenAI };
+
+/// @brief The request every call to @p provider starts from: its address, JSON, the reply
+/// size bound (ModelReplyLimits) and @p key in the provider's header.
+/// @throws AIModelError::invalidURL when the address is not a secure one or @p key holds a
+/// character no header may carry (a blank, a line break, a control character): such a key
+/// could end the header and start another, so no request is formed.
+[[nodiscard]] QNetworkRequest providerRequest(Provider provider, const QString &key);
+
+/// @brief The transport of every model call: sends @p body to @p provider through
+/// providerRequest() and hands back the reply as it came, whatever its status, for the
+/// caller to read. Nothing is sent when providerRequest() refuses.
+/// @throws AIModelError::invalidURL as providerRequest() does; CancellationError when
+/// @p token is cancelled.
+QCoro::Task<HttpResponse> send(Provider provider, QString key, QByteArray body, std::chrono::milliseconds timeLimit,
+                               Sleeper *sleeper = nullptr, CancelToken token = {});
 
 /// Asks Gemini's generate-content endpoint (JSON output, no thinking budget).
 QCoro::Task<QString> callGemini(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,

@@ -5,6 +5,8 @@
 #include "ShellViewModel.h"
 #include "OverlayWindowController.h"
 #include "Icons.h"
+#include "ai/AITranslationService.h"
+#include "ai/JobDescriptionParser.h"
 #include "auth/AuthService.h"
 #include "model/Interview.h"
 #include "live/InterviewCoordinator.h"
@@ -135,8 +137,14 @@ int main(int argc, char *argv[])
     // during it) is finished now, as its stop would have, before any screen lists it.
     coordinator.finishInterruptedInterviews(modelContainer->mainContext());
 
+    // The model services of the workspace's screens: translating what they show and reading
+    // a pasted job description. A request still running when its screen goes ends with them.
+    const AITranslationService translation;
+    const JobDescriptionParser jobDescriptions(translation);
+
     // The window's model: the gate, the sign-in screen and the menu, over the services above.
-    ShellViewModel shell(auth, coordinator, modelContainer->mainContext(), &browser, Sleeper::system());
+    ShellViewModel shell(auth, coordinator, modelContainer->mainContext(), &browser, Sleeper::system(), translation,
+                         jobDescriptions);
     shell.watchStore(*modelContainer);
     // The icon font joins the application's fonts before the window makes its first text:
     // adding it later drops every font loaded by then and lays each text out again.
@@ -159,7 +167,7 @@ int main(int argc, char *argv[])
     engine->load(mainUrl);
     // The floating panel of the running interview, made once the main window is there; it
     // goes before the engine that makes its content.
-    auto overlay = std::make_unique<OverlayWindowController>(coordinator, *engine);
+    auto overlay = std::make_unique<OverlayWindowController>(coordinator, *engine, shell.liveSession());
     shell.setOverlay(overlay.get());
 
     const int code = QGuiApplication::exec();

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "live/InsightGenerator.h"
 
-#include "ai/ModelReplyLimits.h"
+#include "ai/AIModelClient.h"
+#include "ai/AIModelError.h"
 #include "live/AnalysisReplyParser.h"
 #include "live/InsightReplyParser.h"
 #include "live/SessionState.h"
@@ -12,11 +13,9 @@
 #include "Utilities/Clock.h"
 #include "Utilities/Constants.h"
 #include "Utilities/Graphemes.h"
-#include "Utilities/ServiceEndpoints.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkRequest>
 #include <QStringDecoder>
 
 InsightGenerator::InsightGenerator(SessionContext context, std::shared_ptr<SessionState> state, const Clock &clock,
@@ -80,10 +79,9 @@ QCoro::Task<std::optional<InterviewerAnalysis>> InsightGenerator::interviewerAna
 
 namespace {
 
-const QString kGeminiPath = QStringLiteral("/v1beta/models/gemini-3-flash-preview:generateContent");
 const QString kOpenAIModel = QStringLiteral("gpt-5.4-mini");
 
-enum class Provider { Gemini, OpenAI };
+using Provider = AIModelClient::Provider;
 
 struct ProviderNames
 {
@@ -263,27 +261,29 @@ QCoro::Task<std::optional<QJsonObject>> InsightGenerator::modelCall(ModelPrompt 
 namespace {
 
 // Sends one request and reads its reply; shared by both providers.
-QCoro::Task<std::optional<QJsonObject>> exchange(Provider provider, QString operation, QNetworkRequest request,
-                                                 QByteArray body, std::chrono::milliseconds limit, Sleeper *sleeper,
-                                                 CancelToken token)
+// Sends through the model client's transport, which puts the key in its header only when
+// the address is secure and the key can go into a header as it stands (a blank or a line
+// break could end the header and start another): a refused request never leaves.
+QCoro::Task<std::optional<QJsonObject>> exchange(Provider provider, QString operation, QString key, QByteArray body,
+                                                 std::chrono::milliseconds limit, Sleeper *sleeper, CancelToken token)
 {
     const ProviderNames names = namesOf(provider);
     const QString prefix = QString::fromLatin1(names.counterPrefix);
     const QString trace = QStringLiteral("LiveInsightPipeline.") + QString::fromLatin1(names.tracePrefix);
 
-    // Keys go only where no one can read them on the way.
-    if (!ServiceEndpoints::isSecureTransport(request.url())) {
-        qCCritical(lcLiveInsightPipeline, names.failedLog, "the service address is not secure");
-        ModelCallCounters::record(prefix + QStringLiteral("_error"));
-        co_return std::nullopt;
-    }
-
-    // A runaway reply is refused at the model client's bound instead of filling memory.
-    request.setAttribute(HttpClient::kReplyLimitAttribute, QVariant::fromValue(ModelReplyLimits::kReplyBytes));
     HttpResponse response;
+    bool refused = false;
     try {
-        response = co_await HttpClient::send(request, QByteArrayLiteral("POST"), body, limit, sleeper, token);
+        response = co_await AIModelClient::send(provider, key, body, limit, sleeper, token);
     } catch (const CancellationError &) {
+        co_return std::nullopt;
+    } catch (const AIModelError &) {
+        refused = true;
+    }
+    if (refused) {
+        qCCritical(lcLiveInsightPipeline, names.failedLog,
+                   "the service address is not secure or the key cannot be sent in a header");
+        ModelCallCounters::record(prefix + QStringLiteral("_error"));
         co_return std::nullopt;
     }
     if (token.isCancelled())
@@ -328,11 +328,6 @@ QCoro::Task<std::optional<QJsonObject>> InsightGenerator::callGemini(ModelPrompt
 {
     if (m_geminiAPIKey.isEmpty())
         co_return std::nullopt;
-    QNetworkRequest request(ServiceEndpoints::url(CloudService::Gemini, kGeminiPath));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    // The key travels in a header, never in the address, which proxies and logs keep.
-    request.setRawHeader(QByteArrayLiteral("x-goog-api-key"), m_geminiAPIKey.toUtf8());
-
     const QJsonObject body{
         {QStringLiteral("system_instruction"),
          QJsonObject{{QStringLiteral("parts"), QJsonArray{QJsonObject{{QStringLiteral("text"), prompt.systemInstruction}}}}}},
@@ -345,7 +340,8 @@ QCoro::Task<std::optional<QJsonObject>> InsightGenerator::callGemini(ModelPrompt
                      {QStringLiteral("responseMimeType"), QStringLiteral("application/json")},
                      {QStringLiteral("thinkingConfig"), QJsonObject{{QStringLiteral("thinkingBudget"), 0}}}}},
     };
-    co_return co_await exchange(Provider::Gemini, prompt.operation, request,
+    // The key travels in a header, never in the address, which proxies and logs keep.
+    co_return co_await exchange(Provider::Gemini, prompt.operation, m_geminiAPIKey,
                                 QJsonDocument(body).toJson(QJsonDocument::Compact), kGeminiTimeLimit, &m_sleeper,
                                 token);
 }
@@ -354,10 +350,6 @@ QCoro::Task<std::optional<QJsonObject>> InsightGenerator::callOpenAI(ModelPrompt
 {
     if (m_openAIAPIKey.isEmpty())
         co_return std::nullopt;
-    QNetworkRequest request(Constants::openAIChatURL());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + m_openAIAPIKey.toUtf8());
-
     const QJsonObject body{
         {QStringLiteral("model"), kOpenAIModel},
         {QStringLiteral("temperature"), prompt.temperature},
@@ -368,7 +360,7 @@ QCoro::Task<std::optional<QJsonObject>> InsightGenerator::callOpenAI(ModelPrompt
                     QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
                                 {QStringLiteral("content"), prompt.userPrompt}}}},
     };
-    co_return co_await exchange(Provider::OpenAI, prompt.operation, request,
+    co_return co_await exchange(Provider::OpenAI, prompt.operation, m_openAIAPIKey,
                                 QJsonDocument(body).toJson(QJsonDocument::Compact), kOpenAITimeLimit, &m_sleeper,
                                 token);
 }

@@ -26,8 +26,9 @@ class SessionState;
 /// Its calls are tuned for short live requests: JSON mode, 15 s for Gemini and 20 s for
 /// OpenAI, no retries, Gemini first when its key is set and OpenAI when Gemini has no key
 /// or gave nothing. A call never throws: every failure is "no result", counted in
-/// ModelCallCounters. Keys are read once, at creation; they travel only in request headers
-/// and never reach a log line, a trace line or an error text. A cancelled token aborts the
+/// ModelCallCounters. Keys are read once, at creation; they travel only in request headers,
+/// through the model client's transport (AIModelClient::send), which sends nothing with a
+/// key a header cannot carry, and never reach a log line, a trace line or an error text. A cancelled token aborts the
 /// request in flight and no further request is started.
 class InsightGenerator
 {

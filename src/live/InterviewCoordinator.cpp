@@ -54,7 +54,6 @@ InterviewCoordinator::InterviewCoordinator(Settings settings, QObject *parent)
     , m_clock(m_settings.clock ? m_settings.clock : &Clock::system())
     , m_sleeper(m_settings.sleeper ? m_settings.sleeper : &Sleeper::system())
     , m_liveSegments(new LiveSegmentListModel(this))
-    , m_transcriptDisplayMode(displayModeForInterfaceLanguage())
 {
     if (m_settings.sleeper) {
         m_settings.capture.sleeper = m_settings.sleeper;
@@ -175,6 +174,32 @@ void InterviewCoordinator::configure(ModelContext *context)
     });
 }
 
+namespace {
+
+/// Keeps @p rows (the rows of @p interview by segment id) up to date with rows changed
+/// elsewhere.
+void noteTranscriptChanges(const ChangeSet &changes, ModelContext *context, const Interview *interview,
+                           QHash<QString, TranscriptSegment *> &rows)
+{
+    if (!interview || !context)
+        return;
+    // Rows of the interview added or changed by anyone (this coordinator's own included):
+    // each is found under the id it carries now. A row found under an id it no longer
+    // carries, or deleted, is read again when it is looked up.
+    const EntityDescription *entity = &TranscriptSegment::entity();
+    for (const QSet<qint64> &ids : {changes.insertedIds(entity), changes.updatedIds(entity)}) {
+        for (const qint64 id : ids) {
+            auto *row = static_cast<TranscriptSegment *>(context->model(PersistentIdentifier{entity, id}));
+            if (!row || row->isDeleted() || row->interview() != interview)
+                continue;
+            if (const auto segmentId = row->externalId())
+                rows.insert(*segmentId, row);
+        }
+    }
+}
+
+} // namespace
+
 // --- setters ------------------------------------------------------------------------------
 
 void InterviewCoordinator::setCurrentInterview(Interview *interview)
@@ -182,6 +207,10 @@ void InterviewCoordinator::setCurrentInterview(Interview *interview)
     if (m_currentInterview == interview)
         return;
     m_currentInterview = interview;
+    // Read again from the rows when next needed: another interview's, or this one's as
+    // they are now.
+    m_rowsOf.clear();
+    m_rowsBySegmentId.clear();
     Q_EMIT currentInterviewChanged();
 }
 
@@ -212,30 +241,6 @@ void InterviewCoordinator::setError(const std::optional<QString> &error)
         return;
     m_error = error;
     Q_EMIT errorChanged();
-}
-
-void InterviewCoordinator::setIsTranscriptSearching(bool searching)
-{
-    if (m_isTranscriptSearching == searching)
-        return;
-    m_isTranscriptSearching = searching;
-    Q_EMIT isTranscriptSearchingChanged();
-}
-
-void InterviewCoordinator::setSelectedDetailTab(DetailTab tab)
-{
-    if (m_selectedDetailTab == tab)
-        return;
-    m_selectedDetailTab = tab;
-    Q_EMIT selectedDetailTabChanged();
-}
-
-void InterviewCoordinator::setTranscriptDisplayMode(TranscriptDisplayMode mode)
-{
-    if (m_transcriptDisplayMode == mode)
-        return;
-    m_transcriptDisplayMode = mode;
-    Q_EMIT transcriptDisplayModeChanged();
 }
 
 void InterviewCoordinator::setCurrentAudioMode(std::optional<AudioMode> mode)
@@ -280,7 +285,16 @@ void InterviewCoordinator::setModelContext(ModelContext *context)
 {
     if (m_modelContext == context)
         return;
+    if (m_modelContext)
+        disconnect(m_modelContext, &ModelContext::didChange, this, nullptr);
     m_modelContext = context;
+    m_rowsOf.clear();
+    m_rowsBySegmentId.clear();
+    if (context)
+        connect(context, &ModelContext::didChange, this, [this](const ChangeSet &changes) {
+            if (m_rowsOf && m_rowsOf == m_currentInterview)
+                noteTranscriptChanges(changes, m_modelContext, m_rowsOf, m_rowsBySegmentId);
+        });
     Q_EMIT modelContextChanged();
 }
 
@@ -332,7 +346,7 @@ void InterviewCoordinator::resetSessionState()
     resetSourceRoleMappings();
     resetTranscriptPersistence();
     setDidShowInsightServiceFallback(false);
-    setTranscriptDisplayMode(displayModeForInterfaceLanguage());
+    Q_EMIT sessionStarting();
 }
 
 // --- segment intake -----------------------------------------------------------------------
@@ -500,11 +514,35 @@ InterviewCoordinator::EditMark InterviewCoordinator::editMarkOfRow(const QString
     Interview *interview = m_currentInterview;
     if (!interview || !interview->isRelationshipLoaded(Interview::Segments))
         return {};
-    for (const TranscriptSegment *row : interview->segments()) {
-        if (row->externalId() == segmentId)
-            return {row->isEdited(), row->editedAt()};
+    const QHash<QString, TranscriptSegment *> *rows = transcriptRows();
+    const TranscriptSegment *row = rows ? rows->value(segmentId) : nullptr;
+    if (!row || row->isDeleted())
+        return {};
+    return {row->isEdited(), row->editedAt()};
+}
+
+
+QHash<QString, TranscriptSegment *> *InterviewCoordinator::transcriptRows() const
+{
+    Interview *interview = m_currentInterview;
+    if (!interview)
+        return nullptr;
+    // The rows are read from the file on first use (counting them reads nothing).
+    if (!interview->isRelationshipLoaded(Interview::Segments))
+        (void)interview->segments();
+    if (!interview->isRelationshipLoaded(Interview::Segments))
+        return nullptr;
+    const qsizetype stored = interview->segmentCount();
+    if (m_rowsOf != interview || m_rowsCounted != stored) {
+        m_rowsBySegmentId.clear();
+        for (TranscriptSegment *row : interview->segments()) {
+            if (const auto id = row->externalId())
+                m_rowsBySegmentId.insert(*id, row);
+        }
+        m_rowsOf = interview;
+        m_rowsCounted = stored;
     }
-    return {};
+    return &m_rowsBySegmentId;
 }
 
 bool InterviewCoordinator::editedSinceQueued(const TranscriptSegment &row, const QString &segmentId) const
@@ -529,21 +567,27 @@ void InterviewCoordinator::flushPendingTranscriptPersistence()
 
     // Only this interview's rows: they are the interview's own transcript, read once and
     // then kept up to date in memory, so rows of other interviews are never looked at.
-    const QList<TranscriptSegment *> stored = interview->segments();
-    if (!interview->isRelationshipLoaded(Interview::Segments)) {
+    QHash<QString, TranscriptSegment *> *index = transcriptRows();
+    if (!index) {
         // Without every stored row a pending segment would get a second row; keep it all
         // for the next flush instead.
         trace(QStringLiteral("flushPendingTranscriptPersistence fetchFailed=true"));
         return;
     }
-    QHash<QString, TranscriptSegment *> rows;
-    for (TranscriptSegment *row : stored) {
-        if (const auto id = row->externalId())
-            rows.insert(*id, row);
-    }
+    QHash<QString, TranscriptSegment *> &rows = *index;
+    const auto rowOf = [this, &rows](const QString &segmentId) -> TranscriptSegment * {
+        TranscriptSegment *row = rows.value(segmentId);
+        if (row && (row->isDeleted() || row->externalId() != segmentId)) {
+            // Changed elsewhere since the index was built: read the rows again.
+            m_rowsCounted = -1;
+            (void)transcriptRows();
+            row = rows.value(segmentId);
+        }
+        return row && !row->isDeleted() ? row : nullptr;
+    };
 
     for (const PendingTranscriptPersistence &record : std::as_const(m_pendingTranscriptPersistences)) {
-        TranscriptSegment *row = rows.value(record.externalId);
+        TranscriptSegment *row = rowOf(record.externalId);
         if (!row)
             row = insertTranscriptSegment(interview, record, *context, rows);
         else if (editedSinceQueued(*row, record.externalId))
@@ -560,8 +604,10 @@ void InterviewCoordinator::flushPendingTranscriptPersistence()
         row->setDisplayLanguageCode(record.displayLanguageCode);
         row->setTranslationStatus(record.translationStatus);
     }
+    // The rows just made are the interview's own: the index holds them already.
+    m_rowsCounted = interview->segmentCount();
     for (const SegmentTranslationUpdate &update : std::as_const(m_pendingTranslationUpdates)) {
-        TranscriptSegment *row = rows.value(update.segmentID);
+        TranscriptSegment *row = rowOf(update.segmentID);
         // An edit wins over a translation (or a failed one, carrying the old words) that
         // was started before it.
         if (!row || editedSinceQueued(*row, update.segmentID))

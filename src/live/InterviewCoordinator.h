@@ -9,6 +9,7 @@
 #include "live/LiveSegmentListModel.h"
 #include "model/AIInsight.h"
 #include "model/AudioMode.h"
+#include "model/ModelContext.h"
 #include "Utilities/CancelToken.h"
 
 #include <QDateTime>
@@ -37,7 +38,6 @@ class JobPosting;
 class Organization;
 class User;
 class LiveInsightPipeline;
-class ModelContext;
 class Sleeper;
 class StreamingTranslationService;
 class TranscriptSegment;
@@ -102,21 +102,16 @@ private:
 class InterviewCoordinator : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY isActiveChanged)
+    // Only the coordinator's own operations change its state: QML reads it.
+    Q_PROPERTY(bool isActive READ isActive NOTIFY isActiveChanged)
     Q_PROPERTY(bool isConnecting READ isConnecting NOTIFY isConnectingChanged)
     /// The message of the last failed start; empty when there is none.
-    Q_PROPERTY(QString error READ errorText WRITE setErrorText NOTIFY errorChanged)
+    Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
     Q_PROPERTY(LiveSegmentListModel *liveSegments READ liveSegmentModel CONSTANT)
     Q_PROPERTY(int insightCount READ insightCount NOTIFY insightsChanged)
-    Q_PROPERTY(bool isTranscriptSearching READ isTranscriptSearching WRITE setIsTranscriptSearching NOTIFY
-                   isTranscriptSearchingChanged)
-    Q_PROPERTY(DetailTab selectedDetailTab READ selectedDetailTab WRITE setSelectedDetailTab NOTIFY
-                   selectedDetailTabChanged)
-    Q_PROPERTY(TranscriptDisplayMode transcriptDisplayMode READ transcriptDisplayMode WRITE setTranscriptDisplayMode
-                   NOTIFY transcriptDisplayModeChanged)
     /// "system", "microphone", or empty when no interview is starting or running.
     Q_PROPERTY(QString currentAudioMode READ currentAudioModeRawValue NOTIFY currentAudioModeChanged)
-    Q_PROPERTY(bool isMicMuted READ isMicMuted WRITE setIsMicMuted NOTIFY isMicMutedChanged)
+    Q_PROPERTY(bool isMicMuted READ isMicMuted NOTIFY isMicMutedChanged)
     Q_PROPERTY(bool isAnalyzing READ isAnalyzing NOTIFY isAnalyzingChanged)
     /// When the running (or last) interview went live: capture had started. Invalid before
     /// the first start. Elapsed times of the live views count from here, not from the
@@ -128,10 +123,10 @@ class InterviewCoordinator : public QObject
                    didShowInsightServiceFallbackChanged)
 
 public:
-    /// The tab shown by the live detail view and the overlay.
+    /// A tab of the live detail view and the overlay (the live screens keep which one shows).
     enum class DetailTab { Insights, Transcript, Debrief };
     Q_ENUM(DetailTab)
-    /// Which text the live transcript shows.
+    /// Which text a live transcript shows (the live screens keep the choice).
     enum class TranscriptDisplayMode { Translated, Original };
     Q_ENUM(TranscriptDisplayMode)
 
@@ -230,17 +225,10 @@ public:
     [[nodiscard]] std::optional<QString> error() const { return m_error; }
     [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
     void setError(const std::optional<QString> &error);
-    void setErrorText(const QString &text) { setError(text.isEmpty() ? std::nullopt : std::optional<QString>(text)); }
     [[nodiscard]] LiveSegmentListModel *liveSegmentModel() const { return m_liveSegments; }
     [[nodiscard]] const QList<LiveSegment> &liveSegments() const { return m_liveSegments->segments(); }
     [[nodiscard]] const QList<AIInsight> &insights() const { return m_insights; }
     [[nodiscard]] int insightCount() const { return static_cast<int>(m_insights.size()); }
-    [[nodiscard]] bool isTranscriptSearching() const { return m_isTranscriptSearching; }
-    void setIsTranscriptSearching(bool searching);
-    [[nodiscard]] DetailTab selectedDetailTab() const { return m_selectedDetailTab; }
-    void setSelectedDetailTab(DetailTab tab);
-    [[nodiscard]] TranscriptDisplayMode transcriptDisplayMode() const { return m_transcriptDisplayMode; }
-    void setTranscriptDisplayMode(TranscriptDisplayMode mode);
     [[nodiscard]] std::optional<AudioMode> currentAudioMode() const { return m_currentAudioMode; }
     void setCurrentAudioMode(std::optional<AudioMode> mode);
     [[nodiscard]] QString currentAudioModeRawValue() const;
@@ -309,7 +297,8 @@ public:
     void flagCurrentMoment(const QString &note = QString());
 
     /// Empties the live state of the previous interview (transcript, insights, translations,
-    /// mapping counts, pending writes, the degraded notice) before a new one starts.
+    /// mapping counts, pending writes, the degraded notice) before a new one starts, and says
+    /// so (sessionStarting()).
     void resetSessionState();
 
     /// "Insights", "Transcript" or "Ask", in the interface language.
@@ -328,9 +317,6 @@ Q_SIGNALS:
     void isConnectingChanged();
     void errorChanged();
     void insightsChanged();
-    void isTranscriptSearchingChanged();
-    void selectedDetailTabChanged();
-    void transcriptDisplayModeChanged();
     void currentAudioModeChanged();
     void isMicMutedChanged();
     void isAnalyzingChanged();
@@ -346,6 +332,11 @@ Q_SIGNALS:
     void isStoppingChanged();
     /// The stop has ended: views forget which reasoning steps they already revealed.
     void revealedStepsReset();
+    /// A new interview is about to start: its live state has just been emptied.
+    void sessionStarting();
+    /// The stop has ended and the analyses are stored: the live screens go back to their
+    /// first tab and close their search.
+    void sessionEnded();
 
 protected:
     void setIsConnecting(bool connecting);
@@ -381,6 +372,11 @@ private:
         std::optional<QDateTime> editedAt;
     };
     [[nodiscard]] EditMark editMarkOfRow(const QString &segmentId) const;
+    /// The current interview's stored rows by their segment's id, or null while they have not
+    /// all been read. Built once per interview and kept up to date by the writes here, so that
+    /// a flush costs the same however long the transcript is; built again when the number of
+    /// rows changed elsewhere (a rollback, a deletion, a row added by another writer).
+    [[nodiscard]] QHash<QString, TranscriptSegment *> *transcriptRows() const;
     /// Whether @p row was edited after its segment was queued: the user's words then stay.
     [[nodiscard]] bool editedSinceQueued(const TranscriptSegment &row, const QString &segmentId) const;
 
@@ -399,9 +395,6 @@ private:
     std::optional<QString> m_error;
     LiveSegmentListModel *m_liveSegments;
     QList<AIInsight> m_insights;
-    bool m_isTranscriptSearching = false;
-    DetailTab m_selectedDetailTab = DetailTab::Insights;
-    TranscriptDisplayMode m_transcriptDisplayMode;
     std::optional<AudioMode> m_currentAudioMode;
     bool m_isMicMuted = false;
     std::atomic_bool m_dropMicrophoneAudio{false}; ///< mirrors m_isMicMuted for the capture threads
@@ -427,6 +420,10 @@ private:
     /// Per queued segment, its row's edit mark at that moment: an edit made later wins over
     /// the words and the translation queued before it.
     QHash<QString, EditMark> m_editMarksWhenQueued;
+    /// transcriptRows(): for which interview, and how many rows it had when last looked at.
+    mutable QHash<QString, TranscriptSegment *> m_rowsBySegmentId;
+    mutable QPointer<Interview> m_rowsOf;
+    mutable qsizetype m_rowsCounted = -1;
     std::optional<CancelToken> m_persistenceToken; ///< the waiting write, if any
     bool m_isStopping = false;
     CaptureGate m_captureGate;

@@ -619,8 +619,7 @@ QCoro::Task<void> InterviewCoordinator::stopInterview()
     Q_EMIT revealedStepsReset();
     clearInsights();
     clearLiveTranslatedSegments();
-    setIsTranscriptSearching(false);
-    setSelectedDetailTab(DetailTab::Insights);
+    Q_EMIT sessionEnded();
     setCurrentAudioMode(std::nullopt);
     setDidShowInsightServiceFallback(false);
     resetTranscriptPersistence();

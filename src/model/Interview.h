@@ -140,6 +140,8 @@ public:
 
     /// @return the transcript; read from the file on first access.
     [[nodiscard]] QList<TranscriptSegment *> segments() const;
+    /// @return how many segments the transcript has, without reading it from the file.
+    [[nodiscard]] qsizetype segmentCount() const { return toManyCount(Segments); }
 
     /// @return the recorded length in seconds of a completed interview: the latest
     /// segment end (ms) / 1000; nullopt otherwise.

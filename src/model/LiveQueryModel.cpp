@@ -104,29 +104,69 @@ int LiveQueryModel::insertionRow(const PersistentModel *record) const
     return static_cast<int>(it - m_rows.cbegin());
 }
 
+namespace {
+
+/// Counts over slots with one update and one prefix count in O(log n) each (a Fenwick tree).
+class SlotCounts
+{
+public:
+    /// @p occupied: the slots counted at first.
+    explicit SlotCounts(const std::vector<int> &occupied)
+        : m_tree(occupied.size() + 1, 0)
+    {
+        // Built in one pass: each node hands its sum on to its parent.
+        for (std::size_t i = 1; i < m_tree.size(); ++i) {
+            m_tree[i] += occupied[i - 1];
+            const std::size_t parent = i + (i & (~i + 1));
+            if (parent < m_tree.size())
+                m_tree[parent] += m_tree[i];
+        }
+    }
+    void add(std::size_t slot, int delta)
+    {
+        for (std::size_t i = slot + 1; i < m_tree.size(); i += i & (~i + 1))
+            m_tree[i] += delta;
+    }
+    /// @return how many slots before @p slot are occupied.
+    [[nodiscard]] int before(std::size_t slot) const
+    {
+        int sum = 0;
+        for (std::size_t i = slot; i > 0; i -= i & (~i + 1))
+            sum += m_tree[i];
+        return sum;
+    }
+
+private:
+    std::vector<int> m_tree;
+};
+
+} // namespace
+
 void LiveQueryModel::restoreOrder()
 {
     const auto less = [this](const PersistentModel *a, const PersistentModel *b) { return before(a, b); };
     if (std::is_sorted(m_rows.cbegin(), m_rows.cend(), less))
         return;
-    QList<PersistentModel *> target = m_rows;
-    std::sort(target.begin(), target.end(), less);
     const int n = count();
-    QHash<const PersistentModel *, int> rankOf;
-    rankOf.reserve(n);
-    for (int r = 0; r < n; ++r)
-        rankOf.insert(target.at(r), r);
+    const auto at = [](auto &v, int i) -> auto & { return v[static_cast<std::size_t>(i)]; };
+
+    // Each row's rank in the sort order, and the row of each rank.
+    std::vector<int> rowOfRank(static_cast<std::size_t>(n));
+    for (int row = 0; row < n; ++row)
+        at(rowOfRank, row) = row;
+    std::stable_sort(rowOfRank.begin(), rowOfRank.end(),
+                     [this](int a, int b) { return before(m_rows.at(a), m_rows.at(b)); });
+    std::vector<int> ranks(static_cast<std::size_t>(n));
+    for (int rank = 0; rank < n; ++rank)
+        at(ranks, at(rowOfRank, rank)) = rank;
 
     // The rows that stay where they are: a longest run of rows already in order among
     // themselves (a longest increasing subsequence of their ranks). Every other row moves.
-    std::vector<int> ranks(static_cast<std::size_t>(n));
-    for (int row = 0; row < n; ++row)
-        ranks[static_cast<std::size_t>(row)] = rankOf.value(m_rows.at(row));
     std::vector<int> tailRanks;   // smallest last rank of an ordered run of each length
     std::vector<int> tailRows;    // the row that ends that run
     std::vector<int> previous(static_cast<std::size_t>(n), -1);
     for (int row = 0; row < n; ++row) {
-        const int rank = ranks[static_cast<std::size_t>(row)];
+        const int rank = at(ranks, row);
         const auto pos = static_cast<std::size_t>(std::lower_bound(tailRanks.begin(), tailRanks.end(), rank) - tailRanks.begin());
         if (pos == tailRanks.size()) {
             tailRanks.push_back(rank);
@@ -135,23 +175,57 @@ void LiveQueryModel::restoreOrder()
             tailRanks[pos] = rank;
             tailRows[pos] = row;
         }
-        previous[static_cast<std::size_t>(row)] = pos > 0 ? tailRows[pos - 1] : -1;
+        at(previous, row) = pos > 0 ? tailRows[pos - 1] : -1;
     }
     std::vector<bool> stays(static_cast<std::size_t>(n), false);
-    for (int row = tailRows.empty() ? -1 : tailRows.back(); row >= 0; row = previous[static_cast<std::size_t>(row)])
-        stays[static_cast<std::size_t>(ranks[static_cast<std::size_t>(row)])] = true;
+    for (int row = tailRows.empty() ? -1 : tailRows.back(); row >= 0; row = at(previous, row))
+        stays[static_cast<std::size_t>(at(ranks, row))] = true;
 
     // In rank order, each moving row goes right after the row that comes before it in the
     // sort order, which is already in place: the rows in place stay in order throughout.
+    // So the moving rows after a row that stays (or before them all) form a chain behind it,
+    // in rank order. Every row has a slot where it stands now; each row that stays has the
+    // slots of its chain right behind its own, and the chain before them all comes first.
+    // A row's index at any time is the number of occupied slots before its slot.
+    std::vector<int> anchorOf(static_cast<std::size_t>(n), -1); // per moving rank: the rank it follows in its chain's head, -1 for the first chain
+    std::vector<int> chainLength(static_cast<std::size_t>(n), 0); // per rank that stays
+    int firstChain = 0;
+    for (int rank = 0, lastStaying = -1; rank < n; ++rank) {
+        if (stays[static_cast<std::size_t>(rank)]) {
+            lastStaying = rank;
+            continue;
+        }
+        at(anchorOf, rank) = lastStaying;
+        if (lastStaying < 0)
+            ++firstChain;
+        else
+            ++at(chainLength, lastStaying);
+    }
+    std::vector<int> slotOfRow(static_cast<std::size_t>(n));
+    std::vector<int> occupied(static_cast<std::size_t>(firstChain), 0);
+    occupied.reserve(static_cast<std::size_t>(2 * n));
+    for (int row = 0; row < n; ++row) {
+        at(slotOfRow, row) = static_cast<int>(occupied.size());
+        occupied.push_back(1);
+        const int rank = at(ranks, row);
+        if (stays[static_cast<std::size_t>(rank)])
+            occupied.insert(occupied.end(), static_cast<std::size_t>(at(chainLength, rank)), 0);
+    }
+    SlotCounts slots(occupied);
+
     for (int r = 0; r < n; ++r) {
         if (stays[static_cast<std::size_t>(r)])
             continue;
-        const int from = static_cast<int>(m_rows.indexOf(target.at(r)));
-        int to = 0;
-        if (r > 0) {
-            const int previousRow = static_cast<int>(m_rows.indexOf(target.at(r - 1)));
-            to = previousRow < from ? previousRow + 1 : previousRow;
-        }
+        const int row = at(rowOfRank, r); // its row before any move: it has not moved yet
+        const auto fromSlot = static_cast<std::size_t>(at(slotOfRow, row));
+        const int anchor = at(anchorOf, r);
+        // The slot behind the rank before it: the head's own slot plus the place in the chain.
+        const auto toSlot = anchor < 0 ? static_cast<std::size_t>(r)
+                                       : static_cast<std::size_t>(at(slotOfRow, at(rowOfRank, anchor)) + (r - anchor));
+        const int from = slots.before(fromSlot);
+        slots.add(fromSlot, -1);
+        const int to = slots.before(toSlot);
+        slots.add(toSlot, 1);
         if (to == from)
             continue;
         // Qt counts the destination before the move: one more when moving down.
@@ -200,17 +274,30 @@ void LiveQueryModel::apply(const ChangeSet &changes)
         keptNow.insert(id, record && evaluate(*record));
     }
 
-    // Removals: deleted records, and records the predicate no longer keeps.
-    for (int row = count() - 1; row >= 0; --row) {
-        PersistentModel *record = m_rows.at(row);
+    // Removals: deleted records, and records the predicate no longer keeps; each run of
+    // neighbouring rows in one step, from the end so that the rows before keep their places.
+    std::vector<bool> goes(static_cast<std::size_t>(count()), false);
+    bool anyGoes = false;
+    for (int row = 0; row < count(); ++row) {
+        const PersistentModel *record = m_rows.at(row);
         const qint64 id = record->persistentModelID().rowId;
         if (deleted.contains(id) || record->isDeleted() || !keptNow.value(id, true)) {
-            beginRemoveRows({}, row, row);
-            m_rows.removeAt(row);
-            endRemoveRows();
+            goes[static_cast<std::size_t>(row)] = true;
+            anyGoes = true;
             if (record->isDeleted())
                 forget(id);
         }
+    }
+    for (int last = count() - 1; anyGoes && last >= 0; --last) {
+        if (!goes[static_cast<std::size_t>(last)])
+            continue;
+        int first = last;
+        while (first > 0 && goes[static_cast<std::size_t>(first - 1)])
+            --first;
+        beginRemoveRows({}, first, last);
+        m_rows.remove(first, last - first + 1);
+        endRemoveRows();
+        last = first;
     }
 
     // Moves of records whose place changed, then changes of the records looked at again.
@@ -231,21 +318,27 @@ void LiveQueryModel::apply(const ChangeSet &changes)
         row = last;
     }
 
-    // Insertions: new records, and records the predicate now keeps.
-    QList<qint64> arriving;
+    // Insertions: new records, and records the predicate now keeps, in the sort order; the
+    // ones that go between the same two rows in one step.
+    QList<PersistentModel *> arriving;
     for (auto it = keptNow.cbegin(); it != keptNow.cend(); ++it) {
-        if (it.value() && !present.contains(it.key()))
-            arriving.append(it.key());
-    }
-    std::sort(arriving.begin(), arriving.end());
-    for (const qint64 id : std::as_const(arriving)) {
-        PersistentModel *record = m_context->model(PersistentIdentifier{m_entity, id});
-        if (!record)
+        if (!it.value() || present.contains(it.key()))
             continue;
-        const int row = insertionRow(record);
-        beginInsertRows({}, row, row);
-        m_rows.insert(row, record);
+        if (PersistentModel *record = m_context->model(PersistentIdentifier{m_entity, it.key()}))
+            arriving.append(record);
+    }
+    std::sort(arriving.begin(), arriving.end(),
+              [this](const PersistentModel *a, const PersistentModel *b) { return before(a, b); });
+    for (qsizetype next = 0; next < arriving.size();) {
+        const int row = insertionRow(arriving.at(next));
+        qsizetype end = next + 1;
+        while (end < arriving.size() && (row == count() || before(arriving.at(end), m_rows.at(row))))
+            ++end;
+        beginInsertRows({}, row, row + static_cast<int>(end - next) - 1);
+        m_rows.insert(row, end - next, nullptr);
+        std::copy(arriving.cbegin() + next, arriving.cbegin() + end, m_rows.begin() + row);
         endInsertRows();
+        next = end;
     }
     if (count() != countBefore)
         Q_EMIT countChanged();

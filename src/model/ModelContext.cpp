@@ -331,6 +331,44 @@ void ModelContext::loadToMany(PersistentModel *owner, int index)
     }
 }
 
+qsizetype ModelContext::countToMany(const PersistentModel *owner, int index)
+{
+    if (owner->m_toManyLoaded.at(index) || !owner->m_persisted)
+        return owner->m_toMany.at(index).size();
+    const EntityDescription &memberEntity = *owner->m_entity->toManyTargets.at(index);
+    const int inverse = owner->m_entity->toManyInverses.at(index);
+    Table &t = table(memberEntity);
+    qsizetype count = 0;
+    QSet<const PersistentModel *> counted;
+    try {
+        SqliteStatement ids(m_db, QStringLiteral("SELECT \"id\" FROM %1 WHERE %2=?")
+                                      .arg(quoted(memberEntity.className), quoted(memberEntity.toOnes.at(inverse).name)));
+        ids.bindInt(1, owner->m_rowId);
+        while (ids.step()) {
+            const qint64 id = ids.columnInt(0);
+            if (t.deletedRows.contains(id))
+                continue;
+            if (const PersistentModel *member = t.live.value(id)) {
+                // Moved elsewhere in memory since it was read: memory wins, as when reading.
+                if (member->m_toOne.at(inverse) != owner)
+                    continue;
+                counted.insert(member);
+            }
+            ++count;
+        }
+    } catch (const StoreError &e) {
+        qCWarning(lcStore, "ModelContext.count %s.%s failed: %s", qPrintable(owner->m_entity->className),
+                  qPrintable(owner->m_entity->toManys.at(index).name), qUtf8Printable(e.description()));
+        return owner->toMany(index).size();
+    }
+    // Members attached in memory and not in the file yet.
+    for (const PersistentModel *member : owner->m_toMany.at(index)) {
+        if (!counted.contains(member))
+            ++count;
+    }
+    return count;
+}
+
 PersistentModel *ModelContext::model(const PersistentIdentifier &id)
 {
     if (!id.entity || id.entity->index < 0 || id.entity->index >= static_cast<int>(m_tables.size())

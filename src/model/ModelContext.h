@@ -143,6 +143,9 @@ private:
     void attachToOne(PersistentModel *record, int index, qint64 targetId);
     void ensureFullyLoaded(Table &t);
     void loadToMany(PersistentModel *owner, int index);
+    /// The size of a relationship not read yet, from the ids in the file and the members
+    /// known in memory; reads the relationship when the ids cannot be read.
+    qsizetype countToMany(const PersistentModel *owner, int index);
     void insertGraph(PersistentModel *record);
     void recordChanged(PersistentModel *record, bool stored);
     /// Binds the record's @p columns (bits as in PersistentModel) in order from @p firstIndex.

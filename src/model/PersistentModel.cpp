@@ -118,6 +118,14 @@ const QList<PersistentModel *> &PersistentModel::toMany(int index) const
     return m_toMany.at(index);
 }
 
+qsizetype PersistentModel::toManyCount(int index) const
+{
+    noteRead();
+    if (!m_toManyLoaded.at(index) && m_context)
+        return m_context->countToMany(this, index);
+    return m_toMany.at(index).size();
+}
+
 const Clock &PersistentModel::clock() const
 {
     return m_context ? m_context->clock() : Clock::system();

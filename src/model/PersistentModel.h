@@ -128,6 +128,9 @@ protected:
     /// @return the members of a to-many relationship; read from the file on first access
     /// when the relationship is loaded on demand.
     [[nodiscard]] const QList<PersistentModel *> &toMany(int index) const;
+    /// @return the number of members of a to-many relationship, without reading members
+    /// that are not read yet.
+    [[nodiscard]] qsizetype toManyCount(int index) const;
 
     template<typename T>
     [[nodiscard]] QList<T *> toManyAs(int index) const

@@ -375,6 +375,77 @@
         <source>Nothing to search yet — add some candidates first.</source>
         <translation>Искать пока не среди кого — сначала добавьте кандидатов.</translation>
     </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+</context>
+<context>
+    <name>ExportLabels</name>
+    <message>
+        <source>Low</source>
+        <translation>Низкая</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Средняя</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Высокая</translation>
+    </message>
+    <message>
+        <source>Follow-Up Question</source>
+        <translation>Уточняющий вопрос</translation>
+    </message>
+    <message>
+        <source>Contradiction</source>
+        <translation>Противоречие</translation>
+    </message>
+    <message>
+        <source>Resume Match</source>
+        <translation>Совпадение с резюме</translation>
+    </message>
+    <message>
+        <source>Flag</source>
+        <translation>Отметка</translation>
+    </message>
+    <message>
+        <source>Confirmed</source>
+        <translation>Подтверждено</translation>
+    </message>
+    <message>
+        <source>Mismatch</source>
+        <translation>Расхождение</translation>
+    </message>
+    <message>
+        <source>Uncertain</source>
+        <translation>Не ясно</translation>
+    </message>
+    <message>
+        <source>Listening</source>
+        <translation>Слушает</translation>
+    </message>
+    <message>
+        <source>Detected</source>
+        <translation>Обнаружено</translation>
+    </message>
+    <message>
+        <source>Cross-Reference</source>
+        <translation>Сверка</translation>
+    </message>
+    <message>
+        <source>Analyzing</source>
+        <translation>Анализ</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Вывод</translation>
+    </message>
+    <message>
+        <source>Suggestion</source>
+        <translation>Предложение</translation>
+    </message>
 </context>
 <context>
     <name>InterviewStatus</name>

@@ -91,6 +91,38 @@ TEST(KeychainLookup, AnItemTheKeyringLacksIsAnsweredWithoutLoadingItsClientLibra
     awaitTask(keychain.remove(QStringLiteral("access_token")));
 }
 
+// A sign-out deletes the session while the next sign-in may already be storing a new one:
+// the changes of one account take effect in the order they were asked for, and a deletion
+// asked before a write never takes the written value with it.
+TEST(KeychainWithKeyring, ChangesOfOneAccountTakeEffectInTheOrderAsked)
+{
+    if (expectNoKeyring())
+        GTEST_SKIP() << "run without a keyring";
+    const KeychainService keychain(uniqueService());
+    const QString account = QStringLiteral("access_token");
+    for (int round = 0; round < 10; ++round) {
+        const QString first = QStringLiteral("first-%1").arg(round);
+        const QString next = QStringLiteral("next-%1").arg(round);
+        awaitTask(keychain.set(first, account));
+        // Asked one after the other, none awaited before the next is asked.
+        QCoro::Task<bool> removal = keychain.remove(account);
+        QCoro::Task<bool> write = keychain.set(next, account);
+        QCoro::Task<std::optional<QString>> read = keychain.get(account);
+        EXPECT_TRUE(awaitTask(std::move(removal))) << "round " << round;
+        EXPECT_TRUE(awaitTask(std::move(write))) << "round " << round;
+        EXPECT_EQ(awaitTask(std::move(read)), next) << "round " << round;
+        KeychainService::forgetMemoryCopies();
+        EXPECT_EQ(awaitTask(keychain.get(account)), next) << "round " << round << ": the keyring itself";
+        // And the other way round: a write, then a deletion.
+        QCoro::Task<bool> again = keychain.set(first, account);
+        QCoro::Task<bool> gone = keychain.remove(account);
+        EXPECT_TRUE(awaitTask(std::move(again)));
+        EXPECT_TRUE(awaitTask(std::move(gone)));
+        EXPECT_FALSE(awaitTask(keychain.get(account)).has_value()) << "round " << round;
+    }
+    EXPECT_FALSE(KeychainStatus::instance().usingMemoryFallback());
+}
+
 TEST(KeychainWithKeyring, SetOrDeleteOnTheSharedStore)
 {
     if (expectNoKeyring())

@@ -163,14 +163,16 @@ TEST_P(DashboardDialogsScreen, PaletteSheetsConfirmationAndAlertByKeyboardAndMou
     EXPECT_FALSE(d->sheets()->showNewOrganization());
     EXPECT_EQ(int(ada->organizations().size()), organizations);
 
-    // A sheet still to come: its placeholder, closed by Escape.
+    // The export sheet of an interview, closed by Escape without writing anything.
     d->sheets()->exportInterview(d->lists().interviews().first()->persistentModelID().toString());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("sheetPlaceholderTitle")); }));
-    screen.shoot(QStringLiteral("dashboard-export-sheet-placeholder"), language);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("exportTitle")); }));
+    screen.settle();
+    screen.shoot(QStringLiteral("dashboard-export-sheet"), language);
     EXPECT_TRUE(TestSupport::drawnWithoutDarkOutline(screen.window(), TestSupport::backgroundOf(screen.openPopup(QStringLiteral("dashboardSheetPopup")))));
-    EXPECT_TRUE(TestSupport::isCapsule(screen.item(QStringLiteral("sheetPlaceholderClose"))));
+    for (const char *button : {"exportCancel", "exportConfirm"})
+        EXPECT_TRUE(TestSupport::isCapsule(screen.item(QString::fromLatin1(button))));
     screen.key(Qt::Key_Escape);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("sheetPlaceholderTitle")); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("exportTitle")); }));
     EXPECT_EQ(d->sheets()->sheet(), Sheet::NoSheet);
 
     // The folder's delete confirmation: Return (on Cancel, which has the focus), Escape and

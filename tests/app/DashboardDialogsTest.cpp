@@ -10,12 +10,15 @@
 #include "DashboardSheets.h"
 #include "DeleteConfirmations.h"
 #include "FolderSheetViewModel.h"
+#include "PastInterviewHost.h"
+#include "SidebarActions.h"
 #include "ScheduledStart.h"
 #include "audio/CaptureError.h"
 #include "audio/ScreenRecordingPermission.h"
 #include "model/TeamMember.h"
 #include "Utilities/UserDefaults.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -371,6 +374,53 @@ TEST_F(DashboardDialogs, SheetsFollowTheirValuesAndClosingResetsOnlyTheShownOne)
     EXPECT_FALSE(d.showCommandPalette());
 }
 
+TEST_F(DashboardDialogs, EveryWayInOpensTheExportSheetOfItsInterview)
+{
+    Interview *first = interview(QStringLiteral("Screen"), home, ada, 5);
+    Interview *second = interview(QStringLiteral("Onsite"), home, ada, 1);
+    settle();
+    DashboardViewModel &d = dashboard();
+    DashboardSheets &sheets = *d.sheets();
+    const auto shownFor = [&](Interview *expected) {
+        return sheets.sheet() == Sheet::ExportInterview && sheets.source() == QStringLiteral("InterviewExportSheet.qml")
+               && sheets.exportSheet() && sheets.sheetModel() == sheets.exportSheet()
+               && sheets.exportSheet()->interview() == expected;
+    };
+
+    // The sidebar row's "Export Transcript...".
+    d.sidebarActions()->exportInterview(first->persistentModelID().toString());
+    EXPECT_TRUE(shownFor(first));
+    sheets.exportSheet()->cancel();
+    EXPECT_EQ(sheets.sheet(), Sheet::NoSheet);
+    EXPECT_EQ(sheets.interviewToExport(), nullptr);
+
+    // The palette offers the export only while a finished interview is on screen, for that one.
+    d.pickDestination(Destination::Review);
+    const auto exportCommand = [&]() -> std::optional<DashboardCommand> {
+        for (const DashboardCommand &c : dashboardCommands(d)) {
+            if (c.id == QStringLiteral("export-interview"))
+                return c;
+        }
+        return std::nullopt;
+    };
+    EXPECT_FALSE(exportCommand());
+    d.navigate(SidebarSelection{Kind::PastInterview, second->persistentModelID()});
+    settle();
+    const std::optional<DashboardCommand> command = exportCommand();
+    ASSERT_TRUE(command);
+    command->action();
+    EXPECT_TRUE(shownFor(second));
+    sheets.close();
+
+    // The finished interview's own export button.
+    PastInterviewHost host;
+    host.setNavigation(d.navigation());
+    ASSERT_NE(host.detail(), nullptr);
+    EXPECT_EQ(host.detail()->interview(), second);
+    host.detail()->exportInterview();
+    EXPECT_TRUE(shownFor(second));
+}
+
 // --- command palette ------------------------------------------------------------------------
 
 TEST_F(DashboardDialogs, PaletteFiltersByTitleSubtitleAndKeywords)
@@ -436,6 +486,16 @@ TEST_F(DashboardDialogs, PaletteRunsTheHighlightedCommandAfterClosing)
     settle();
     DashboardViewModel &d = dashboard();
     CommandPalette &palette = *d.palette();
+    QAbstractItemModelTester tester(&palette, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&palette, &QAbstractItemModel::modelReset);
+    const auto highlighted = [&] {
+        QList<int> rows;
+        for (int row = 0; row < palette.rowCount(); ++row) {
+            if (palette.data(palette.index(row), CommandPalette::HighlightedRole).toBool())
+                rows << row;
+        }
+        return rows;
+    };
     d.pickDestination(Destination::Review);
 
     d.setShowCommandPalette(true);
@@ -444,12 +504,18 @@ TEST_F(DashboardDialogs, PaletteRunsTheHighlightedCommandAfterClosing)
     EXPECT_EQ(palette.rowCount(), 9);
 
     // Typing narrows and puts the highlight on the first row; arrows move it within the rows.
+    // The rows that stay are the same rows: what the view holds of them follows them.
+    palette.moveHighlight(2);
+    const QPersistentModelIndex review = palette.index(int(palette.shownIds().indexOf(QStringLiteral("review"))));
     palette.setQuery(QStringLiteral("open"));
     EXPECT_EQ(palette.shownIds(), (QStringList{QStringLiteral("review"), QStringLiteral("candidates"),
                                                QStringLiteral("interviews"), QStringLiteral("new-interview"),
                                                QStringLiteral("job-") + role->persistentModelID().toString()}));
+    EXPECT_EQ(review.row(), 0);
+    EXPECT_EQ(highlighted(), QList<int>{0});
     palette.moveHighlight(10);
     EXPECT_EQ(palette.highlightedRow(), 4);
+    EXPECT_EQ(highlighted(), QList<int>{4});
     palette.moveHighlight(-1);
     palette.moveHighlight(1);
 
@@ -484,7 +550,7 @@ TEST_F(DashboardDialogs, PaletteRunsTheHighlightedCommandAfterClosing)
     palette.setQuery(QStringLiteral("folder"));
     palette.runRow(0);
     settle();
-    EXPECT_EQ(d.sheets()->sheet(), Sheet::NewFolder);
+    EXPECT_EQ(d.sheets()->sheet(), Sheet::NewFolder);    EXPECT_EQ(resets.count(), 0) << "the rows change in place, never all at once";
 }
 
 // --- scheduled start ------------------------------------------------------------------------

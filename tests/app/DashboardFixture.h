@@ -15,6 +15,7 @@
 #include "model/TranscriptSegment.h"
 #include "model/User.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 
 namespace DashboardTest {
@@ -52,16 +53,35 @@ protected:
     }
     void TearDown() override
     {
+        listTesters.clear();
         dashboardModel.reset();
+        liveSession.reset();
         live.reset();
         ShellFixture::TearDown();
     }
 
     DashboardViewModel &dashboard()
     {
-        if (!dashboardModel)
-            dashboardModel = std::make_unique<DashboardViewModel>(*auth, *live, context());
+        if (!dashboardModel) {
+            liveSession = std::make_unique<LiveSessionViewModel>();
+            liveSession->setCoordinator(live.get());
+            dashboardModel = std::make_unique<DashboardViewModel>(*auth, *live, context(), translation, jobDescriptions,
+                                                                  *liveSession);
+            // Every list the dashboard shows keeps the rules of a list model through each test.
+            const SidebarViewModel &sidebar = *dashboardModel->sidebar();
+            for (QAbstractItemModel *rows : {static_cast<QAbstractItemModel *>(sidebar.roles()),
+                                             static_cast<QAbstractItemModel *>(sidebar.recent()),
+                                             static_cast<QAbstractItemModel *>(sidebar.archived()),
+                                             static_cast<QAbstractItemModel *>(dashboardModel->palette())})
+                listTesters.push_back(
+                    std::make_unique<QAbstractItemModelTester>(rows, QAbstractItemModelTester::FailureReportingMode::Fatal));
+        }
         return *dashboardModel;
+    }
+    /// Reads a job description with the workspace's parser, as the dashboard's role sheet does.
+    NewJobPostingViewModel::JobDescriptionReader readJobDescription()
+    {
+        return [this](QString text) { return jobDescriptions.parse(std::move(text)); };
     }
     /// Lets the store announce its changes and the sidebar follow them.
     static void settle()
@@ -137,7 +157,9 @@ protected:
     Organization *home = nullptr;
     Organization *other = nullptr;
     std::unique_ptr<Coordinator> live;
+    std::unique_ptr<LiveSessionViewModel> liveSession;
     std::unique_ptr<DashboardViewModel> dashboardModel;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> listTesters;
 };
 
 /// The dashboard fixture with the interface's clock on the test's virtual time, for screens

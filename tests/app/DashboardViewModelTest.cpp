@@ -283,12 +283,13 @@ TEST_F(DashboardState, ALiveInterviewShowsOnlyWhileNothingOrItIsSelected)
     // Ctrl+F only while the live transcript shows.
     EXPECT_FALSE(d.transcriptSearchAvailable());
     live->setIsActive(true);
-    live->setSelectedDetailTab(InterviewCoordinator::DetailTab::Insights);
+    LiveSessionViewModel &session = *d.liveSession();
+    session.setSelectedTab(int(InterviewCoordinator::DetailTab::Insights));
     d.toggleTranscriptSearch();
-    EXPECT_FALSE(live->isTranscriptSearching());
-    live->setSelectedDetailTab(InterviewCoordinator::DetailTab::Transcript);
+    EXPECT_FALSE(session.transcriptView()->isSearching());
+    session.setSelectedTab(int(InterviewCoordinator::DetailTab::Transcript));
     d.toggleTranscriptSearch();
-    EXPECT_TRUE(live->isTranscriptSearching());
+    EXPECT_TRUE(session.transcriptView()->isSearching());
 }
 
 } // namespace
@@ -306,14 +307,16 @@ TEST_F(DashboardState, SidebarRowsApplyANewListInPlace)
             out << all.at(i);
         return out;
     };
-    // Each step from the previous list: removals, insertions, moves; mostly new lists reset.
+    // Each step from the previous list: removals, insertions, moves, and never a reset, even
+    // for a list with hardly a row of the last one (another workspace's).
     const struct
     {
         QList<int> rows;
         bool reset;
     } steps[] = {
         {{0, 1, 2, 3}, false}, {{0, 2, 3}, false},    {{4, 0, 2, 3}, false}, {{3, 4, 0, 2}, false},
-        {{2, 5, 4, 3, 0}, false}, {{1}, true},       {{}, true},            {{5, 1}, false},
+        {{2, 5, 4, 3, 0}, false}, {{1}, false},      {{}, false},           {{5, 1}, false},
+        {{1, 0, 2, 3, 4, 5}, false}, {{5, 4, 3, 2, 1, 0}, false},
     };
     InterviewRows rows;
     QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -321,9 +324,16 @@ TEST_F(DashboardState, SidebarRowsApplyANewListInPlace)
     QObject::connect(&rows, &QAbstractItemModel::modelReset, [&] { ++resets; });
     for (const auto &step : steps) {
         const int before = resets;
+        // A row the view holds on to follows its record wherever it goes.
+        const PersistentModel *held = rows.count() > 0 ? rows.records().constLast() : nullptr;
+        const QPersistentModelIndex heldIndex = held ? rows.index(rows.count() - 1) : QModelIndex();
         rows.setRecords(pick(step.rows));
         EXPECT_EQ(rows.records(), pick(step.rows));
         EXPECT_EQ(resets > before, step.reset) << step.rows.size();
+        if (held && rows.records().contains(held))
+            EXPECT_EQ(heldIndex.row(), rows.records().indexOf(held)) << step.rows.size();
+        else if (held)
+            EXPECT_FALSE(heldIndex.isValid()) << step.rows.size();
     }
 }
 

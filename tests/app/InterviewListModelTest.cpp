@@ -10,6 +10,7 @@
 #include "DeleteConfirmations.h"
 #include "InterviewListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QLocale>
 #include <QSignalSpy>
 
@@ -79,6 +80,7 @@ protected:
     {
         if (!list) {
             list = std::make_unique<InterviewListModel>();
+            listTester = std::make_unique<QAbstractItemModelTester>(list.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
             list->setNavigation(dashboard().navigation());
         }
         settle();
@@ -102,6 +104,7 @@ protected:
     }
 
     std::unique_ptr<InterviewListModel> list;
+    std::unique_ptr<QAbstractItemModelTester> listTester;
     Interview *anna = nullptr;
     Interview *nobody = nullptr;
     Interview *jorg = nullptr;

@@ -22,6 +22,7 @@
 #include "model/User.h"
 #include "Utilities/KeychainService.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -128,7 +129,12 @@ protected:
         settings.clock = &time;
         settings.links = &links;
         settings.soundSettingsSearchPaths = {noPrograms.path()};
+        pickerTesters.clear();
         sheet = std::make_unique<NewInterviewViewModel>(*auth, *coordinator, context(), forCandidate, settings);
+        for (QAbstractItemModel *results : {static_cast<QAbstractItemModel *>(sheet->candidateResults()),
+                                            static_cast<QAbstractItemModel *>(sheet->postingResults())})
+            pickerTesters.push_back(
+                std::make_unique<QAbstractItemModelTester>(results, QAbstractItemModelTester::FailureReportingMode::Fatal));
         return *sheet;
     }
 
@@ -181,6 +187,7 @@ protected:
     std::unique_ptr<AuthService> auth;
     std::unique_ptr<InterviewCoordinator> coordinator;
     std::unique_ptr<NewInterviewViewModel> sheet;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> pickerTesters;
     std::unique_ptr<TestSupport::PrivateSoundServer> m_server;
     QByteArray m_savedServer;
 };

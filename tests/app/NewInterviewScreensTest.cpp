@@ -131,7 +131,7 @@ TEST_P(NewInterviewScreens, PickACandidateAndStartTheInterview)
 
     QSignalSpy dismissed(&vm, &NewInterviewViewModel::dismissRequested);
     ASSERT_TRUE(click(QStringLiteral("startButton")));
-    ASSERT_TRUE(waitUntil([&] { return dismissed.count() == 1; }, 30000)) << qPrintable(vm.startError());
+    ASSERT_TRUE(waitUntil([&] { return dismissed.count() == 1; })) << qPrintable(vm.startError());
     EXPECT_TRUE(coordinator->isActive());
     EXPECT_TRUE(coordinator->audioService().isCapturing());
     ASSERT_NE(coordinator->currentInterview(), nullptr);
@@ -147,7 +147,7 @@ TEST_P(NewInterviewScreens, AFailedStartShowsItsTextAndRecoveryButton)
     ASSERT_NE(load(kSheet, &vm), nullptr) << qPrintable(smoke->warnings().join('\n'));
     ASSERT_TRUE(screen->click(QStringLiteral("audioMode_microphone")));
     ASSERT_TRUE(click(QStringLiteral("startButton")));
-    ASSERT_TRUE(waitUntil([&] { return !vm.isStarting() && screen->shows(QStringLiteral("errorBanner")); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !vm.isStarting() && screen->shows(QStringLiteral("errorBanner")); }));
     EXPECT_EQ(screen->text(QStringLiteral("errorText")), coordinator->errorText());
     EXPECT_TRUE(screen->shows(QStringLiteral("microphoneSettingsButton")));
     EXPECT_FALSE(screen->shows(QStringLiteral("relaunchButton")));
@@ -174,11 +174,11 @@ TEST_P(NewInterviewScreens, ResumeLinksAndManualFields)
 
     const QString resume = writeResume();
     ASSERT_TRUE(vm.handleCVDrop({QUrl::fromLocalFile(resume)}));
-    ASSERT_TRUE(waitUntil([&] { return services.openai.chatRequestCount() == 1 && time.pendingSleeps() > 0; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return services.openai.chatRequestCount() == 1 && time.pendingSleeps() > 0; }));
     EXPECT_TRUE(screen->shows(QStringLiteral("analyzingRow")));
     shoot(QStringLiteral("new-interview-analysing"));
     time.advance(25s);
-    ASSERT_TRUE(waitUntil([&] { return !vm.isExtracting(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !vm.isExtracting(); }));
     EXPECT_TRUE(screen->shows(QStringLiteral("dropZone")));
     EXPECT_EQ(screen->text(QStringLiteral("dropHint")),
               GetParam() == QLatin1String("ru") ? QStringLiteral("PDF, DOCX, DOC, ODT, RTF или текст · или нажмите, чтобы выбрать файл")
@@ -188,7 +188,7 @@ TEST_P(NewInterviewScreens, ResumeLinksAndManualFields)
 
     services.openai.replyWith(NewInterviewTest::summaryReply());
     ASSERT_TRUE(vm.handleCVDrop({QUrl::fromLocalFile(resume)}));
-    ASSERT_TRUE(waitUntil([&] { return vm.hasSummary(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return vm.hasSummary(); }));
     EXPECT_TRUE(screen->shows(QStringLiteral("resumeCard")));
     EXPECT_FALSE(screen->shows(QStringLiteral("errorBanner")));
 
@@ -250,7 +250,7 @@ TEST_P(NewInterviewScreens, TheResumeIsChosenInTheFileChooserByKeys)
     ASSERT_TRUE(click(QStringLiteral("dropZone")));
     QObject *chooser = root->findChild<QObject *>(QStringLiteral("cvFileDialog"));
     ASSERT_NE(chooser, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return chooser->property("visible").toBool(); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return chooser->property("visible").toBool(); }))
         << qPrintable(smoke->warnings().join('\n'));
     screen->settle();
     EXPECT_EQ(chooser->property("currentFolder").toUrl(), QUrl::fromLocalFile(QDir::homePath()));
@@ -267,9 +267,9 @@ TEST_P(NewInterviewScreens, TheResumeIsChosenInTheFileChooserByKeys)
     screen->settle();
     shoot(QStringLiteral("new-interview-file-chooser-path"));
     screen->key(Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !chooser->property("visible").toBool(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !chooser->property("visible").toBool(); }));
     EXPECT_EQ(chooser->property("selectedFile").toUrl(), QUrl::fromLocalFile(resume));
-    ASSERT_TRUE(waitUntil([&] { return vm.hasSummary(); }, 20000)) << qPrintable(vm.startError());
+    ASSERT_TRUE(waitUntil([&] { return vm.hasSummary(); })) << qPrintable(vm.startError());
     EXPECT_TRUE(screen->shows(QStringLiteral("resumeCard")));
     expectNoWarnings();
 }
@@ -335,7 +335,7 @@ TEST_P(NewInterviewScreens, AfterADropTheNameShowsAndTheStartButtonCoversNoField
     screen->settle();
 
     ASSERT_TRUE(vm.handleCVDrop({QUrl::fromLocalFile(writeResume())}));
-    ASSERT_TRUE(waitUntil([&] { return vm.hasSummary() && screen->shows(QStringLiteral("resumeCandidateName")); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return vm.hasSummary() && screen->shows(QStringLiteral("resumeCandidateName")); }));
     screen->settle();
     QQuickItem *scroll = screen->item(QStringLiteral("sheetScroll"));
     ASSERT_NE(scroll, nullptr);

@@ -189,7 +189,7 @@ TEST_F(NewInterviewSheet, ADroppedResumeIsReadAndSummarised)
     ASSERT_TRUE(vm.handleCVDrop({QUrl::fromLocalFile(path), QUrl::fromLocalFile(QStringLiteral("/nonexistent.pdf"))}));
     EXPECT_TRUE(vm.isExtracting());
     EXPECT_FALSE(vm.canStart()) << "no start while the résumé is read";
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
 
     EXPECT_FALSE(vm.isExtracting());
     EXPECT_TRUE(vm.startError().isEmpty()) << qPrintable(vm.startError());
@@ -215,11 +215,11 @@ TEST_F(NewInterviewSheet, ASummarySlowerThanItsLimitShowsTheTimeOutAndTheSheetSt
     NewInterviewViewModel &vm = openSheet();
     QSignalSpy finished(&vm, &NewInterviewViewModel::extractionFinished);
     vm.processCV(QUrl::fromLocalFile(writeResume(QStringLiteral("Grace Hopper, compilers."))));
-    ASSERT_TRUE(waitUntil([&] { return services.openai.chatRequestCount() == 1 && time.pendingSleeps() > 0; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return services.openai.chatRequestCount() == 1 && time.pendingSleeps() > 0; }));
     time.advance(24s);
     EXPECT_TRUE(vm.isExtracting());
     time.advance(1s);
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
 
     EXPECT_EQ(vm.startError(), QStringLiteral("CV analysis timed out. Please try again."));
     EXPECT_FALSE(vm.isExtracting());
@@ -247,6 +247,7 @@ TEST_F(NewInterviewSheet, ProfileLinksAreWebAddressesOnly)
     const Case cases[] = {
         {"github.com/ada", "https://github.com/ada", "GitHub"},
         {"  https://www.linkedin.com/in/ada\t", "https://www.linkedin.com/in/ada", "LinkedIn"},
+        {"\u00a0www.ada.dev\u3000", "https://www.ada.dev", "ada.dev"},
         {"http://www.ada.dev/cv", "http://www.ada.dev/cv", "ada.dev"},
         {"HTTPS://GITHUB.COM/ADA", "HTTPS://GITHUB.COM/ADA", "GitHub"},
         {"javascript:alert(1)", nullptr, nullptr},

@@ -14,6 +14,7 @@
 #include "ai/AITranslationService.h"
 #include "ai/JobDescriptionParser.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -144,7 +145,7 @@ TEST_F(NewJobPostingSheet, CreatesTheRoleAsTypedTrimmingOnlyTitleAndDepartment)
     };
     QStringList typedSkills;
     for (const auto &c : cases) {
-        NewJobPostingViewModel sheet(*auth, context(), &time);
+        NewJobPostingViewModel sheet(*auth, context(), readJobDescription(), &time);
         QSignalSpy dismissed(&sheet, &NewJobPostingViewModel::dismissRequested);
         sheet.setTitle(c.title);
         sheet.setDepartment(c.department);
@@ -195,8 +196,8 @@ TEST_F(NewJobPostingSheet, CreatesTheRoleAsTypedTrimmingOnlyTitleAndDepartment)
 TEST_F(NewJobPostingSheet, WhatCannotBeCreatedSaysWhyWritesNothingAndKeepsTheForm)
 {
     AuthService nobody(time, time, service + QStringLiteral(".nobody"));
-    NewJobPostingViewModel signedIn(*auth, context(), &time);
-    NewJobPostingViewModel signedOut(nobody, context(), &time);
+    NewJobPostingViewModel signedIn(*auth, context(), readJobDescription(), &time);
+    NewJobPostingViewModel signedOut(nobody, context(), readJobDescription(), &time);
 
     // Blank title: the button is drawn faint, and an attempt asks for a title.
     fill(signedIn, QStringLiteral(" \t "));
@@ -245,7 +246,7 @@ TEST_F(NewJobPostingSheet, WhatCannotBeCreatedSaysWhyWritesNothingAndKeepsTheFor
 TEST_F(NewJobPostingSheet, WithoutAnActiveOrganizationTheRoleBelongsToNone)
 {
     auth->selectOrganization(nullptr);
-    NewJobPostingViewModel sheet(*auth, context(), &time);
+    NewJobPostingViewModel sheet(*auth, context(), readJobDescription(), &time);
     sheet.setTitle(QStringLiteral("Recruiter"));
     ASSERT_TRUE(sheet.createRole());
     const auto stored = storedRoles();
@@ -313,7 +314,7 @@ protected:
     /// A sheet whose readings go to the model's fake.
     std::unique_ptr<NewJobPostingViewModel> sheet()
     {
-        auto s = std::make_unique<NewJobPostingViewModel>(*auth, context(), &time);
+        auto s = std::make_unique<NewJobPostingViewModel>(*auth, context(), readJobDescription(), &time);
         s->setJobDescriptionReader([this](QString text) { return parser.parse(std::move(text)); });
         return s;
     }
@@ -376,6 +377,9 @@ TEST_F(NewJobPostingAutoFill, ReplacesOnlyWhatTheModelFoundAndWritesNothing)
     openai.replyWith(QStringLiteral(R"({"title": "", "department": "Data", "roleDescription": "Build pipelines.",)"
                                     R"( "mustHaveSkills": ["SQL", "SQL"], "niceToHaveSkills": []})"));
     const auto s = sheet();
+    QAbstractItemModelTester mustHaveRows(s->mustHave()->skillsModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester niceToHaveRows(s->niceToHave()->skillsModel(),
+                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
     s->setTitle(QStringLiteral("Analytics Engineer"));
     s->setDepartment(QStringLiteral("Finance"));
     for (auto [editor, skill] : {std::pair{s->mustHave(), "Go"}, std::pair{s->niceToHave(), "dbt"}}) {
@@ -410,6 +414,38 @@ TEST_F(NewJobPostingAutoFill, ReplacesOnlyWhatTheModelFoundAndWritesNothing)
     EXPECT_EQ(s->mustHave()->count(), 0);
     EXPECT_TRUE(context().fetch<JobPosting>().isEmpty());
     EXPECT_TRUE(storedRoles().empty());
+}
+
+TEST_F(NewJobPostingSheet, SkillsTheModelGivesReplaceTheChipsRowByRow)
+{
+    // The chips a reading keeps stay the same rows: only the others come and go.
+    SkillRows rows;
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    const QStringList steps[] = {
+        {QStringLiteral("Go"), QStringLiteral("SQL"), QStringLiteral("dbt")},
+        {QStringLiteral("SQL"), QStringLiteral("Rust"), QStringLiteral("SQL"), QStringLiteral("Go")},
+        {QStringLiteral("Go"), QStringLiteral("SQL")},
+        {},
+        {QStringLiteral("Kafka")},
+    };
+    for (const QStringList &skills : steps) {
+        SCOPED_TRACE(qPrintable(skills.join(QLatin1Char(','))));
+        const QStringList before = rows.skills();
+        QList<QPersistentModelIndex> held;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            held << QPersistentModelIndex(rows.index(row));
+        rows.replace(skills);
+        EXPECT_EQ(rows.skills(), skills);
+        // A held row whose skill stays (once) is still there and still shows that skill.
+        for (int i = 0; i < held.size(); ++i) {
+            if (skills.contains(before.at(i)) && before.count(before.at(i)) == 1) {
+                ASSERT_TRUE(held.at(i).isValid()) << qPrintable(before.at(i));
+                EXPECT_EQ(held.at(i).data().toString(), before.at(i));
+            }
+        }
+    }
+    EXPECT_EQ(resets.count(), 0);
 }
 
 TEST_F(NewJobPostingAutoFill, AFailedReadingSaysWhyAndLeavesFormAndBanner)

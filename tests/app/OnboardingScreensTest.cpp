@@ -247,7 +247,8 @@ TEST_P(OnboardingScreens, ANewUserWalksFromTheWizardToTheWorkspace)
     settings.clock = &time;
     settings.sleeper = &time;
     coordinator = std::make_unique<InterviewCoordinator>(settings);
-    shell = std::make_unique<ShellViewModel>(*auth, *coordinator, context(), &links, time);
+    shell = std::make_unique<ShellViewModel>(*auth, *coordinator, context(), &links, time, translation,
+                                                jobDescriptions);
     signIn();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return gate().page() == Page::Dashboard; }));
 }

@@ -97,6 +97,11 @@ TEST_F(Onboarding, ProfileStepChecksEachFieldAndTheRole)
         {"one letter", "A", "Acme", recruiter, "", false, noName, "", "", ""},
         {"spaces only", "    ", "Acme", recruiter, "", false, noName, "", "", ""},
         {"one letter between spaces", "  A  ", "Acme", recruiter, "", false, noName, "", "", ""},
+        // The blanks of every other form: a no-break or an ideographic space is a blank too.
+        {"one letter between no-break and ideographic spaces", QString::fromUtf8("\u00a0A\u3000"), "Acme", recruiter, "",
+         false, noName, "", "", ""},
+        {"a company of one letter and a no-break space", "Ada", QString::fromUtf8("A\u00a0"), recruiter, "", false, "",
+         shortCompany, "", ""},
         {"one emoji of several code points", QStringLiteral("👩‍💻"), "Acme", recruiter, "", false, noName, "", "", ""},
         {"a line break is not trimmed", "A\n", "Acme", recruiter, "", true, "", "", "", ""},
         {"a one-letter company", "Ada", "A", recruiter, "", false, "", shortCompany, "", ""},

@@ -7,6 +7,8 @@
 #include "VirtualTime.h"
 #include "GateViewModel.h"
 #include "ShellViewModel.h"
+#include "ai/AITranslationService.h"
+#include "ai/JobDescriptionParser.h"
 #include "auth/AuthService.h"
 #include "model/Interview.h"
 #include "live/InterviewCoordinator.h"
@@ -66,7 +68,8 @@ protected:
         settings.clock = &time;
         settings.sleeper = &time;
         coordinator = std::make_unique<InterviewCoordinator>(settings);
-        shell = std::make_unique<ShellViewModel>(*auth, *coordinator, context(), &links, time);
+        shell = std::make_unique<ShellViewModel>(*auth, *coordinator, context(), &links, time, translation,
+                                                jobDescriptions);
     }
     void TearDown() override
     {
@@ -112,6 +115,9 @@ protected:
     const QString service = QStringLiteral("com.velq.ai.test.shell.%1").arg(QUuid::createUuid().toString(QUuid::Id128));
     KeychainService keychain{service};
     RecordingOpener links;
+    // The workspace's model services, made once as the app makes them.
+    const AITranslationService translation;
+    const JobDescriptionParser jobDescriptions{translation};
     std::unique_ptr<AuthService> auth;
     std::unique_ptr<InterviewCoordinator> coordinator;
     std::unique_ptr<ShellViewModel> shell;

@@ -123,7 +123,7 @@ TEST_F(SidebarSections, ShowMorePagesTheRecentListFiveAtATime)
     EXPECT_EQ(dashboard().recentVisibleCount(), 15);
 
     // Counting down and up again: the visible count only grows.
-    DashboardViewModel fresh(*auth, *live, context());
+    DashboardViewModel fresh(*auth, *live, context(), translation, jobDescriptions, *liveSession);
     fresh.sidebarActions()->showMoreRecent();
     for (int i = 0; i < 4; ++i)
         context().deleteRecord(made.at(i));

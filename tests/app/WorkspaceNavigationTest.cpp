@@ -98,7 +98,7 @@ TEST_F(WorkspaceNavigationTest, ArchivingAndDeletingGoThroughTheWorkspacesAction
     WorkspaceNavigation &navigation = *dashboard().navigation();
 
     // A navigation that no workspace carries out does nothing, and says so.
-    WorkspaceNavigation unattached(dashboard().lists(), *auth, *live, context());
+    WorkspaceNavigation unattached(dashboard().lists(), *auth, *live, context(), dashboard().translation());
     EXPECT_FALSE(unattached.setInterviewArchived(navigationIdOf(past), true));
     EXPECT_FALSE(unattached.requestDeleteInterview(navigationIdOf(past)));
     unattached.selectInterview(navigationIdOf(past));

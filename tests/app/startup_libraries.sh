@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The libraries the app loads when it starts leave out those that only a later action
-# needs (reading a résumé, recording, a screen with controls): each costs every start its
+# needs (reading a résumé, recording, the calendar, a screen with controls): each costs every start its
 # loading. The modules those actions open instead are built where the app looks for them.
 # Usage: startup_libraries.sh <path to velq>
 set -euo pipefail
@@ -9,7 +9,7 @@ app=$1
 modules="$(cd "$(dirname "$app")/.." && pwd)/lib/velq"
 status=0
 loaded=$(LD_TRACE_LOADED_OBJECTS=1 "$app")
-for library in libpoppler libpulse libsndfile libzip libQt6QuickControls2 libQt6QuickTemplates2; do
+for library in libpoppler libpulse libsndfile libzip libecal libedataserver libQt6QuickControls2 libQt6QuickTemplates2; do
   if grep -q "$library" <<<"$loaded"; then
     echo "FAIL: $app loads $library when it starts"
     grep "$library" <<<"$loaded"
@@ -22,6 +22,10 @@ if [ ! -f "$modules/libvelq-pdf.so" ]; then
 fi
 if [ ! -x "$modules/velq-pdf-text" ]; then
   echo "FAIL: no PDF reading program at $modules/velq-pdf-text"
+  status=1
+fi
+if [ ! -f "$modules/libvelq-calendar.so" ]; then
+  echo "FAIL: no calendar module at $modules/libvelq-calendar.so"
   status=1
 fi
 [ "$status" = 0 ] && echo "startup_libraries: none of the on-demand libraries is loaded at start"

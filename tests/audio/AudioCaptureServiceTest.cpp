@@ -333,7 +333,7 @@ TEST_F(AudioCaptureServiceTest, MicrophoneModeRecordsTheDefaultInputAlone)
     awaitTask(service.startRemoteCapture());
     Collected remote;
     service.setOnAudioFrame([&remote](const CapturedAudioFrame &f) { remote.add(f); });
-    ASSERT_TRUE(waitUntil([&] { return !remote.bytes(AudioSource::Microphone).isEmpty(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !remote.bytes(AudioSource::Microphone).isEmpty(); }));
     service.stopCapture();
     expectIdle(service);
     EXPECT_EQ(remote.hints(AudioSource::Microphone), QSet<QString>{QStringLiteral("interviewer")});

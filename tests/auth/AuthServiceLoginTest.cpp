@@ -345,7 +345,7 @@ TEST_F(AuthLoginTest, AConfiguredRedirectOfTheAppsSchemeIsHeardAtItsOwnHostAndPa
     auth->setUrlOpener(&browser);
     auth->login(&context());
     // Nothing but the callback ends this wait: virtual time stands still.
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !auth->isLoggingIn(); }, 20000)) << "the callback was not heard";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !auth->isLoggingIn(); })) << "the callback was not heard";
     expectSignedIn();
     ASSERT_EQ(links.size(), 1);
     EXPECT_EQ(links.first().host(), QStringLiteral("auth"));

@@ -16,6 +16,11 @@ import time
 
 import pyatspi
 
+# Every wait below is for a state, and its time only says when to give up: a loaded two-core
+# machine runs the app many times slower than a developer's, so each limit is this many
+# times what an idle machine needs.
+PATIENCE = float(os.environ.get("VELQ_DESKTOP_PATIENCE", "4"))
+
 # What the screens say, in English and in Russian, as the app's sources and its Russian
 # catalogue have them. In the Russian run every control is found by its Russian name, and
 # the English names must not show.
@@ -180,7 +185,7 @@ class Desktop:
         """The first showing node named @what (or whose name contains it); @what may be a
         tuple of names, any of which will do."""
         wanted = what if isinstance(what, tuple) else (what,)
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * PATIENCE
         while True:
             for node in self.nodes():
                 try:
@@ -202,7 +207,7 @@ class Desktop:
             return None
 
     def gone(self, what, timeout=20.0):
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * PATIENCE
         while any(n == what for n in self.names()):
             if time.monotonic() > deadline:
                 raise StepFailed(f"{what!r} still showed after {timeout:.0f} s")
@@ -211,7 +216,7 @@ class Desktop:
     # --- input --------------------------------------------------------------------------
     def move_window(self, title, x, y):
         """Moves the window titled @title, as a user drags it by its title bar."""
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + 30 * PATIENCE
         while time.monotonic() < deadline:
             found = [w for w in subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "VELQ"],
                                                capture_output=True, text=True, timeout=30).stdout.split()

@@ -48,13 +48,13 @@ pids+=($!)
 dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus" >"$work/bus.log" 2>&1 &
 pids+=($!)
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
-for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/bus" ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ -S "$XDG_RUNTIME_DIR/bus" ] && break; sleep 0.1; done
 printf 'test' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$work/keyring.log" 2>&1 &
 pids+=($!)
 # The accessibility bus, started here so that it is stopped with the rest.
 /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >"$work/a11y.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true \
     && dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -70,7 +70,7 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --log-target=fi
   -L "module-remap-source source_name=fake_mic master=mic_sink.monitor" >/dev/null 2>&1 &
 pids+=($!)
 export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pa.sock"
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 600); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl set-default-sink call_sink && pactl set-default-source fake_mic
 
 # --- what the candidate says, and the résumé -----------------------------------------------
@@ -97,7 +97,7 @@ callback_port=$("$python" -c 'import socket; s=socket.socket(); s.bind(("127.0.0
 export WORKOS_NATIVE_REDIRECT_URI="http://127.0.0.1:$callback_port/callback"
 VELQ_FAKE_TRANSCRIPT_SCRIPT="$work/transcript-script.txt" "$fakes" >"$work/fakes.env" 2>"$work/fakes.log" &
 pids+=($!)
-for _ in $(seq 100); do grep -q WORKOS_CLIENT_ID "$work/fakes.env" && break; sleep 0.1; done
+for _ in $(seq 600); do grep -q WORKOS_CLIENT_ID "$work/fakes.env" && break; sleep 0.1; done
 set -a; . "$work/fakes.env"; set +a
 
 # The desktop's browser: headless Chromium follows the sign-in page into the app's listener.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -248,6 +249,7 @@ int FakeHttpServer::takeRequest(QByteArray &buffer, RecordedRequest &out)
     const QByteArray rawTarget = requestLine.at(1);
     const QUrl target(QString::fromUtf8(rawTarget.startsWith('/') ? "http://fake" + rawTarget : rawTarget));
     request.path = target.path(QUrl::FullyDecoded);
+    request.target = rawTarget;
     request.query = QUrlQuery(target);
 
     qint64 contentLength = 0;
@@ -350,10 +352,24 @@ void FakeHttpServer::answer(QPointer<QTcpSocket> socket, const FakeReply &reply,
         }
         write(socket, reply, closeAfter);
     };
-    if (reply.delayMs > 0)
-        QTimer::singleShot(reply.delayMs, this, deliver);
+    auto send = [this, reply, deliver] {
+        if (reply.delayMs > 0)
+            QTimer::singleShot(reply.delayMs, this, deliver);
+        else
+            deliver();
+    };
+    if (m_holding)
+        m_held.append(send);
     else
-        deliver();
+        send();
+}
+
+void FakeHttpServer::releaseHeldReplies()
+{
+    m_holding = false;
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const auto &send : held)
+        send();
 }
 
 void FakeHttpServer::writePieces(QPointer<QTcpSocket> socket, const FakeReply &reply, qsizetype next)

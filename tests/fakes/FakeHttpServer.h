@@ -22,6 +22,7 @@ struct RecordedRequest
 {
     QByteArray method;
     QString path;   ///< decoded path, without the query
+    QByteArray target; ///< the request line's target as sent (path and query, still encoded)
     QUrlQuery query;
     QList<std::pair<QByteArray, QByteArray>> headers; ///< in arrival order, names as sent
     QByteArray body;
@@ -121,6 +122,12 @@ public:
     void routeSequence(const QByteArray &method, const QString &path, const QList<FakeReply> &replies);
     void routeHandler(const QByteArray &method, const QString &path, Handler handler);
     void clearRoutes();
+    /// Keeps every answer back (its delay too) until releaseHeldReplies(), so that a test can
+    /// look at the state before an answer arrives however slowly the machine runs.
+    void holdReplies() { m_holding = true; }
+    /// Sends the answers held back, in the order they were asked for, and holds no more.
+    void releaseHeldReplies();
+    [[nodiscard]] qsizetype heldReplyCount() const { return m_held.size(); }
 
     [[nodiscard]] QList<RecordedRequest> requests() const { return m_requests; }
     [[nodiscard]] QList<RecordedRequest> requests(const QString &path) const;
@@ -162,4 +169,6 @@ private:
     QList<Route> m_routes;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket *, Connection> m_connections;
+    bool m_holding = false;
+    QList<std::function<void()>> m_held;
 };

@@ -130,6 +130,28 @@ TEST_F(FakeHttpServerTest, DelayHoldsTheReplyBack)
     EXPECT_EQ(late.body, QByteArray("late"));
 }
 
+TEST_F(FakeHttpServerTest, HeldRepliesWaitForTheTestAndLeaveInOrder)
+{
+    server.route("GET", QStringLiteral("/first"), FakeReply::text("one"));
+    server.route("GET", QStringLiteral("/second"), FakeReply::text("two").withDelay(20));
+    server.holdReplies();
+    QNetworkAccessManager other;
+    std::unique_ptr<QNetworkReply> first(nam.get(QNetworkRequest(at(QStringLiteral("/first")))));
+    std::unique_ptr<QNetworkReply> second(other.get(QNetworkRequest(at(QStringLiteral("/second")))));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.heldReplyCount() == 2; }));
+    // Both asked, neither answered, however long the test looks.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first->isFinished());
+    EXPECT_FALSE(second->isFinished());
+    server.releaseHeldReplies();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return first->isFinished() && second->isFinished(); }));
+    EXPECT_EQ(first->readAll(), QByteArray("one"));
+    EXPECT_EQ(second->readAll(), QByteArray("two"));
+    // Released for good: the next one is answered at once.
+    EXPECT_EQ(awaitTask(send(&nam, "GET", at(QStringLiteral("/first")), {})).body, QByteArray("one"));
+    EXPECT_EQ(server.heldReplyCount(), 0);
+}
+
 TEST_F(FakeHttpServerTest, ReadsChunkedBodiesAndKeepsConnectionsAlive)
 {
     server.routeHandler("POST", QStringLiteral("/up"), [](const RecordedRequest &r) { return FakeReply::text(r.body); });

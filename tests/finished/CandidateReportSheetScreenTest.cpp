@@ -131,7 +131,7 @@ TEST_P(CandidateReportSheetScreen, ReportIsWrittenStoppedCopiedAndKeptThroughAFa
     // An endless stream is refused at the reply's size bound, in the interface's language.
     openai.replyWith(FakeReply::flood(": keep-alive\n\n", 64 * 1024 * 1024, false));
     ASSERT_TRUE(screen.click(QStringLiteral("regenerateButton")));
-    ASSERT_TRUE(waitUntil([&] { return !model.isGenerating(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !model.isGenerating(); }));
     screen.settle();
     EXPECT_TRUE(screen.shows(QStringLiteral("reportError")));
     EXPECT_EQ(model.errorText(),

@@ -265,7 +265,7 @@ TEST_F(CandidateReportSheetTest, AFailedGenerationShowsWhyAndKeepsTheStoredRepor
             model->open();
             EXPECT_FALSE(model->isGenerating()) << "a stored report is shown, not regenerated";
             model->regenerate();
-            ASSERT_TRUE(waitUntil([&] { return !model->isGenerating(); }, 30000));
+            ASSERT_TRUE(waitUntil([&] { return !model->isGenerating(); }));
             const QString expected = QString(c.what) == QLatin1String("connection dropped")
                 ? HttpClient::describeTransportError(QNetworkReply::RemoteHostClosedError)
                 : language == QLatin1String("ru") ? c.russian : c.english;

@@ -153,7 +153,7 @@ TEST_F(DebriefTabTest, EveryFailureOfTheModelServiceEndsInTheErrorWithItsText)
             model->setQuery(QStringLiteral("Did she know SQL?"));
             model->submit();
             ASSERT_TRUE(model->isQuerying());
-            ASSERT_TRUE(waitUntil([&] { return !model->isQuerying(); }, 30000));
+            ASSERT_TRUE(waitUntil([&] { return !model->isQuerying(); }));
             EXPECT_FALSE(model->hasAnswer());
             const QString expected = c.english.isEmpty()
                 ? HttpClient::describeTransportError(QNetworkReply::RemoteHostClosedError)

@@ -120,7 +120,7 @@ TEST_P(PastInterviewDetailScreen, AnalysisTabsAndSheetsOfAFinishedInterview)
 
     for (const char *name : {"postInterviewAnalysis", "fitLabel", "recommendationCard", "strengthsCard", "concernsCard",
                              "insightCard", "interviewerCard", "roleLine", "departmentSeparator", "durationFact",
-                             "statusPill", "reportButton", "prepGuideButton", "countBadge"})
+                             "statusPill", "reportButton", "prepGuideButton", "exportButton", "countBadge"})
         EXPECT_TRUE(screen.shows(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(screen.shows(QStringLiteral("insightsEmpty")));
     EXPECT_FALSE(screen.shows(QStringLiteral("transcriptTab")));
@@ -209,6 +209,7 @@ TEST_P(PastInterviewDetailScreen, NothingToShowAndDamagedStoredResults)
     EXPECT_TRUE(screen.shows(QStringLiteral("emptyDamagedNotice")));
     EXPECT_FALSE(screen.shows(QStringLiteral("postInterviewAnalysis")));
     EXPECT_FALSE(screen.shows(QStringLiteral("shortcuts")));
+    EXPECT_TRUE(screen.shows(QStringLiteral("exportButton"))) << "any finished interview can be exported";
     EXPECT_FALSE(screen.shows(QStringLiteral("countBadge")));
     EXPECT_FALSE(screen.shows(QStringLiteral("durationFact")));
     EXPECT_EQ(screen.text(QStringLiteral("interviewTitle")),

@@ -96,8 +96,10 @@ TEST_P(PrepGuideSheetScreen, GuideIsWrittenShownCopiedAndKeptThroughAFailure)
     const bool russian = language == QLatin1String("ru");
     InterfaceLanguage scope(language);
     const InterviewPrepGuide guide = sampleGuide(russian);
-    openai.replyWith(FakeOpenAI::chatReply(QString::fromUtf8(QJsonDocument(guide.toJson()).toJson(QJsonDocument::Compact)))
-                         .withDelay(300));
+    // The guide is held back until the placeholder has been looked at, however long the
+    // sheet takes to load.
+    openai.replyWith(FakeOpenAI::chatReply(QString::fromUtf8(QJsonDocument(guide.toJson()).toJson(QJsonDocument::Compact))));
+    openaiServer.holdReplies();
     Candidate *grace = candidate(QStringLiteral("Grace Hopper"));
     PrepGuideSheetModel model(grace, role, translator, QStringLiteral("Acme"), time);
     bool closeAsked = false;
@@ -113,6 +115,8 @@ TEST_P(PrepGuideSheetScreen, GuideIsWrittenShownCopiedAndKeptThroughAFailure)
     EXPECT_TRUE(screen.shows(QStringLiteral("prepPlaceholder")));
     EXPECT_FALSE(screen.shows(QStringLiteral("copyQuestionsButton")));
     screen.shoot(QStringLiteral("prep-sheet-01-generating"), language);
+    ASSERT_TRUE(waitUntil([&] { return openaiServer.heldReplyCount() == 1; }));
+    openaiServer.releaseHeldReplies();
 
     ASSERT_TRUE(waitUntil([&] { return !model.isGenerating(); }));
     screen.settle();

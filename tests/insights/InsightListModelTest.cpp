@@ -8,6 +8,7 @@
 #include "InsightListModel.h"
 #include "Theme.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -36,6 +37,7 @@ bool newest(const InsightListModel &model, int row)
 TEST(InsightList, ANewInsightIsOneInsertedRowAndOnlyTheFormerNewestIsTold)
 {
     InsightListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QList<AIInsight> list = firstInsights(3);
     model.setInsights(list);
     ASSERT_EQ(model.count(), 3);
@@ -69,6 +71,7 @@ TEST(InsightList, ANewInsightIsOneInsertedRowAndOnlyTheFormerNewestIsTold)
 TEST(InsightList, ATranslatedInsightChangesItsOwnRowOnlyAndAShorterListTrimsTheEnd)
 {
     InsightListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QList<AIInsight> list = firstInsights(4);
     model.setInsights(list);
 
@@ -136,6 +139,7 @@ TEST(InsightList, AnOlderCardsAgeCountsFromTheInterviewsStartInSecondsThenMinute
 
     // The rows follow a later start in place.
     InsightListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setInsights(firstInsights(3));
     model.setInterviewStartDate(kStart);
     EXPECT_EQ(model.data(model.index(2), InsightListModel::AgeTextRole).toString(), QStringLiteral("1m ago"));
@@ -162,6 +166,7 @@ TEST(InsightList, OnlyReferencesThatDoNotBeginWithTranscriptGetAPill)
         SCOPED_TRACE(c.references.join(QLatin1Char('|')).toStdString());
         EXPECT_EQ(InsightCardContent::pillReferences(c.references), c.pills);
         InsightListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         AIInsight i = insight(InsightType::Contradiction, QStringLiteral("Claim"), kStart);
         i.references = c.references;
         model.setInsights({i});
@@ -196,6 +201,7 @@ TEST(InsightList, APillTakesItsIconAndTintFromItsSource)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.source.toStdString());
         InsightListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         AIInsight i = insight(InsightType::Contradiction, QStringLiteral("Claim"), kStart);
         i.references = {c.source};
         i.citation = c.source;
@@ -228,6 +234,7 @@ TEST(InsightList, CopyPutsTheTitleAndBodyOrTheQuoteOnTheClipboardExactly)
     withQuote.highlightedQuote = QStringLiteral("  \u201cI led a team of eight\u201d ");
     const AIInsight emptyBody = insight(InsightType::Flag, QStringLiteral("Flagged Moment"), kStart);
     InsightListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setInsights({withQuote, emptyBody});
 
     model.copyInsight(0);
@@ -262,6 +269,7 @@ TEST(InsightList, OnlyAQuoteWithWordsIsShownAndCopied)
         AIInsight i = insight(InsightType::Contradiction, QStringLiteral("Team lead claim"), kStart);
         i.highlightedQuote = c.quote;
         InsightListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.setInsights({i});
         EXPECT_EQ(model.card(0)->hasQuote(), c.shown);
         clipboard->setText(QStringLiteral("before"));

@@ -8,6 +8,7 @@
 #include "live/MeetingDataService.h"
 #include "model/Interview.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 using namespace InsightsTest;
@@ -21,6 +22,7 @@ protected:
     {
         VirtualClock::SetUp();
         panel = std::make_unique<InsightsPanelModel>();
+        insightsTester = std::make_unique<QAbstractItemModelTester>(panel->insights(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         panel->setCoordinator(coordinator.get());
     }
     void TearDown() override
@@ -34,6 +36,7 @@ protected:
     }
 
     std::unique_ptr<InsightsPanelModel> panel;
+    std::unique_ptr<QAbstractItemModelTester> insightsTester;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "AnimationClock.h"
 #include "AuroraLevel.h"
+#include "AuroraPainter.h"
 #include "AwaitTask.h"
 #include "GeminiAurora.h"
 #include "Motion.h"
@@ -446,9 +447,10 @@ TEST_F(VirtualClockFixture, MotionStopsInsideALayerHiddenByOpacityAndComesBackWi
 
 TEST_F(VirtualClockFixture, AuroraDrawsNoMoreFramesThanItsFrameRate)
 {
-    // A soft background drawn a few times a second while the clock ticks thirty times: the
-    // level still eases at every tick, but the worker draws and the window repaints only at
-    // the capped rate. Without a cap every tick draws.
+    // A soft background shown a few times a second while the clock ticks thirty times: the
+    // level still eases at every tick, but the window repaints only at the capped rate.
+    // Without a cap every tick shows a frame. Moving draws nothing: the key pictures are made
+    // once, and no frame blurs anything.
     QQuickItem *root = show(R"(
         Column {
             GeminiAurora { objectName: "capped"; width: 120; height: 40; frameRate: 4 }
@@ -463,23 +465,41 @@ TEST_F(VirtualClockFixture, AuroraDrawsNoMoreFramesThanItsFrameRate)
         return capped->framesDrawn() > 0 && free->framesDrawn() > 0 && !capped->busy() && !free->busy();
     }));
     EXPECT_TRUE(capped->animating());
+    EXPECT_EQ(capped->framesDrawn(), GeminiAurora::keyPictureCount);
+    EXPECT_EQ(free->framesDrawn(), GeminiAurora::keyPictureCount);
     capped->setLevel(1.0f);
-    const int cappedBefore = capped->framesDrawn();
-    const int freeBefore = free->framesDrawn();
+    const int cappedBefore = capped->framesShown();
+    const int freeBefore = free->framesShown();
     const double levelBefore = capped->displayLevel();
     int levelSteps = 0;
     QObject::connect(capped, &GeminiAurora::displayLevelChanged, capped, [&] { ++levelSteps; });
-    // Two seconds, one tick at a time, each frame finished before the next tick.
+    // Two seconds, one tick at a time.
     for (int tick = 0; tick < 60; ++tick) {
         time.advance(AnimationClock::kInterval);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return !capped->busy() && !free->busy(); }));
+        QCoreApplication::processEvents();
     }
-    const int cappedFrames = capped->framesDrawn() - cappedBefore;
+    const int cappedFrames = capped->framesShown() - cappedBefore;
     EXPECT_GE(cappedFrames, 7);
     EXPECT_LE(cappedFrames, 9);
-    EXPECT_GE(free->framesDrawn() - freeBefore, 58);
+    EXPECT_GE(free->framesShown() - freeBefore, 58);
     EXPECT_GE(levelSteps, 60);
     EXPECT_GT(capped->displayLevel(), levelBefore);
+    EXPECT_EQ(capped->framesDrawn(), GeminiAurora::keyPictureCount);
+    EXPECT_EQ(free->framesDrawn(), GeminiAurora::keyPictureCount);
+    EXPECT_FALSE(capped->busy());
+
+    // A new size is a new set of pictures, made once.
+    capped->setWidth(150);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        time.advance(AnimationClock::kInterval);
+        return capped->framesDrawn() == 2 * GeminiAurora::keyPictureCount && !capped->busy();
+    }));
+    EXPECT_EQ(capped->lastFrame().size(), QSize(150, 40));
+    for (int tick = 0; tick < 30; ++tick) {
+        time.advance(AnimationClock::kInterval);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(capped->framesDrawn(), 2 * GeminiAurora::keyPictureCount);
 
     // Rates that mean nothing fall back to every tick.
     capped->setFrameRate(-3);
@@ -487,6 +507,119 @@ TEST_F(VirtualClockFixture, AuroraDrawsNoMoreFramesThanItsFrameRate)
     capped->setFrameRate(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(capped->frameRate(), 0.0);
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST_F(VirtualClockFixture, AuroraAtRestIsTheStillPictureAndMotionStartsThere)
+{
+    // What the user sees does not change with the way it is drawn: the first key picture is
+    // the aurora drawn whole at its rest, as reduced motion shows it, and as one frame of the
+    // painter draws it.
+    QQuickItem *item = show("GeminiAurora { width: 160; height: 90; extraBlur: 4; bottomFade: 20 }");
+    auto *aurora = qobject_cast<GeminiAurora *>(item);
+    ASSERT_NE(aurora, nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return aurora->framesDrawn() == GeminiAurora::keyPictureCount && !aurora->busy(); }));
+    const QImage moving = aurora->lastFrame();
+
+    AuroraPainter::Frame frame;
+    frame.size = QSizeF(160, 90);
+    frame.level = AuroraLevel::kInitial;
+    frame.scale = 1.0 / 3.0;
+    frame.pixelScale = 1.0 / 3.0;
+    frame.extraBlur = 4;
+    frame.bottomFade = 20;
+    EXPECT_EQ(moving, AuroraPainter::render(AuroraPainter::Fields::shared(), frame));
+
+    Motion::instance().setReduceMotion(true);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return aurora->framesDrawn() == GeminiAurora::keyPictureCount + 1 && !aurora->busy();
+    }));
+    EXPECT_EQ(aurora->lastFrame(), moving);
+    // Still: the clock does not move it, and a new level is not drawn either.
+    aurora->setLevel(0.9f);
+    time.advance(2000ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(aurora->framesDrawn(), GeminiAurora::keyPictureCount + 1);
+    EXPECT_EQ(clock.subscriberCount(), 0);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST_F(VirtualClockFixture, AuroraInAHiddenTabNeitherDrawsNorMoves)
+{
+    QQuickItem *root = show(R"(
+        Item {
+            property real tabOpacity: 1
+            width: 200; height: 100
+            Item {
+                anchors.fill: parent
+                opacity: parent.tabOpacity
+                GeminiAurora { objectName: "aurora"; anchors.fill: parent; frameRate: 10 }
+            }
+        })");
+    ASSERT_NE(root, nullptr);
+    auto *aurora = root->findChild<GeminiAurora *>(QStringLiteral("aurora"));
+    ASSERT_NE(aurora, nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return aurora->framesDrawn() == GeminiAurora::keyPictureCount && !aurora->busy(); }));
+    root->setProperty("tabOpacity", 0.0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(aurora->animating());
+    const int shown = aurora->framesShown();
+    // Resized while hidden: nothing is drawn until it shows again.
+    root->setWidth(260);
+    for (int tick = 0; tick < 30; ++tick) {
+        time.advance(AnimationClock::kInterval);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(aurora->framesShown(), shown);
+    EXPECT_EQ(aurora->framesDrawn(), GeminiAurora::keyPictureCount);
+    root->setProperty("tabOpacity", 1.0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(aurora->animating());
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        time.advance(AnimationClock::kInterval);
+        return aurora->framesDrawn() == 2 * GeminiAurora::keyPictureCount && !aurora->busy();
+    }));
+    EXPECT_EQ(aurora->lastFrame().width(), 260);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST(GeminiAuroraMotion, CrossFadesKeyPicturesInALoopAndFollowsTheLevel)
+{
+    const int n = GeminiAurora::keyPictureCount;
+    const double spacing = GeminiAurora::keySpacing;
+    const struct
+    {
+        double time;
+        int first, second;
+        double mix;
+    } cases[] = {
+        {0, 0, 1, 0},
+        {spacing * 0.25, 0, 1, 0.25},
+        {spacing * 1.5, 1, 2, 0.5},
+        {spacing * (n - 0.5), n - 1, 0, 0.5}, // the last fades back into the first
+        {spacing * n, 0, 1, 0},               // one loop later
+        {-spacing * 0.5, n - 1, 0, 0.5},
+    };
+    for (const auto &c : cases) {
+        const GeminiAurora::Blend b = GeminiAurora::blendAt(c.time, n);
+        EXPECT_EQ(b.first, c.first) << c.time;
+        EXPECT_EQ(b.second, c.second) << c.time;
+        EXPECT_NEAR(b.mix, c.mix, 1e-6) << c.time;
+    }
+    // No jump anywhere: just before a key picture the mix is all but the next one.
+    const GeminiAurora::Blend before = GeminiAurora::blendAt(spacing * 3 - 1e-4, n);
+    EXPECT_EQ(before.second, 3);
+    EXPECT_NEAR(before.mix, 1.0, 1e-3);
+    // One picture, or a time that means nothing: the first picture alone.
+    EXPECT_EQ(GeminiAurora::blendAt(7.0, 1).mix, 0.0);
+    EXPECT_EQ(GeminiAurora::blendAt(std::numeric_limits<double>::quiet_NaN(), n).first, 0);
+
+    // Louder: taller curtains, up to the painter's 0.8 of the height from 0.52 at silence;
+    // their colour fades when quieter than the pictures, never shows more than all of it.
+    EXPECT_DOUBLE_EQ(GeminiAurora::stretchFor(0.08, 0.08), 1.0);
+    EXPECT_NEAR(GeminiAurora::stretchFor(1.0, 0.0), 0.8 / 0.52, 1e-12);
+    EXPECT_LT(GeminiAurora::stretchFor(0.04, 0.3), 1.0);
+    EXPECT_DOUBLE_EQ(GeminiAurora::fadeFor(1.0, 0.08), 1.0);
+    EXPECT_NEAR(GeminiAurora::fadeFor(0.0, 1.0), 0.3 / 0.8, 1e-12);
 }
 
 TEST(PulseClock, SwingsUpToTheMiddleOfItsCycleAndBackEased)

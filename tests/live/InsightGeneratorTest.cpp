@@ -229,3 +229,39 @@ TEST_F(InsightGeneratorTest, KeysNeverReachLogsTracesOrAddresses)
         EXPECT_FALSE(r.body.contains("anary"));
     }
 }
+
+TEST_F(InsightGeneratorTest, AKeyWithABlankOrALineBreakSendsNothing)
+{
+    // Such a key would end its header and could start another: no request leaves with it,
+    // and the other provider is still asked when its key is sound.
+    const QString forged[] = {
+        QStringLiteral("AIza canary"),
+        QStringLiteral("AIza\tcanary"),
+        QStringLiteral("AIza\ncanary"),
+        QStringLiteral("AIza\r\nX-Forged: 1"),
+        QStringLiteral("AIza\u00a0canary"),
+    };
+    for (const QString &key : forged) {
+        SCOPED_TRACE(qPrintable(QString(key).replace(QLatin1Char('\n'), QStringLiteral("\\n"))));
+        ModelCallCounters::reset();
+        services.config.set("GEMINI_API_KEY", key);
+        services.config.set("OPENAI_API_KEY", key);
+        TestSupport::LogCapture log;
+        std::shared_ptr<InsightGenerator> generator = makeGenerator();
+        ASSERT_TRUE(generator->hasGeminiKey());
+        EXPECT_FALSE(awaitTask(call(generator)));
+        EXPECT_EQ(ModelCallCounters::snapshot(), counts({{"attempt", 1}, {"gemini_error", 1}, {"openai_error", 1}, {"failed", 1}}));
+        EXPECT_EQ(log.lines(QStringLiteral("LiveInsightPipeline")).size(), 2);
+        EXPECT_TRUE(services.geminiServer.requests().isEmpty());
+        EXPECT_TRUE(services.openaiServer.requests().isEmpty());
+
+        services.config.set("OPENAI_API_KEY", LiveTest::kOpenAIKey);
+        services.openai.replyWith(kReply);
+        ASSERT_TRUE(awaitTask(call(makeGenerator())));
+        EXPECT_TRUE(services.geminiServer.requests().isEmpty());
+        ASSERT_EQ(services.openai.chatRequestCount(), 1);
+        EXPECT_EQ(services.openai.chatRequests().first().header("authorization"),
+                  QByteArray("Bearer ") + LiveTest::kOpenAIKey.toLatin1());
+        services.openaiServer.clearRequests();
+    }
+}

@@ -167,6 +167,48 @@ TEST_F(Coordinator, RowsOfOtherInterviewsAreNeverTouched)
     EXPECT_EQ(storedRows(), 2);
 }
 
+// The flush keeps the rows it knows between flushes; rows changed elsewhere meanwhile (added
+// by another writer, given another id, deleted) are still found, and none is written twice.
+TEST_F(Coordinator, RowsChangedElsewhereBetweenFlushesAreFoundAndNeverDoubled)
+{
+    coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("First words.")));
+    coordinator->handleSegment(segment(QStringLiteral("B"), QStringLiteral("system"), QStringLiteral("Second words."), 1000));
+    time.advance(350ms);
+    ASSERT_EQ(storedRows(), 2);
+
+    // Another writer gives B's row another id (the number of rows stays the same).
+    TranscriptSegment *second = row(QStringLiteral("B"));
+    second->setExternalId(QStringLiteral("B2"));
+    context().save();
+    QCoreApplication::processEvents();
+    coordinator->handleSegment(segment(QStringLiteral("B2"), QStringLiteral("system"), QStringLiteral("Second, again."), 1000));
+    coordinator->handleSegment(segment(QStringLiteral("B"), QStringLiteral("system"), QStringLiteral("B once more."), 1500));
+    time.advance(350ms);
+    EXPECT_EQ(storedRows(), 3);
+    EXPECT_EQ(second->text(), QStringLiteral("Second, again."));
+    ASSERT_NE(row(QStringLiteral("B")), nullptr);
+    EXPECT_NE(row(QStringLiteral("B")), second);
+
+    // Another writer adds a row for a segment still to come.
+    TranscriptSegment *added = newSegment(interview, 2000, 3000, QStringLiteral("Synced words."));
+    added->setExternalId(QStringLiteral("C"));
+    context().save();
+    coordinator->handleSegment(segment(QStringLiteral("C"), QStringLiteral("system"), QStringLiteral("Third words."), 2000));
+    time.advance(350ms);
+    EXPECT_EQ(storedRows(), 4);
+    EXPECT_EQ(row(QStringLiteral("C")), added);
+    EXPECT_EQ(added->text(), QStringLiteral("Third words."));
+
+    // A row deleted elsewhere: the segment delivered again gets a row of its own once more.
+    context().deleteRecord(row(QStringLiteral("A")));
+    context().save();
+    coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("First, again.")));
+    time.advance(350ms);
+    EXPECT_EQ(storedRows(), 4);
+    ASSERT_NE(row(QStringLiteral("A")), nullptr);
+    EXPECT_EQ(row(QStringLiteral("A"))->text(), QStringLiteral("First, again."));
+}
+
 TEST_F(Coordinator, AnEditWinsOverATranslationStartedBeforeIt)
 {
     coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("I led a team of twelve.")));
@@ -391,18 +433,14 @@ TEST_F(Coordinator, TheDegradedNoticeIsShownOncePerInterview)
 TEST_F(Coordinator, PropertiesNotifyOnlyOnChange)
 {
     QSignalSpy active(coordinator.get(), &InterviewCoordinator::isActiveChanged);
-    QSignalSpy tab(coordinator.get(), &InterviewCoordinator::selectedDetailTabChanged);
     QSignalSpy translated(coordinator.get(), &InterviewCoordinator::liveTranslatedSegmentsChanged);
     coordinator->setIsActive(false);
     coordinator->setIsActive(true);
     coordinator->setIsActive(true);
-    coordinator->setSelectedDetailTab(InterviewCoordinator::DetailTab::Insights);
-    coordinator->setSelectedDetailTab(InterviewCoordinator::DetailTab::Debrief);
     coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("Same words.")));
     coordinator->handleTranslationUpdate({QStringLiteral("A"), QStringLiteral("Same words."), std::nullopt,
                                           QStringLiteral("en"), TranscriptTranslationStatus::None});
     EXPECT_EQ(active.size(), 1);
-    EXPECT_EQ(tab.size(), 1);
     EXPECT_EQ(translated.size(), 1) << "an equal display text changes nothing";
 }
 
@@ -414,8 +452,7 @@ TEST(InterviewCoordinatorLanguage, TheTranscriptShowsTranslationsForARussianInte
                                      std::pair{"en", InterviewCoordinator::TranscriptDisplayMode::Original},
                                      std::pair{"de", InterviewCoordinator::TranscriptDisplayMode::Original}}) {
         LiveTest::ScopedLanguage language{QString::fromLatin1(code)};
-        InterviewCoordinator coordinator;
-        EXPECT_EQ(coordinator.transcriptDisplayMode(), mode) << code;
+        EXPECT_EQ(InterviewCoordinator::displayModeForInterfaceLanguage(), mode) << code;
     }
 }
 

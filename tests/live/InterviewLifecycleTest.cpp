@@ -184,7 +184,7 @@ protected:
             30000));
         // Each chunk repeats the end of its speaker's previous one: wait until both speakers'
         // chunks have gone quiet, so the next phrase is never given to this clip's tail.
-        ASSERT_TRUE(waitUntil([&] { return quietInARow >= 4; }, 30000));
+        ASSERT_TRUE(waitUntil([&] { return quietInARow >= 4; }));
     }
 
     LiveTest::ModelServices services;
@@ -349,7 +349,7 @@ TEST_F(InterviewLifecycle, MutedMicrophoneAudioNeverReachesTranscription)
     coordinator->transcriptionService().flushBuffers(true);
     EXPECT_EQ(coordinator->transcriptionService().backlog().chunksWaiting, 2) << "the call, and the unmuted microphone";
     coordinator->transcriptionService().disconnect();
-    ASSERT_TRUE(waitUntil([&] { return coordinator->transcriptionService().backlog().chunksWaiting == 0; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return coordinator->transcriptionService().backlog().chunksWaiting == 0; }));
 }
 
 TEST_F(InterviewLifecycle, TheRoadOfOneInterviewEndsInTheStore)
@@ -402,7 +402,7 @@ TEST_F(InterviewLifecycle, TheRoadOfOneInterviewEndsInTheStore)
     EXPECT_EQ(coordinator->insightPipeline()->processedSegmentCount(), 1) << "the session remembers the question";
 
     say(kClaim, QStringLiteral("call_sink"));
-    ASSERT_TRUE(waitUntil([&] { return !coordinator->insights().isEmpty(); }, 30000)) << "the claim gave an insight";
+    ASSERT_TRUE(waitUntil([&] { return !coordinator->insights().isEmpty(); })) << "the claim gave an insight";
 
     // A second stop while the first runs is ignored, and a start is refused until it is done.
     QCoro::Task<void> first = coordinator->stopInterview();
@@ -494,7 +494,7 @@ TEST_F(InterviewLifecycle, InPersonBothSidesSpeakIntoOneMicrophoneAndTheCandidat
         }
         return false;
     };
-    ASSERT_TRUE(waitUntil(claimChecked, 30000)) << "the candidate's claim was sent for verification";
+    ASSERT_TRUE(waitUntil(claimChecked)) << "the candidate's claim was sent for verification";
     EXPECT_GE(coordinator->insightPipeline()->triggerCounts().value(QStringLiteral("quantitativeClaim")), 1);
     ASSERT_TRUE(waitUntil(
         [&] {

@@ -6,6 +6,7 @@
 #include "model/Organization.h"
 
 #include <QAbstractItemModelTester>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 namespace {
@@ -153,6 +154,69 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0, "z"}, {1, "y"}, {2, "x"}, {3, "w"}},
                    {"w", "x", "y", "z"}}),
     [](const ::testing::TestParamInfo<Reordering> &info) { return std::string(info.param.name); });
+
+// Many changes of every kind in one turn, over and over: a view that follows the model's
+// signals alone (as a list view does) ends with the model's rows, in the sort order, and the
+// model never resets. Seeded, so that a failure is found again.
+TEST_F(LiveQuery, AViewFollowingTheSignalsAloneKeepsTheRowsThroughManyChangesAtOnce)
+{
+    QRandomGenerator random(0x11FE);
+    const auto randomName = [&random] {
+        QString name;
+        for (int i = 0; i < 3; ++i)
+            name.append(QChar(u'a' + random.bounded(26)));
+        return name;
+    };
+    for (int i = 0; i < 150; ++i)
+        newInterview(randomName());
+    LiveQueryModel *model = makeModel();
+
+    const auto nameAt = [model](int row) {
+        return static_cast<Interview *>(model->recordAt(row))->candidateName().value_or(QString());
+    };
+    QStringList view = names(model);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [&](const QModelIndex &, int first, int last) {
+        for (int row = first; row <= last; ++row)
+            view.insert(row, nameAt(row));
+    });
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, model,
+                     [&](const QModelIndex &, int first, int last) { view.remove(first, last - first + 1); });
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, model,
+                     [&](const QModelIndex &, int start, int end, const QModelIndex &, int destination) {
+                         const QStringList block = view.mid(start, end - start + 1);
+                         view.remove(start, block.size());
+                         const int at = destination > start ? destination - int(block.size()) : destination;
+                         for (qsizetype i = 0; i < block.size(); ++i)
+                             view.insert(at + i, block.at(i));
+                     });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, model,
+                     [&](const QModelIndex &from, const QModelIndex &to) {
+                         for (int row = from.row(); row <= to.row(); ++row)
+                             view[row] = nameAt(row);
+                     });
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+
+    QList<Interview *> all;
+    for (PersistentModel *m : model->records())
+        all.append(static_cast<Interview *>(m));
+    for (int round = 0; round < 25; ++round) {
+        // Renamed (so moved), archived (so gone), brought back, and new, all in one turn.
+        for (int i = 0; i < 20; ++i)
+            all.at(random.bounded(all.size()))->setCandidateName(randomName());
+        for (int i = 0; i < 8; ++i)
+            all.at(random.bounded(all.size()))->setIsArchived(true);
+        for (int i = 0; i < 8; ++i)
+            all.at(random.bounded(all.size()))->setIsArchived(false);
+        for (int i = 0; i < 3; ++i)
+            all.append(newInterview(randomName()));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view, names(model)) << "round " << round;
+        QStringList sorted = names(model);
+        std::stable_sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(names(model), sorted) << "round " << round;
+    }
+    EXPECT_TRUE(resets.isEmpty());
+}
 
 /// Candidates and what the workspace-scoped lists filter them by.
 class LiveQueryAcrossRelationships : public LiveQuery

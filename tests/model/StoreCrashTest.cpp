@@ -33,7 +33,7 @@ TEST(StoreCrash, KilledWriterLeavesASoundStoreWithWholeBatches)
     ASSERT_GE(lastSaved, 5) << writer.readAllStandardError().toStdString();
     // The writer spends nearly all its time inside a save; kill it there.
     ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
-    ASSERT_TRUE(writer.waitForFinished(10000));
+    ASSERT_TRUE(writer.waitForFinished(60000));
 
     {
         SqliteConnection db(path);

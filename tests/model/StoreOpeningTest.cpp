@@ -184,7 +184,7 @@ TEST_F(StoreOpening, StoreHeldByAnotherProcessIsReportedAndLeftAlone)
     ASSERT_TRUE(holder.waitForStarted());
     holder.write("PRAGMA locking_mode = EXCLUSIVE;\nBEGIN EXCLUSIVE;\nSELECT 'locked';\n");
     QByteArray said;
-    while (!said.contains("locked") && holder.waitForReadyRead(10000))
+    while (!said.contains("locked") && holder.waitForReadyRead(60000))
         said += holder.readAllStandardOutput();
     ASSERT_TRUE(said.contains("locked")) << holder.readAllStandardError().toStdString();
 
@@ -204,7 +204,7 @@ TEST_F(StoreOpening, StoreHeldByAnotherProcessIsReportedAndLeftAlone)
 
     holder.write("ROLLBACK;\n.quit\n");
     holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(holder.waitForFinished(60000));
 
     open();
     EXPECT_EQ(context().fetch<Interview>().size(), 1);

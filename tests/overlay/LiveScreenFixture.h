@@ -5,6 +5,7 @@
 #include "../model/StoreFixture.h"
 #include "AnimationClock.h"
 #include "AwaitTask.h"
+#include "LiveSessionViewModel.h"
 #include "Motion.h"
 #include "QmlSmoke.h"
 #include "live/InterviewCoordinator.h"
@@ -27,10 +28,14 @@ protected:
         AnimationClock::setShared(animation.get());
         coordinator = std::make_unique<InterviewCoordinator>(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
         coordinator->configure(&context());
+        // The live screens' one session, as the window holds it.
+        session = std::make_unique<LiveSessionViewModel>();
+        session->setCoordinator(coordinator.get());
     }
     void TearDown() override
     {
         finishStop();
+        session.reset();
         coordinator.reset();
         // Waits the screens left behind (a scroll to the newest card) end, so that their
         // coroutines are not left suspended past the test.
@@ -73,6 +78,7 @@ protected:
 
     std::unique_ptr<AnimationClock> animation;
     std::unique_ptr<InterviewCoordinator> coordinator;
+    std::unique_ptr<LiveSessionViewModel> session;
 };
 
 /// Finds items of any window by object name and drives them with real input events.

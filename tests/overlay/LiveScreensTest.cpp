@@ -31,7 +31,7 @@ TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
 
     TestSupport::QmlSmoke smoke;
     QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/Live/InterviewDetailView.qml")),
-                               {{QStringLiteral("coordinator"), QVariant::fromValue(static_cast<QObject *>(coordinator.get()))},
+                               {{QStringLiteral("session"), QVariant::fromValue(session.get())},
                                 {QStringLiteral("width"), 900},
                                 {QStringLiteral("height"), 640}});
     ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
@@ -64,7 +64,7 @@ TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
 
     // Transcript by the mouse: the layers switch at once, the badge goes.
     ASSERT_TRUE(screen.click(QStringLiteral("tab:1")));
-    EXPECT_EQ(coordinator->selectedDetailTab(), InterviewCoordinator::DetailTab::Transcript);
+    EXPECT_EQ(session->selectedTab(), int(InterviewCoordinator::DetailTab::Transcript));
     EXPECT_EQ(screen.text(QStringLiteral("detailTabTitle")), russian ? QString::fromUtf8("Расшифровка") : QStringLiteral("Transcript"));
     EXPECT_FALSE(screen.shows(QStringLiteral("detailInsightBadge")));
     QQuickItem *transcript = screen.item(QStringLiteral("detailTranscriptLayer"));
@@ -73,6 +73,9 @@ TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
     EXPECT_TRUE(transcript->isEnabled());
     EXPECT_EQ(insights->opacity(), 0.0);
     EXPECT_FALSE(insights->isEnabled());
+    // Left out of the window, not only faded: nothing in the hidden layer draws or animates.
+    EXPECT_FALSE(insights->isVisible());
+    EXPECT_TRUE(transcript->isVisible());
 
     // The coordinator's error, verbatim, between the strip and the workspace; gone when cleared.
     const QString message = QStringLiteral("Microphone access was denied. Allow it in the sound settings.");
@@ -90,7 +93,7 @@ TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
     screen.item(QStringLiteral("tab:0"))->forceActiveFocus();
     QTest::keyClick(smoke.window(), Qt::Key_Space);
     screen.settle();
-    EXPECT_EQ(coordinator->selectedDetailTab(), InterviewCoordinator::DetailTab::Insights);
+    EXPECT_EQ(session->selectedTab(), int(InterviewCoordinator::DetailTab::Insights));
     EXPECT_TRUE(insights->isEnabled());
 
     // The strip's mute switch and stop button reach the coordinator.
@@ -115,7 +118,7 @@ TEST_P(LiveScreens, FloatingPanelExpandsCollapsesSwitchesTabsAndStops)
     const QString language = GetParam();
     InterfaceLanguage scope(language);
     TestSupport::QmlSmoke smoke;
-    OverlayWindowController overlay(*coordinator, smoke.engine());
+    OverlayWindowController overlay(*coordinator, smoke.engine(), session.get());
     EXPECT_EQ(overlay.panel(), nullptr);
 
     // The interview starts: the panel shows, expanded on the insights.
@@ -140,6 +143,7 @@ TEST_P(LiveScreens, FloatingPanelExpandsCollapsesSwitchesTabsAndStops)
     ASSERT_TRUE(panel.click(QStringLiteral("tab:1")));
     EXPECT_EQ(overlay.state()->selectedTab(), 1);
     EXPECT_EQ(panel.item(QStringLiteral("overlayTranscriptLayer"))->opacity(), 1.0);
+    EXPECT_FALSE(panel.shows(QStringLiteral("overlayInsightsLayer")));
     panel.shoot(QStringLiteral("overlay-expanded-transcript"), language);
 
     // Collapse: the compact bar at its size; the menu command expands it again.
@@ -173,13 +177,17 @@ TEST_F(LiveScreenMotion, ListsPutTheirHighlightOnTheCurrentRowAtOnce)
     converse();
     TestSupport::QmlSmoke smoke;
     QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/Live/InterviewDetailView.qml")),
-                               {{QStringLiteral("coordinator"), QVariant::fromValue(static_cast<QObject *>(coordinator.get()))},
+                               {{QStringLiteral("session"), QVariant::fromValue(session.get())},
                                 {QStringLiteral("width"), 900},
                                 {QStringLiteral("height"), 640}});
     ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     WindowDriver screen(smoke.window());
     screen.settle();
     for (const QString &name : {QStringLiteral("insightList"), QStringLiteral("transcriptList")}) {
+        // Each list on its own tab: the hidden tab is out of the window.
+        session->setSelectedTab(int(name == QLatin1String("insightList") ? InterviewCoordinator::DetailTab::Insights
+                                                                          : InterviewCoordinator::DetailTab::Transcript));
+        screen.settle();
         QQuickItem *list = screen.item(name);
         ASSERT_NE(list, nullptr) << qPrintable(name);
         auto *current = list->property("currentItem").value<QQuickItem *>();
@@ -196,7 +204,7 @@ TEST_F(LiveScreenMotion, ListsPutTheirHighlightOnTheCurrentRowAtOnce)
 TEST_F(LiveScreenMotion, LiveDotPulsesOnTheAnimationClockAndRestsUnderReduceMotion)
 {
     TestSupport::QmlSmoke smoke;
-    OverlayWindowController overlay(*coordinator, smoke.engine());
+    OverlayWindowController overlay(*coordinator, smoke.engine(), session.get());
     startInterview();
     ASSERT_NE(overlay.panel(), nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     WindowDriver panel(overlay.panel());

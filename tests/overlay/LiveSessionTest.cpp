@@ -161,3 +161,59 @@ TEST_F(LiveSession, MuteStopAndFlagReachTheCoordinator)
     EXPECT_FALSE(session->isLive());
     EXPECT_EQ(interview->status(), InterviewStatus::Completed);
 }
+
+TEST_F(LiveSession, TheScreensChoicesAreHeldHereAndAStopOrAStartSetsThemBack)
+{
+    TranscriptViewState &view = *session->transcriptView();
+    ShellTest::InterfaceLanguage russian(QStringLiteral("ru"));
+    QSignalSpy tabs(session.get(), &LiveSessionViewModel::selectedTabChanged);
+    session->setSelectedTab(int(InterviewCoordinator::DetailTab::Insights));
+    session->setSelectedTab(int(InterviewCoordinator::DetailTab::Transcript));
+    session->setSelectedTab(int(InterviewCoordinator::DetailTab::Transcript));
+    session->setSelectedTab(7);
+    EXPECT_EQ(tabs.count(), 1) << "an equal or unknown tab changes nothing";
+    EXPECT_EQ(session->selectedTab(), int(InterviewCoordinator::DetailTab::Transcript));
+    session->toggleTranscriptSearch();
+    EXPECT_TRUE(view.isSearching());
+    view.setDisplayMode(InterviewCoordinator::TranscriptDisplayMode::Original);
+
+    // A start sets the display mode by the interface language again; tab and search stay.
+    coordinator->resetSessionState();
+    EXPECT_EQ(view.displayMode(), InterviewCoordinator::TranscriptDisplayMode::Translated);
+    EXPECT_EQ(session->selectedTab(), int(InterviewCoordinator::DetailTab::Transcript));
+    EXPECT_TRUE(view.isSearching());
+
+    // The end of a stop sends the tab back to the insights and closes the search; the
+    // display mode stays.
+    view.setDisplayMode(InterviewCoordinator::TranscriptDisplayMode::Original);
+    startNow();
+    session->stop();
+    EXPECT_TRUE(view.isSearching()) << "not before the stop has ended";
+    time.advance(InterviewCoordinator::kLastWordsWait + 1s);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !coordinator->isStopping(); }));
+    EXPECT_EQ(session->selectedTab(), int(InterviewCoordinator::DetailTab::Insights));
+    EXPECT_FALSE(view.isSearching());
+    EXPECT_EQ(view.displayMode(), InterviewCoordinator::TranscriptDisplayMode::Original);
+}
+
+TEST_F(LiveSession, TheElapsedTimeTicksWhileAnyScreenShowsIt)
+{
+    startNow();
+    QObject detail;
+    auto panel = std::make_unique<QObject>();
+    session->showElapsed(&detail, true);
+    session->showElapsed(panel.get(), true);
+    EXPECT_TRUE(session->ticking());
+    time.advance(2s);
+    EXPECT_EQ(session->elapsedText(), QStringLiteral("00:02"));
+
+    // One screen hides, the other still shows the time.
+    session->showElapsed(&detail, false);
+    time.advance(1s);
+    EXPECT_EQ(session->elapsedText(), QStringLiteral("00:03"));
+    // The last one goes: the time stands.
+    panel.reset();
+    EXPECT_FALSE(session->ticking());
+    time.advance(5s);
+    EXPECT_EQ(session->elapsedText(), QStringLiteral("00:03"));
+}

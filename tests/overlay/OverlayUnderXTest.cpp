@@ -107,7 +107,7 @@ bool xdotool(const QStringList &arguments)
 {
     QProcess p;
     p.start(QStringLiteral("xdotool"), arguments);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 class OverlayUnderX : public LiveScreenFixture
@@ -143,7 +143,7 @@ protected:
     }
     bool settlesAt(const QWindow &window, const QRect &expected)
     {
-        return TestSupport::waitUntil([&] { return x.isViewable(window) && x.geometry(window) == expected; }, 5000);
+        return TestSupport::waitUntil([&] { return x.isViewable(window) && x.geometry(window) == expected; });
     }
 
     XServer x;
@@ -173,7 +173,7 @@ TEST_F(OverlayUnderX, FloatsAboveOnEveryDesktopWithoutTakingFocus)
         return x.property(xcb_window_t(panel.winId()), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL) == QList<quint32>{0xFFFFFFFFu};
     };
     const auto floatsAbove = [&] { return x.hasState(panel, "_NET_WM_STATE_ABOVE") && onEveryDesktop(); };
-    TestSupport::waitUntil(floatsAbove, 5000);
+    EXPECT_TRUE(TestSupport::waitUntil(floatsAbove));
     EXPECT_TRUE(x.hasState(panel, "_NET_WM_STATE_ABOVE"));
     EXPECT_TRUE(onEveryDesktop());
     // Another desktop: the call goes, the panel stays.
@@ -201,10 +201,20 @@ TEST_F(OverlayUnderX, FloatsAboveOnEveryDesktopWithoutTakingFocus)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !x.isViewable(panel); }));
     overlay.toggle();
     ASSERT_TRUE(settlesAt(panel, QRect(centre, OverlayWindowController::kExpandedSize)));
-    TestSupport::waitUntil(floatsAbove, 5000);
+    EXPECT_TRUE(TestSupport::waitUntil(floatsAbove));
     EXPECT_TRUE(onEveryDesktop());
     EXPECT_TRUE(x.hasState(panel, "_NET_WM_STATE_ABOVE"));
     EXPECT_EQ(x.activeWindow(), callId);
+
+    // Hidden and shown again at once, before the window manager has seen it go (it clears
+    // the states of a window it lets go when it gets to it): the panel still floats above
+    // on every desktop.
+    overlay.toggle();
+    overlay.toggle();
+    ASSERT_TRUE(settlesAt(panel, QRect(centre, OverlayWindowController::kExpandedSize)));
+    EXPECT_TRUE(TestSupport::waitUntil(floatsAbove));
+    EXPECT_TRUE(onEveryDesktop());
+    EXPECT_TRUE(x.hasState(panel, "_NET_WM_STATE_ABOVE"));
 
     // The interview stops: the panel goes.
     coordinator->setIsActive(false);

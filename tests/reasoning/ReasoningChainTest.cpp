@@ -9,6 +9,7 @@
 #include "ReasoningRules.h"
 #include "model/RawEnum.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 using namespace ReasoningTest;
@@ -58,6 +59,8 @@ protected:
         QString log = QStringLiteral("## %1\n").arg(title);
         {
             ReasoningChainModel model;
+            QAbstractItemModelTester modelRows(qobject_cast<QAbstractItemModel *>(model.rows()),
+                QAbstractItemModelTester::FailureReportingMode::Fatal);
             model.setSteps(steps);
             model.setLive(live);
             Recorder recorder(model, time, start, log);
@@ -101,6 +104,8 @@ TEST_F(ReasoningChain, AChainShownAgainInTheSameRunIsCompleteAtOnce)
                                  step(Kind::Verdict, QStringLiteral("Confirmed"))};
     {
         ReasoningChainModel first;
+        QAbstractItemModelTester firstRows(qobject_cast<QAbstractItemModel *>(first.rows()),
+            QAbstractItemModelTester::FailureReportingMode::Fatal);
         first.setSteps(steps);
         first.appear();
         time.advance(1000ms); // the card scrolls away mid-reveal
@@ -108,6 +113,8 @@ TEST_F(ReasoningChain, AChainShownAgainInTheSameRunIsCompleteAtOnce)
     // The card is built again: the chain starts complete before it even appears, then
     // releases the verdict at once and adds no step.
     ReasoningChainModel again;
+    QAbstractItemModelTester againRows(qobject_cast<QAbstractItemModel *>(again.rows()),
+        QAbstractItemModelTester::FailureReportingMode::Fatal);
     again.setSteps(steps);
     EXPECT_EQ(again.visibleCount(), 3);
     EXPECT_EQ(again.rowCount(), 3);
@@ -133,6 +140,8 @@ TEST_F(ReasoningChain, AChainShownAgainInTheSameRunIsCompleteAtOnce)
 TEST_F(ReasoningChain, ARevealPacesTheListItStartedWithAndNeverShrinks)
 {
     ReasoningChainModel model;
+    QAbstractItemModelTester modelRows(qobject_cast<QAbstractItemModel *>(model.rows()),
+        QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setSteps({step(Kind::Detected, QStringLiteral("a")), step(Kind::Verdict, QStringLiteral("b"))});
     model.appear();
     time.advance(600ms);
@@ -156,6 +165,8 @@ TEST_F(ReasoningChain, ARevealPacesTheListItStartedWithAndNeverShrinks)
 TEST_F(ReasoningChain, StepsThatDoNotReadShowAsNone)
 {
     ReasoningChainModel model;
+    QAbstractItemModelTester modelRows(qobject_cast<QAbstractItemModel *>(model.rows()),
+        QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setStepsVariant({QVariantMap{{QStringLiteral("kind"), QStringLiteral("pondering")}, {QStringLiteral("label"), 3}}});
     EXPECT_EQ(model.stepCount(), 0);
     QSignalSpy verdict(&model, &ReasoningChainModel::verdictRevealed);

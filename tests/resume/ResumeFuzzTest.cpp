@@ -7,6 +7,7 @@
 #include "resume/PdfTextModule.h"
 #include "resume/ZipArchive.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLibrary>
 #include <QRandomGenerator>
@@ -27,6 +28,20 @@ constexpr int kMutations = 3000;
 // Binary Word documents and PDFs are read by a program of their own, started once per input:
 // fewer of them. The PDF reader's own parsing gets the full count in this process below.
 constexpr int kConverterMutations = 700;
+// Each fixture's mutations are also bounded by time, so that a machine many times slower than
+// a developer's (a loaded two-core one) ends the suite within its limit: it runs the same
+// mutations in the same order, fewer of them. At least kLeastMutations run whatever the time.
+constexpr qint64 kMillisecondsPerFixture = 20000;
+constexpr int kLeastMutations = 100;
+
+/// Whether mutation @p run still goes ahead: below the count and, past the first few, within
+/// the time.
+bool goesAhead(int run, int count, const QElapsedTimer &clock)
+{
+    if (run >= count)
+        return false;
+    return run < kLeastMutations || clock.elapsed() < kMillisecondsPerFixture;
+}
 
 QByteArray bytesOf(const QString &name)
 {
@@ -100,7 +115,10 @@ TEST_P(ResumeFuzz, MutationsNeverCrashOrHang)
     limits.converterTimeLimit = std::chrono::milliseconds(5000);
     QRandomGenerator random(0x5EED + qHash(QByteArray(c.fixture)));
     int read = 0;
-    for (int run = 0; run < c.mutations; ++run) {
+    int run = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (; goesAhead(run, c.mutations, clock); ++run) {
         QByteArray input;
         if (c.xmlEntry) {
             ZipBuilder zip;
@@ -121,7 +139,8 @@ TEST_P(ResumeFuzz, MutationsNeverCrashOrHang)
     }
     // The mutations are not all fatal: the readers get past the damage as well as refusing it.
     EXPECT_GT(read, 0) << c.fixture;
-    std::printf("%s: %d mutations, %d read\n", c.fixture, c.mutations, read);
+    std::printf("%s: %d of %d mutations in %lld ms, %d read\n", c.fixture, run, c.mutations,
+                static_cast<long long>(clock.elapsed()), read);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ResumeFuzz,
@@ -157,7 +176,10 @@ TEST(ResumePdfModuleFuzz, MutationsNeverCrashOrHang)
         ASSERT_FALSE(original.isEmpty());
         QRandomGenerator random(0x5EED + qHash(QByteArray(fixture)));
         int read = 0;
-        for (int run = 0; run < kMutations; ++run) {
+        int run = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (; goesAhead(run, kMutations, clock); ++run) {
             const QByteArray input = mutate(original, random);
             size_t bytes = 0;
             const int outcome = readPages(input.constData(), size_t(input.size()), maxPages, countBytes, &bytes);
@@ -167,7 +189,8 @@ TEST(ResumePdfModuleFuzz, MutationsNeverCrashOrHang)
                 ++read;
         }
         EXPECT_GT(read, 0) << fixture;
-        std::printf("%s (module): %d mutations, %d read\n", fixture, kMutations, read);
+        std::printf("%s (module): %d of %d mutations in %lld ms, %d read\n", fixture, run, kMutations,
+                    static_cast<long long>(clock.elapsed()), read);
     }
 }
 

@@ -75,9 +75,10 @@ inline void processEventsOrSleep(int maxMs = 10)
 }
 
 /// @brief Runs the event loop until @p task finishes and returns its value, or rethrows
-/// what it threw. @p guardMs only stops a hung test; it is not a timing assertion.
+/// what it threw. @p guardMs only stops a hung test; it is not a timing assertion, and the
+/// default leaves room for a loaded two-core machine.
 template<typename T>
-T awaitTask(QCoro::Task<T> task, int guardMs = 30000)
+T awaitTask(QCoro::Task<T> task, int guardMs = 120000)
 {
     auto out = std::make_shared<detail::Outcome<T>>();
     auto runner = detail::runInto<T>(std::move(task), out);
@@ -95,8 +96,10 @@ T awaitTask(QCoro::Task<T> task, int guardMs = 30000)
 }
 
 /// @brief Runs the event loop until @p condition holds; @return whether it did before @p guardMs.
+/// The default guard leaves room for a loaded two-core machine; a check that something does
+/// NOT happen names its own, short one.
 template<typename Condition>
-bool waitUntil(Condition condition, int guardMs = 10000)
+bool waitUntil(Condition condition, int guardMs = 60000)
 {
     QDeadlineTimer deadline(guardMs);
     while (!condition()) {

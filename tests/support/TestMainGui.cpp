@@ -5,6 +5,7 @@
 
 #include "IsolatedUserFolders.h"
 #include "Utilities/Constants.h"
+#include "platform/core/HttpClient.h"
 
 #include <gtest/gtest.h>
 
@@ -25,5 +26,8 @@ int main(int argc, char *argv[])
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    // The network thread stops while the application object still exists: a connection it
+    // closes afterwards would deliver its event to nobody.
+    HttpClient::releaseManager();
     return status;
 }

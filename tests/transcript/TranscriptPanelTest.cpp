@@ -72,31 +72,44 @@ TEST_F(TranscriptPanel, ADeliveredSegmentStaysOneRowWhenTheCoordinatorStoresIt)
     EXPECT_EQ(removed.size(), 0);
 }
 
-TEST_F(TranscriptPanel, SearchingAndTheDisplayModeBelongToTheCoordinator)
+TEST_F(TranscriptPanel, SearchingAndTheDisplayModeBelongToTheSharedViewState)
 {
     stored(QStringLiteral("candidate"), 0, QStringLiteral("Go and Rust"));
     stored(QStringLiteral("interviewer"), 1000, QStringLiteral("Why Rust?"));
     QCoreApplication::processEvents();
-    coordinator->setIsTranscriptSearching(true);
+    TranscriptViewState shared;
+    panel->setView(&shared);
+    shared.setSearching(true);
     EXPECT_TRUE(panel->isSearching());
     panel->setSearchText(QStringLiteral("go"));
     EXPECT_EQ(panel->rows()->count(), 1);
 
     // Switched off elsewhere (the menu command): the text goes, every row is back.
-    coordinator->setIsTranscriptSearching(false);
+    shared.setSearching(false);
     EXPECT_EQ(panel->searchText(), QString());
     EXPECT_EQ(panel->rows()->count(), 2);
 
     // A second panel shows what the first chose.
     TranscriptPanelModel other(interview, coordinator.get(), nullptr, &time);
+    other.setView(&shared);
     EXPECT_FALSE(other.showsTranslation());
     panel->setShowsTranslation(true);
     EXPECT_TRUE(other.showsTranslation());
     EXPECT_EQ(other.rows()->displayMode(), TranscriptListModel::DisplayMode::Translated);
     EXPECT_FALSE(other.offersDisplayMode()) << "English interface";
 
+    shared.setSearching(true);
     panel->setSearchText(QStringLiteral("rust"));
     panel->closeSearch();
     EXPECT_EQ(panel->searchText(), QString());
-    EXPECT_FALSE(coordinator->isTranscriptSearching());
+    EXPECT_FALSE(shared.isSearching());
+
+    // A panel given no shared state keeps its own, in the interface language's mode.
+    TranscriptPanelModel alone(interview, coordinator.get(), nullptr, &time);
+    EXPECT_FALSE(alone.showsTranslation());
+    alone.setShowsTranslation(true);
+    EXPECT_TRUE(alone.showsTranslation());
+    EXPECT_EQ(shared.displayMode(), TranscriptListModel::DisplayMode::Translated);
+    panel->setShowsTranslation(false);
+    EXPECT_TRUE(alone.showsTranslation()) << "its own choice stays";
 }

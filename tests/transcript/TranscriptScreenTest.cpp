@@ -94,12 +94,15 @@ TEST_P(TranscriptScreen, ALiveTranscriptFollowsSearchesAndIsEdited)
     coordinator.configure(&context());
     coordinator.setCurrentInterview(interview);
     LiveSegmentListModel &live = *coordinator.liveSegmentModel();
+    // The live screens' shared search flag and display mode.
+    TranscriptViewState view;
 
     auto smoke = std::make_unique<TestSupport::QmlSmoke>();
     QObject *root = smoke->load(QUrl(QStringLiteral("qrc:/VELQ/Live/TranscriptPanel.qml")),
                                 {{QStringLiteral("interview"), QVariant::fromValue(static_cast<QObject *>(interview))},
                                  {QStringLiteral("coordinator"), QVariant::fromValue(static_cast<QObject *>(&coordinator))},
                                  {QStringLiteral("liveSegments"), QVariant::fromValue(static_cast<QObject *>(&live))},
+                                 {QStringLiteral("view"), QVariant::fromValue(&view)},
                                  {QStringLiteral("width"), 520},
                                  {QStringLiteral("height"), 600}});
     ASSERT_NE(root, nullptr) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
@@ -135,7 +138,7 @@ TEST_P(TranscriptScreen, ALiveTranscriptFollowsSearchesAndIsEdited)
     screen.shoot(QStringLiteral("transcript-02-live"), language);
 
     // The application's search command opens the bar, which takes the keyboard.
-    coordinator.setIsTranscriptSearching(true);
+    view.setSearching(true);
     screen.settle();
     ASSERT_TRUE(screen.shows(QStringLiteral("searchBar")));
     typeText(screen, russian ? QStringLiteral("КОМАНД") : QStringLiteral("TEAM"));
@@ -145,7 +148,7 @@ TEST_P(TranscriptScreen, ALiveTranscriptFollowsSearchesAndIsEdited)
 
     // Escape closes it and every row is back.
     screen.key(Qt::Key_Escape);
-    EXPECT_FALSE(coordinator.isTranscriptSearching());
+    EXPECT_FALSE(view.isSearching());
     EXPECT_EQ(panel->searchText(), QString());
     EXPECT_FALSE(screen.shows(QStringLiteral("searchBar")));
     EXPECT_EQ(panel->rows()->count(), 8);

@@ -171,16 +171,25 @@ void sendHeldSegments(quint16 peerPort)
 
 } // namespace
 
+namespace {
+QNetworkAccessManager *g_manager = nullptr;
+} // namespace
+
 QNetworkAccessManager &manager()
 {
-    static QNetworkAccessManager *nam = [] {
-        auto *m = new QNetworkAccessManager();
-        m->setAutoDeleteReplies(false);
+    if (!g_manager) {
+        g_manager = new QNetworkAccessManager();
+        g_manager->setAutoDeleteReplies(false);
         // Redirects are followed only within the same scheme and never from HTTPS to HTTP.
-        m->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        return m;
-    }();
-    return *nam;
+        g_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    return *g_manager;
+}
+
+void releaseManager()
+{
+    delete g_manager;
+    g_manager = nullptr;
 }
 
 QCoro::Task<HttpResponse> send(QNetworkRequest request, QByteArray method, QByteArray body,

@@ -53,6 +53,10 @@ namespace HttpClient {
 
 /// The manager every request of the main thread goes through.
 [[nodiscard]] QNetworkAccessManager &manager();
+/// Deletes the manager, which stops its network thread; the next manager() makes a new one.
+/// Called before the application object goes, so that the thread never delivers an event
+/// (a connection closing, a timer) after it.
+void releaseManager();
 
 /// @brief A request attribute (bool): send the request's last bytes at once.
 ///

@@ -7,8 +7,12 @@ class QWindow;
 /// window manager on X11 (XWayland included). Elsewhere these do nothing.
 namespace X11WindowStates {
 
-/// @brief Asks that @p window be shown on every desktop (sticky). Call it before each
-/// show: the window manager forgets a window's states when it is hidden.
+/// @brief Asks that @p window be shown on every desktop (sticky), and above the others when
+/// it has Qt::WindowStaysOnTopHint. Call it before each show, and once more right after it:
+/// a hidden window carries the states as properties the window manager reads when it maps
+/// the window, and a shown one asks by message. The window manager clears those properties
+/// when it lets a hidden window go, which it may do only after a quick show has written
+/// them; the message after the show comes to it after the map, and so is never lost.
 /// @return whether the request was made (the app runs on X11).
 bool requestOnAllDesktops(QWindow &window);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "CommandPalette.h"
 
+#include "RowUpdates.h"
+
 #include <QTimer>
 
 #include <algorithm>
@@ -12,12 +14,9 @@ CommandPalette::CommandPalette(QObject *parent)
 
 void CommandPalette::open(QList<DashboardCommand> commands)
 {
-    beginResetModel();
     m_commands = std::move(commands);
     m_query.clear();
-    m_shown = m_commands;
-    m_highlighted = m_shown.isEmpty() ? -1 : 0;
-    endResetModel();
+    show(m_commands);
     Q_EMIT queryChanged();
     Q_EMIT countChanged();
     Q_EMIT highlightedRowChanged();
@@ -49,13 +48,49 @@ void CommandPalette::setQuery(const QString &query)
 void CommandPalette::refilter()
 {
     const int before = m_shown.size();
-    beginResetModel();
-    m_shown = filtered(m_commands, m_query);
-    m_highlighted = m_shown.isEmpty() ? -1 : 0;
-    endResetModel();
+    show(filtered(m_commands, m_query));
     if (before != m_shown.size())
         Q_EMIT countChanged();
     Q_EMIT highlightedRowChanged();
+}
+
+void CommandPalette::show(const QList<DashboardCommand> &rows)
+{
+    // The highlighted command, by identifier: its row is drawn plain again below.
+    const QString highlightedId = m_highlighted >= 0 && m_highlighted < m_shown.size() ? m_shown.at(m_highlighted).id
+                                                                                      : QString();
+    m_highlighted = -1;
+    RowUpdates::apply(
+        m_shown, rows, [](const DashboardCommand &c) { return c.id; },
+        [this](int row) {
+            beginRemoveRows({}, row, row);
+            m_shown.removeAt(row);
+            endRemoveRows();
+        },
+        [this](int from, int to) {
+            beginMoveRows({}, from, from, {}, to);
+            m_shown.move(from, to);
+            endMoveRows();
+        },
+        [this](int row, const DashboardCommand &command) {
+            beginInsertRows({}, row, row);
+            m_shown.insert(row, command);
+            endInsertRows();
+        });
+    // Rows that stayed take the commands as given now (their texts and actions may be new).
+    for (int row = 0; row < m_shown.size(); ++row) {
+        const DashboardCommand &now = rows.at(row);
+        DashboardCommand &shown = m_shown[row];
+        const bool changed = shown.title != now.title || shown.subtitle != now.subtitle || shown.icon != now.icon;
+        shown = now;
+        if (changed)
+            Q_EMIT dataChanged(index(row), index(row), {Qt::DisplayRole, TitleRole, SubtitleRole, IconRole});
+    }
+    m_highlighted = m_shown.isEmpty() ? -1 : 0;
+    for (int row = 0; row < m_shown.size(); ++row) {
+        if (row == m_highlighted || m_shown.at(row).id == highlightedId)
+            Q_EMIT dataChanged(index(row), index(row), {HighlightedRole});
+    }
 }
 
 void CommandPalette::setHighlightedRow(int row)

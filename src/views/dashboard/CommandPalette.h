@@ -78,6 +78,8 @@ Q_SIGNALS:
 
 private:
     void refilter();
+    /// Shows @p rows in place of the rows shown, row by row, with the highlight on the first.
+    void show(const QList<DashboardCommand> &rows);
 
     QList<DashboardCommand> m_commands;
     QList<DashboardCommand> m_shown;

@@ -5,6 +5,7 @@
 #include "DashboardViewModel.h"
 #include "ScopedRecordLists.h"
 #include "live/InterviewCoordinator.h"
+#include "model/Interview.h"
 #include "model/JobPosting.h"
 #include "Utilities/Localization.h"
 
@@ -49,6 +50,21 @@ QList<DashboardCommand> dashboardCommands(DashboardViewModel &dashboard)
                                          QStringLiteral("Открыть рабочее пространство живого собеседования")),
                             "dot.radiowaves.left.and.right", {"live", "active", "interview"},
                             select(SelectionKind::ActiveInterview));
+    }
+    // The finished interview on screen can be exported from here, as from its row's menu.
+    if (const auto selection = dashboard.selection(); selection && selection->kind == SelectionKind::PastInterview) {
+        if (Interview *interview = dashboard.lists().interview(selection->id)) {
+            const QPointer<Interview> shown(interview);
+            commands << paletteCommand("export-interview",
+                                localizeText(QStringLiteral("Export Interview…"), QStringLiteral("Экспортировать собеседование…")),
+                                localizeText(QStringLiteral("Save it as a JSON, CSV or Markdown file"),
+                                             QStringLiteral("Сохранить как файл JSON, CSV или Markdown")),
+                                "square.and.arrow.up", {"export", "save", "file", "transcript", "csv", "json", "markdown"},
+                                [d, shown] {
+                                    if (d && shown)
+                                        d->sheets()->setInterviewToExport(shown);
+                                });
+        }
     }
     commands << paletteCommand("home", localizeText(QStringLiteral("Go to Home"), QStringLiteral("Перейти на главную")),
                         localizeText(QStringLiteral("Overview and activity"), QStringLiteral("Обзор и активность")),

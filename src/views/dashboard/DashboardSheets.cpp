@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "DashboardSheets.h"
 
+#include "export/ExportError.h"
+#include "export/ExportRecordBuilder.h"
+#include "export/pdf/PdfReport.h"
+#include "export/pdf/PdfReportError.h"
+
 #include "DashboardViewModel.h"
 #include "FolderSheetViewModel.h"
 #include "ScopedRecordLists.h"
 #include "TextPicker.h"
+#include "ai/JobDescriptionParser.h"
 #include "auth/AuthService.h"
 #include "model/Interview.h"
 #include "model/InterviewFolder.h"
 #include "model/Organization.h"
 #include "model/User.h"
+#include "Utilities/Clock.h"
 #include "Utilities/Localization.h"
 
 namespace {
@@ -27,8 +34,6 @@ struct SheetRoute
     const char *module; ///< the folder of the source's module below qrc:/VELQ/
 };
 
-constexpr const char *kSheetPlaceholder = "DashboardSheetPlaceholder.qml";
-
 constexpr SheetRoute kSheets[] = {
     {Sheet::NoSheet, "", "", "", ""},
     {Sheet::NewJobPosting, "New Role", "Новая роль", "NewJobPostingSheet.qml", "Roles"},
@@ -36,7 +41,7 @@ constexpr SheetRoute kSheets[] = {
     {Sheet::RenameFolder, "Rename Folder", "Переименовать папку", "FolderSheet.qml", "Workspace"},
     {Sheet::NewOrganization, "New Organization", "Новая организация", "OrganizationSheet.qml", "Dashboard"},
     {Sheet::EditOrganization, "Edit Organization", "Изменить организацию", "OrganizationSheet.qml", "Dashboard"},
-    {Sheet::ExportInterview, "Export Interview", "Экспорт собеседования", kSheetPlaceholder, "Dashboard"},
+    {Sheet::ExportInterview, "Export Interview", "Экспорт собеседования", "InterviewExportSheet.qml", "Export"},
 };
 
 const SheetRoute &sheetRouteOf(Sheet sheet)
@@ -63,6 +68,27 @@ DashboardSheets::DashboardSheets(DashboardViewModel &dashboard, AuthService &aut
 }
 
 DashboardSheets::~DashboardSheets() = default;
+
+
+namespace {
+
+/// The PDF report of an interview: its record is taken on the main thread, the pages are
+/// drawn on a worker.
+InterviewExportSheetModel::PdfRendering pdfReportRendering()
+{
+    return [](const Interview &interview) -> std::function<QByteArray()> {
+        ExportableInterview record = InterviewExport::makeExportableInterview(interview);
+        return [record = std::move(record)] {
+            try {
+                return PdfReport::render(record, Clock::system());
+            } catch (const PdfReportError &error) {
+                throw ExportError(ExportError::Kind::RenderFailed, error.message());
+            }
+        };
+    };
+}
+
+} // namespace
 
 void DashboardSheets::setShowNewFolder(bool on)
 {
@@ -160,6 +186,8 @@ QObject *DashboardSheets::sheetModel()
         return m_roleSheet;
     if (m_shown == Sheet::NewOrganization || m_shown == Sheet::EditOrganization)
         return m_organizationSheet;
+    if (m_shown == Sheet::ExportInterview)
+        return m_exportSheet;
     return m_shown == Sheet::NoSheet ? nullptr : this;
 }
 
@@ -198,6 +226,9 @@ void DashboardSheets::update()
     if (m_organizationSheet)
         m_organizationSheet->deleteLater();
     m_organizationSheet = nullptr;
+    if (m_exportSheet)
+        m_exportSheet->deleteLater();
+    m_exportSheet = nullptr;
     if ((next == Sheet::NewFolder || next == Sheet::RenameFolder) && m_context) {
         InterviewFolder *existing = next == Sheet::RenameFolder ? m_folderToRename.data() : nullptr;
         m_folderSheet = new FolderSheetViewModel(m_auth, *m_context, existing, nullptr, this);
@@ -208,8 +239,15 @@ void DashboardSheets::update()
         m_organizationSheet = new OrganizationSheetViewModel(m_auth, *m_context, existing, nullptr, this);
         connect(m_organizationSheet, &OrganizationSheetViewModel::dismissRequested, this, &DashboardSheets::close);
     }
+    if (next == Sheet::ExportInterview) {
+        m_exportSheet = new InterviewExportSheetModel(m_interviewToExport, Clock::system(), pdfReportRendering(),
+                                                      QString(), this);
+        connect(m_exportSheet, &InterviewExportSheetModel::dismissRequested, this, &DashboardSheets::close);
+    }
     if (next == Sheet::NewJobPosting && m_context) {
-        m_roleSheet = new NewJobPostingViewModel(m_auth, *m_context, nullptr, this);
+        const JobDescriptionParser *parser = &m_dashboard.jobDescriptions();
+        m_roleSheet = new NewJobPostingViewModel(
+            m_auth, *m_context, [parser](QString text) { return parser->parse(std::move(text)); }, nullptr, this);
         connect(m_roleSheet, &NewJobPostingViewModel::dismissRequested, this, &DashboardSheets::close);
     }
     Q_EMIT sheetChanged();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "FolderSheetViewModel.h"
+#include "InterviewExportSheetModel.h"
 #include "NewJobPostingViewModel.h"
 #include "OrganizationSheetViewModel.h"
 #include "model/Interview.h"
@@ -78,6 +79,7 @@ public:
     [[nodiscard]] FolderSheetViewModel *folderSheet() const { return m_folderSheet; }
     [[nodiscard]] NewJobPostingViewModel *roleSheet() const { return m_roleSheet; }
     [[nodiscard]] OrganizationSheetViewModel *organizationSheet() const { return m_organizationSheet; }
+    [[nodiscard]] InterviewExportSheetModel *exportSheet() const { return m_exportSheet; }
     /// Closes the shown sheet: resets its value and nothing else.
     Q_INVOKABLE void close();
 
@@ -109,4 +111,5 @@ private:
     QPointer<FolderSheetViewModel> m_folderSheet;
     QPointer<NewJobPostingViewModel> m_roleSheet;
     QPointer<OrganizationSheetViewModel> m_organizationSheet;
+    QPointer<InterviewExportSheetModel> m_exportSheet;
 };

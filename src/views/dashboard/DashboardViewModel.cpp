@@ -94,10 +94,15 @@ static_assert(int(WorkspaceNavigation::Destination::Home) == int(Kind::Home)
 } // namespace
 
 DashboardViewModel::DashboardViewModel(AuthService &auth, InterviewCoordinator &coordinator, ModelContext &context,
+                                       const AITranslationService &translation,
+                                       const JobDescriptionParser &jobDescriptions, LiveSessionViewModel &liveSession,
                                        QObject *parent)
     : QObject(parent)
     , m_auth(auth)
     , m_coordinator(coordinator)
+    , m_translation(translation)
+    , m_jobDescriptions(jobDescriptions)
+    , m_liveSession(liveSession)
     , m_context(&context)
     , m_wasActive(coordinator.isActive())
     , m_wasAnalyzing(coordinator.isAnalyzing())
@@ -108,7 +113,7 @@ DashboardViewModel::DashboardViewModel(AuthService &auth, InterviewCoordinator &
     m_lists = new ScopedRecordLists(context, auth, this);
     // The navigation follows the selection, the detail column and the live row before any
     // screen does.
-    m_navigation = new WorkspaceNavigation(*m_lists, auth, coordinator, context, this);
+    m_navigation = new WorkspaceNavigation(*m_lists, auth, coordinator, context, translation, this);
     connect(this, &DashboardViewModel::selectionChanged, this, &DashboardViewModel::updateNavigationSelection);
     connect(this, &DashboardViewModel::detailChanged, this, &DashboardViewModel::updateNavigationShown);
     connect(this, &DashboardViewModel::liveChanged, this, &DashboardViewModel::updateNavigationLive);
@@ -142,7 +147,7 @@ DashboardViewModel::DashboardViewModel(AuthService &auth, InterviewCoordinator &
             &DashboardViewModel::coordinatorAnalyzingChanged);
     connect(&m_coordinator, &InterviewCoordinator::currentInterviewChanged, this,
             &DashboardViewModel::watchLiveInterview);
-    connect(&m_coordinator, &InterviewCoordinator::selectedDetailTabChanged, this,
+    connect(&m_liveSession, &LiveSessionViewModel::selectedTabChanged, this,
             &DashboardViewModel::transcriptSearchChanged);
     connect(&TextPicker::instance(), &TextPicker::languageChanged, this, [this] {
         Q_EMIT selectionChanged();
@@ -331,7 +336,11 @@ QVariantMap DashboardViewModel::detailProperties() const
 {
     if (routeOf(detailScreen()).module == kOwn)
         return {{QStringLiteral("dashboard"), QVariant::fromValue(const_cast<DashboardViewModel *>(this))}};
-    return {{QStringLiteral("navigation"), QVariant::fromValue(m_navigation)}};
+    QVariantMap properties{{QStringLiteral("navigation"), QVariant::fromValue(m_navigation)}};
+    // The live screens and a finished interview's transcript show the live session's choices.
+    if (detailScreen() == Screen::LiveInterviewScreen || detailScreen() == Screen::PastInterviewScreen)
+        properties.insert(QStringLiteral("session"), QVariant::fromValue(&m_liveSession));
+    return properties;
 }
 
 // --- live interview ---------------------------------------------------------------------------
@@ -389,13 +398,13 @@ QString DashboardViewModel::liveCandidate() const
 
 bool DashboardViewModel::transcriptSearchAvailable() const
 {
-    return m_coordinator.isActive() && m_coordinator.selectedDetailTab() == InterviewCoordinator::DetailTab::Transcript;
+    return m_coordinator.isActive() && m_liveSession.selectedTab() == int(InterviewCoordinator::DetailTab::Transcript);
 }
 
 void DashboardViewModel::toggleTranscriptSearch()
 {
     if (transcriptSearchAvailable())
-        m_coordinator.setIsTranscriptSearching(!m_coordinator.isTranscriptSearching());
+        m_liveSession.toggleTranscriptSearch();
 }
 
 // --- organization -----------------------------------------------------------------------------
@@ -486,7 +495,3 @@ void DashboardViewModel::setShowCommandPalette(bool on)
     Q_EMIT sheetsChanged();
 }
 
-QObject *DashboardViewModel::coordinatorObject() const
-{
-    return &m_coordinator;
-}

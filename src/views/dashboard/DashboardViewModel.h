@@ -4,6 +4,7 @@
 #include "CommandPalette.h"
 #include "DashboardSheets.h"
 #include "DeleteConfirmations.h"
+#include "LiveSessionViewModel.h"
 #include "NewInterviewViewModel.h"
 #include "ScheduledStart.h"
 #include "SidebarActions.h"
@@ -19,7 +20,9 @@
 
 #include <optional>
 
+class AITranslationService;
 class AuthService;
+class JobDescriptionParser;
 class Interview;
 class InterviewCoordinator;
 class ModelContext;
@@ -76,7 +79,9 @@ class DashboardViewModel : public QObject
     /// What the workspace's screens and the sidebar may ask of the workspace.
     Q_PROPERTY(WorkspaceNavigation *navigation READ navigation CONSTANT)
     /// The interview coordinator, for the live interview's screen.
-    Q_PROPERTY(QObject *coordinator READ coordinatorObject CONSTANT)
+    Q_PROPERTY(InterviewCoordinator *coordinator READ coordinatorPointer CONSTANT FINAL)
+    /// What the live screens show of the running interview and the choices made on them.
+    Q_PROPERTY(LiveSessionViewModel *liveSession READ liveSession CONSTANT FINAL)
     Q_PROPERTY(bool liveVisible READ liveVisible NOTIFY liveChanged)
     Q_PROPERTY(QString liveTitle READ liveTitle NOTIFY liveChanged)
     Q_PROPERTY(QString liveCandidate READ liveCandidate NOTIFY liveChanged)
@@ -125,7 +130,8 @@ public:
     Q_ENUM(DetailScreen)
 
     DashboardViewModel(AuthService &auth, InterviewCoordinator &coordinator, ModelContext &context,
-                       QObject *parent = nullptr);
+                       const AITranslationService &translation, const JobDescriptionParser &jobDescriptions,
+                       LiveSessionViewModel &liveSession, QObject *parent = nullptr);
     ~DashboardViewModel() override;
 
     [[nodiscard]] SidebarViewModel *sidebar() const { return m_sidebar; }
@@ -136,6 +142,8 @@ public:
     [[nodiscard]] AuthService &auth() const { return m_auth; }
     [[nodiscard]] InterviewCoordinator &coordinator() const { return m_coordinator; }
     [[nodiscard]] ModelContext *context() const { return m_context; }
+    [[nodiscard]] const AITranslationService &translation() const { return m_translation; }
+    [[nodiscard]] const JobDescriptionParser &jobDescriptions() const { return m_jobDescriptions; }
     [[nodiscard]] CommandPalette *palette() const { return m_palette; }
     [[nodiscard]] DashboardSheets *sheets() const { return m_sheets; }
     [[nodiscard]] DeleteConfirmations *confirmations() const { return m_confirmations; }
@@ -173,7 +181,8 @@ public:
     [[nodiscard]] QString detailSource() const;
     [[nodiscard]] QString detailUrl() const;
     [[nodiscard]] QVariantMap detailProperties() const;
-    [[nodiscard]] QObject *coordinatorObject() const;
+    [[nodiscard]] InterviewCoordinator *coordinatorPointer() const { return &m_coordinator; }
+    [[nodiscard]] LiveSessionViewModel *liveSession() const { return &m_liveSession; }
     /// @return the title and QML file of @p screen, as the routing table gives them.
     [[nodiscard]] static QString screenTitle(DetailScreen screen);
     [[nodiscard]] static QString screenSource(DetailScreen screen);
@@ -236,6 +245,9 @@ private:
 
     AuthService &m_auth;
     InterviewCoordinator &m_coordinator;
+    const AITranslationService &m_translation;
+    const JobDescriptionParser &m_jobDescriptions;
+    LiveSessionViewModel &m_liveSession;
     QPointer<ModelContext> m_context;
     ScopedRecordLists *m_lists;
     WorkspaceNavigation *m_navigation;

@@ -10,6 +10,9 @@
 #include <QMutex>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGRendererInterface>
+#include <QSGOpacityNode>
+#include <QSGTransformNode>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -192,18 +195,73 @@ void GeminiAurora::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
         requestFrame();
 }
 
+GeminiAurora::Blend GeminiAurora::blendAt(double time, int count)
+{
+    if (count <= 1 || !std::isfinite(time))
+        return {};
+    double u = std::fmod(time / double(keySpacing), double(count));
+    if (u < 0)
+        u += count;
+    Blend blend;
+    blend.first = std::clamp(int(std::floor(u)), 0, count - 1);
+    blend.second = (blend.first + 1) % count;
+    blend.mix = std::clamp(u - std::floor(u), 0.0, 1.0);
+    return blend;
+}
+
+double GeminiAurora::stretchFor(double level, double madeAt)
+{
+    // The curtains' height is 0.52 + 0.28 × level of the canvas, everything else the same.
+    return (0.52 + 0.28 * level) / (0.52 + 0.28 * madeAt);
+}
+
+double GeminiAurora::fadeFor(double level, double madeAt)
+{
+    return std::clamp(AuroraPainter::coreOpacity(level) / AuroraPainter::coreOpacity(madeAt), 0.0, 1.0);
+}
+
+float GeminiAurora::motionTime()
+{
+    return static_cast<float>(m_ticks->clock().auroraSeconds() * 0.75 - m_timeOrigin);
+}
+
 void GeminiAurora::onTick()
 {
     m_level.step();
     Q_EMIT displayLevelChanged();
     if (m_frameRate > 0 && m_lastFrameMs >= 0) {
-        // A tick comes every kInterval: the frame is due at the tick nearest its time.
+        // Frames are due on one grid of the clock's time for every item of the same rate, so
+        // that two auroras of a screen ask the window for the same repaint rather than one each.
         const double period = 1000.0 / m_frameRate;
-        const auto half = double(AnimationClock::kInterval.count()) / 2.0;
-        if (double(m_ticks->clock().monotonicMs() - m_lastFrameMs) < period - half)
+        const auto slot = [period](qint64 ms) { return std::floor(double(ms) / period); };
+        if (slot(m_ticks->clock().monotonicMs()) == slot(m_lastFrameMs))
             return;
     }
     requestFrame();
+}
+
+QString GeminiAurora::lookKey() const
+{
+    const bool still = Motion::instance().reduceMotion();
+    return QStringLiteral("%1x%2 s%3 p%4 h%5 b%6 t%7 f%8 %9")
+        .arg(width())
+        .arg(height())
+        .arg(m_renderScale)
+        .arg(pixelScale())
+        .arg(m_hueRotation)
+        .arg(m_extraBlur)
+        .arg(m_topFade)
+        .arg(m_bottomFade)
+        .arg(still ? QStringLiteral("still") : QStringLiteral("moving"));
+}
+
+double GeminiAurora::pixelScale() const
+{
+    // The grain is drawn at the screen's resolution. A wide extra blur (two points or more)
+    // smooths it into an even haze at any resolution, so a blurred aurora keeps its pictures
+    // at the render scale.
+    const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    return m_extraBlur >= 2.0 ? m_renderScale : std::max(m_renderScale, ratio);
 }
 
 void GeminiAurora::requestFrame()
@@ -215,45 +273,90 @@ void GeminiAurora::requestFrame()
     if (m_framesDrawn == 0 && !m_busy && m_startDelay > 0 && !Motion::instance().reduceMotion()
         && m_ticks->clock().monotonicMs() - m_shownAtMs < m_startDelay)
         return;
+    if (m_pictures.isEmpty() || lookKey() != m_look) {
+        requestPictures();
+        return;
+    }
+    // The pictures are there: moving is only showing them anew.
+    if (Motion::instance().reduceMotion() || m_busy)
+        return;
+    m_lastFrameMs = m_ticks->clock().monotonicMs();
+    ++m_framesShown;
+    Q_EMIT framesChanged();
+    update();
+}
+
+void GeminiAurora::requestPictures()
+{
     if (m_busy) {
         m_pending = true;
         return;
     }
+    const bool still = Motion::instance().reduceMotion();
     AuroraPainter::Frame frame;
     frame.size = size();
     frame.level = m_level.display();
-    frame.time = Motion::instance().reduceMotion() ? 0.0f : static_cast<float>(m_ticks->clock().auroraSeconds()) * 0.75f;
     frame.scale = m_renderScale;
-    // The grain is drawn at the screen's resolution. A wide extra blur (two points or more)
-    // smooths it into an even haze at any resolution, so a blurred aurora keeps its frame
-    // at the render scale.
-    frame.pixelScale = m_extraBlur >= 2.0 ? m_renderScale : std::max(m_renderScale, window()->effectiveDevicePixelRatio());
+    frame.pixelScale = pixelScale();
     frame.hueRotation = m_hueRotation;
     frame.extraBlur = m_extraBlur;
     frame.topFade = m_topFade;
     frame.bottomFade = m_bottomFade;
+    m_look = lookKey();
+    m_requestedLevel = frame.level;
     m_busy = true;
     m_lastFrameMs = m_ticks->clock().monotonicMs();
+    const int generation = ++m_generation;
+    const int count = still ? 1 : keyPictureCount;
+    // The software renderer scales a texture up with the processor at every frame: it gets
+    // its pictures at the window's pixels, scaled up once here.
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QSize screenPixels = window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software
+        ? QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)))
+        : QSize();
     Q_EMIT framesChanged();
-    renderPool().start([frame, mailbox = m_mailbox] {
-        QImage image = AuroraPainter::render(AuroraPainter::Fields::shared(), frame);
-        const QMutexLocker lock(&mailbox->mutex);
-        if (mailbox->target) {
+    renderPool().start([frame, count, generation, screenPixels, mailbox = m_mailbox]() mutable {
+        for (int k = 0; k < count; ++k) {
+            frame.time = float(k) * keySpacing;
+            const QImage image = AuroraPainter::render(AuroraPainter::Fields::shared(), frame);
+            const QImage texture = screenPixels.isEmpty() || image.size() == screenPixels
+                ? image
+                : image.scaled(screenPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QMutexLocker lock(&mailbox->mutex);
+            if (!mailbox->target)
+                return;
             QMetaObject::invokeMethod(
-                mailbox->target, [target = mailbox->target, image] { target->frameReady(image); }, Qt::QueuedConnection);
+                mailbox->target,
+                [target = mailbox->target, generation, k, last = k == count - 1, image, texture] {
+                    target->pictureReady(generation, k, last, image, texture);
+                },
+                Qt::QueuedConnection);
         }
     });
 }
 
-void GeminiAurora::frameReady(const QImage &frame)
+void GeminiAurora::pictureReady(int generation, int index, bool last, const QImage &picture, const QImage &texture)
 {
-    m_frame = frame;
-    m_newFrame = true;
-    m_busy = false;
+    if (generation != m_generation)
+        return;
+    if (index == 0) {
+        m_pictures = {picture};
+        m_textures = {texture};
+        m_madeAtLevel = m_requestedLevel;
+        ++m_pictureGeneration;
+    } else {
+        m_pictures.append(picture);
+        m_textures.append(texture);
+    }
     ++m_framesDrawn;
+    if (last) {
+        m_busy = false;
+        // The motion starts from the first picture, where the still one stood.
+        m_timeOrigin = m_ticks->clock().auroraSeconds() * 0.75;
+    }
     Q_EMIT framesChanged();
     update();
-    if (m_pending) {
+    if (last && m_pending) {
         m_pending = false;
         requestFrame();
     }
@@ -261,21 +364,56 @@ void GeminiAurora::frameReady(const QImage &frame)
 
 QSGNode *GeminiAurora::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    auto *node = static_cast<QSGImageNode *>(old);
-    if (m_frame.isNull()) {
-        delete node;
+    auto *root = static_cast<QSGTransformNode *>(old);
+    if (m_pictures.isEmpty()) {
+        delete root;
+        m_nodePictures = 0;
         return nullptr;
     }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Linear);
-        m_newFrame = true;
+    if (!root) {
+        root = new QSGTransformNode;
+        m_nodePictures = 0;
     }
-    if (m_newFrame) {
-        node->setTexture(window()->createTextureFromImage(m_frame));
-        m_newFrame = false;
+    if (m_nodeGeneration != m_pictureGeneration) {
+        while (QSGNode *child = root->firstChild()) {
+            root->removeChildNode(child);
+            delete child;
+        }
+        m_nodeGeneration = m_pictureGeneration;
+        m_nodePictures = 0;
     }
-    node->setRect(boundingRect());
-    return node;
+    // Textures are made once for each picture; later frames only change opacities and the
+    // stretch.
+    for (; m_nodePictures < m_pictures.size(); ++m_nodePictures) {
+        auto *fade = new QSGOpacityNode;
+        QSGImageNode *image = window()->createImageNode();
+        image->setOwnsTexture(true);
+        image->setFiltering(QSGTexture::Linear);
+        image->setTexture(window()->createTextureFromImage(m_textures.at(m_nodePictures)));
+        fade->appendChildNode(image);
+        root->appendChildNode(fade);
+    }
+    const bool moving = !Motion::instance().reduceMotion() && !m_busy && m_pictures.size() == keyPictureCount;
+    const Blend blend = moving ? blendAt(motionTime(), keyPictureCount) : Blend{};
+    const double level = m_level.display();
+    const double fade = moving ? fadeFor(level, m_madeAtLevel) : 1.0;
+    const double stretch = moving ? stretchFor(level, m_madeAtLevel) : 1.0;
+    int k = 0;
+    for (QSGNode *child = root->firstChild(); child; child = child->nextSibling(), ++k) {
+        auto *opacity = static_cast<QSGOpacityNode *>(child);
+        double o = 0;
+        if (k == blend.first)
+            o = blend.first == blend.second ? 1.0 : 1.0 - blend.mix;
+        else if (k == blend.second)
+            o = blend.mix;
+        opacity->setOpacity(o * fade);
+        static_cast<QSGImageNode *>(opacity->firstChild())->setRect(boundingRect());
+    }
+    // Stretched up from the bottom edge, where the curtains stand.
+    QMatrix4x4 matrix;
+    matrix.translate(0, float(height()));
+    matrix.scale(1, float(stretch));
+    matrix.translate(0, -float(height()));
+    root->setMatrix(matrix);
+    return root;
 }

@@ -13,17 +13,23 @@ class TickSubscription;
 /// @brief The animated aurora background: soft curtains of colour rising from the bottom
 /// edge, drifting with time and swelling with an audio level.
 ///
-/// Frames are drawn on a worker thread: the colours at a reduced resolution (`renderScale`
-/// pixels per point), scaled up to the screen's resolution with the grain drawn over them
-/// there, and shown as a texture. While a frame is being drawn further requests are
-/// collapsed into one, and nothing is drawn while the item is not on screen. The first
-/// picture is asked for after the window has shown a frame with the item in it, so that
-/// drawing it takes no time from a screen's first frame. The level the item is created
-/// with is never applied: only later changes move the drawn level. A soft background that
-/// moves slowly may draw fewer frames than the clock ticks (`frameRate`): each frame costs
-/// the worker the whole picture and the window a repaint of everything over it. A background
-/// may also wait a moment after that first frame before its first picture (`startDelay`), so
-/// that a screen replaced at once (a splash that finds nothing to wait for) never draws one.
+/// Nothing is blurred while it moves. Once for each size and look (fades, blur, hue, scale,
+/// the window's pixel ratio) a worker thread draws a handful of key pictures of the aurora a
+/// few seconds of its time apart (`keyPictureCount`, `keySpacing`): the colours at a reduced
+/// resolution (`renderScale` pixels per point), scaled up to the screen's resolution with
+/// the grain drawn over them there. Motion then only cross-fades from one key picture to the
+/// next, looping, and follows the level by stretching them up from the bottom edge and fading
+/// them: the scene graph composes textures it already holds. Under reduced motion the item
+/// shows one picture, the aurora at rest, made again only when its size or look changes.
+///
+/// Nothing is drawn or moved while the item is not on screen. The first picture is asked for
+/// after the window has shown a frame with the item in it, so that drawing it takes no time
+/// from a screen's first frame. The level the item is created with is never applied: only
+/// later changes move the drawn level. A soft background that moves slowly may show fewer
+/// frames than the clock ticks (`frameRate`): each one costs the window a repaint of
+/// everything over it. A background may also wait a moment after that first frame before its
+/// first picture (`startDelay`), so that a screen replaced at once (a splash that finds
+/// nothing to wait for) never draws one.
 class GeminiAurora : public QQuickItem
 {
     Q_OBJECT
@@ -46,7 +52,10 @@ class GeminiAurora : public QQuickItem
     Q_PROPERTY(int startDelay READ startDelay WRITE setStartDelay NOTIFY lookChanged)
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY framesChanged)
+    /// Pictures drawn by the worker (each key picture counts one).
     Q_PROPERTY(int framesDrawn READ framesDrawn NOTIFY framesChanged)
+    /// Frames the item asked the window for while moving.
+    Q_PROPERTY(int framesShown READ framesShown NOTIFY framesChanged)
 public:
     explicit GeminiAurora(QQuickItem *parent = nullptr);
     ~GeminiAurora() override;
@@ -72,8 +81,26 @@ public:
     [[nodiscard]] bool animating() const;
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] int framesDrawn() const { return m_framesDrawn; }
-    /// The last frame drawn.
-    [[nodiscard]] QImage lastFrame() const { return m_frame; }
+    [[nodiscard]] int framesShown() const { return m_framesShown; }
+    /// The first key picture: the aurora at rest, as reduced motion shows it.
+    [[nodiscard]] QImage lastFrame() const { return m_pictures.isEmpty() ? QImage() : m_pictures.constFirst(); }
+    /// Key pictures made while moving, and the aurora time between two of them.
+    static constexpr int keyPictureCount = 5;
+    static constexpr float keySpacing = 3.0f;
+
+    /// What the item shows at aurora time @p time: key picture @p first at opacity
+    /// 1 - @p mix and the next one (looping) at @p mix.
+    struct Blend
+    {
+        int first = 0;
+        int second = 0;
+        double mix = 0;
+    };
+    [[nodiscard]] static Blend blendAt(double time, int count);
+    /// How much taller the curtains stand at @p level than in pictures made at @p madeAt,
+    /// and how much of their colour shows (at most all).
+    [[nodiscard]] static double stretchFor(double level, double madeAt);
+    [[nodiscard]] static double fadeFor(double level, double madeAt);
 
 Q_SIGNALS:
     void levelChanged();
@@ -93,7 +120,11 @@ private:
     void onTick();
     void refresh();
     void requestFrame();
-    void frameReady(const QImage &frame);
+    void requestPictures();
+    void pictureReady(int generation, int index, bool last, const QImage &picture, const QImage &texture);
+    [[nodiscard]] float motionTime();
+    [[nodiscard]] QString lookKey() const;
+    [[nodiscard]] double pixelScale() const;
 
     TickSubscription *m_ticks;
     QMetaObject::Connection m_exposure;
@@ -112,7 +143,17 @@ private:
     bool m_shown = false; ///< The window has shown a frame with the item in it.
     bool m_busy = false;
     bool m_pending = false;
-    bool m_newFrame = false;
+    bool m_newPictures = false;
     int m_framesDrawn = 0;
-    QImage m_frame;
+    int m_framesShown = 0;
+    int m_generation = 0; ///< pictures of an older generation are of an older look
+    QString m_look;       ///< the look the pictures were made for
+    double m_requestedLevel = 0.08; ///< the level of the pictures being made
+    double m_madeAtLevel = 0.08;   ///< the level of the pictures shown
+    double m_timeOrigin = 0;       ///< aurora time at which the motion started
+    int m_pictureGeneration = 0;   ///< changes with each new set of pictures
+    int m_nodeGeneration = -1;     ///< the set the scene graph's textures were made from
+    qsizetype m_nodePictures = 0;  ///< how many of them have a texture
+    QList<QImage> m_pictures;
+    QList<QImage> m_textures; ///< the same, as the scene graph is given them
 };

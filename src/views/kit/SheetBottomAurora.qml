@@ -8,7 +8,7 @@ import VELQ.Kit
 // edge of it shows, its top fades in over 160 points (above the colours), its sides reach
 // 60 points past the container's, and the container clips it. Takes no clicks and is
 // hidden from accessibility tools. Blurred this much it shows no fine detail and drifts
-// slowly: fifteen pictures a second, as the top aurora, are enough.
+// slowly: ten frames a second, as the top aurora, are enough.
 Item {
     id: root
 
@@ -26,7 +26,7 @@ Item {
         extraBlur: 30
         topFade: 160
         opacity: 0.6
-        frameRate: 15
+        frameRate: 10
         Accessible.ignored: true
     }
 }

@@ -4,10 +4,10 @@ import VELQ.Kit
 
 // The aurora turned upside down as a soft band hanging from the top edge: 700 points tall,
 // blurred by 35, at 70 % opacity, lifted by 40. Drawn only while transparency is allowed;
-// takes no clicks and is hidden from assistive tools. It moves slowly: fifteen pictures a
-// second are enough, half the clock's ticks. (At one pixel per four points instead of three
-// it would cost half as much, but the grain's tiles then line up with the pixels and show as
-// faint squares.) Its first picture comes a fifth of a second after the screen: a splash that
+// takes no clicks and is hidden from assistive tools. It moves slowly, a cross-fade between
+// pictures made once: ten frames a second are enough, a third of the clock's ticks. (At one
+// pixel per four points instead of three its pictures would cost half as much, but the
+// grain's tiles then line up with the pixels and show as faint squares.) Its first picture comes a fifth of a second after the screen: a splash that
 // finds no session to check and gives way to the sign-in screen at once never draws one.
 Item {
     id: root
@@ -25,7 +25,7 @@ Item {
         height: 700
         level: 0.04
         extraBlur: 35
-        frameRate: 15
+        frameRate: 10
         startDelay: 200
         opacity: 0.7
         transform: Scale {

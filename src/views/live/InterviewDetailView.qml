@@ -12,21 +12,20 @@ import VELQ.Live
 Item {
     id: root
 
-    // Given by the workspace, whose coordinator the view shows; a test may give the
-    // coordinator alone.
+    // Given by the workspace: its navigation, and the live session the view shows; a test
+    // may give the session alone.
     property WorkspaceNavigation navigation: null
-    property QtObject coordinator: root.navigation ? root.navigation.coordinator : null
-    readonly property LiveSessionViewModel session: liveSession
+    property LiveSessionViewModel session: null
+    readonly property InterviewCoordinator coordinator: root.session ? root.session.coordinator : null
+    // The elapsed time runs while the view shows it.
+    readonly property bool showsElapsed: root.visible && root.session !== null && root.session.isLive
 
     objectName: "interviewDetailView"
     Accessible.role: Accessible.Pane
     Accessible.name: Texts.pick("Live interview", "Собеседование в эфире")
 
-    LiveSessionViewModel {
-        id: liveSession
-        coordinator: root.coordinator
-        ticking: root.visible && liveSession.isLive
-    }
+    onShowsElapsedChanged: root.session.showElapsed(root, root.showsElapsed)
+    Component.onCompleted: root.session.showElapsed(root, root.showsElapsed)
 
     ColumnLayout {
         anchors.fill: parent
@@ -34,17 +33,17 @@ Item {
 
         InterviewStatusStrip {
             Layout.fillWidth: true
-            session: liveSession
+            session: root.session
         }
 
         Rectangle {
             objectName: "errorBanner"
-            visible: liveSession.hasError
+            visible: root.session.hasError
             Layout.fillWidth: true
             implicitHeight: bannerRow.implicitHeight + 20
             color: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.1)
             Accessible.role: Accessible.AlertMessage
-            Accessible.name: liveSession.errorText
+            Accessible.name: root.session.errorText
 
             Row {
                 id: bannerRow
@@ -64,7 +63,7 @@ Item {
                     objectName: "errorBannerText"
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 30
-                    text: liveSession.errorText
+                    text: root.session.errorText
                     textFormat: Text.PlainText
                     font: Theme.subheadline
                     color: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.9)
@@ -85,12 +84,12 @@ Item {
             GeminiAurora {
                 id: glow
                 objectName: "liveGlow"
-                visible: liveSession.isActive && !Motion.reduceTransparency
+                visible: root.session.isActive && !Motion.reduceTransparency
                 anchors.left: parent.left
                 anchors.right: parent.right
                 y: -40
                 height: 260
-                level: liveSession.glowLevel
+                level: root.session.glowLevel
                 extraBlur: 35
                 renderScale: 1 / 6
                 frameRate: 4
@@ -121,7 +120,7 @@ Item {
 
                     Text {
                         objectName: "detailTabTitle"
-                        text: liveSession.selectedTab === 1 ? Texts.catalogue("Transcript") : Texts.catalogue("Insights")
+                        text: root.session.selectedTab === 1 ? Texts.catalogue("Transcript") : Texts.catalogue("Insights")
                         textFormat: Text.PlainText
                         font.pixelSize: Theme.title3.pixelSize
                         font.weight: Font.DemiBold
@@ -131,7 +130,7 @@ Item {
                     }
                     Rectangle {
                         objectName: "detailInsightBadge"
-                        visible: liveSession.selectedTab === 0 && liveSession.insightCount > 0
+                        visible: root.session.selectedTab === 0 && root.session.insightCount > 0
                         implicitWidth: badgeText.implicitWidth + 12
                         implicitHeight: badgeText.implicitHeight + 4
                         radius: height / 2
@@ -141,7 +140,7 @@ Item {
                             id: badgeText
                             objectName: "detailInsightBadgeText"
                             anchors.centerIn: parent
-                            text: liveSession.insightCount.toString()
+                            text: root.session.insightCount.toString()
                             textFormat: Text.PlainText
                             font.pixelSize: Theme.subheadline.pixelSize
                             font.weight: Font.Medium
@@ -153,8 +152,8 @@ Item {
                     }
                     DetailTabBar {
                         objectName: "detailTabBar"
-                        selection: liveSession.selectedTab
-                        onSelected: tab => liveSession.selectedTab = tab
+                        selection: root.session.selectedTab
+                        onSelected: tab => root.session.selectedTab = tab
                     }
                 }
 
@@ -166,22 +165,25 @@ Item {
                         objectName: "detailInsightsLayer"
                         anchors.fill: parent
                         coordinator: root.coordinator
-                        session: liveSession
-                        // The layers switch at once, without a cross-fade.
-                        opacity: liveSession.selectedTab === 0 ? 1 : 0
-                        enabled: liveSession.selectedTab === 0
-                        Accessible.ignored: liveSession.selectedTab !== 0
+                        session: root.session
+                        // The layers switch at once, without a cross-fade. The hidden one is
+                        // left out of the window altogether: nothing in it draws or animates.
+                        opacity: root.session.selectedTab === 0 ? 1 : 0
+                        visible: root.session.selectedTab === 0
+                        enabled: root.session.selectedTab === 0
+                        Accessible.ignored: root.session.selectedTab !== 0
                     }
                     TranscriptPanel {
                         objectName: "detailTranscriptLayer"
                         anchors.fill: parent
-                        visible: liveSession.hasInterview
-                        interview: liveSession.interview
+                        visible: root.session.hasInterview && root.session.selectedTab === 1
+                        interview: root.session.interview
                         coordinator: root.coordinator
-                        liveSegments: liveSession.liveSegments
-                        opacity: liveSession.selectedTab === 1 ? 1 : 0
-                        enabled: liveSession.selectedTab === 1
-                        Accessible.ignored: liveSession.selectedTab !== 1
+                        liveSegments: root.session.liveSegments
+                        view: root.session.transcriptView
+                        opacity: root.session.selectedTab === 1 ? 1 : 0
+                        enabled: root.session.selectedTab === 1
+                        Accessible.ignored: root.session.selectedTab !== 1
                     }
                 }
             }

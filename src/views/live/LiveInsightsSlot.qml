@@ -9,7 +9,7 @@ import VELQ.Live
 Item {
     id: root
 
-    required property QtObject coordinator
+    required property InterviewCoordinator coordinator
     required property LiveSessionViewModel session
     // The insights panel's QML file; empty while there is none.
     readonly property string panelSource: "LiveInsightsPanel.qml"

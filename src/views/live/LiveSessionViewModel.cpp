@@ -20,6 +20,7 @@ using Tab = InterviewCoordinator::DetailTab;
 
 LiveSessionViewModel::LiveSessionViewModel(QObject *parent)
     : QObject(parent)
+    , m_transcriptView(new TranscriptViewState(this))
 {
     refreshElapsed();
 }
@@ -29,6 +30,7 @@ LiveSessionViewModel::LiveSessionViewModel(InterviewCoordinator *coordinator, co
     : QObject(parent)
     , m_clock(&clock)
     , m_sleeper(&sleeper)
+    , m_transcriptView(new TranscriptViewState(this))
 {
     m_coordinator = coordinator;
     connectCoordinator();
@@ -40,24 +42,17 @@ LiveSessionViewModel::~LiveSessionViewModel()
     m_tickToken.cancel();
 }
 
-QObject *LiveSessionViewModel::coordinatorObject() const
+void LiveSessionViewModel::setCoordinator(InterviewCoordinator *coordinator)
 {
-    return m_coordinator.data();
-}
-
-void LiveSessionViewModel::setCoordinatorObject(QObject *coordinator)
-{
-    auto *typed = qobject_cast<InterviewCoordinator *>(coordinator);
-    if (typed == m_coordinator)
+    if (coordinator == m_coordinator)
         return;
-    m_coordinator = typed;
+    m_coordinator = coordinator;
     connectCoordinator();
     Q_EMIT coordinatorChanged();
     Q_EMIT stateChanged();
     Q_EMIT micMutedChanged();
     Q_EMIT insightsChanged();
     Q_EMIT errorChanged();
-    Q_EMIT selectedTabChanged();
     Q_EMIT transcriptionConnectedChanged();
     Q_EMIT meetingChanged();
     Q_EMIT audioLevelChanged();
@@ -100,8 +95,13 @@ void LiveSessionViewModel::connectCoordinator()
                   << connect(c, &InterviewCoordinator::isMicMutedChanged, this, &LiveSessionViewModel::micMutedChanged)
                   << connect(c, &InterviewCoordinator::insightsChanged, this, &LiveSessionViewModel::insightsChanged)
                   << connect(c, &InterviewCoordinator::errorChanged, this, &LiveSessionViewModel::errorChanged)
-                  << connect(c, &InterviewCoordinator::selectedDetailTabChanged, this,
-                             &LiveSessionViewModel::selectedTabChanged)
+                  << connect(c, &InterviewCoordinator::sessionStarting, m_transcriptView,
+                             &TranscriptViewState::resetDisplayMode)
+                  << connect(c, &InterviewCoordinator::sessionEnded, this,
+                             [this] {
+                                 m_transcriptView->setSearching(false);
+                                 setSelectedTab(int(Tab::Insights));
+                             })
                   << connect(&c->transcriptionService(), &TranscriptionService::isConnectedChanged, this,
                              &LiveSessionViewModel::transcriptionConnectedChanged)
                   << connect(&c->meetingService(), &MeetingDataService::currentMeetingChanged, this,
@@ -114,7 +114,33 @@ void LiveSessionViewModel::setTicking(bool ticking)
 {
     if (m_ticking == ticking)
         return;
+    const bool before = this->ticking();
     m_ticking = ticking;
+    setTickingState(before);
+}
+
+void LiveSessionViewModel::showElapsed(QObject *screen, bool shown)
+{
+    if (!screen || m_elapsedScreens.contains(screen) == shown)
+        return;
+    const bool before = ticking();
+    if (shown) {
+        m_elapsedScreens.insert(screen);
+        connect(screen, &QObject::destroyed, this, [this](QObject *gone) {
+            if (m_elapsedScreens.contains(gone))
+                showElapsed(gone, false);
+        });
+    } else {
+        m_elapsedScreens.remove(screen);
+        disconnect(screen, &QObject::destroyed, this, nullptr);
+    }
+    setTickingState(before);
+}
+
+void LiveSessionViewModel::setTickingState(bool before)
+{
+    if (ticking() == before)
+        return;
     refreshElapsed();
     restartTicks();
     Q_EMIT tickingChanged();
@@ -124,7 +150,7 @@ void LiveSessionViewModel::restartTicks()
 {
     m_tickToken.cancel();
     m_tickToken = CancelToken();
-    if (m_ticking)
+    if (ticking())
         tickLoop(QPointer<LiveSessionViewModel>(this), &sleeper(), m_tickToken);
 }
 
@@ -148,14 +174,14 @@ bool LiveSessionViewModel::hasInterview() const
     return m_coordinator && m_coordinator->currentInterview();
 }
 
-QObject *LiveSessionViewModel::interviewObject() const
+Interview *LiveSessionViewModel::interview() const
 {
-    return m_coordinator ? static_cast<QObject *>(m_coordinator->currentInterview()) : nullptr;
+    return m_coordinator ? m_coordinator->currentInterview() : nullptr;
 }
 
-QObject *LiveSessionViewModel::liveSegmentsObject() const
+LiveSegmentListModel *LiveSessionViewModel::liveSegments() const
 {
-    return m_coordinator ? static_cast<QObject *>(m_coordinator->liveSegmentModel()) : nullptr;
+    return m_coordinator ? m_coordinator->liveSegmentModel() : nullptr;
 }
 
 bool LiveSessionViewModel::isActive() const
@@ -262,15 +288,17 @@ QString LiveSessionViewModel::errorText() const
     return m_coordinator ? m_coordinator->errorText() : QString();
 }
 
-int LiveSessionViewModel::selectedTab() const
-{
-    return m_coordinator ? int(m_coordinator->selectedDetailTab()) : int(Tab::Insights);
-}
-
 void LiveSessionViewModel::setSelectedTab(int tab)
 {
-    if (m_coordinator && tab >= int(Tab::Insights) && tab <= int(Tab::Debrief))
-        m_coordinator->setSelectedDetailTab(Tab(tab));
+    if (tab < int(Tab::Insights) || tab > int(Tab::Debrief) || Tab(tab) == m_selectedTab)
+        return;
+    m_selectedTab = Tab(tab);
+    Q_EMIT selectedTabChanged();
+}
+
+void LiveSessionViewModel::toggleTranscriptSearch()
+{
+    m_transcriptView->setSearching(!m_transcriptView->isSearching());
 }
 
 QString LiveSessionViewModel::tabTitle(int tab) const

@@ -1,66 +1,77 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "TranscriptViewState.h"
 #include "Utilities/CancelToken.h"
+#include "live/InterviewCoordinator.h"
+#include "live/LiveSegmentListModel.h"
+#include "model/Interview.h"
 
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 
 class Clock;
-class InterviewCoordinator;
 class Sleeper;
 
 /// @brief What the live screens (the status strip, the interview detail view, the floating
 /// panel's bar and toolbar) show of the running interview, and what they ask of it.
 ///
-/// Everything is read from the interview coordinator and follows it; the only state of
-/// its own is the elapsed time, recomputed once a second while `ticking` is on (the
-/// screens turn it on while they show it). Mute, stop and flag go to the coordinator.
+/// The running interview is read from the interview coordinator and followed; mute, stop
+/// and flag go to the coordinator. What the screens choose is held here: the detail tab,
+/// and the transcript panels' search flag and display mode (transcriptView). The window
+/// holds one for all its live screens, so that the choice survives a screen being rebuilt
+/// and every panel shows the same; a stop sends the tab back to the insights and closes the
+/// search, and a start sets the display mode by the interface language again. The elapsed
+/// time is recomputed once a second while `ticking` is on or a screen shows it.
 class LiveSessionViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *coordinator READ coordinatorObject WRITE setCoordinatorObject NOTIFY coordinatorChanged)
-    /// The screen shows the elapsed time now: it is recomputed every second.
-    Q_PROPERTY(bool ticking READ ticking WRITE setTicking NOTIFY tickingChanged)
+    Q_PROPERTY(InterviewCoordinator *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged FINAL)
+    /// The elapsed time is recomputed every second: set on, or a screen shows it
+    /// (showElapsed()).
+    Q_PROPERTY(bool ticking READ ticking WRITE setTicking NOTIFY tickingChanged FINAL)
     /// An interview record is current (running, or the last one).
-    Q_PROPERTY(bool hasInterview READ hasInterview NOTIFY stateChanged)
-    /// The running interview's live transcript (a LiveSegmentListModel), or null.
-    Q_PROPERTY(QObject *liveSegments READ liveSegmentsObject NOTIFY coordinatorChanged)
+    Q_PROPERTY(bool hasInterview READ hasInterview NOTIFY stateChanged FINAL)
+    /// The running interview's live transcript, or null.
+    Q_PROPERTY(LiveSegmentListModel *liveSegments READ liveSegments NOTIFY coordinatorChanged FINAL)
     /// The current interview record, or null.
-    Q_PROPERTY(QObject *interview READ interviewObject NOTIFY stateChanged)
+    Q_PROPERTY(Interview *interview READ interview NOTIFY stateChanged FINAL)
     /// An interview runs and has its record: the status strip shows.
-    Q_PROPERTY(bool isLive READ isLive NOTIFY stateChanged)
-    Q_PROPERTY(bool isActive READ isActive NOTIFY stateChanged)
+    Q_PROPERTY(bool isLive READ isLive NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool isActive READ isActive NOTIFY stateChanged FINAL)
     /// The interview's elapsed time on a clock face ("07:09", "1:02:05").
-    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY elapsedChanged)
+    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY elapsedChanged FINAL)
     /// The same for screen readers ("Interview duration: 7 minutes 9 seconds").
-    Q_PROPERTY(QString durationText READ durationText NOTIFY elapsedChanged)
+    Q_PROPERTY(QString durationText READ durationText NOTIFY elapsedChanged FINAL)
     /// When the elapsed time starts: the moment the interview started.
-    Q_PROPERTY(QDateTime startDate READ startDate NOTIFY stateChanged)
-    Q_PROPERTY(bool micMuted READ micMuted WRITE setMicMuted NOTIFY micMutedChanged)
-    Q_PROPERTY(int insightCount READ insightCount NOTIFY insightsChanged)
+    Q_PROPERTY(QDateTime startDate READ startDate NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool micMuted READ micMuted WRITE setMicMuted NOTIFY micMutedChanged FINAL)
+    Q_PROPERTY(int insightCount READ insightCount NOTIFY insightsChanged FINAL)
     /// The coordinator holds an error message (shown verbatim in the banner).
-    Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
-    /// The tab the live detail view shows (the coordinator keeps it).
-    Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged FINAL)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged FINAL)
+    /// The tab the live detail view shows (an InterviewCoordinator::DetailTab value).
+    Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged FINAL)
+    /// The search flag and display mode every transcript panel of the live screens shows.
+    Q_PROPERTY(TranscriptViewState *transcriptView READ transcriptView CONSTANT FINAL)
     /// A remote call (system audio): the meeting insights are shown.
-    Q_PROPERTY(bool isRemote READ isRemote NOTIFY stateChanged)
+    Q_PROPERTY(bool isRemote READ isRemote NOTIFY stateChanged FINAL)
     /// Transcription is connected (green dot) or not (orange dot).
-    Q_PROPERTY(bool transcriptionConnected READ transcriptionConnected NOTIFY transcriptionConnectedChanged)
+    Q_PROPERTY(bool transcriptionConnected READ transcriptionConnected NOTIFY transcriptionConnectedChanged FINAL)
     /// The detected call's platform ("zoom", "teams", "meet", "unknown"); empty when none.
-    Q_PROPERTY(QString meetingPlatform READ meetingPlatform NOTIFY meetingChanged)
+    Q_PROPERTY(QString meetingPlatform READ meetingPlatform NOTIFY meetingChanged FINAL)
     /// The captured audio level, 0…1.
-    Q_PROPERTY(double audioLevel READ audioLevel NOTIFY audioLevelChanged)
+    Q_PROPERTY(double audioLevel READ audioLevel NOTIFY audioLevelChanged FINAL)
     /// The level of the soft glow behind the live workspace.
-    Q_PROPERTY(double glowLevel READ glowLevel NOTIFY audioLevelChanged)
-    Q_PROPERTY(QString muteLabel READ muteLabel NOTIFY micMutedChanged)
+    Q_PROPERTY(double glowLevel READ glowLevel NOTIFY audioLevelChanged FINAL)
+    Q_PROPERTY(QString muteLabel READ muteLabel NOTIFY micMutedChanged FINAL)
 
 public:
     static constexpr std::chrono::milliseconds kTickInterval{1000};
@@ -71,17 +82,16 @@ public:
                          QObject *parent = nullptr);
     ~LiveSessionViewModel() override;
 
-    [[nodiscard]] QObject *coordinatorObject() const;
-    void setCoordinatorObject(QObject *coordinator);
     [[nodiscard]] InterviewCoordinator *coordinator() const { return m_coordinator; }
+    void setCoordinator(InterviewCoordinator *coordinator);
     /// Replaces the clock and the sleeper (tests run them in virtual time).
     void setTime(const Clock &clock, Sleeper &sleeper);
 
-    [[nodiscard]] bool ticking() const { return m_ticking; }
+    [[nodiscard]] bool ticking() const { return m_ticking || !m_elapsedScreens.isEmpty(); }
     void setTicking(bool ticking);
     [[nodiscard]] bool hasInterview() const;
-    [[nodiscard]] QObject *interviewObject() const;
-    [[nodiscard]] QObject *liveSegmentsObject() const;
+    [[nodiscard]] Interview *interview() const;
+    [[nodiscard]] LiveSegmentListModel *liveSegments() const;
     [[nodiscard]] bool isLive() const;
     [[nodiscard]] bool isActive() const;
     [[nodiscard]] QString elapsedText() const { return m_elapsedText; }
@@ -92,8 +102,9 @@ public:
     [[nodiscard]] int insightCount() const;
     [[nodiscard]] bool hasError() const;
     [[nodiscard]] QString errorText() const;
-    [[nodiscard]] int selectedTab() const;
+    [[nodiscard]] int selectedTab() const { return int(m_selectedTab); }
     void setSelectedTab(int tab);
+    [[nodiscard]] TranscriptViewState *transcriptView() const { return m_transcriptView; }
     [[nodiscard]] bool isRemote() const;
     [[nodiscard]] bool transcriptionConnected() const;
     [[nodiscard]] QString meetingPlatform() const;
@@ -111,6 +122,11 @@ public:
     Q_INVOKABLE QString tabTitle(int tab) const;
     /// Recomputes the elapsed time now.
     Q_INVOKABLE void refreshElapsed();
+    /// @brief @p screen shows the elapsed time (@p shown) or no longer does: the time ticks
+    /// while any screen shows it. A screen that goes counts as no longer showing it.
+    Q_INVOKABLE void showElapsed(QObject *screen, bool shown);
+    /// The live transcript's search: opened when closed and closed when open.
+    Q_INVOKABLE void toggleTranscriptSearch();
 
     /// The glow's level: a quarter of the audio level, at most 0.12.
     [[nodiscard]] static double glowLevelFor(double audioLevel);
@@ -135,6 +151,7 @@ Q_SIGNALS:
 private:
     void connectCoordinator();
     void restartTicks();
+    void setTickingState(bool before);
     [[nodiscard]] QDateTime now() const;
     [[nodiscard]] Sleeper &sleeper() const;
     static QCoro::Task<void> tickLoop(QPointer<LiveSessionViewModel> self, Sleeper *sleeper, CancelToken token);
@@ -143,6 +160,9 @@ private:
     const Clock *m_clock = nullptr; ///< the shared animation clock's when null
     Sleeper *m_sleeper = nullptr;
     bool m_ticking = false;
+    QSet<QObject *> m_elapsedScreens;
+    InterviewCoordinator::DetailTab m_selectedTab = InterviewCoordinator::DetailTab::Insights;
+    TranscriptViewState *m_transcriptView;
     CancelToken m_tickToken;
     QString m_elapsedText;
     QString m_durationText;

@@ -6,6 +6,7 @@
 
 #include "TaskFailure.h"
 #include "resume/CVExtraction.h"
+#include "Utilities/Blanks.h"
 #include "Utilities/Localization.h"
 #include "Utilities/TimeLimit.h"
 
@@ -112,7 +113,7 @@ void NewInterviewViewModel::applyCVSummary(const CVSummary &summary)
 {
     setCVSummary(summary);
     setIsExtracting(false);
-    if (ProfileLinks::trimmedOfBlanks(m_candidateName).isEmpty())
+    if (Blanks::trimmed(m_candidateName).isEmpty())
         setCandidateName(summary.candidateName);
 }
 

@@ -15,6 +15,7 @@
 #include "model/User.h"
 #include "model/WorkspaceScope.h"
 #include "platform/core/UrlOpener.h"
+#include "Utilities/Blanks.h"
 #include "Utilities/Clock.h"
 #include "Utilities/InterfaceLanguage.h"
 #include "Utilities/Localization.h"
@@ -28,11 +29,6 @@
 Q_LOGGING_CATEGORY(lcNewInterview, "com.velq.ai.newinterview")
 
 namespace {
-
-QString trimBlanks(const QString &text)
-{
-    return ProfileLinks::trimmedOfBlanks(text);
-}
 
 std::optional<QString> noneWhenEmpty(const QString &text)
 {
@@ -200,14 +196,14 @@ void NewInterviewViewModel::setCandidateSearch(const QString &text)
     if (m_candidateSearch == text)
         return;
     m_candidateSearch = text;
-    m_showCandidateResults = !trimBlanks(text).isEmpty();
+    m_showCandidateResults = !Blanks::trimmed(text).isEmpty();
     Q_EMIT candidateSearchChanged();
     refreshCandidateResults();
 }
 
 QList<Candidate *> NewInterviewViewModel::filteredCandidates() const
 {
-    const QString q = trimBlanks(m_candidateSearch).toLower();
+    const QString q = Blanks::trimmed(m_candidateSearch).toLower();
     if (q.isEmpty() || !m_context || !m_auth)
         return {};
     FetchDescriptor<Candidate> all;
@@ -325,14 +321,14 @@ void NewInterviewViewModel::setPostingSearch(const QString &text)
     if (m_postingSearch == text)
         return;
     m_postingSearch = text;
-    m_showPostingResults = !trimBlanks(text).isEmpty();
+    m_showPostingResults = !Blanks::trimmed(text).isEmpty();
     Q_EMIT postingSearchChanged();
     refreshPostingResults();
 }
 
 QList<JobPosting *> NewInterviewViewModel::filteredJobPostings() const
 {
-    const QString q = trimBlanks(m_postingSearch).toLower();
+    const QString q = Blanks::trimmed(m_postingSearch).toLower();
     if (q.isEmpty() || !m_context || !m_auth)
         return {};
     FetchDescriptor<JobPosting> active;
@@ -424,7 +420,7 @@ void NewInterviewViewModel::setProfileURLInput(const QString &text)
 
 bool NewInterviewViewModel::canAddProfileURL() const
 {
-    return !trimBlanks(m_profileURLInput).isEmpty();
+    return !Blanks::trimmed(m_profileURLInput).isEmpty();
 }
 
 QVariantList NewInterviewViewModel::profileLinks() const
@@ -440,7 +436,7 @@ QVariantList NewInterviewViewModel::profileLinks() const
 
 void NewInterviewViewModel::addProfileURL()
 {
-    if (trimBlanks(m_profileURLInput).isEmpty())
+    if (Blanks::trimmed(m_profileURLInput).isEmpty())
         return;
     const std::optional<QString> link = ProfileLinks::normalized(m_profileURLInput);
     if (!link) {
@@ -607,7 +603,7 @@ NewInterviewViewModel::StartPlan NewInterviewViewModel::planStart(User *user) co
     plan.links = m_profileURLs;
     plan.clock = m_settings.clock ? m_settings.clock : &Clock::system();
 
-    const QString name = trimBlanks(m_candidateName);
+    const QString name = Blanks::trimmed(m_candidateName);
     if (!name.isEmpty())
         plan.interviewName = name;
     else if (m_cvSummary)
@@ -618,17 +614,17 @@ NewInterviewViewModel::StartPlan NewInterviewViewModel::planStart(User *user) co
     if (plan.target)
         return plan;
 
-    plan.email = noneWhenEmpty(trimBlanks(m_email));
-    plan.phone = noneWhenEmpty(trimBlanks(m_phone));
+    plan.email = noneWhenEmpty(Blanks::trimmed(m_email));
+    plan.phone = noneWhenEmpty(Blanks::trimmed(m_phone));
     plan.createsCandidate = !name.isEmpty() || m_cvSummary || !m_profileURLs.isEmpty() || plan.email || plan.phone;
     if (!plan.createsCandidate)
         return plan;
     plan.name = !name.isEmpty() ? name
                                 : displayNameOrUnknown(m_cvSummary ? std::optional<QString>(m_cvSummary->candidateName)
                                                                    : std::nullopt);
-    plan.source = noneWhenEmpty(trimBlanks(m_source));
-    plan.linkedIn = noneWhenEmpty(trimBlanks(m_linkedIn));
-    plan.portfolio = noneWhenEmpty(trimBlanks(m_portfolio));
+    plan.source = noneWhenEmpty(Blanks::trimmed(m_source));
+    plan.linkedIn = noneWhenEmpty(Blanks::trimmed(m_linkedIn));
+    plan.portfolio = noneWhenEmpty(Blanks::trimmed(m_portfolio));
     return plan;
 }
 

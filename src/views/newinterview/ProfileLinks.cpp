@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ProfileLinks.h"
 
+#include "Utilities/Blanks.h"
 #include "Utilities/Graphemes.h"
 
 #include <QUrl>
@@ -8,21 +9,9 @@
 
 namespace ProfileLinks {
 
-QString trimmedOfBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 std::optional<QString> normalized(const QString &typed)
 {
-    QString link = trimmedOfBlanks(typed);
+    QString link = Blanks::trimmed(typed);
     if (link.isEmpty())
         return std::nullopt;
     if (!link.contains(QStringLiteral("://")))

@@ -8,10 +8,7 @@
 /// @brief How the sheets take and show a candidate's profile links.
 namespace ProfileLinks {
 
-/// @p text without blanks and tabs at either end; line breaks stay.
-[[nodiscard]] QString trimmedOfBlanks(const QString &text);
-
-/// @brief The link the user typed, ready to be kept: trimmed of blanks and tabs, with
+/// @brief The link the user typed, ready to be kept: trimmed of blanks (Blanks::trimmed), with
 /// "https://" in front when it names no scheme ("://" nowhere in it).
 /// @return the link, or nullopt when it is blank or not a web address (http or https with
 /// a host): other schemes could run or open something else than a page when clicked.

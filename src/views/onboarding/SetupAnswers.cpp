@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "SetupAnswers.h"
 
+#include "Utilities/Blanks.h"
 #include "Utilities/Graphemes.h"
 #include "Utilities/Localization.h"
 
@@ -76,7 +77,7 @@ QString display(const Choice *choice, const QString &value)
 
 bool shorterThanTwo(const QString &text)
 {
-    return Graphemes::count(SetupAnswers::trimmedField(text)) < 2;
+    return Graphemes::count(Blanks::trimmed(text)) < 2;
 }
 
 } // namespace
@@ -110,18 +111,6 @@ QString optionDisplayName(const QString &option)
     if (const Choice *c = find(kTeamSizes, option))
         return display(c, option);
     return display(find(kUseCases, option), option);
-}
-
-QString trimmedField(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
 }
 
 QString nameError(const QString &fullName)

@@ -25,9 +25,6 @@ enum class Section { InterviewFrequency, TeamSize, PrimaryUseCase };
 /// The display text of a stored option; the numeric team sizes and any other text unchanged.
 [[nodiscard]] QString optionDisplayName(const QString &option);
 
-/// @p text without spaces and tabs at either end (line breaks stay).
-[[nodiscard]] QString trimmedField(const QString &text);
-
 /// The message for the full name, empty when it passes (two characters or more, trimmed).
 [[nodiscard]] QString nameError(const QString &fullName);
 /// The message for the company, empty when it passes.

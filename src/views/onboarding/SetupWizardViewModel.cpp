@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "SetupWizardViewModel.h"
 
+#include "Utilities/Blanks.h"
 #include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
 #include "auth/AuthService.h"
@@ -264,8 +265,8 @@ QCoro::Task<void> SetupWizardViewModel::saveAnswers(QPointer<SetupWizardViewMode
         self->setSubmitting(false);
         co_return;
     }
-    const QString company = SetupAnswers::trimmedField(self->m_companyName);
-    const QString name = SetupAnswers::trimmedField(self->m_fullName);
+    const QString company = Blanks::trimmed(self->m_companyName);
+    const QString name = Blanks::trimmed(self->m_fullName);
     UserAnswers after;
     after.name = unlessEmpty(name);
     after.companyName = company;

@@ -193,24 +193,34 @@ FocusScope {
                 }
             }
             Row {
-                objectName: "shortcuts"
                 anchors.right: parent.right
-                visible: root.model.showsShortcuts
                 spacing: 6
-                DetailShortcutButton {
-                    objectName: "reportButton"
-                    title: Texts.pick("Report", "Отчёт")
-                    symbol: "doc.text.fill"
-                    tint: Theme.teal
-                    onActivated: root.model.openReport()
+                Row {
+                    objectName: "shortcuts"
+                    visible: root.model.showsShortcuts
+                    spacing: 6
+                    DetailShortcutButton {
+                        objectName: "reportButton"
+                        title: Texts.pick("Report", "Отчёт")
+                        symbol: "doc.text.fill"
+                        tint: Theme.teal
+                        onActivated: root.model.openReport()
+                    }
+                    DetailShortcutButton {
+                        objectName: "prepGuideButton"
+                        visible: root.model.canOpenPrepGuide
+                        title: Texts.pick("Prep Guide", "Подготовка к интервью")
+                        symbol: "list.bullet.clipboard"
+                        tint: Theme.purple
+                        onActivated: root.model.openPrepGuide()
+                    }
                 }
                 DetailShortcutButton {
-                    objectName: "prepGuideButton"
-                    visible: root.model.canOpenPrepGuide
-                    title: Texts.pick("Prep Guide", "Подготовка к интервью")
-                    symbol: "list.bullet.clipboard"
-                    tint: Theme.purple
-                    onActivated: root.model.openPrepGuide()
+                    objectName: "exportButton"
+                    title: Texts.pick("Export Interview", "Экспорт собеседования")
+                    symbol: "square.and.arrow.up"
+                    tint: Theme.blue
+                    onActivated: root.model.exportInterview()
                 }
             }
         }
@@ -360,6 +370,7 @@ FocusScope {
             visible: root.tab === PastInterviewDetailModel.Transcript
             interview: root.model.interview
             coordinator: root.model.coordinator
+            view: root.model.transcriptView
         }
         DebriefTab {
             objectName: "debriefTab"

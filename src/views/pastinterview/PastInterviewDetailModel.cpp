@@ -66,9 +66,14 @@ PastInterviewDetailModel::PastInterviewDetailModel(Interview *interview, ModelCo
 
 PastInterviewDetailModel::~PastInterviewDetailModel() = default;
 
-QObject *PastInterviewDetailModel::interviewObject() const { return m_interview.data(); }
 
-QObject *PastInterviewDetailModel::coordinatorObject() const { return m_coordinator.data(); }
+void PastInterviewDetailModel::setTranscriptView(TranscriptViewState *view)
+{
+    if (view == m_transcriptView)
+        return;
+    m_transcriptView = view;
+    Q_EMIT transcriptViewChanged();
+}
 
 void PastInterviewDetailModel::segmentsChanged()
 {
@@ -223,6 +228,12 @@ void PastInterviewDetailModel::appeared()
         m_backfillStarted = true;
         Q_EMIT backfillStartedChanged();
     }
+}
+
+void PastInterviewDetailModel::exportInterview()
+{
+    if (m_interview)
+        Q_EMIT exportRequested();
 }
 
 void PastInterviewDetailModel::openReport()

@@ -5,6 +5,9 @@
 #include "DebriefTabModel.h"
 #include "PostInterviewAnalysisModel.h"
 #include "PrepGuideSheetModel.h"
+#include "TranscriptViewState.h"
+#include "live/InterviewCoordinator.h"
+#include "model/Interview.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,40 +37,43 @@ class PastInterviewDetailModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The workspace makes the finished interview's model")
     /// The Interview record, for the transcript panel.
-    Q_PROPERTY(QObject *interview READ interviewObject CONSTANT)
-    /// The InterviewCoordinator, for the transcript panel; may be null.
-    Q_PROPERTY(QObject *coordinator READ coordinatorObject CONSTANT)
-    Q_PROPERTY(QString title READ title NOTIFY headerChanged)
+    Q_PROPERTY(Interview *interview READ interview CONSTANT FINAL)
+    /// The coordinator, for the transcript panel; may be null.
+    Q_PROPERTY(InterviewCoordinator *coordinator READ coordinator CONSTANT FINAL)
+    /// The transcript panels' shared search flag and display mode; null: the panel's own.
+    Q_PROPERTY(TranscriptViewState *transcriptView READ transcriptView WRITE setTranscriptView NOTIFY
+                   transcriptViewChanged FINAL)
+    Q_PROPERTY(QString title READ title NOTIFY headerChanged FINAL)
     /// The candidate's name; empty when unset or empty (no line then).
-    Q_PROPERTY(QString candidateName READ candidateName NOTIFY headerChanged)
-    Q_PROPERTY(bool hasRole READ hasRole NOTIFY headerChanged)
-    Q_PROPERTY(QString roleTitle READ roleTitle NOTIFY headerChanged)
+    Q_PROPERTY(QString candidateName READ candidateName NOTIFY headerChanged FINAL)
+    Q_PROPERTY(bool hasRole READ hasRole NOTIFY headerChanged FINAL)
+    Q_PROPERTY(QString roleTitle READ roleTitle NOTIFY headerChanged FINAL)
     /// The role's department; empty when it has none (no separator then).
-    Q_PROPERTY(QString department READ department NOTIFY headerChanged)
-    Q_PROPERTY(QString dateText READ dateText NOTIFY headerChanged)
+    Q_PROPERTY(QString department READ department NOTIFY headerChanged FINAL)
+    Q_PROPERTY(QString dateText READ dateText NOTIFY headerChanged FINAL)
     /// The recorded duration in hours and minutes; empty when unknown or zero.
-    Q_PROPERTY(QString durationText READ durationText NOTIFY headerChanged)
-    Q_PROPERTY(int segmentCount READ segmentCount NOTIFY headerChanged)
-    Q_PROPERTY(QString segmentsText READ segmentsText NOTIFY headerChanged)
+    Q_PROPERTY(QString durationText READ durationText NOTIFY headerChanged FINAL)
+    Q_PROPERTY(int segmentCount READ segmentCount NOTIFY headerChanged FINAL)
+    Q_PROPERTY(QString segmentsText READ segmentsText NOTIFY headerChanged FINAL)
     /// "pending", "inProgress", "completed", "noShow" or "cancelled": the pill's colours.
-    Q_PROPERTY(QString statusKey READ statusKey NOTIFY headerChanged)
-    Q_PROPERTY(QString statusName READ statusName NOTIFY headerChanged)
+    Q_PROPERTY(QString statusKey READ statusKey NOTIFY headerChanged FINAL)
+    Q_PROPERTY(QString statusName READ statusName NOTIFY headerChanged FINAL)
     /// A completed interview with a candidate: the shortcut buttons show.
-    Q_PROPERTY(bool showsShortcuts READ showsShortcuts NOTIFY headerChanged)
+    Q_PROPERTY(bool showsShortcuts READ showsShortcuts NOTIFY headerChanged FINAL)
     /// The candidate has a role, so a prep guide can be made for it.
-    Q_PROPERTY(bool canOpenPrepGuide READ canOpenPrepGuide NOTIFY headerChanged)
-    Q_PROPERTY(Tab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
-    Q_PROPERTY(QString tabTitle READ tabTitle NOTIFY selectedTabChanged)
+    Q_PROPERTY(bool canOpenPrepGuide READ canOpenPrepGuide NOTIFY headerChanged FINAL)
+    Q_PROPERTY(Tab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged FINAL)
+    Q_PROPERTY(QString tabTitle READ tabTitle NOTIFY selectedTabChanged FINAL)
     /// The tab row's count; empty when there is no badge.
-    Q_PROPERTY(QString badgeText READ badgeText NOTIFY badgeChanged)
-    Q_PROPERTY(PostInterviewAnalysisModel *analysis READ analysis CONSTANT)
-    Q_PROPERTY(DebriefTabModel *debrief READ debrief CONSTANT)
-    Q_PROPERTY(bool showReport READ showReport NOTIFY sheetsChanged)
-    Q_PROPERTY(CandidateReportSheetModel *report READ report NOTIFY sheetsChanged)
-    Q_PROPERTY(bool showPrepGuide READ showPrepGuide NOTIFY sheetsChanged)
-    Q_PROPERTY(PrepGuideSheetModel *prepGuide READ prepGuide NOTIFY sheetsChanged)
+    Q_PROPERTY(QString badgeText READ badgeText NOTIFY badgeChanged FINAL)
+    Q_PROPERTY(PostInterviewAnalysisModel *analysis READ analysis CONSTANT FINAL)
+    Q_PROPERTY(DebriefTabModel *debrief READ debrief CONSTANT FINAL)
+    Q_PROPERTY(bool showReport READ showReport NOTIFY sheetsChanged FINAL)
+    Q_PROPERTY(CandidateReportSheetModel *report READ report NOTIFY sheetsChanged FINAL)
+    Q_PROPERTY(bool showPrepGuide READ showPrepGuide NOTIFY sheetsChanged FINAL)
+    Q_PROPERTY(PrepGuideSheetModel *prepGuide READ prepGuide NOTIFY sheetsChanged FINAL)
     /// The translation of the interview was started by this screen.
-    Q_PROPERTY(bool backfillStarted READ backfillStarted NOTIFY backfillStartedChanged)
+    Q_PROPERTY(bool backfillStarted READ backfillStarted NOTIFY backfillStartedChanged FINAL)
 
 public:
     /// The tabs, in the order of the tab bar.
@@ -84,8 +90,9 @@ public:
     ~PastInterviewDetailModel() override;
 
     [[nodiscard]] Interview *interview() const { return m_interview; }
-    [[nodiscard]] QObject *interviewObject() const;
-    [[nodiscard]] QObject *coordinatorObject() const;
+    [[nodiscard]] InterviewCoordinator *coordinator() const { return m_coordinator; }
+    [[nodiscard]] TranscriptViewState *transcriptView() const { return m_transcriptView; }
+    void setTranscriptView(TranscriptViewState *view);
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString candidateName() const;
     [[nodiscard]] bool hasRole() const;
@@ -117,6 +124,8 @@ public:
     Q_INVOKABLE void openReport();
     /// Opens the prep guide sheet with a fresh model; nothing without the candidate's role.
     Q_INVOKABLE void openPrepGuide();
+    /// Asks for the interview's export sheet (exportRequested()); the host opens it.
+    Q_INVOKABLE void exportInterview();
     /// Closes the sheets (their models stop what they still stream).
     Q_INVOKABLE void closeReport();
     Q_INVOKABLE void closePrepGuide();
@@ -126,11 +135,14 @@ public:
     [[nodiscard]] static QString durationText(std::optional<double> seconds, const QString &language);
 
 Q_SIGNALS:
+    void transcriptViewChanged();
     void headerChanged();
     void selectedTabChanged();
     void badgeChanged();
     void sheetsChanged();
     void backfillStartedChanged();
+    /// The user asked to export the interview.
+    void exportRequested();
 
 private:
     void segmentsChanged();
@@ -139,6 +151,7 @@ private:
     QPointer<Interview> m_interview;
     QPointer<ModelContext> m_context;
     QPointer<InterviewCoordinator> m_coordinator;
+    QPointer<TranscriptViewState> m_transcriptView;
     const AITranslationService &m_translator;
     QString m_companyName;
     Sleeper &m_sleeper;

@@ -1,25 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "PastInterviewHost.h"
 
+#include "TranscriptViewState.h"
 #include "WorkspaceNavigation.h"
 #include "Utilities/Sleeper.h"
 #include "ai/AITranslationService.h"
 #include "auth/AuthService.h"
 #include "model/Interview.h"
 #include "model/User.h"
-
-namespace {
-
-/// The translation service of every finished-interview screen. It lives as long as the
-/// process, so a question, a report or a translation still running when its screen goes
-/// never outlives it.
-const AITranslationService &screenTranslation()
-{
-    static const AITranslationService service;
-    return service;
-}
-
-} // namespace
 
 PastInterviewHost::PastInterviewHost(QObject *parent)
     : QObject(parent)
@@ -40,6 +28,16 @@ void PastInterviewHost::setNavigation(WorkspaceNavigation *navigation)
     follow();
 }
 
+void PastInterviewHost::setTranscriptView(TranscriptViewState *view)
+{
+    if (m_transcriptView == view)
+        return;
+    m_transcriptView = view;
+    if (m_detail)
+        m_detail->setTranscriptView(view);
+    Q_EMIT transcriptViewChanged();
+}
+
 void PastInterviewHost::follow()
 {
     Interview *selected = m_navigation ? m_navigation->shownInterview() : nullptr;
@@ -54,8 +52,16 @@ void PastInterviewHost::follow()
     if (selected && m_navigation->context()) {
         const User *user = m_navigation->auth().currentUser();
         m_detail = new PastInterviewDetailModel(selected, *m_navigation->context(), &m_navigation->coordinator(),
-                                                screenTranslation(), user ? user->companyName().value_or(QString()) : QString(),
+                                                m_navigation->translation(), user ? user->companyName().value_or(QString()) : QString(),
                                                 Sleeper::system(), this);
+        // Its transcript shows what the live screens' panels show (search, display mode).
+        m_detail->setTranscriptView(m_transcriptView);
+        // The export sheet is the workspace's: the screen only asks for it.
+        const QPointer<Interview> shown(selected);
+        connect(m_detail, &PastInterviewDetailModel::exportRequested, this, [this, shown] {
+            if (m_navigation && shown)
+                m_navigation->openSheet(WorkspaceNavigation::Sheet::ExportInterview, shown->persistentModelID().toString());
+        });
     }
     Q_EMIT detailChanged();
 }

@@ -3,6 +3,7 @@
 
 #include "WorkspaceNavigation.h"
 #include "PastInterviewDetailModel.h"
+#include "TranscriptViewState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,6 +19,9 @@ class PastInterviewHost : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(WorkspaceNavigation *navigation READ navigation WRITE setNavigation NOTIFY navigationChanged)
+    /// What the live screens' transcript panels show (search, display mode), which a finished
+    /// interview's transcript shows alike.
+    Q_PROPERTY(TranscriptViewState *transcriptView READ transcriptView WRITE setTranscriptView NOTIFY transcriptViewChanged)
     /// The selected interview's screen model; null while none is selected.
     Q_PROPERTY(PastInterviewDetailModel *detail READ detail NOTIFY detailChanged)
 
@@ -27,10 +31,13 @@ public:
 
     [[nodiscard]] WorkspaceNavigation *navigation() const { return m_navigation; }
     void setNavigation(WorkspaceNavigation *navigation);
+    [[nodiscard]] TranscriptViewState *transcriptView() const { return m_transcriptView; }
+    void setTranscriptView(TranscriptViewState *view);
     [[nodiscard]] PastInterviewDetailModel *detail() const { return m_detail; }
 
 Q_SIGNALS:
     void navigationChanged();
+    void transcriptViewChanged();
     void detailChanged();
 
 private:
@@ -38,5 +45,6 @@ private:
 
     QPointer<WorkspaceNavigation> m_navigation;
     QPointer<PastInterviewDetailModel> m_detail;
+    QPointer<TranscriptViewState> m_transcriptView;
     QMetaObject::Connection m_selectionConnection;
 };

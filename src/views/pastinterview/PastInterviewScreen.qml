@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Workspace
+import VELQ.Live
 import VELQ.PastInterview
 
 // The workspace's screen of the finished interview selected in the sidebar.
@@ -8,6 +9,8 @@ Item {
     id: root
 
     required property WorkspaceNavigation navigation
+    // The live session, whose transcript choices a finished interview's transcript shares.
+    property LiveSessionViewModel session: null
 
     objectName: "pastInterviewScreen"
 
@@ -21,6 +24,7 @@ Item {
     PastInterviewHost {
         id: host
         navigation: root.navigation
+        transcriptView: root.session ? root.session.transcriptView : null
         onDetailChanged: root.show()
     }
     Loader {

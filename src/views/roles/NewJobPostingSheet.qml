@@ -70,7 +70,7 @@ Rectangle {
         visible: !Motion.reduceTransparency
         Accessible.ignored: true
         // Each reaches 60 past the sheet's sides and fades towards the form, so that no
-        // edge of its blur shows; the sheet clips it. Fifteen pictures a second, as the
+        // edge of its blur shows; the sheet clips it. Ten frames a second, as the
         // sheets' bottom glow.
         GeminiAurora {
             objectName: "newRoleTopAurora"
@@ -83,7 +83,7 @@ Rectangle {
             extraBlur: 30
             topFade: 160
             opacity: 0.6
-            frameRate: 15
+            frameRate: 10
             Accessible.ignored: true
             transform: Scale { origin.y: 250; yScale: -1 }
         }
@@ -98,7 +98,7 @@ Rectangle {
             extraBlur: 30
             topFade: 160
             opacity: 0.6
-            frameRate: 15
+            frameRate: 10
             Accessible.ignored: true
         }
     }

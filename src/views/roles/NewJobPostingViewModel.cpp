@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "NewJobPostingViewModel.h"
 
+#include "RowUpdates.h"
 #include "TaskFailure.h"
 #include "ai/AIModelError.h"
-#include "ai/AITranslationService.h"
 #include "ai/JobDescriptionParser.h"
 #include "ai/MatchScoringError.h"
 #include "auth/AuthService.h"
@@ -33,15 +33,6 @@ std::optional<QString> systemClipboardText()
     if (!data || !data->hasText())
         return std::nullopt;
     return data->text();
-}
-
-/// The parser of every new-role sheet. It lives as long as the process, so that a reading
-/// still running when its sheet closes never outlives it.
-QCoro::Task<ParsedJobDescription> readWithTheModel(QString text)
-{
-    static const AITranslationService translator;
-    static const JobDescriptionParser parser(translator);
-    return parser.parse(std::move(text));
 }
 
 } // namespace
@@ -87,11 +78,26 @@ bool SkillRows::removeAll(const QString &skill)
     return removed;
 }
 
-void SkillRows::reset(const QStringList &skills)
+void SkillRows::replace(const QStringList &skills)
 {
-    beginResetModel();
-    m_skills = skills;
-    endResetModel();
+    // Row by row: the skills both lists hold keep their chips.
+    RowUpdates::apply(
+        m_skills, skills, [](const QString &skill) { return skill; },
+        [this](int row) {
+            beginRemoveRows({}, row, row);
+            m_skills.removeAt(row);
+            endRemoveRows();
+        },
+        [this](int from, int to) {
+            beginMoveRows({}, from, from, {}, to);
+            m_skills.move(from, to);
+            endMoveRows();
+        },
+        [this](int row, const QString &skill) {
+            beginInsertRows({}, row, row);
+            m_skills.insert(row, skill);
+            endInsertRows();
+        });
 }
 
 // --- one skill list ---------------------------------------------------------------------------
@@ -139,7 +145,7 @@ void SkillListEditor::remove(const QString &skill)
 
 void SkillListEditor::replace(const QStringList &skills)
 {
-    m_skills.reset(skills);
+    m_skills.replace(skills);
     Q_EMIT skillsChanged();
 }
 
@@ -153,14 +159,15 @@ void SkillListEditor::setMessage(const QString &message)
 
 // --- the sheet --------------------------------------------------------------------------------
 
-NewJobPostingViewModel::NewJobPostingViewModel(AuthService &auth, ModelContext &context, const Clock *clock,
+NewJobPostingViewModel::NewJobPostingViewModel(AuthService &auth, ModelContext &context,
+                                               JobDescriptionReader readJobDescription, const Clock *clock,
                                                QObject *parent)
     : QObject(parent)
     , m_auth(&auth)
     , m_context(&context)
     , m_clock(clock ? clock : &Clock::system())
     , m_readClipboard(systemClipboardText)
-    , m_readJobDescription(readWithTheModel)
+    , m_readJobDescription(std::move(readJobDescription))
 {
     connect(&auth, &AuthService::currentUserChanged, this, &NewJobPostingViewModel::canCreateChanged);
 }

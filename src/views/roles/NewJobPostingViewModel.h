@@ -35,7 +35,8 @@ public:
     void append(const QString &skill);
     /// Removes every row equal to @p skill. @return whether any was.
     bool removeAll(const QString &skill);
-    void reset(const QStringList &skills);
+    /// Shows @p skills instead, in place: rows removed, moved and inserted, never a reset.
+    void replace(const QStringList &skills);
 
 private:
     QStringList m_skills;
@@ -128,8 +129,10 @@ public:
     /// at its ends, is taken for a job description.
     static constexpr qsizetype kJobDescriptionMinimumLength = 81;
 
-    NewJobPostingViewModel(AuthService &auth, ModelContext &context, const Clock *clock = nullptr,
-                           QObject *parent = nullptr);
+    /// @param readJobDescription reads a pasted job description (the app's job description
+    /// parser); a reading still running when the sheet closes ends without it.
+    NewJobPostingViewModel(AuthService &auth, ModelContext &context, JobDescriptionReader readJobDescription,
+                           const Clock *clock = nullptr, QObject *parent = nullptr);
 
     [[nodiscard]] QString title() const { return m_title; }
     void setTitle(const QString &title);

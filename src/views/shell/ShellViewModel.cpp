@@ -17,17 +17,22 @@
 Q_DECLARE_LOGGING_CATEGORY(lcContent)
 
 ShellViewModel::ShellViewModel(AuthService &auth, InterviewCoordinator &coordinator, ModelContext &context,
-                               UrlOpener *links, Sleeper &sleeper, QObject *parent)
+                               UrlOpener *links, Sleeper &sleeper, const AITranslationService &translation,
+                               const JobDescriptionParser &jobDescriptions, QObject *parent)
     : QObject(parent)
     , m_auth(auth)
     , m_coordinator(coordinator)
+    , m_translation(translation)
+    , m_jobDescriptions(jobDescriptions)
     , m_context(&context)
     , m_gate(new GateViewModel(auth, context, this))
     , m_signIn(new SignInViewModel(auth, context, links, this))
     , m_invite(new InvitePrompt(auth, context, this))
+    , m_liveSession(new LiveSessionViewModel(this))
     , m_sleeper(sleeper)
     , m_links(links)
 {
+    m_liveSession->setCoordinator(&coordinator);
     connect(&m_auth, &AuthService::authStateChanged, this, [this] { m_restoreStarted = false; });
     connect(m_gate, &GateViewModel::pageChanged, this, &ShellViewModel::followGate);
     m_page = m_gate->page();
@@ -66,7 +71,8 @@ void ShellViewModel::followGate()
             [this] { return new FeatureTourViewModel(m_auth, *m_context, this); });
     replace(m_dashboard, page == GateViewModel::Page::Dashboard,
             [this] {
-                auto *dashboard = new DashboardViewModel(m_auth, m_coordinator, *m_context, this);
+                auto *dashboard = new DashboardViewModel(m_auth, m_coordinator, *m_context, m_translation,
+                                                        m_jobDescriptions, *m_liveSession, this);
                 dashboard->setLinks(m_links);
                 dashboard->scheduledStart()->setSettings({.soundSettingsSearchPaths = m_soundSettingsSearchPaths});
                 return dashboard;

@@ -13,8 +13,10 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+class AITranslationService;
 class AuthService;
 class InterviewCoordinator;
+class JobDescriptionParser;
 class ModelContainer;
 class ModelContext;
 class OverlayWindowController;
@@ -39,6 +41,9 @@ class ShellViewModel : public QObject
     Q_PROPERTY(ConsentViewModel *consent READ consent NOTIFY screensChanged)
     Q_PROPERTY(FeatureTourViewModel *featureTour READ featureTour NOTIFY screensChanged)
     Q_PROPERTY(DashboardViewModel *dashboard READ dashboard NOTIFY screensChanged)
+    /// What the live screens (the main window's and the floating panel's) show of the running
+    /// interview, and the choices made on them; one for the whole window.
+    Q_PROPERTY(LiveSessionViewModel *liveSession READ liveSession CONSTANT)
     /// The floating overlay exists, so that its menu commands can act.
     Q_PROPERTY(bool overlayAvailable READ overlayAvailable NOTIFY overlayChanged)
     /// The settings window exists, so that its menu command can open it.
@@ -49,8 +54,11 @@ class ShellViewModel : public QObject
 public:
     /// @param links opens the terms and privacy pages (the desktop's browser in the app).
     /// @param sleeper times the onboarding screens' checks and feedback.
+    /// @param translation and @p jobDescriptions serve the workspace's screens; like the
+    /// other services they are made once, by the caller, and outlive the shell.
     ShellViewModel(AuthService &auth, InterviewCoordinator &coordinator, ModelContext &context, UrlOpener *links,
-                   Sleeper &sleeper, QObject *parent = nullptr);
+                   Sleeper &sleeper, const AITranslationService &translation,
+                   const JobDescriptionParser &jobDescriptions, QObject *parent = nullptr);
     ~ShellViewModel() override;
 
     [[nodiscard]] GateViewModel *gate() const { return m_gate; }
@@ -58,6 +66,7 @@ public:
     [[nodiscard]] SignInViewModel *signIn() const { return m_signIn; }
     [[nodiscard]] InvitePrompt *invite() const { return m_invite; }
     [[nodiscard]] SetupWizardViewModel *setupWizard() const { return m_setupWizard; }
+    [[nodiscard]] LiveSessionViewModel *liveSession() const { return m_liveSession; }
     [[nodiscard]] ConsentViewModel *consent() const { return m_consent; }
     [[nodiscard]] FeatureTourViewModel *featureTour() const { return m_featureTour; }
     [[nodiscard]] DashboardViewModel *dashboard() const { return m_dashboard; }
@@ -96,10 +105,13 @@ private:
 
     AuthService &m_auth;
     InterviewCoordinator &m_coordinator;
+    const AITranslationService &m_translation;
+    const JobDescriptionParser &m_jobDescriptions;
     QPointer<ModelContext> m_context;
     GateViewModel *m_gate;
     SignInViewModel *m_signIn;
     InvitePrompt *m_invite;
+    LiveSessionViewModel *m_liveSession;
     Sleeper &m_sleeper;
     UrlOpener *m_links;
     QStringList m_soundSettingsSearchPaths;

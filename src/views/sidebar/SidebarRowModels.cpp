@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "SidebarRowModels.h"
 
+#include "RowUpdates.h"
 #include "model/Interview.h"
 #include "model/JobPosting.h"
 #include "Utilities/Localization.h"
 
-#include <QSet>
+#include <algorithm>
+
 
 SidebarRecordRows::SidebarRecordRows(QObject *parent)
     : QAbstractListModel(parent)
@@ -19,46 +21,41 @@ int SidebarRecordRows::rowCount(const QModelIndex &parent) const
 
 void SidebarRecordRows::setRecords(const QList<PersistentModel *> &records)
 {
-    if (records == m_rows)
+    // Compared element by element: Qt's list comparison hands two empty lists' null data to
+    // memcmp, which the sanitizer rightly refuses.
+    if (std::equal(records.cbegin(), records.cend(), m_rows.cbegin(), m_rows.cend()))
         return;
     const int countBefore = count();
-    const QSet<PersistentModel *> wanted(records.cbegin(), records.cend());
-    qsizetype staying = 0;
-    for (PersistentModel *r : std::as_const(m_rows))
-        staying += wanted.contains(r) ? 1 : 0;
-
     if (m_rows.isEmpty()) {
         beginInsertRows({}, 0, static_cast<int>(records.size()) - 1);
         m_rows = records;
         endInsertRows();
-    } else if (staying * 2 < m_rows.size()) {
-        // Mostly another list (another workspace): one reset is cheaper than row by row.
-        beginResetModel();
+    } else if (records.isEmpty()) {
+        beginRemoveRows({}, 0, count() - 1);
         m_rows = records;
-        endResetModel();
+        endRemoveRows();
     } else {
-        for (int row = count() - 1; row >= 0; --row) {
-            if (!wanted.contains(m_rows.at(row))) {
+        // Even another workspace's list comes row by row: the sidebar keeps its place and
+        // the rows both lists hold.
+        RowUpdates::apply(
+            m_rows, records, [](PersistentModel *r) { return r; },
+            [this](int row) {
                 beginRemoveRows({}, row, row);
                 m_rows.removeAt(row);
                 endRemoveRows();
-            }
-        }
-        for (int i = 0; i < records.size(); ++i) {
-            PersistentModel *r = records.at(i);
-            if (i < count() && m_rows.at(i) == r)
-                continue;
-            const int from = i < count() ? static_cast<int>(m_rows.indexOf(r, i + 1)) : -1;
-            if (from > i) {
-                beginMoveRows({}, from, from, {}, i);
-                m_rows.move(from, i);
+            },
+            [this](int from, int to) {
+                beginMoveRows({}, from, from, {}, to);
+                m_rows.move(from, to);
                 endMoveRows();
-            } else {
-                beginInsertRows({}, i, i);
-                m_rows.insert(i, r);
+            },
+            [this](int row, PersistentModel *r) {
+                beginInsertRows({}, row, row);
+                m_rows.insert(row, r);
                 endInsertRows();
-            }
-        }
+            });
+        // The same rows in the same order: the list is now the one given.
+        m_rows = records;
     }
     if (count() != countBefore)
         Q_EMIT countChanged();

@@ -6,11 +6,12 @@
 #include "model/ModelContext.h"
 
 WorkspaceNavigation::WorkspaceNavigation(ScopedRecordLists &lists, AuthService &auth, InterviewCoordinator &coordinator,
-                                         ModelContext &context, QObject *parent)
+                                         ModelContext &context, const AITranslationService &translation, QObject *parent)
     : QObject(parent)
     , m_lists(lists)
     , m_auth(auth)
     , m_coordinator(coordinator)
+    , m_translation(translation)
     , m_context(&context)
 {
 }

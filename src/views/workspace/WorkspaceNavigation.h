@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class AITranslationService;
 class AuthService;
 class Interview;
 class InterviewCoordinator;
@@ -63,7 +64,7 @@ public:
     };
 
     WorkspaceNavigation(ScopedRecordLists &lists, AuthService &auth, InterviewCoordinator &coordinator,
-                        ModelContext &context, QObject *parent = nullptr);
+                        ModelContext &context, const AITranslationService &translation, QObject *parent = nullptr);
     ~WorkspaceNavigation() override;
 
     void setHandlers(Handlers handlers) { m_handlers = std::move(handlers); }
@@ -98,6 +99,7 @@ public:
     [[nodiscard]] ScopedRecordLists &lists() const { return m_lists; }
     [[nodiscard]] AuthService &auth() const { return m_auth; }
     [[nodiscard]] InterviewCoordinator &coordinator() const { return m_coordinator; }
+    [[nodiscard]] const AITranslationService &translation() const { return m_translation; }
     [[nodiscard]] ModelContext *context() const;
     [[nodiscard]] QObject *coordinatorObject() const;
 
@@ -116,6 +118,7 @@ private:
     ScopedRecordLists &m_lists;
     AuthService &m_auth;
     InterviewCoordinator &m_coordinator;
+    const AITranslationService &m_translation;
     QPointer<ModelContext> m_context;
     Handlers m_handlers;
     bool m_hasSelection = false;

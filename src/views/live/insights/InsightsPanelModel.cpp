@@ -24,14 +24,14 @@ InsightsPanelModel::InsightsPanelModel(QObject *parent)
 
 InsightsPanelModel::~InsightsPanelModel() = default;
 
-QObject *InsightsPanelModel::coordinator() const
+InterviewCoordinator *InsightsPanelModel::coordinator() const
 {
     return m_coordinator.data();
 }
 
-void InsightsPanelModel::setCoordinator(QObject *coordinator)
+void InsightsPanelModel::setCoordinator(InterviewCoordinator *coordinator)
 {
-    auto *c = qobject_cast<InterviewCoordinator *>(coordinator);
+    InterviewCoordinator *c = coordinator;
     if (c == m_coordinator)
         return;
     for (const QMetaObject::Connection &connection : std::as_const(m_connections))

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "InsightListModel.h"
+#include "live/InterviewCoordinator.h"
 #include "model/MeetingInfo.h"
 
 #include <QCoroTask>
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <optional>
 
-class InterviewCoordinator;
 
 /// @brief The state and rules of a live insights panel: its cards, the flag sheet, the
 /// following of new insights and reasoning steps, and, for a remote interview, the
@@ -35,8 +35,8 @@ class InsightsPanelModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    /// The InterviewCoordinator, or null.
-    Q_PROPERTY(QObject *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
+    /// The coordinator, or null.
+    Q_PROPERTY(InterviewCoordinator *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
     /// The remote meeting panel's rules (meeting card, header, immediate following).
     Q_PROPERTY(bool remote READ remote WRITE setRemote NOTIFY remoteChanged)
     Q_PROPERTY(InsightListModel *insights READ insights CONSTANT)
@@ -71,8 +71,8 @@ public:
     explicit InsightsPanelModel(QObject *parent = nullptr);
     ~InsightsPanelModel() override;
 
-    [[nodiscard]] QObject *coordinator() const;
-    void setCoordinator(QObject *coordinator);
+    [[nodiscard]] InterviewCoordinator *coordinator() const;
+    void setCoordinator(InterviewCoordinator *coordinator);
     [[nodiscard]] bool remote() const { return m_remote; }
     void setRemote(bool remote);
     [[nodiscard]] InsightListModel *insights() const { return m_list; }

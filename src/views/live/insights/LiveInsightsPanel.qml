@@ -9,7 +9,7 @@ import VELQ.Live
 FocusScope {
     id: root
 
-    property QtObject coordinator: null
+    property InterviewCoordinator coordinator: null
     readonly property bool remote: chooser.callAudio
     readonly property QtObject panel: loader.item
 

@@ -13,7 +13,7 @@ import VELQ.Live
 FocusScope {
     id: root
 
-    property QtObject coordinator: null
+    property InterviewCoordinator coordinator: null
     readonly property InsightsPanelModel panel: panelModel
 
     objectName: "remoteInsightsPanel"

@@ -10,19 +10,18 @@ import VELQ.Live
 Item {
     id: root
 
-    required property QtObject coordinator
+    required property InterviewCoordinator coordinator
+    // What the panel shows of the running interview, shared with the main window's live screens.
+    required property LiveSessionViewModel session
     required property OverlayState overlayState
     // The panel is on screen: the elapsed time runs.
     property bool shown: true
-    readonly property LiveSessionViewModel session: overlaySession
+    readonly property bool showsElapsed: root.shown && root.session.hasInterview
 
     objectName: "overlayContent"
 
-    LiveSessionViewModel {
-        id: overlaySession
-        coordinator: root.coordinator
-        ticking: root.shown && overlaySession.hasInterview
-    }
+    onShowsElapsedChanged: root.session.showElapsed(root, root.showsElapsed)
+    Component.onCompleted: root.session.showElapsed(root, root.showsElapsed)
 
     DragHandler {
         target: null
@@ -35,7 +34,7 @@ Item {
     OverlayCompactBar {
         anchors.fill: parent
         visible: !root.overlayState.isExpanded
-        session: overlaySession
+        session: root.session
         onExpandRequested: root.overlayState.isExpanded = true
     }
 
@@ -47,7 +46,7 @@ Item {
 
         OverlayToolbar {
             Layout.fillWidth: true
-            session: overlaySession
+            session: root.session
             onCollapseRequested: root.overlayState.isExpanded = false
         }
         Rectangle {
@@ -66,7 +65,7 @@ Item {
             DetailTabBar {
                 objectName: "overlayTabBar"
                 selection: root.overlayState.selectedTab
-                insightCount: overlaySession.insightCount
+                insightCount: root.session.insightCount
                 horizontalPadding: 10
                 verticalPadding: 5
                 onSelected: tab => root.overlayState.selectedTab = tab
@@ -83,17 +82,20 @@ Item {
                 objectName: "overlayInsightsLayer"
                 anchors.fill: parent
                 coordinator: root.coordinator
-                session: overlaySession
+                session: root.session
+                // The hidden layer is left out of the window: nothing in it draws or animates.
                 opacity: root.overlayState.selectedTab === 0 ? 1 : 0
+                visible: root.overlayState.selectedTab === 0
                 enabled: root.overlayState.selectedTab === 0
             }
             TranscriptPanel {
                 objectName: "overlayTranscriptLayer"
                 anchors.fill: parent
-                visible: overlaySession.hasInterview
-                interview: overlaySession.interview
+                visible: root.session.hasInterview && root.overlayState.selectedTab === 1
+                interview: root.session.interview
                 coordinator: root.coordinator
-                liveSegments: overlaySession.liveSegments
+                liveSegments: root.session.liveSegments
+                view: root.session.transcriptView
                 opacity: root.overlayState.selectedTab === 1 ? 1 : 0
                 enabled: root.overlayState.selectedTab === 1
             }

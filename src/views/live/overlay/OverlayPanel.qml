@@ -9,7 +9,8 @@ import VELQ.Live
 Window {
     id: root
 
-    required property QtObject coordinator
+    required property InterviewCoordinator coordinator
+    required property LiveSessionViewModel session
     required property OverlayState overlayState
 
     objectName: "overlayPanel"
@@ -20,6 +21,7 @@ Window {
     OverlayContent {
         anchors.fill: parent
         coordinator: root.coordinator
+        session: root.session
         overlayState: root.overlayState
         shown: root.visible
     }

@@ -13,9 +13,9 @@ class OverlayState : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The overlay's controller owns its state")
-    Q_PROPERTY(bool isExpanded READ isExpanded WRITE setIsExpanded NOTIFY isExpandedChanged)
+    Q_PROPERTY(bool isExpanded READ isExpanded WRITE setIsExpanded NOTIFY isExpandedChanged FINAL)
     /// An InterviewCoordinator::DetailTab value: 0 insights, 1 transcript.
-    Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged FINAL)
 
 public:
     explicit OverlayState(QObject *parent = nullptr);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "OverlayWindowController.h"
 
+#include "LiveSessionViewModel.h"
 #include "Motion.h"
 #include "X11WindowStates.h"
 #include "live/InterviewCoordinator.h"
@@ -51,13 +52,18 @@ QQuickItem *itemAt(QQuickItem *item, const QPointF &scenePoint)
 } // namespace
 
 OverlayWindowController::OverlayWindowController(InterviewCoordinator &coordinator, QQmlEngine &engine,
-                                                 QObject *parent)
+                                                 LiveSessionViewModel *session, QObject *parent)
     : QObject(parent)
     , m_coordinator(coordinator)
     , m_engine(engine)
     , m_state(new OverlayState(this))
+    , m_session(session)
     , m_positionSettle(new QTimer(this))
 {
+    if (!m_session) {
+        m_session = new LiveSessionViewModel(this);
+        m_session->setCoordinator(&coordinator);
+    }
     m_positionSettle->setSingleShot(true);
     m_positionSettle->setInterval(kPositionSettleMs);
     connect(m_positionSettle, &QTimer::timeout, this, &OverlayWindowController::savePosition);
@@ -116,7 +122,8 @@ void OverlayWindowController::makePanel()
 {
     QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/VELQ/Live/OverlayPanel.qml")));
     QObject *object = component.createWithInitialProperties(
-        {{QStringLiteral("coordinator"), QVariant::fromValue(static_cast<QObject *>(&m_coordinator))},
+        {{QStringLiteral("coordinator"), QVariant::fromValue(&m_coordinator)},
+         {QStringLiteral("session"), QVariant::fromValue(m_session)},
          {QStringLiteral("overlayState"), QVariant::fromValue(m_state)}});
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {
@@ -163,10 +170,12 @@ void OverlayWindowController::show()
     if (m_resize)
         m_resize->stop();
     m_panel->resize(currentSize());
-    // The window manager forgets the desktop states of a hidden window: asked at every show.
+    // The window manager forgets the desktop states of a hidden window: asked at every show,
+    // before it and once more after it (see X11WindowStates).
     X11WindowStates::requestOnAllDesktops(*m_panel);
     m_panel->show();
     m_panel->raise();
+    X11WindowStates::requestOnAllDesktops(*m_panel);
     qCInfo(lcApp, "[OverlayWindow] Panel shown (expanded=%d)", int(m_state->isExpanded()));
 }
 

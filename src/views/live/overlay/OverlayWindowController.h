@@ -13,6 +13,7 @@
 #include <optional>
 
 class InterviewCoordinator;
+class LiveSessionViewModel;
 class QQmlEngine;
 class QQuickWindow;
 class QTimer;
@@ -50,7 +51,10 @@ public:
     static constexpr int kPositionSettleMs = 400;
 
     /// @param engine makes the panel's content (the app's QML engine).
-    OverlayWindowController(InterviewCoordinator &coordinator, QQmlEngine &engine, QObject *parent = nullptr);
+    /// @param session what the panel shows of the running interview and the choices made on
+    /// it, shared with the main window's live screens; when null the panel has one of its own.
+    OverlayWindowController(InterviewCoordinator &coordinator, QQmlEngine &engine,
+                            LiveSessionViewModel *session = nullptr, QObject *parent = nullptr);
     ~OverlayWindowController() override;
 
     [[nodiscard]] OverlayState *state() const { return m_state; }
@@ -105,6 +109,7 @@ private:
     InterviewCoordinator &m_coordinator;
     QQmlEngine &m_engine;
     OverlayState *m_state;
+    LiveSessionViewModel *m_session;
     std::unique_ptr<QQuickWindow> m_panel;
     QPointer<QVariantAnimation> m_resize;
     QTimer *m_positionSettle;

@@ -41,11 +41,14 @@ Item {
         pixelSize: Theme.body.pixelSize,
         weight: root.isConclusion ? Font.DemiBold : Font.Medium
     })
+    // Only a step's first showing in the run animates, and only while motion is allowed: a
+    // row built again for a step seen before takes its look at once.
+    readonly property bool animated: entrance.entering && !Motion.reduceMotion
     function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
 
     implicitHeight: textColumn.implicitHeight
     opacity: entrance.stepAppeared ? 1 : 0
-    Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.OutQuad } }
+    Behavior on opacity { enabled: root.animated; NumberAnimation { duration: 250; easing.type: Easing.OutQuad } }
 
     StepEntrance {
         id: entrance
@@ -76,8 +79,8 @@ Item {
             height: 20
             opacity: entrance.iconAppeared ? 1 : 0
             scale: (entrance.iconAppeared ? 1 : 0.01) * entrance.iconPopScale
-            Behavior on opacity { NumberAnimation { duration: 300 } }
-            Behavior on scale { SpringAnimation { spring: 5; damping: 0.35; epsilon: 0.005 } }
+            Behavior on opacity { enabled: root.animated; NumberAnimation { duration: 300 } }
+            Behavior on scale { enabled: root.animated; SpringAnimation { spring: 5; damping: 0.35; epsilon: 0.005 } }
 
             SymbolImage {
                 objectName: "stepIcon"
@@ -161,7 +164,7 @@ Item {
                 font: root.labelFont
                 color: Theme.secondary
                 opacity: entrance.labelRevealed ? 0 : 1
-                Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.OutQuad } }
+                Behavior on opacity { enabled: root.animated; NumberAnimation { duration: 350; easing.type: Easing.OutQuad } }
             }
             GradientText {
                 objectName: "conclusionLabel"
@@ -172,7 +175,7 @@ Item {
                 palette: ReasoningStyle.verdictPalette(root.verdict)
                 animate: root.animateGradients
                 opacity: entrance.labelRevealed ? 1 : 0
-                Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.OutQuad } }
+                Behavior on opacity { enabled: root.animated; NumberAnimation { duration: 350; easing.type: Easing.OutQuad } }
                 Accessible.role: Accessible.StaticText
                 Accessible.name: root.label
             }
@@ -186,7 +189,7 @@ Item {
                 streaming: entrance.shouldStream
                 play: entrance.labelRevealed
                 opacity: entrance.labelRevealed ? 1 : 0
-                Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.OutQuad } }
+                Behavior on opacity { enabled: root.animated; NumberAnimation { duration: 350; easing.type: Easing.OutQuad } }
             }
         }
 
@@ -225,7 +228,7 @@ Item {
             citations: root.citations
             opacity: entrance.showCitations ? 1 : 0
             enabled: entrance.showCitations
-            Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.OutQuad } }
+            Behavior on opacity { enabled: root.animated; NumberAnimation { duration: 300; easing.type: Easing.OutQuad } }
         }
 
         InlineReasoning {

@@ -71,6 +71,9 @@ void StepEntrance::appear()
         return;
     }
     RevealRegistry::steps().insert(id);
+    // Said before the phases move, so that the row's animations are on when they do.
+    m_entering = true;
+    Q_EMIT enteringChanged();
     m_shouldStream = true;
     m_stepAppeared = true;
     m_iconAppeared = true;

@@ -29,6 +29,10 @@ class StepEntrance : public QObject
     Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY inputsChanged)
     Q_PROPERTY(bool hasDetail READ hasDetail WRITE setHasDetail NOTIFY inputsChanged)
     Q_PROPERTY(bool hasCitations READ hasCitations WRITE setHasCitations NOTIFY inputsChanged)
+    /// The row plays its entrance: its first showing in the run. A step seen before, built
+    /// again (a card scrolled back into view, the other window's panel), takes its phases at
+    /// once and animates nothing.
+    Q_PROPERTY(bool entering READ entering NOTIFY enteringChanged)
     Q_PROPERTY(bool stepAppeared READ stepAppeared NOTIFY phaseChanged)
     Q_PROPERTY(bool iconAppeared READ iconAppeared NOTIFY phaseChanged)
     Q_PROPERTY(bool shouldStream READ shouldStream NOTIFY phaseChanged)
@@ -50,6 +54,7 @@ public:
     [[nodiscard]] bool hasCitations() const { return m_hasCitations; }
     void setHasCitations(bool has);
 
+    [[nodiscard]] bool entering() const { return m_entering; }
     [[nodiscard]] bool stepAppeared() const { return m_stepAppeared; }
     [[nodiscard]] bool iconAppeared() const { return m_iconAppeared; }
     [[nodiscard]] bool shouldStream() const { return m_shouldStream; }
@@ -67,6 +72,7 @@ public:
 
 Q_SIGNALS:
     void inputsChanged();
+    void enteringChanged();
     void phaseChanged();
 
 private:
@@ -83,6 +89,7 @@ private:
     QString m_kind;
     bool m_hasDetail = false;
     bool m_hasCitations = false;
+    bool m_entering = false;
     bool m_stepAppeared = false;
     bool m_iconAppeared = false;
     bool m_shouldStream = false;

@@ -6,18 +6,21 @@ import VELQ.Kit
 import VELQ.Live
 
 // The transcript of one interview: stored and live rows in speaker groups, the search bar
-// (shown while the coordinator's search flag is on), the translated/original switch of a
-// Russian interface, and what stands in for the rows while there are none.
+// (shown while the shared view state's search flag is on), the translated/original switch of
+// a Russian interface, and what stands in for the rows while there are none.
 //
-//   TranscriptPanel { interview: …; coordinator: …; liveSegments: coordinator.liveSegments }
+//   TranscriptPanel { interview: …; coordinator: …; liveSegments: coordinator.liveSegments;
+//                     view: session.transcriptView }
 //
-// liveSegments stays null for a finished interview (stored rows only).
+// liveSegments stays null for a finished interview (stored rows only); without a view the
+// panel keeps its own search flag and display mode.
 FocusScope {
     id: root
 
-    property QtObject interview: null
-    property QtObject coordinator: null
-    property QtObject liveSegments: null
+    property Interview interview: null
+    property InterviewCoordinator coordinator: null
+    property LiveSegmentListModel liveSegments: null
+    property TranscriptViewState view: null
     readonly property TranscriptPanelModel panel: panelModel
 
     objectName: "transcriptPanel"
@@ -28,6 +31,7 @@ FocusScope {
         interview: root.interview
         coordinator: root.coordinator
         liveSegments: root.liveSegments
+        view: root.view
     }
 
     ColumnLayout {

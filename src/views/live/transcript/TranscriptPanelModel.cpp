@@ -10,6 +10,7 @@ TranscriptPanelModel::TranscriptPanelModel(QObject *parent)
     : QObject(parent)
 {
     connect(&TextPicker::instance(), &TextPicker::languageChanged, this, &TranscriptPanelModel::offersDisplayModeChanged);
+    wireView();
 }
 
 TranscriptPanelModel::TranscriptPanelModel(Interview *interview, InterviewCoordinator *coordinator,
@@ -32,51 +33,31 @@ void TranscriptPanelModel::componentComplete()
     rebuild();
 }
 
-QObject *TranscriptPanelModel::interview() const
+void TranscriptPanelModel::setInterview(Interview *interview)
 {
-    return m_interview.data();
-}
-
-void TranscriptPanelModel::setInterview(QObject *interview)
-{
-    auto *record = qobject_cast<Interview *>(interview);
-    if (record == m_interview)
+    if (interview == m_interview)
         return;
-    m_interview = record;
+    m_interview = interview;
     Q_EMIT interviewChanged();
     rebuild();
 }
 
-QObject *TranscriptPanelModel::coordinator() const
+void TranscriptPanelModel::setCoordinator(InterviewCoordinator *coordinator)
 {
-    return m_coordinator.data();
-}
-
-void TranscriptPanelModel::setCoordinator(QObject *coordinator)
-{
-    auto *c = qobject_cast<InterviewCoordinator *>(coordinator);
-    if (c == m_coordinator)
+    if (coordinator == m_coordinator)
         return;
-    m_coordinator = c;
+    m_coordinator = coordinator;
     wireCoordinator();
     Q_EMIT coordinatorChanged();
-    Q_EMIT isSearchingChanged();
-    Q_EMIT showsTranslationChanged();
     Q_EMIT placeholderChanged();
     rebuild();
 }
 
-QObject *TranscriptPanelModel::liveSegments() const
+void TranscriptPanelModel::setLiveSegments(LiveSegmentListModel *live)
 {
-    return m_live.data();
-}
-
-void TranscriptPanelModel::setLiveSegments(QObject *live)
-{
-    auto *model = qobject_cast<LiveSegmentListModel *>(live);
-    if (model == m_live)
+    if (live == m_live)
         return;
-    m_live = model;
+    m_live = live;
     Q_EMIT liveSegmentsChanged();
     rebuild();
 }
@@ -95,23 +76,55 @@ void TranscriptPanelModel::wireCoordinator()
     InterviewCoordinator *c = m_coordinator;
     if (!c)
         return;
-    m_coordinatorConnections << connect(c, &InterviewCoordinator::isTranscriptSearchingChanged, this, [this] {
-        // However searching is switched off, the search text goes with it.
-        if (!isSearching())
-            setSearchText(QString());
-        Q_EMIT isSearchingChanged();
-    });
-    m_coordinatorConnections << connect(c, &InterviewCoordinator::transcriptDisplayModeChanged, this, [this] {
-        if (m_rows)
-            m_rows->setDisplayMode(displayMode());
-        Q_EMIT showsTranslationChanged();
-    });
     m_coordinatorConnections << connect(c, &InterviewCoordinator::liveTranslatedSegmentsChanged, this, [this] {
         if (m_rows && m_coordinator)
             m_rows->setLiveTranslations(m_coordinator->liveTranslatedSegments());
     });
     m_coordinatorConnections << connect(&c->transcriptionService(), &TranscriptionService::errorChanged, this,
                                         &TranscriptPanelModel::placeholderChanged);
+}
+
+TranscriptViewState *TranscriptPanelModel::view() const
+{
+    return m_view ? m_view.data() : nullptr;
+}
+
+void TranscriptPanelModel::setView(TranscriptViewState *view)
+{
+    if (view == m_view)
+        return;
+    const bool wasSearching = isSearching();
+    const bool wasTranslated = showsTranslation();
+    m_view = view;
+    wireView();
+    Q_EMIT viewChanged();
+    if (!isSearching())
+        setSearchText(QString());
+    if (isSearching() != wasSearching)
+        Q_EMIT isSearchingChanged();
+    if (m_rows)
+        m_rows->setDisplayMode(displayMode());
+    if (showsTranslation() != wasTranslated)
+        Q_EMIT showsTranslationChanged();
+}
+
+void TranscriptPanelModel::wireView()
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_viewConnections))
+        disconnect(c);
+    m_viewConnections.clear();
+    TranscriptViewState *state = m_view ? m_view.data() : &m_ownView;
+    m_viewConnections << connect(state, &TranscriptViewState::isSearchingChanged, this, [this] {
+        // However searching is switched off, the search text goes with it.
+        if (!isSearching())
+            setSearchText(QString());
+        Q_EMIT isSearchingChanged();
+    });
+    m_viewConnections << connect(state, &TranscriptViewState::displayModeChanged, this, [this] {
+        if (m_rows)
+            m_rows->setDisplayMode(displayMode());
+        Q_EMIT showsTranslationChanged();
+    });
 }
 
 void TranscriptPanelModel::rebuild()
@@ -136,7 +149,7 @@ void TranscriptPanelModel::rebuild()
 
 TranscriptListModel::DisplayMode TranscriptPanelModel::displayMode() const
 {
-    return m_coordinator ? m_coordinator->transcriptDisplayMode() : InterviewCoordinator::displayModeForInterfaceLanguage();
+    return (m_view ? m_view.data() : &m_ownView)->displayMode();
 }
 
 void TranscriptPanelModel::setSearchText(const QString &text)
@@ -151,14 +164,13 @@ void TranscriptPanelModel::setSearchText(const QString &text)
 
 bool TranscriptPanelModel::isSearching() const
 {
-    return m_coordinator && m_coordinator->isTranscriptSearching();
+    return (m_view ? m_view.data() : &m_ownView)->isSearching();
 }
 
 void TranscriptPanelModel::closeSearch()
 {
     setSearchText(QString());
-    if (m_coordinator)
-        m_coordinator->setIsTranscriptSearching(false);
+    (m_view ? m_view.data() : &m_ownView)->setSearching(false);
 }
 
 bool TranscriptPanelModel::offersDisplayMode() const
@@ -174,9 +186,7 @@ bool TranscriptPanelModel::showsTranslation() const
 void TranscriptPanelModel::setShowsTranslation(bool translated)
 {
     const auto mode = translated ? TranscriptListModel::DisplayMode::Translated : TranscriptListModel::DisplayMode::Original;
-    if (!m_coordinator || mode == m_coordinator->transcriptDisplayMode())
-        return;
-    m_coordinator->setTranscriptDisplayMode(mode);
+    (m_view ? m_view.data() : &m_ownView)->setDisplayMode(mode);
 }
 
 TranscriptPanelModel::Placeholder TranscriptPanelModel::placeholder() const

@@ -2,38 +2,43 @@
 #pragma once
 
 #include "TranscriptListModel.h"
+#include "TranscriptViewState.h"
+#include "live/InterviewCoordinator.h"
+#include "live/LiveSegmentListModel.h"
+#include "model/Interview.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
-class InterviewCoordinator;
-class LiveSegmentListModel;
 class Sleeper;
 
 /// @brief The transcript panel of one interview: its rows (stored and live), the search
 /// bar, the choice between translated and original text, and the empty states.
 ///
-/// The search flag and the display mode belong to the interview coordinator, so that every
-/// open panel shows the same; the search text belongs to the panel and is emptied whenever
-/// searching is switched off. Without a coordinator the panel shows stored rows in the
-/// interface language's starting mode.
+/// The search flag and the display mode belong to the view state the panel is given (the
+/// live screens' one), so that every open panel shows the same; without one the panel keeps
+/// its own. The search text belongs to the panel and is emptied whenever searching is
+/// switched off. Without a coordinator the panel shows stored rows.
 ///
-/// In QML: `TranscriptPanelModel { interview: …; coordinator: …; liveSegments: coordinator.liveSegments }`
-/// (liveSegments null for a finished interview). The rows are rebuilt when any of the three
-/// changes.
+/// In QML: `TranscriptPanelModel { interview: …; coordinator: …; liveSegments: coordinator.liveSegments;
+/// view: session.transcriptView }` (liveSegments null for a finished interview). The rows are
+/// rebuilt when any of the first three changes.
 class TranscriptPanelModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     /// The Interview record whose transcript is shown.
-    Q_PROPERTY(QObject *interview READ interview WRITE setInterview NOTIFY interviewChanged)
-    /// The InterviewCoordinator, or null.
-    Q_PROPERTY(QObject *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
-    /// The running interview's LiveSegmentListModel, or null.
-    Q_PROPERTY(QObject *liveSegments READ liveSegments WRITE setLiveSegments NOTIFY liveSegmentsChanged)
+    Q_PROPERTY(Interview *interview READ interview WRITE setInterview NOTIFY interviewChanged)
+    /// The coordinator, or null.
+    Q_PROPERTY(InterviewCoordinator *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
+    /// The running interview's live segments, or null.
+    Q_PROPERTY(LiveSegmentListModel *liveSegments READ liveSegments WRITE setLiveSegments NOTIFY liveSegmentsChanged)
+    /// The search flag and display mode shared with the other panels; the panel's own when
+    /// none is given.
+    Q_PROPERTY(TranscriptViewState *view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(TranscriptListModel *rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(bool isSearching READ isSearching NOTIFY isSearchingChanged)
@@ -62,12 +67,15 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-    [[nodiscard]] QObject *interview() const;
-    void setInterview(QObject *interview);
-    [[nodiscard]] QObject *coordinator() const;
-    void setCoordinator(QObject *coordinator);
-    [[nodiscard]] QObject *liveSegments() const;
-    void setLiveSegments(QObject *live);
+    [[nodiscard]] Interview *interview() const { return m_interview; }
+    void setInterview(Interview *interview);
+    [[nodiscard]] InterviewCoordinator *coordinator() const { return m_coordinator; }
+    void setCoordinator(InterviewCoordinator *coordinator);
+    [[nodiscard]] LiveSegmentListModel *liveSegments() const { return m_live; }
+    void setLiveSegments(LiveSegmentListModel *live);
+    [[nodiscard]] TranscriptViewState *view() const;
+    /// Shares @p view's search flag and display mode (null: the panel's own again).
+    void setView(TranscriptViewState *view);
     /// The sleeper of the rows' follow rule (the system's unless set); rebuilds the rows.
     void setSleeper(Sleeper *sleeper);
 
@@ -90,6 +98,7 @@ Q_SIGNALS:
     void interviewChanged();
     void coordinatorChanged();
     void liveSegmentsChanged();
+    void viewChanged();
     void rowsChanged();
     void searchTextChanged();
     void isSearchingChanged();
@@ -102,6 +111,7 @@ Q_SIGNALS:
 private:
     void rebuild();
     void wireCoordinator();
+    void wireView();
     [[nodiscard]] TranscriptListModel::DisplayMode displayMode() const;
 
     QPointer<Interview> m_interview;
@@ -112,4 +122,7 @@ private:
     QString m_searchText;
     bool m_complete = false;
     QList<QMetaObject::Connection> m_coordinatorConnections;
+    TranscriptViewState m_ownView;
+    QPointer<TranscriptViewState> m_view;
+    QList<QMetaObject::Connection> m_viewConnections;
 };

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+#include "export/ExportFile.h"
+
+#include "export/ExportError.h"
+
+#include <QCoroFuture>
+#include <QFileInfo>
+#include <QPromise>
+#include <QSaveFile>
+#include <QThreadPool>
+
+#include <cerrno>
+#include <memory>
+
+namespace ExportFile {
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        throw ExportError(ExportError::Kind::EmptyDocument);
+    const QFileInfo target(path);
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.isDir())
+        throw ExportError(ExportError::Kind::WriteFailed, QStringLiteral("the folder does not exist"));
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        // The system's own answer where it is still there: the superuser passes the
+        // permission test above, yet a read-only or special file system refuses him too.
+        const int reason = errno;
+        if (!folder.isWritable() || reason == EACCES || reason == EPERM || reason == EROFS)
+            throw ExportError(ExportError::Kind::FolderNotWritable);
+        throw ExportError(ExportError::Kind::WriteFailed, file.errorString());
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw ExportError(ExportError::Kind::WriteFailed, reason);
+    }
+    if (!file.commit()) {
+        if (!folder.isWritable())
+            throw ExportError(ExportError::Kind::FolderNotWritable);
+        throw ExportError(ExportError::Kind::WriteFailed, file.errorString());
+    }
+}
+
+QCoro::Task<void> writeInBackground(QString path, QByteArray bytes)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, path, bytes] {
+        try {
+            write(path, bytes);
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    co_await future;
+    // Finished by now: this only hands over the worker's exception, if it had one.
+    future.waitForFinished();
+}
+
+QCoro::Task<QByteArray> makeInBackground(std::function<QByteArray()> make)
+{
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    QFuture<QByteArray> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, make = std::move(make)] {
+        try {
+            promise->addResult(make());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    co_await future;
+    // Finished by now: result() hands over the bytes, or the worker's exception.
+    QByteArray bytes = future.result();
+    co_return bytes;
+}
+
+} // namespace ExportFile

@@ -1,0 +1,406 @@
+// SPDX-License-Identifier: MIT
+#include "integrations/InboxMessageSource.h"
+
+#include "integrations/InboxOAuth.h"
+#include "integrations/MailText.h"
+#include "platform/core/HttpClient.h"
+#include "platform/core/NetworkError.h"
+#include "Utilities/Clock.h"
+#include "Utilities/Json.h"
+#include "Utilities/ServiceEndpoints.h"
+
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QUrlQuery>
+
+#include <cmath>
+
+namespace {
+
+/// A message reply may carry inline parts; a list reply is small.
+constexpr qint64 kMessageReplyLimit = 25 * 1024 * 1024;
+constexpr qint64 kListReplyLimit = 4 * 1024 * 1024;
+
+QString failurePrefix(InboxProvider provider)
+{
+    return provider == InboxProvider::outlook ? QStringLiteral("Outlook sync failed: ")
+                                              : QStringLiteral("Gmail sync failed: ");
+}
+
+/// Requests of one source: the bearer token, the one renewal per call on a 401, and the
+/// judging of replies that both providers share.
+class RestMailSource : public InboxMessageSource
+{
+public:
+    RestMailSource(InboxProvider provider, QString token, InboxSourceOptions options)
+        : m_provider(provider)
+        , m_token(std::move(token))
+        , m_options(std::move(options))
+    {
+    }
+
+    [[nodiscard]] InboxProvider provider() const override { return m_provider; }
+
+protected:
+    [[nodiscard]] QDateTime now() const { return (m_options.clock ? *m_options.clock : Clock::system()).now(); }
+    void startCall() { m_renewedThisCall = false; }
+
+    /// The body of a 2xx reply to GET @p url. @throws InboxSyncError
+    QCoro::Task<QByteArray> get(QUrl url, qint64 replyLimit)
+    {
+        for (int attempt = 0;; ++attempt) {
+            if (!HttpClient::isHeaderSafe(m_token))
+                throw InboxSyncError::missingAccessToken(m_provider);
+            QNetworkRequest request(url);
+            request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
+            request.setRawHeader("Accept", "application/json");
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+            request.setAttribute(HttpClient::kReplyLimitAttribute, replyLimit);
+            QByteArray method("GET");
+            QByteArray noBody;
+            const HttpResponse reply =
+                co_await HttpClient::send(request, std::move(method), std::move(noBody), kRequestTimeLimit, m_options.sleeper);
+            if (!reply.hasHttpStatus())
+                throw InboxSyncError::transport(failurePrefix(m_provider) + reply.transportErrorLogText());
+            if (reply.tooLarge)
+                throw InboxSyncError::transport(failurePrefix(m_provider) + QStringLiteral("the reply is too large"));
+            if (!reply.isComplete())
+                throw InboxSyncError::invalidResponse();
+            if (reply.status == 401) {
+                if (attempt == 0 && !m_renewedThisCall && m_options.renewal) {
+                    m_renewedThisCall = true;
+                    co_await renew();
+                    continue;
+                }
+                throw InboxSyncError::transport(failurePrefix(m_provider)
+                                                + InboxOAuthError::reconnectRequired(m_provider).errorDescription());
+            }
+            if (!reply.isSuccess()) {
+                QStringDecoder utf8(QStringDecoder::Utf8);
+                const QString body = utf8.decode(reply.body);
+                throw InboxSyncError::transport(failurePrefix(m_provider)
+                                                + (utf8.hasError() ? QStringLiteral("HTTP %1").arg(reply.status) : body));
+            }
+            co_return reply.body;
+        }
+    }
+
+    InboxProvider m_provider;
+
+private:
+    QCoro::Task<void> renew()
+    {
+        try {
+            m_token = (co_await m_options.renewal->renewAccessToken()).trimmed();
+        } catch (const InboxOAuthError &e) {
+            throw InboxSyncError::transport(failurePrefix(m_provider) + e.errorDescription());
+        } catch (const NetworkError &e) {
+            throw InboxSyncError::transport(failurePrefix(m_provider) + QString::fromUtf8(e.what()));
+        }
+    }
+
+    QString m_token;
+    InboxSourceOptions m_options;
+    bool m_renewedThisCall = false;
+};
+
+class GmailSource final : public RestMailSource
+{
+public:
+    using RestMailSource::RestMailSource;
+
+    QCoro::Task<QList<InboxProviderMessage>> fetchRecentMessages(int limit) override
+    {
+        startCall();
+        QUrl list = ServiceEndpoints::url(CloudService::Gmail, QStringLiteral("/gmail/v1/users/me/messages"));
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("maxResults"), QString::number(std::max(limit, 1)));
+        query.addQueryItem(QStringLiteral("q"), QStringLiteral("in:inbox newer_than:14d"));
+        list.setQuery(query);
+
+        QStringList ids;
+        try {
+            const QJsonObject reply = Json::parseObject(co_await get(list, kListReplyLimit));
+            if (const auto refs = Json::readOptionalArray(reply, QStringLiteral("messages"))) {
+                for (const QJsonValue &ref : *refs)
+                    ids.append(Json::readString(Json::toObject(ref, QStringLiteral("message")), QStringLiteral("id")));
+            }
+        } catch (const Json::JsonError &e) {
+            throw InboxSyncError::transport(failurePrefix(m_provider) + e.message());
+        }
+
+        QList<InboxProviderMessage> messages;
+        for (const QString &id : ids.mid(0, std::max(limit, 0))) {
+            QUrl url = ServiceEndpoints::baseUrl(CloudService::Gmail);
+            // The identifier is one path segment whatever it holds.
+            url.setPath(url.path() + QStringLiteral("/gmail/v1/users/me/messages/")
+                            + QString::fromLatin1(QUrl::toPercentEncoding(id)),
+                        QUrl::TolerantMode);
+            url.setQuery(QStringLiteral("format=full"));
+            if (!url.isValid())
+                continue;
+            try {
+                const QJsonObject reply = Json::parseObject(co_await get(url, kMessageReplyLimit));
+                messages.append(InboxMessages::makeGmailMessage(reply, now()));
+            } catch (const InboxSyncError &) {
+                // One message that cannot be read leaves the others.
+            } catch (const Json::JsonError &) {
+            }
+        }
+        co_return messages;
+    }
+};
+
+class OutlookSource final : public RestMailSource
+{
+public:
+    using RestMailSource::RestMailSource;
+
+    QCoro::Task<QList<InboxProviderMessage>> fetchRecentMessages(int limit) override
+    {
+        startCall();
+        // The inbox only, not every folder (sent mail is not an application).
+        QUrl url = ServiceEndpoints::url(
+            CloudService::MicrosoftGraph,
+            QStringLiteral("/v1.0/me/mailFolders/inbox/messages?$top=%1"
+                           "&$select=id,subject,from,bodyPreview,receivedDateTime&$orderby=receivedDateTime%20desc")
+                .arg(std::max(limit, 1)));
+        if (!url.isValid())
+            throw InboxSyncError::invalidResponse();
+        QList<InboxProviderMessage> messages;
+        try {
+            const QJsonObject reply = Json::parseObject(co_await get(url, kListReplyLimit));
+            const QJsonArray entries = Json::readArray(reply, QStringLiteral("value"));
+            QList<InboxProviderMessage> decoded;
+            for (const QJsonValue &entry : entries)
+                decoded.append(InboxMessages::makeOutlookMessage(Json::toObject(entry, QStringLiteral("message")), now()));
+            messages = decoded.mid(0, std::max(limit, 0));
+        } catch (const Json::JsonError &e) {
+            throw InboxSyncError::transport(failurePrefix(m_provider) + e.message());
+        }
+        co_return messages;
+    }
+};
+
+} // namespace
+
+InboxSyncError::InboxSyncError(Kind kind, const QString &text)
+    : std::runtime_error(text.toStdString())
+    , m_kind(kind)
+{
+}
+
+InboxSyncError InboxSyncError::missingAccessToken(InboxProvider provider)
+{
+    return InboxSyncError(Kind::missingAccessToken, QStringLiteral("Add an access token for ")
+                                                        + InboxProviders::displayName(provider)
+                                                        + QStringLiteral(" before syncing."));
+}
+
+InboxSyncError InboxSyncError::transport(const QString &message)
+{
+    return InboxSyncError(Kind::transport, message);
+}
+
+InboxSyncError InboxSyncError::invalidResponse()
+{
+    return InboxSyncError(Kind::invalidResponse, QStringLiteral("Inbox provider returned an unexpected response."));
+}
+
+std::unique_ptr<InboxMessageSource> makeInboxMessageSource(InboxProvider provider, QString accessToken,
+                                                           InboxSourceOptions options)
+{
+    accessToken = accessToken.trimmed();
+    if (accessToken.isEmpty() || !InboxProviders::canConnect(provider))
+        throw InboxSyncError::missingAccessToken(provider);
+    if (provider == InboxProvider::gmail)
+        return std::make_unique<GmailSource>(provider, accessToken, std::move(options));
+    return std::make_unique<OutlookSource>(provider, accessToken, std::move(options));
+}
+
+namespace InboxMessages {
+
+std::optional<QString> trimmedNonEmpty(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    return t;
+}
+
+std::optional<QString> decodeBase64URLText(const std::optional<QString> &data, const QString &charset)
+{
+    if (!data || data->isEmpty())
+        return std::nullopt;
+    QString text = *data;
+    text.replace(QLatin1Char('-'), QLatin1Char('+')).replace(QLatin1Char('_'), QLatin1Char('/'));
+    while (text.size() % 4 != 0)
+        text.append(QLatin1Char('='));
+    for (const QChar c : std::as_const(text)) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('+') && c != QLatin1Char('/')
+            && c != QLatin1Char('='))
+            return std::nullopt;
+    }
+    const auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        return std::nullopt;
+    return MailText::decode(*result, charset);
+}
+
+std::optional<QString> gmailHeaderValue(const QString &name, const QJsonArray &headers)
+{
+    for (const QJsonValue &h : headers) {
+        const QJsonObject o = h.toObject();
+        if (o.value(QStringLiteral("name")).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return o.value(QStringLiteral("value")).toString();
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+struct BodyCandidates
+{
+    std::optional<QString> plain;
+    std::optional<QString> html;
+    std::optional<QString> other;
+};
+
+/// Pre-order walk: each node's own data, then its parts, each in the charset its
+/// Content-Type names.
+void collectBodies(const QJsonObject &node, BodyCandidates &found)
+{
+    if (found.plain)
+        return;
+    const QString mime = node.value(QStringLiteral("mimeType")).toString().toLower();
+    const QJsonArray headers = node.value(QStringLiteral("headers")).toArray();
+    const QString charset = MailText::charsetOf(gmailHeaderValue(QStringLiteral("Content-Type"), headers).value_or(QString()));
+    const QJsonValue data = node.value(QStringLiteral("body")).toObject().value(QStringLiteral("data"));
+    if (data.isString()) {
+        const std::optional<QString> text = decodeBase64URLText(data.toString(), charset);
+        if (text && !text->isEmpty()) {
+            if (mime.contains(QLatin1String("text/plain")))
+                found.plain = text;
+            else if (mime.contains(QLatin1String("text/html"))) {
+                if (!found.html)
+                    found.html = text;
+            } else if (!found.other && !mime.startsWith(QLatin1String("image/"))
+                       && !mime.startsWith(QLatin1String("application/")) && !mime.startsWith(QLatin1String("audio/"))
+                       && !mime.startsWith(QLatin1String("video/"))) {
+                found.other = text;
+            }
+        }
+    }
+    for (const QJsonValue &part : node.value(QStringLiteral("parts")).toArray()) {
+        collectBodies(part.toObject(), found);
+        if (found.plain)
+            return;
+    }
+}
+
+void requireShape(const QJsonObject &payload)
+{
+    // The fields read must have the types the provider documents; anything else means the
+    // reply is not a message.
+    (void)Json::readOptionalString(payload, QStringLiteral("mimeType"));
+    if (const auto headers = Json::readOptionalArray(payload, QStringLiteral("headers"))) {
+        for (const QJsonValue &h : *headers) {
+            const QJsonObject o = Json::toObject(h, QStringLiteral("header"));
+            (void)Json::readString(o, QStringLiteral("name"));
+            (void)Json::readString(o, QStringLiteral("value"));
+        }
+    }
+    if (const auto body = Json::readOptionalObject(payload, QStringLiteral("body")))
+        (void)Json::readOptionalString(*body, QStringLiteral("data"));
+    if (const auto parts = Json::readOptionalArray(payload, QStringLiteral("parts"))) {
+        for (const QJsonValue &p : *parts)
+            requireShape(Json::toObject(p, QStringLiteral("part")));
+    }
+}
+
+} // namespace
+
+std::optional<QString> extractGmailBodyText(const QJsonObject &payload)
+{
+    BodyCandidates found;
+    collectBodies(payload, found);
+    if (found.plain)
+        return found.plain;
+    if (found.html) {
+        const QString text = MailText::htmlToText(*found.html);
+        if (!text.isEmpty())
+            return text;
+    }
+    return found.other;
+}
+
+QDateTime parseGmailInternalDate(const std::optional<QString> &text, const QDateTime &now)
+{
+    if (!text || text->isEmpty() || text->front().isSpace() || text->back().isSpace())
+        return now;
+    bool ok = false;
+    const double ms = text->toDouble(&ok);
+    if (!ok || !std::isfinite(ms) || std::fabs(ms) > 253402300799000.0)
+        return now;
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(ms)), Qt::UTC);
+}
+
+QDateTime parseOutlookReceivedDate(const std::optional<QString> &text, const QDateTime &now)
+{
+    static const QRegularExpression form(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(Z|[+-]\d{2}:\d{2})$)"));
+    if (!text || !form.match(*text).hasMatch())
+        return now;
+    const QDateTime parsed = QDateTime::fromString(*text, Qt::ISODate);
+    return parsed.isValid() ? parsed.toUTC() : now;
+}
+
+InboxProviderMessage makeGmailMessage(const QJsonObject &reply, const QDateTime &now)
+{
+    InboxProviderMessage m;
+    m.provider = InboxProvider::gmail;
+    m.externalID = Json::readString(reply, QStringLiteral("id"));
+    const std::optional<QString> snippet = Json::readOptionalString(reply, QStringLiteral("snippet"));
+    const std::optional<QString> internalDate = Json::readOptionalString(reply, QStringLiteral("internalDate"));
+    if (const auto payload = Json::readOptionalObject(reply, QStringLiteral("payload"))) {
+        requireShape(*payload);
+        const QJsonArray headers = payload->value(QStringLiteral("headers")).toArray();
+        m.fromHeader = gmailHeaderValue(QStringLiteral("From"), headers).value_or(QString());
+        m.subject = gmailHeaderValue(QStringLiteral("Subject"), headers).value_or(snippet.value_or(QString()));
+        m.body = extractGmailBodyText(*payload).value_or(snippet.value_or(QString()));
+    } else {
+        m.subject = snippet.value_or(QString());
+        m.body = snippet.value_or(QString());
+    }
+    m.receivedAt = parseGmailInternalDate(internalDate, now);
+    return m;
+}
+
+InboxProviderMessage makeOutlookMessage(const QJsonObject &entry, const QDateTime &now)
+{
+    InboxProviderMessage m;
+    m.provider = InboxProvider::outlook;
+    m.externalID = Json::readString(entry, QStringLiteral("id"));
+    std::optional<QString> name;
+    std::optional<QString> address;
+    if (const auto from = Json::readOptionalObject(entry, QStringLiteral("from"))) {
+        if (const auto email = Json::readOptionalObject(*from, QStringLiteral("emailAddress"))) {
+            if (const auto n = Json::readOptionalString(*email, QStringLiteral("name")))
+                name = trimmedNonEmpty(*n);
+            if (const auto a = Json::readOptionalString(*email, QStringLiteral("address")))
+                address = trimmedNonEmpty(*a);
+        }
+    }
+    if (name && address)
+        m.fromHeader = *name + QStringLiteral(" <") + *address + QLatin1Char('>');
+    else
+        m.fromHeader = address.value_or(name.value_or(QString()));
+    m.subject = trimmedNonEmpty(Json::readOptionalString(entry, QStringLiteral("subject")).value_or(QString()))
+                    .value_or(QString());
+    m.body = trimmedNonEmpty(Json::readOptionalString(entry, QStringLiteral("bodyPreview")).value_or(QString()))
+                 .value_or(QString());
+    m.receivedAt = parseOutlookReceivedDate(Json::readOptionalString(entry, QStringLiteral("receivedDateTime")), now);
+    return m;
+}
+
+} // namespace InboxMessages

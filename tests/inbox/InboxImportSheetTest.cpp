@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+// The import sheet's rules, through its view-model on the real inbox service, the
+// providers' loopback fakes and a real store.
+#include "../integrations/InboxFixture.h"
+#include "InboxImportViewModel.h"
+#include "model/Candidate.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+namespace InboxImportSheetTestFile {
+
+using namespace InboxTesting;
+using TestSupport::awaitTask;
+
+namespace {
+
+class Sheet : public InboxFixture
+{
+protected:
+    std::unique_ptr<InboxImportViewModel> open(const QList<JobPosting *> &roles)
+    {
+        auto vm = std::make_unique<InboxImportViewModel>(*service, context(), roles, WorkspaceScope{});
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(vm->providers(),
+                                                                      QAbstractItemModelTester::FailureReportingMode::Fatal));
+        vm->appear();
+        return vm;
+    }
+    static QVariant row(InboxImportViewModel &vm, int i, InboxProviderRows::Role role)
+    {
+        return vm.providers()->data(vm.providers()->index(i), role);
+    }
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+};
+
+} // namespace
+
+TEST_F(Sheet, ConnectFailsIntoTheBannerThenConnectsAndDisconnectsOnlyWhenConfirmed)
+{
+    auto vm = open({});
+    EXPECT_EQ(vm->selectedRoleIndex(), 0) << "no roles: none chosen";
+    EXPECT_FALSE(vm->hasRoles());
+
+    google.denyNextAuthorization(QStringLiteral("The user said no"));
+    vm->connectProvider(QStringLiteral("gmail"));
+    EXPECT_TRUE(row(*vm, 0, InboxProviderRows::ConnectingRole).toBool());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !service->connectingProvider(); }, 30000));
+    EXPECT_EQ(vm->errorMessage(), QStringLiteral("Provider sign in failed: The user said no"));
+    EXPECT_FALSE(row(*vm, 0, InboxProviderRows::ConnectedRole).toBool());
+
+    vm->connectProvider(QStringLiteral("gmail"));
+    EXPECT_EQ(vm->errorMessage(), QString()) << "a sign-in that starts clears the banner";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !service->connectingProvider(); }, 30000));
+    EXPECT_TRUE(row(*vm, 0, InboxProviderRows::ConnectedRole).toBool());
+    EXPECT_EQ(row(*vm, 0, InboxProviderRows::SubtitleRole).toString(), QStringLiteral("Import and search candidate emails"));
+    EXPECT_TRUE(vm->hasConnectedInbox());
+
+    vm->requestDisconnect(QStringLiteral("gmail"));
+    EXPECT_EQ(vm->disconnectTitle(), QStringLiteral("Disconnect Gmail?"));
+    vm->cancelDisconnect();
+    EXPECT_TRUE(vm->hasConnectedInbox());
+    vm->requestDisconnect(QStringLiteral("gmail"));
+    vm->confirmDisconnect();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !vm->hasConnectedInbox(); }));
+    EXPECT_EQ(awaitTask(tokens.load(InboxProvider::gmail, user)).accessToken, QString());
+
+    // The coming providers are rows of their own, never connectable.
+    vm->setShowMoreProviders(true);
+    ASSERT_EQ(vm->providers()->rowCount(), 5);
+    EXPECT_EQ(row(*vm, 4, InboxProviderRows::NameRole).toString(), QStringLiteral("IMAP / Other"));
+    EXPECT_FALSE(row(*vm, 2, InboxProviderRows::AvailableRole).toBool());
+    vm->setShowMoreProviders(false);
+    EXPECT_EQ(vm->providers()->rowCount(), 2);
+}
+
+TEST_F(Sheet, AnalyzePicksARoleOnlyWhenNoneIsChosen)
+{
+    JobPosting *backend = newRole({QStringLiteral("go")});
+    backend->setTitle(QStringLiteral("Backend Engineer"));
+    JobPosting *ios = newRole({QStringLiteral("swift")});
+    ios->setTitle(QStringLiteral("Senior iOS Engineer"));
+    const struct
+    {
+        const char *name;
+        const char *subject;
+        int startIndex; ///< 0: "All roles"
+        int expected;
+    } cases[] = {
+        {"OtherLetterCase", "Application for backend engineer", 0, 1},
+        {"TitleInsideTheHint", "Application for Senior iOS Engineer, remote", 0, 2},
+        {"HintInsideTheTitle", "Application for iOS Engineer", 0, 2},
+        {"NoMatch", "Application for Designer", 0, 0},
+        {"AChosenRoleIsKept", "Application for Senior iOS Engineer", 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto vm = open({backend, ios});
+        EXPECT_EQ(vm->selectedRoleIndex(), 1) << "the first role is chosen when the sheet opens";
+        vm->setSelectedRoleIndex(c.startIndex);
+        vm->setSubject(QString::fromUtf8(c.subject));
+        vm->setFromHeader(QStringLiteral("Ada <ada@example.com>"));
+        vm->analyze();
+        EXPECT_EQ(vm->selectedRoleIndex(), c.expected);
+        EXPECT_TRUE(vm->hasPreview());
+    }
+
+    // A role identifier the sheet was not given is no choice at all.
+    auto vm = open({backend});
+    vm->setSelectedRoleIndex(7);
+    EXPECT_EQ(vm->selectedRoleIndex(), 0);
+}
+
+TEST_F(Sheet, ImportTakesTheTextAsItIsNowAndAFailureKeepsEverything)
+{
+    JobPosting *role = newRole({QStringLiteral("docker")});
+    auto vm = open({role});
+    QSignalSpy closed(vm.get(), &InboxImportViewModel::dismissRequested);
+
+    vm->setFromHeader(QStringLiteral("Ada Park <ada@example.com>"));
+    vm->setBodyText(QStringLiteral("I use Docker."));
+    vm->analyze();
+    EXPECT_EQ(vm->preview().value(QStringLiteral("email")).toString(), QStringLiteral("ada@example.com"));
+    vm->setFromHeader(QStringLiteral("Bo Chen <bo@example.com>"));
+    EXPECT_TRUE(vm->previewStale());
+    ASSERT_TRUE(vm->importPasted());
+    EXPECT_EQ(closed.size(), 1);
+    const QList<Candidate *> stored = context().fetch<Candidate>();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.constFirst()->email(), QStringLiteral("bo@example.com")) << "the edited sender, not the analysed one";
+
+    // Import without Analyze; "All roles" would leave the candidate on no screen.
+    auto second = open({role});
+    second->setSubject(QStringLiteral("Application"));
+    second->setSelectedRoleIndex(0);
+    EXPECT_FALSE(second->importPasted());
+    EXPECT_EQ(second->errorMessage(), QStringLiteral("Pick the role to import candidates into."));
+    EXPECT_EQ(second->subject(), QStringLiteral("Application"));
+
+    // The role went away: nothing is imported and the fields stay.
+    second->setSelectedRoleIndex(1);
+    context().deleteRecord(role);
+    EXPECT_FALSE(second->importPasted());
+    EXPECT_EQ(second->subject(), QStringLiteral("Application"));
+    EXPECT_TRUE(context().fetch<Candidate>().isEmpty()) << "the role took its candidate with it, and none came";
+}
+
+TEST_F(Sheet, ImportLatestShowsThreeOfFiveFailuresAndTheFirstInTheBanner)
+{
+    JobPosting *role = newRole({QStringLiteral("docker")});
+    ASSERT_TRUE(connectAndWait(InboxProvider::gmail));
+    for (int i = 1; i <= 5; ++i)
+        gmail.addMessage(QJsonObject{{"id", QString::number(i)}, {"payload", QJsonObject{{"headers", QJsonArray{}}}}});
+    auto vm = open({role});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return vm->hasConnectedInbox(); }));
+    vm->importLatest();
+    EXPECT_TRUE(vm->isSyncing());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return vm->hasResult(); }, 30000));
+    EXPECT_FALSE(vm->isSyncing());
+    EXPECT_EQ(vm->resultFailures().size(), 3);
+    EXPECT_FALSE(vm->resultClean());
+    EXPECT_EQ(vm->resultSummary(), QStringLiteral("Scanned 5 \u00B7 imported 0 \u00B7 updated 0 \u00B7 failed 5"));
+    EXPECT_EQ(vm->errorMessage(), vm->resultFailures().constFirst());
+}
+
+} // namespace InboxImportSheetTestFile

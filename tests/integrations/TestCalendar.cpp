@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: MIT
+// velq: no-unity
+#include "TestCalendar.h"
+
+#include "TestPaths.h"
+
+#include <QJsonDocument>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <libecal/libecal.h>
+
+namespace TestCalendar {
+
+namespace {
+
+ESourceRegistry *registry()
+{
+    static ESourceRegistry *shared = [] {
+        GError *error = nullptr;
+        ESourceRegistry *r = e_source_registry_new_sync(nullptr, &error);
+        if (!r) {
+            ADD_FAILURE() << "no source registry: " << (error ? error->message : "");
+            g_clear_error(&error);
+        }
+        return r;
+    }();
+    return shared;
+}
+
+ECalClient *open(ESource *source)
+{
+    GError *error = nullptr;
+    EClient *c = source ? e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, -1, nullptr, &error) : nullptr;
+    if (!c) {
+        ADD_FAILURE() << "cannot open the calendar: " << (error ? error->message : "no such source");
+        g_clear_error(&error);
+    }
+    return c ? E_CAL_CLIENT(c) : nullptr;
+}
+
+ECalClient *defaultCalendar()
+{
+    static ECalClient *client = [] {
+        ESourceRegistry *r = registry();
+        ESource *source = r ? e_source_registry_ref_default_calendar(r) : nullptr;
+        ECalClient *c = open(source);
+        if (source)
+            g_object_unref(source);
+        return c;
+    }();
+    return client;
+}
+
+ECalClient *calendarOf(const QString &calendarUid)
+{
+    if (calendarUid.isEmpty())
+        return defaultCalendar();
+    static ECalClient *team = [] {
+        ESourceRegistry *r = registry();
+        ESource *source = r ? e_source_registry_ref_source(r, kTeamCalendar) : nullptr;
+        ECalClient *c = open(source);
+        if (source)
+            g_object_unref(source);
+        return c;
+    }();
+    EXPECT_EQ(calendarUid, QLatin1String(kTeamCalendar));
+    return team;
+}
+
+} // namespace
+
+bool available()
+{
+    return !qEnvironmentVariableIsEmpty("VELQ_TEST_CALENDAR_DATA_HOME");
+}
+
+QString addEvent(const QString &vevent, const QString &calendarUid)
+{
+    ECalClient *client = calendarOf(calendarUid);
+    if (!client)
+        return {};
+    ICalComponent *component = i_cal_component_new_from_string(vevent.toUtf8().constData());
+    if (!component) {
+        ADD_FAILURE() << "not a VEVENT: " << qPrintable(vevent);
+        return {};
+    }
+    gchar *uid = nullptr;
+    GError *error = nullptr;
+    if (!e_cal_client_create_object_sync(client, component, E_CAL_OPERATION_FLAG_NONE, &uid, nullptr, &error)) {
+        ADD_FAILURE() << "the calendar refused the event: " << (error ? error->message : "");
+        g_clear_error(&error);
+    }
+    g_object_unref(component);
+    const QString result = QString::fromUtf8(uid);
+    g_free(uid);
+    return result;
+}
+
+bool holds(const QString &calendarUid, const QString &uid)
+{
+    ECalClient *client = calendarOf(calendarUid);
+    if (!client)
+        return false;
+    ICalComponent *event = nullptr;
+    GError *error = nullptr;
+    const bool found = e_cal_client_get_object_sync(client, uid.toUtf8().constData(), nullptr, &event, nullptr, &error);
+    g_clear_error(&error);
+    if (event)
+        g_object_unref(event);
+    return found;
+}
+
+void changeOccurrence(const QString &vevent)
+{
+    ECalClient *client = defaultCalendar();
+    if (!client)
+        return;
+    ICalComponent *component = i_cal_component_new_from_string(vevent.toUtf8().constData());
+    if (!component) {
+        ADD_FAILURE() << "not a VEVENT: " << qPrintable(vevent);
+        return;
+    }
+    GError *error = nullptr;
+    if (!e_cal_client_modify_object_sync(client, component, E_CAL_OBJ_MOD_THIS, E_CAL_OPERATION_FLAG_NONE, nullptr,
+                                         &error)) {
+        ADD_FAILURE() << "the calendar refused the change: " << (error ? error->message : "");
+        g_clear_error(&error);
+    }
+    g_object_unref(component);
+}
+
+void removeEvent(const QString &uid)
+{
+    ECalClient *client = defaultCalendar();
+    if (!client)
+        return;
+    GError *error = nullptr;
+    if (!e_cal_client_remove_object_sync(client, uid.toUtf8().constData(), nullptr, E_CAL_OBJ_MOD_ALL,
+                                         E_CAL_OPERATION_FLAG_NONE, nullptr, &error)) {
+        ADD_FAILURE() << "cannot remove " << qPrintable(uid) << ": " << (error ? error->message : "");
+        g_clear_error(&error);
+    }
+}
+
+void removeAll()
+{
+    ECalClient *client = defaultCalendar();
+    if (!client)
+        return;
+    GSList *objects = nullptr;
+    GError *error = nullptr;
+    if (!e_cal_client_get_object_list_as_comps_sync(client, "#t", &objects, nullptr, &error)) {
+        ADD_FAILURE() << "cannot list the calendar: " << (error ? error->message : "");
+        g_clear_error(&error);
+        return;
+    }
+    QStringList uids;
+    for (GSList *item = objects; item; item = item->next) {
+        const QString uid = QString::fromUtf8(e_cal_component_get_uid(E_CAL_COMPONENT(item->data)));
+        if (!uids.contains(uid))
+            uids << uid;
+    }
+    e_util_free_nullable_object_slist(objects);
+    for (const QString &uid : uids)
+        removeEvent(uid);
+}
+
+QJsonObject readFile()
+{
+    const QString file = qEnvironmentVariable("VELQ_TEST_CALENDAR_DATA_HOME")
+                         + QStringLiteral("/evolution/calendar/system/calendar.ics");
+    QProcess reader;
+    // The system's Python, which has python3-icalendar, whatever other Python is on the path.
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {TestSupport::TestPaths::source(QStringLiteral("tests/integrations/read_calendar.py")), file});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
+        ADD_FAILURE() << "read_calendar.py failed: " << reader.readAllStandardError().constData();
+        return {};
+    }
+    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+}
+
+QJsonObject eventInFile(const QString &uid)
+{
+    const QJsonArray events = readFile().value(QStringLiteral("events")).toArray();
+    for (const auto &event : events) {
+        if (event.toObject().value(QStringLiteral("uid")).toString() == uid)
+            return event.toObject();
+    }
+    return {};
+}
+
+} // namespace TestCalendar

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+/// @brief The private calendar of a test run (tests/integrations/private_calendar.sh), reached
+/// apart from the code under test: events written straight through the calendar service's
+/// client library, and the calendar's file read back by an independent iCalendar reader.
+namespace TestCalendar {
+
+/// @return whether the run has a private calendar (the script set it up).
+[[nodiscard]] bool available();
+
+/// The uid of the second enabled calendar that private_calendar.sh sets up.
+inline constexpr char kTeamCalendar[] = "velq-team";
+
+/// Stores the VEVENT @p vevent (iCalendar text) in the default calendar, or in the calendar of
+/// the source @p calendarUid. @return its UID.
+QString addEvent(const QString &vevent, const QString &calendarUid = {});
+/// Whether the calendar of the source @p calendarUid holds an event @p uid.
+[[nodiscard]] bool holds(const QString &calendarUid, const QString &uid);
+/// Stores the VEVENT @p vevent, which has a RECURRENCE-ID, as a changed occurrence of its series.
+void changeOccurrence(const QString &vevent);
+/// Removes the event @p uid (every occurrence) from the default calendar.
+void removeEvent(const QString &uid);
+/// Removes every event of the default calendar.
+void removeAll();
+
+/// The default calendar's file, read by python3-icalendar: {"events": [...], "zones": [...]};
+/// each event with uid, summary, description, location, status and dtstart/dtend as
+/// {text, tzid, utc}.
+[[nodiscard]] QJsonObject readFile();
+/// The event @p uid of readFile(), or an empty object.
+[[nodiscard]] QJsonObject eventInFile(const QString &uid);
+
+} // namespace TestCalendar
