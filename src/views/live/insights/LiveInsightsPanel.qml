@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ.Live
 
 // The live insights of the running interview, in the panel its audio calls for: the remote
