@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import VELQ.Kit
 import VELQ.Calendar
 
 // The reschedule calendar as a sheet shows it, with the calendar consent dialog over it.
