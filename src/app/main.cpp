@@ -8,6 +8,10 @@
 #include "ai/AITranslationService.h"
 #include "ai/JobDescriptionParser.h"
 #include "auth/AuthService.h"
+#include "integrations/InboxService.h"
+#include "integrations/InboxTokenStore.h"
+#include "model/User.h"
+#include "Utilities/KeychainService.h"
 #include "model/Interview.h"
 #include "live/InterviewCoordinator.h"
 #include "model/ModelContainer.h"
@@ -24,6 +28,7 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QSettings>
 #include <QTranslator>
 #include <QUrl>
 #include <QWindow>
@@ -146,6 +151,18 @@ int main(int argc, char *argv[])
     ShellViewModel shell(auth, coordinator, modelContainer->mainContext(), &browser, Sleeper::system(), translation,
                          jobDescriptions);
     shell.watchStore(*modelContainer);
+    // The signed-in user's mailbox connections, kept in the keyring, and the imports from
+    // them: a sign-in or an import outlives the sheet that started it.
+    QSettings settings;
+    InboxTokenStore inboxTokens(KeychainService::shared(), settings);
+    InboxService inbox(inboxTokens, modelContainer->mainContext(), &browser);
+    const auto followUser = [&auth, &inbox] {
+        const User *user = auth.currentUser();
+        inbox.setUserKey(user ? user->tokenIdentifier() : QString());
+    };
+    QObject::connect(&auth, &AuthService::currentUserChanged, &inbox, followUser);
+    followUser();
+    shell.setInboxService(&inbox);
     // The icon font joins the application's fonts before the window makes its first text:
     // adding it later drops every font loaded by then and lays each text out again.
     static_cast<void>(Icons::instance());

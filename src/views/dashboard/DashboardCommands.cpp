@@ -66,6 +66,15 @@ QList<DashboardCommand> dashboardCommands(DashboardViewModel &dashboard)
                                 });
         }
     }
+    // Applications from a mailbox or one pasted e-mail, where the app has an inbox service.
+    if (dashboard.sheets()->canImportFromInbox()) {
+        commands << paletteCommand("import-candidates",
+                            localizeText(QStringLiteral("Import Candidates…"), QStringLiteral("Импортировать кандидатов…")),
+                            localizeText(QStringLiteral("From your mailbox or a pasted email"),
+                                         QStringLiteral("Из почтового ящика или вставленного письма")),
+                            "tray.and.arrow.down.fill", {"import", "inbox", "email", "mail", "gmail", "outlook"},
+                            sheet([](DashboardViewModel &v) { v.sheets()->setShowInboxImport(true); }));
+    }
     commands << paletteCommand("home", localizeText(QStringLiteral("Go to Home"), QStringLiteral("Перейти на главную")),
                         localizeText(QStringLiteral("Overview and activity"), QStringLiteral("Обзор и активность")),
                         "house.fill", {"dashboard", "overview", "home"}, select(SelectionKind::Home))

@@ -8,6 +8,9 @@
 
 #include "DashboardViewModel.h"
 #include "FolderSheetViewModel.h"
+#include "InboxImportViewModel.h"
+#include "integrations/InboxService.h"
+#include "model/JobPosting.h"
 #include "ScopedRecordLists.h"
 #include "TextPicker.h"
 #include "ai/JobDescriptionParser.h"
@@ -42,6 +45,7 @@ constexpr SheetRoute kSheets[] = {
     {Sheet::NewOrganization, "New Organization", "Новая организация", "OrganizationSheet.qml", "Dashboard"},
     {Sheet::EditOrganization, "Edit Organization", "Изменить организацию", "OrganizationSheet.qml", "Dashboard"},
     {Sheet::ExportInterview, "Export Interview", "Экспорт собеседования", "InterviewExportSheet.qml", "Export"},
+    {Sheet::InboxImport, "Import Candidates", "Импорт кандидатов", "InboxImportSheet.qml", "Inbox"},
 };
 
 const SheetRoute &sheetRouteOf(Sheet sheet)
@@ -130,6 +134,26 @@ void DashboardSheets::setInterviewToExport(Interview *interview)
     update();
 }
 
+void DashboardSheets::setShowInboxImport(bool on)
+{
+    on = on && m_inbox;
+    if (m_showInboxImport == on)
+        return;
+    m_showInboxImport = on;
+    update();
+}
+
+void DashboardSheets::setInboxService(InboxService *service)
+{
+    if (m_inbox == service)
+        return;
+    m_inbox = service;
+    if (!service)
+        m_showInboxImport = false;
+    update();
+    Q_EMIT sheetChanged();
+}
+
 void DashboardSheets::renameFolder(const QString &id)
 {
     if (auto *folder = static_cast<InterviewFolder *>(m_lists.findByText(m_lists.folderModel(), id)))
@@ -188,6 +212,8 @@ QObject *DashboardSheets::sheetModel()
         return m_organizationSheet;
     if (m_shown == Sheet::ExportInterview)
         return m_exportSheet;
+    if (m_shown == Sheet::InboxImport)
+        return m_inboxSheet;
     return m_shown == Sheet::NoSheet ? nullptr : this;
 }
 
@@ -210,6 +236,8 @@ void DashboardSheets::update()
     } else if (m_interviewToExport) {
         next = Sheet::ExportInterview;
         record = m_interviewToExport;
+    } else if (m_showInboxImport) {
+        next = Sheet::InboxImport;
     }
     if (next == m_shown && record == m_shownRecord)
         return;
@@ -229,6 +257,9 @@ void DashboardSheets::update()
     if (m_exportSheet)
         m_exportSheet->deleteLater();
     m_exportSheet = nullptr;
+    if (m_inboxSheet)
+        m_inboxSheet->deleteLater();
+    m_inboxSheet = nullptr;
     if ((next == Sheet::NewFolder || next == Sheet::RenameFolder) && m_context) {
         InterviewFolder *existing = next == Sheet::RenameFolder ? m_folderToRename.data() : nullptr;
         m_folderSheet = new FolderSheetViewModel(m_auth, *m_context, existing, nullptr, this);
@@ -243,6 +274,16 @@ void DashboardSheets::update()
         m_exportSheet = new InterviewExportSheetModel(m_interviewToExport, Clock::system(), pdfReportRendering(),
                                                       QString(), this);
         connect(m_exportSheet, &InterviewExportSheetModel::dismissRequested, this, &DashboardSheets::close);
+    }
+    if (next == Sheet::InboxImport && m_context && m_inbox) {
+        // The workspace's active roles, in the sidebar's order, receive the imports.
+        QList<JobPosting *> postings;
+        for (JobPosting *posting : m_lists.jobPostings()) {
+            if (posting->isActive())
+                postings.append(posting);
+        }
+        m_inboxSheet = new InboxImportViewModel(*m_inbox, *m_context, postings, m_lists.scope(), this);
+        connect(m_inboxSheet, &InboxImportViewModel::dismissRequested, this, &DashboardSheets::close);
     }
     if (next == Sheet::NewJobPosting && m_context) {
         const JobDescriptionParser *parser = &m_dashboard.jobDescriptions();
@@ -264,6 +305,7 @@ void DashboardSheets::close()
     case Sheet::NewOrganization: m_showNewOrganization = false; break;
     case Sheet::EditOrganization: m_organizationToEdit = nullptr; break;
     case Sheet::ExportInterview: m_interviewToExport = nullptr; break;
+    case Sheet::InboxImport: m_showInboxImport = false; break;
     }
     update();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "InboxImportViewModel.h"
+#include "integrations/InboxService.h"
 #include "FolderSheetViewModel.h"
 #include "InterviewExportSheetModel.h"
 #include "NewJobPostingViewModel.h"
@@ -21,8 +23,8 @@ class ModelContext;
 class ScopedRecordLists;
 
 /// @brief The workspace's creation and editing sheets besides the new-interview sheet: a
-/// role, a folder (new or renamed), an organization (new or edited) and one interview's
-/// export.
+/// role, a folder (new or renamed), an organization (new or edited), one interview's
+/// export and the inbox import.
 ///
 /// Every control that opens one of these sheets (the sidebar's buttons and menus, the
 /// command palette) only sets its value here (or the dashboard's new-role flag); the
@@ -46,9 +48,12 @@ class DashboardSheets : public QObject
     Q_PROPERTY(QObject *sheetModel READ sheetModel NOTIFY sheetChanged)
     Q_PROPERTY(bool showNewFolder READ showNewFolder WRITE setShowNewFolder NOTIFY sheetChanged)
     Q_PROPERTY(bool showNewOrganization READ showNewOrganization WRITE setShowNewOrganization NOTIFY sheetChanged)
+    /// The inbox import sheet; offered only while there is an inbox service to import with.
+    Q_PROPERTY(bool showInboxImport READ showInboxImport WRITE setShowInboxImport NOTIFY sheetChanged)
+    Q_PROPERTY(bool canImportFromInbox READ canImportFromInbox NOTIFY sheetChanged)
 
 public:
-    enum class Sheet { NoSheet, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview };
+    enum class Sheet { NoSheet, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview, InboxImport };
     Q_ENUM(Sheet)
 
     DashboardSheets(DashboardViewModel &dashboard, AuthService &auth, ModelContext &context, ScopedRecordLists &lists,
@@ -65,6 +70,11 @@ public:
     [[nodiscard]] Organization *organizationToEdit() const { return m_organizationToEdit; }
     void setOrganizationToEdit(Organization *organization);
     [[nodiscard]] Interview *interviewToExport() const { return m_interviewToExport; }
+    [[nodiscard]] bool showInboxImport() const { return m_showInboxImport; }
+    void setShowInboxImport(bool on);
+    /// The mailbox connections and imports the inbox import sheet shows; none: no such sheet.
+    void setInboxService(InboxService *service);
+    [[nodiscard]] bool canImportFromInbox() const { return m_inbox; }
     void setInterviewToExport(Interview *interview);
     /// The same from QML rows, by the record's identifier as its row gives it.
     Q_INVOKABLE void renameFolder(const QString &id);
@@ -80,6 +90,7 @@ public:
     [[nodiscard]] NewJobPostingViewModel *roleSheet() const { return m_roleSheet; }
     [[nodiscard]] OrganizationSheetViewModel *organizationSheet() const { return m_organizationSheet; }
     [[nodiscard]] InterviewExportSheetModel *exportSheet() const { return m_exportSheet; }
+    [[nodiscard]] InboxImportViewModel *inboxSheet() const { return m_inboxSheet; }
     /// Closes the shown sheet: resets its value and nothing else.
     Q_INVOKABLE void close();
 
@@ -105,6 +116,8 @@ private:
     QPointer<InterviewFolder> m_folderToRename;
     QPointer<Organization> m_organizationToEdit;
     QPointer<Interview> m_interviewToExport;
+    bool m_showInboxImport = false;
+    QPointer<InboxService> m_inbox;
 
     Sheet m_shown = Sheet::NoSheet;
     QPointer<QObject> m_shownRecord;
@@ -112,4 +125,5 @@ private:
     QPointer<NewJobPostingViewModel> m_roleSheet;
     QPointer<OrganizationSheetViewModel> m_organizationSheet;
     QPointer<InterviewExportSheetModel> m_exportSheet;
+    QPointer<InboxImportViewModel> m_inboxSheet;
 };

@@ -34,6 +34,19 @@ double brandHue(InboxProvider provider)
     return 0.0;
 }
 
+/// Our own neutral glyph for each provider's tile: no maker's artwork.
+QString symbol(InboxProvider provider)
+{
+    switch (provider) {
+    case InboxProvider::gmail: return QStringLiteral("envelope.fill");
+    case InboxProvider::outlook: return QStringLiteral("tray.full.fill");
+    case InboxProvider::yahoo: return QStringLiteral("envelope");
+    case InboxProvider::icloud: return QStringLiteral("cloud");
+    case InboxProvider::imap: return QStringLiteral("globe");
+    }
+    return {};
+}
+
 } // namespace
 
 InboxProviderRows::InboxProviderRows(QObject *parent)
@@ -58,6 +71,7 @@ QVariant InboxProviderRows::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole: return InboxProviders::displayName(row.provider);
     case SubtitleRole: return subtitle(row.provider, row.connected);
     case HueRole: return brandHue(row.provider);
+    case SymbolRole: return symbol(row.provider);
     case AvailableRole: return InboxProviders::canConnect(row.provider);
     case ConnectedRole: return row.connected;
     case ConnectingRole: return row.connecting;
@@ -69,7 +83,7 @@ QHash<int, QByteArray> InboxProviderRows::roleNames() const
 {
     return {{ProviderRole, "provider"},   {NameRole, "name"},           {SubtitleRole, "subtitle"},
             {HueRole, "hue"},             {AvailableRole, "available"}, {ConnectedRole, "connected"},
-            {ConnectingRole, "connecting"}};
+            {ConnectingRole, "connecting"}, {SymbolRole, "symbol"}};
 }
 
 void InboxProviderRows::setShowMore(bool on)

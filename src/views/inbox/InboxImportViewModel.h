@@ -27,7 +27,7 @@ class InboxProviderRows : public QAbstractListModel
     QML_ELEMENT
     QML_UNCREATABLE("The import sheet makes its provider rows")
 public:
-    enum Role { ProviderRole = Qt::UserRole + 1, NameRole, SubtitleRole, HueRole, AvailableRole, ConnectedRole, ConnectingRole };
+    enum Role { ProviderRole = Qt::UserRole + 1, NameRole, SubtitleRole, HueRole, AvailableRole, ConnectedRole, ConnectingRole, SymbolRole };
 
     explicit InboxProviderRows(QObject *parent = nullptr);
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
@@ -76,6 +76,8 @@ class InboxImportViewModel : public QObject
     /// The pasted text changed after Analyze: the preview shows the earlier text.
     Q_PROPERTY(bool previewStale READ previewStale NOTIFY previewChanged)
     Q_PROPERTY(QVariantMap preview READ preview NOTIFY previewChanged)
+    Q_PROPERTY(QStringList previewSkills READ previewSkills NOTIFY previewChanged)
+    Q_PROPERTY(QString previewSummary READ previewSummary NOTIFY previewChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool isImporting READ isImporting NOTIFY busyChanged)
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY busyChanged)
@@ -116,6 +118,8 @@ public:
     [[nodiscard]] bool hasPreview() const { return m_draft.has_value(); }
     [[nodiscard]] bool previewStale() const { return m_draft && m_draftStale; }
     [[nodiscard]] QVariantMap preview() const;
+    [[nodiscard]] QStringList previewSkills() const { return m_draft ? m_draft->extractedSkills : QStringList(); }
+    [[nodiscard]] QString previewSummary() const { return m_draft ? m_draft->summary : QString(); }
     [[nodiscard]] QString errorMessage() const { return m_error; }
     [[nodiscard]] bool isImporting() const { return m_importing; }
     [[nodiscard]] bool isSyncing() const;

@@ -26,19 +26,7 @@ Rectangle {
             titleField.forceActiveFocus()
     }
     // Scrolls the form so that @p item, a field that took the focus, is in view.
-    function reveal(item: Item) {
-        let inForm = item
-        while (inForm && inForm !== formContent)
-            inForm = inForm.parent
-        if (!inForm)
-            return
-        const top = formContent.mapFromItem(item, 0, 0).y - 8
-        const bottom = top + item.height + 28
-        if (top < form.contentY)
-            form.contentY = Math.max(0, top)
-        else if (bottom > form.contentY + form.height)
-            form.contentY = Math.min(form.contentHeight - form.height, bottom - form.height)
-    }
+    function reveal(item: Item) { formReveal.reveal(item) }
 
     objectName: "newRoleSheet"
     implicitWidth: 440
@@ -59,9 +47,10 @@ Rectangle {
         titleField.forceActiveFocus()
         root.viewModel.checkClipboard()
     }
-    Connections {
-        target: root.Window.window
-        function onActiveFocusItemChanged() { root.reveal(root.Window.window.activeFocusItem) }
+    FocusReveal {
+        id: formReveal
+        flickable: form
+        content: formContent
     }
 
     // A faint aurora above and below the form; left out while transparency is reduced.

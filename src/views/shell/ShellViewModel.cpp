@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ShellViewModel.h"
+
+#include "DashboardSheets.h"
+#include "integrations/InboxService.h"
 #include "ScheduledStart.h"
 
 #include "GateViewModel.h"
@@ -75,6 +78,7 @@ void ShellViewModel::followGate()
                                                         m_jobDescriptions, *m_liveSession, this);
                 dashboard->setLinks(m_links);
                 dashboard->scheduledStart()->setSettings({.soundSettingsSearchPaths = m_soundSettingsSearchPaths});
+                dashboard->sheets()->setInboxService(m_inbox);
                 return dashboard;
             });
     Q_EMIT screensChanged();
@@ -129,6 +133,13 @@ void ShellViewModel::setOverlay(OverlayWindowController *overlay)
         return;
     m_overlay = overlay;
     Q_EMIT overlayChanged();
+}
+
+void ShellViewModel::setInboxService(InboxService *service)
+{
+    m_inbox = service;
+    if (m_dashboard)
+        m_dashboard->sheets()->setInboxService(service);
 }
 
 void ShellViewModel::toggleOverlay()

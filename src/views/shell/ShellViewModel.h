@@ -15,6 +15,7 @@
 
 class AITranslationService;
 class AuthService;
+class InboxService;
 class InterviewCoordinator;
 class JobDescriptionParser;
 class ModelContainer;
@@ -72,6 +73,8 @@ public:
     [[nodiscard]] DashboardViewModel *dashboard() const { return m_dashboard; }
     /// Where the set-up wizard looks for the desktop's sound settings (empty: the PATH).
     void setSoundSettingsSearchPaths(const QStringList &paths) { m_soundSettingsSearchPaths = paths; }
+    /// The mailbox connections and imports the workspace's inbox import sheet shows.
+    void setInboxService(InboxService *service);
     [[nodiscard]] bool overlayAvailable() const { return !m_overlay.isNull(); }
     /// The floating panel that the Interview menu's commands act on.
     void setOverlay(OverlayWindowController *overlay);
@@ -115,6 +118,7 @@ private:
     Sleeper &m_sleeper;
     UrlOpener *m_links;
     QStringList m_soundSettingsSearchPaths;
+    QPointer<InboxService> m_inbox;
     QPointer<SetupWizardViewModel> m_setupWizard;
     QPointer<ConsentViewModel> m_consent;
     QPointer<FeatureTourViewModel> m_featureTour;
