@@ -31,8 +31,8 @@ using TestSupport::waitUntil;
 
 namespace {
 
-const QString kComposerUrl = QStringLiteral("qrc:/VELQ/EmailComposerSheet.qml");
-const QString kHandoffUrl = QStringLiteral("qrc:/VELQ/HandoffSummarySheet.qml");
+const QString kComposerUrl = QStringLiteral("qrc:/VELQ/Communication/EmailComposerSheet.qml");
+const QString kHandoffUrl = QStringLiteral("qrc:/VELQ/Communication/HandoffSummarySheet.qml");
 
 class CommunicationScreens : public ComposerFixture, public ::testing::WithParamInterface<QString>
 {
@@ -69,9 +69,21 @@ protected:
         return c;
     }
 
+    /// Focuses @p name as Tab would and presses Space on it.
+    static bool press(ScreenDriver &screen, const QString &name)
+    {
+        QQuickItem *item = screen.item(name);
+        if (!item)
+            return false;
+        item->forceActiveFocus(Qt::TabFocusReason);
+        screen.key(Qt::Key_Space);
+        return true;
+    }
+
     static void typeText(ScreenDriver &screen, const QString &text)
     {
-        QTest::keyClicks(screen.window(), text);
+        for (const QChar c : text)
+            QTest::keyClick(screen.window(), c.toLatin1());
         screen.settle();
     }
 };
@@ -117,7 +129,7 @@ TEST_P(CommunicationScreens, ComposerFindsARecipientDraftsAndFallsBackToTheClipb
                                                  QStringLiteral("Hi Rirer,\n\nThank you for the conversation.\n\nBest,\nDana")));
     slow.delayMs = 500;
     openai.replyWith(slow);
-    ASSERT_TRUE(screen.click(QStringLiteral("intent_followUp")));
+    ASSERT_TRUE(press(screen, QStringLiteral("intent_followUp")));
     EXPECT_TRUE(model->isGenerating());
     EXPECT_TRUE(screen.shows(QStringLiteral("draftPlaceholder")));
     EXPECT_FALSE(screen.item(QStringLiteral("openInMailButton"))->isEnabled()) << "not while the run writes";
@@ -138,11 +150,11 @@ TEST_P(CommunicationScreens, ComposerFindsARecipientDraftsAndFallsBackToTheClipb
     screen.shoot(QStringLiteral("compose-draft"), language);
 
     // The reschedule kind shows the calendar (with a draft, choosing only moves the selection).
-    ASSERT_TRUE(screen.click(QStringLiteral("intent_reschedule")));
+    ASSERT_TRUE(press(screen, QStringLiteral("intent_reschedule")));
     EXPECT_EQ(model->selectedIntent(), EmailIntent::Reschedule);
     EXPECT_TRUE(screen.shows(QStringLiteral("rescheduleSection")));
     screen.shoot(QStringLiteral("compose-reschedule"), language);
-    ASSERT_TRUE(screen.click(QStringLiteral("intent_followUp")));
+    ASSERT_TRUE(press(screen, QStringLiteral("intent_followUp")));
 
     // No mail application: the clipboard and the alert; OK closes the sheet.
     ASSERT_TRUE(screen.click(QStringLiteral("openInMailButton")));
@@ -250,15 +262,18 @@ TEST_P(CommunicationScreens, HandoffShowsTheBriefAndHandsTheCandidateToAPickedTe
     screen.key(Qt::Key_Return);
     EXPECT_EQ(dismissed.count(), 0) << "Return hands off only once someone is picked";
 
-    // Lena comes first (by name); pick her with the mouse and type notes.
+    // Scrolled to the foot: Lena comes first (by name); pick her with the mouse and type notes.
+    QQuickItem *scroll = screen.item(QStringLiteral("handoffScroll"));
+    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+    screen.settle();
     ASSERT_TRUE(screen.click(QStringLiteral("member_0")));
+    ASSERT_NE(model.selectedMember(), nullptr);
     EXPECT_EQ(model.selectedMember()->name(), QStringLiteral("Lena Ortiz"));
     EXPECT_TRUE(screen.item(QStringLiteral("handoffConfirm"))->isEnabled());
     ASSERT_TRUE(screen.click(QStringLiteral("handoffNotes")));
     typeText(screen, QStringLiteral("Call after 5"));
     EXPECT_EQ(model.handoffNotes(), QStringLiteral("Call after 5"));
     EXPECT_TRUE(screen.shows(QStringLiteral("notesSection")));
-    QQuickItem *scroll = screen.item(QStringLiteral("handoffScroll"));
     scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
     screen.shoot(QStringLiteral("handoff-picked"), language);
 

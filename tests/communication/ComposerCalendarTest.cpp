@@ -76,6 +76,8 @@ TEST_F(ComposerCalendar, WithAccessGrantedTheInterviewMovesAndItsEventIsWrittenO
 
     model->openInMail();
     ASSERT_TRUE(waitUntil([&] { return dismissed.count() == 1; }, 120000)) << qPrintable(model->errorText());
+    ASSERT_TRUE(waitUntil([&] { return !desktop.recordedArguments().isEmpty(); }));
+    EXPECT_TRUE(desktop.recordedArguments().value(1).startsWith(QStringLiteral("mailto:ann@example.com?")));
     EXPECT_EQ(model->errorText(), QString());
     EXPECT_EQ(interview->scheduledAt(), newDate);
     ASSERT_TRUE(interview->calendarEventIdentifier().has_value());
@@ -85,10 +87,8 @@ TEST_F(ComposerCalendar, WithAccessGrantedTheInterviewMovesAndItsEventIsWrittenO
     EXPECT_EQ(event.value(QStringLiteral("uid")).toString(), *interview->calendarEventIdentifier());
     EXPECT_EQ(event.value(QStringLiteral("dtstart")).toObject().value(QStringLiteral("tzid")).toString(),
               QStringLiteral("Europe/Berlin"));
-    EXPECT_TRUE(event.value(QStringLiteral("dtstart")).toObject().value(QStringLiteral("text")).toString().startsWith(
-        QStringLiteral("2026-02-03")));
-    ASSERT_TRUE(waitUntil([&] { return !desktop.recordedArguments().isEmpty(); }));
-    EXPECT_TRUE(desktop.recordedArguments().value(1).startsWith(QStringLiteral("mailto:ann@example.com?")));
+    EXPECT_EQ(event.value(QStringLiteral("dtstart")).toObject().value(QStringLiteral("text")).toString(),
+              QStringLiteral("20260203T150000"));
 }
 
 TEST_F(ComposerCalendar, WithAccessRefusedOnlyTheDateMovesAndNothingIsAsked)
@@ -102,6 +102,7 @@ TEST_F(ComposerCalendar, WithAccessRefusedOnlyTheDateMovesAndNothingIsAsked)
 
     model->openInMail();
     ASSERT_TRUE(waitUntil([&] { return dismissed.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !desktop.recordedArguments().isEmpty(); }));
     EXPECT_EQ(interview->scheduledAt(), newDate);
     EXPECT_EQ(interview->updatedAt(), time.now());
     EXPECT_EQ(interview->calendarEventIdentifier(), std::nullopt);

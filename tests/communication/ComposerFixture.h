@@ -36,8 +36,12 @@ public:
         config.set("XDG_CONFIG_HOME", root + QStringLiteral("/config"));
         config.set("XDG_DATA_DIRS", root + QStringLiteral("/none"));
         config.set("XDG_CONFIG_DIRS", root + QStringLiteral("/none"));
+        // The calendar service's client finds its settings' schemas by the data folders, which
+        // no longer lead to the system's: name their folder itself.
+        config.set("GSETTINGS_SCHEMA_DIR", QStringLiteral("/usr/share/glib-2.0/schemas"));
         config.unset("XDG_CURRENT_DESKTOP");
-        config.unset("BROWSER");
+        // Should the desktop ever look past the handler, it finds a browser that does nothing.
+        config.set("BROWSER", QStringLiteral("true"));
         // xdg-open asks the desktop's handler only when there is a display to show it on.
         config.set("DISPLAY", QStringLiteral(":97"));
         config.set("VELQ_TEST_MAILTO_RECORD", recordPath());

@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace EmailComposerTestFile {
@@ -47,7 +48,7 @@ TEST_F(Fixture, SearchMatchesNameRoleOrEmailAndShowsTheFiveNewest)
     const QList<std::tuple<const char *, const char *, const char *>> people = {
         {"Ana Lopez", nullptr, "ana@example.com"}, {"Bo Chen", "Data Analyst", nullptr},
         {"Cy Park", "Engineer", "cy@banana.io"},   {"Di Moss", "Designer", nullptr},
-        {"Ed Hale", "Product Manager", nullptr},   {"Fay Ruiz", "Financial Analyst", nullptr},
+        {"Ed Hale", "Product Owner", nullptr},   {"Fay Ruiz", "Financial Analyst", nullptr},
         {"Gil Ng", "BI Analyst", nullptr},         {"Hana Sato", nullptr, nullptr},
         {"Ivo Bell", "Recruiter", nullptr},
     };
@@ -80,8 +81,10 @@ TEST_F(Fixture, SearchMatchesNameRoleOrEmailAndShowsTheFiveNewest)
         model->setCandidateSearch(QString::fromUtf8(c.query));
         EXPECT_EQ(names(*model->candidateResults()), c.shown) << c.query;
         EXPECT_EQ(model->showResultsList(), !c.shown.isEmpty()) << c.query;
+        // Spaces only close the list; a query with a line break keeps it open, empty.
+        EXPECT_EQ(model->showCandidateResults(), QString::fromUtf8(c.query).contains(QRegularExpression(QStringLiteral("[^ \\t]"))))
+            << c.query;
     }
-    EXPECT_FALSE(model->showCandidateResults()) << "spaces only close the list";
 }
 
 TEST_F(Fixture, TypedAddressPickedCandidateAndClearingFollowTheRecipientRules)
@@ -332,8 +335,10 @@ TEST_F(Fixture, RescheduleMovesOnlyAPendingLatestInterviewAndNeverCallsTheCalend
         ASSERT_TRUE(waitUntil([&] { return !model->isGenerating(); }));
         model->setRescheduleDate(newDate);
         model->setSubject(QStringLiteral("New time"));
+        QFile::remove(desktop.recordPath());
         model->openInMail();
         ASSERT_TRUE(waitUntil([&] { return dismissed.count() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return !desktop.recordedArguments().isEmpty(); }));
         EXPECT_EQ(latest->scheduledAt(), c.moved ? std::optional(newDate) : std::nullopt);
         EXPECT_EQ(latest->updatedAt(), c.moved ? time.now() : updatedBefore);
         EXPECT_EQ(older->scheduledAt(), std::nullopt) << "only the latest interview moves";

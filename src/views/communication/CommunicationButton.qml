@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // A capsule button of the composer and the hand-off sheet: a symbol beside a title, on glass,
 // on a tinted fill or on nothing. Space and Return press it; a disabled one is drawn at 40 %.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // The round close button in a sheet's top trailing corner; its hit area reaches past the circle.
 Item {

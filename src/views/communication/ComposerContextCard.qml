@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import VELQ
+import VELQ.Kit
+import VELQ.Communication
 
 // "What AI knows about …": a card that opens to show the candidate's match, skills, interview
 // fit and summary, only the rows that apply.

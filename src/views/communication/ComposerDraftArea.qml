@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls
-import VELQ
+import VELQ.Kit
+import VELQ.Communication
 
 // The draft: a placeholder while the first piece is awaited, read-only text while the run
 // writes, editable subject and body otherwise, and "Generate with AI" before any draft.

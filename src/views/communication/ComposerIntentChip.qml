@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // One kind of e-mail as a capsule: teal and filled when chosen.
 Item {

@@ -2,7 +2,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import VELQ
+import VELQ.Kit
+import VELQ.Communication
 
 // "To": the resolved candidate as a chip, or the search field with its results and, for a
 // typed address, the recipient's name.

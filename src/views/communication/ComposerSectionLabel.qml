@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // A section's label in the composer: a small symbol and a title, both secondary.
 Row {

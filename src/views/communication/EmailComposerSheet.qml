@@ -2,7 +2,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import VELQ
+import VELQ.Kit
+import VELQ.Calendar
+import VELQ.Communication
 
 // The e-mail composer: the recipient (a candidate found by name, role or address, or an
 // address typed in), the kind of e-mail, the new date for a reschedule, what the model knows
@@ -139,6 +141,7 @@ FocusScope {
                     title: Texts.pick("Email Type", "Тип письма")
                 }
                 Flickable {
+                    id: chipScroll
                     width: parent.width
                     height: chips.implicitHeight
                     contentWidth: chips.implicitWidth
@@ -159,6 +162,15 @@ FocusScope {
                                 selected: root.viewModel.selectedIntent === modelData.raw
                                 enabled: !root.viewModel.isGenerating && !root.viewModel.isStreaming
                                 onActivated: root.viewModel.chooseIntent(modelData.raw)
+                                // A chip reached by the keyboard scrolls into view.
+                                onActiveFocusChanged: {
+                                    if (!activeFocus)
+                                        return
+                                    if (x + width > chipScroll.contentX + chipScroll.width)
+                                        chipScroll.contentX = x + width - chipScroll.width
+                                    else if (x < chipScroll.contentX)
+                                        chipScroll.contentX = x
+                                }
                             }
                         }
                     }

@@ -607,7 +607,8 @@ QCoro::Task<void> EmailComposerViewModel::send(QPointer<EmailComposerViewModel> 
 
     const std::optional<QUrl> url = MailDraft::mailtoUrl(address, subject, body);
     bool opened = false;
-    if (url)
+    // Without the desktop's mail application (none installed), the clipboard takes the draft.
+    if (url && services.mail)
         opened = co_await services.mail->open(*url);
     if (!self)
         co_return;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // One section of the brief as text: its header and the brief's lines. The titles are shown as
 // written in both languages.

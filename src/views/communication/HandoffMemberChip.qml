@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // A teammate as a capsule: initials on the member's colour, name and role; tinted when picked.
 Item {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
+import VELQ.Communication
 
 // The candidate at a glance: name, role and experience, the match score, the address, the days
 // in the pipeline, the role applied for and the pipeline status.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
 
 // A section's title in the hand-off sheet: a tinted symbol with a soft glow, then the title.
 Row {

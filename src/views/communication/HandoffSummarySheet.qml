@@ -2,7 +2,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import VELQ
+import VELQ.Kit
+import VELQ.Communication
 
 // The hand-off sheet: the candidate's brief (profile, assessment, interview results, timeline,
 // notes), the teammate to hand to, the hand-off notes and Hand Off. Every rule is in

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import VELQ
+import VELQ.Kit
+import VELQ.Communication
 
 // The candidate's latest history: the count of all events and the last five, oldest first,
 // each with its kind's dot and symbol, its title, how long ago and its summary.
@@ -44,7 +45,6 @@ Column {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.caption.pixelSize
                 font.weight: Font.Medium
-                font.features: { "tnum": 1 }
                 color: Theme.secondary
             }
         }

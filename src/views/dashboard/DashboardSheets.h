@@ -2,6 +2,8 @@
 #pragma once
 
 #include "FolderSheetViewModel.h"
+#include "EmailComposerViewModel.h"
+#include "HandoffSheetViewModel.h"
 #include "InterviewExportSheetModel.h"
 #include "NewJobPostingViewModel.h"
 #include "OrganizationSheetViewModel.h"
@@ -48,7 +50,8 @@ class DashboardSheets : public QObject
     Q_PROPERTY(bool showNewOrganization READ showNewOrganization WRITE setShowNewOrganization NOTIFY sheetChanged)
 
 public:
-    enum class Sheet { NoSheet, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview };
+    enum class Sheet { NoSheet, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
+                       ComposeEmail, HandOffCandidate };
     Q_ENUM(Sheet)
 
     DashboardSheets(DashboardViewModel &dashboard, AuthService &auth, ModelContext &context, ScopedRecordLists &lists,
@@ -70,6 +73,15 @@ public:
     Q_INVOKABLE void renameFolder(const QString &id);
     Q_INVOKABLE void editOrganization(const QString &id);
     Q_INVOKABLE void exportInterview(const QString &id);
+    /// Opens the e-mail composer for @p candidate with @p intent drafted at once (none: a
+    /// blank composer, whatever @p intent is).
+    void setEmailToCompose(Candidate *candidate, std::optional<EmailIntent> intent);
+    /// The same by the candidate's identifier: a follow-up for a candidate, blank for none.
+    Q_INVOKABLE void composeEmail(const QString &candidateId);
+    /// Opens the hand-off sheet for @p candidate; none for a candidate whose role has no
+    /// organization.
+    void setCandidateToHandOff(Candidate *candidate);
+    Q_INVOKABLE void handOffCandidate(const QString &candidateId);
 
     [[nodiscard]] Sheet sheet() const;
     [[nodiscard]] QString source() const;
@@ -105,6 +117,10 @@ private:
     QPointer<InterviewFolder> m_folderToRename;
     QPointer<Organization> m_organizationToEdit;
     QPointer<Interview> m_interviewToExport;
+    bool m_showComposer = false;
+    QPointer<Candidate> m_emailCandidate;
+    std::optional<EmailIntent> m_emailIntent;
+    QPointer<Candidate> m_candidateToHandOff;
 
     Sheet m_shown = Sheet::NoSheet;
     QPointer<QObject> m_shownRecord;
@@ -112,4 +128,6 @@ private:
     QPointer<NewJobPostingViewModel> m_roleSheet;
     QPointer<OrganizationSheetViewModel> m_organizationSheet;
     QPointer<InterviewExportSheetModel> m_exportSheet;
+    QPointer<EmailComposerViewModel> m_composerSheet;
+    QPointer<HandoffSheetViewModel> m_handoffSheet;
 };
