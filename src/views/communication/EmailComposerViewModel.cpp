@@ -511,7 +511,9 @@ QCoro::Task<void> EmailComposerViewModel::runGeneration(QPointer<EmailComposerVi
     if (!target.isEmpty() && target != QLatin1String("en") && (!subject.isEmpty() || !body.isEmpty())) {
         QStringList translated;
         try {
-            translated = co_await services.translator->translateBatch({subject, body}, target, run.token);
+            // Named first: GCC 12 destroys a braced temporary inside a co_await twice.
+            QStringList texts{subject, body};
+            translated = co_await services.translator->translateBatch(std::move(texts), target, run.token);
         } catch (...) {
             // A translation never fails visibly: the draft stays as written, trimmed.
             translated = {subject, body};
