@@ -25,6 +25,10 @@
 #include "platform/core/TemporaryLeftovers.h"
 #include "platform/core/UnixSignalWatcher.h"
 #include "platform/ui/DesktopUrlOpener.h"
+#include "CommunicationServices.h"
+#include "integrations/CalendarAccess.h"
+#include "platform/core/EdsCalendarStore.h"
+#include "platform/core/MailApplication.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -146,6 +150,13 @@ int main(int argc, char *argv[])
     // a pasted job description. A request still running when its screen goes ends with them.
     const AITranslationService translation;
     const JobDescriptionParser jobDescriptions(translation);
+    // The user's mail application and calendars, for the e-mail composer; the calendar service
+    // is reached only when a sheet first writes an event.
+    MailApplication mailApplication(Sleeper::system());
+    EdsCalendarStore calendarStore;
+    CalendarAccess calendarAccess(calendarStore);
+    const CommunicationServices communication{&mailApplication, &calendarAccess};
+    CommunicationServices::install(&communication);
 
     // The window's model: the gate, the sign-in screen and the menu, over the services above.
     ShellViewModel shell(auth, coordinator, modelContainer->mainContext(), &browser, Sleeper::system(), translation,
@@ -198,6 +209,7 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     incomingUrls.setHandler({}); // the service goes before the queue
+    CommunicationServices::install(nullptr);
     qCInfo(lcApp, "VELQApp.exit code=%d", code);
     CVExtraction::abandonReadsAtExit(code);
     return code;

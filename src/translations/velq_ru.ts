@@ -219,6 +219,87 @@
         <source>Prep guide generated</source>
         <translation>План подготовки готов</translation>
     </message>
+    <!-- The e-mail composer and the hand-off sheet. -->
+    <message>
+        <source>· </source>
+        <translation>· </translation>
+    </message>
+    <message>
+        <source>·</source>
+        <translation>·</translation>
+    </message>
+    <message>
+        <source>Subject line</source>
+        <translation>Тема письма</translation>
+    </message>
+    <message>
+        <source>Match Score</source>
+        <translation>Совпадение</translation>
+    </message>
+    <message>
+        <source>Recommendation</source>
+        <translation>Рекомендация</translation>
+    </message>
+    <message>
+        <source>Top Skills</source>
+        <translation>Сильные навыки</translation>
+    </message>
+    <message>
+        <source>Standout</source>
+        <translation>Выделяется</translation>
+    </message>
+    <message>
+        <source>Interview Fit</source>
+        <translation>Итог собеседования</translation>
+    </message>
+    <message>
+        <source>AI Summary</source>
+        <translation>Сводка AI</translation>
+    </message>
+    <message>
+        <source>Handoff Summary</source>
+        <translation>Сводка для передачи</translation>
+    </message>
+    <message>
+        <source>Assessment</source>
+        <translation>Оценка</translation>
+    </message>
+    <message>
+        <source>%1d in pipeline</source>
+        <translation>%1 дн. в воронке</translation>
+    </message>
+    <message>
+        <source>%1% · %2</source>
+        <translation>%1% · %2</translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation>История</translation>
+    </message>
+    <message>
+        <source>No activity yet</source>
+        <translation>Событий пока нет</translation>
+    </message>
+    <message>
+        <source>Hand off to</source>
+        <translation>Передать</translation>
+    </message>
+    <message>
+        <source>No teammates added yet</source>
+        <translation>Коллеги ещё не добавлены</translation>
+    </message>
+    <message>
+        <source>Handoff Notes (Optional)</source>
+        <translation>Заметки к передаче (необязательно)</translation>
+    </message>
+    <message>
+        <source>Hand Off</source>
+        <translation>Передать</translation>
+    </message>
+    <message>
+        <source>Hand Off to %1</source>
+        <translation>Передать: %1</translation>
+    </message>
     <message>
         <source>Resume</source>
         <translation>Резюме</translation>

@@ -91,6 +91,41 @@ TEST_F(WorkspaceNavigationTest, EverySheetRequestOpensTheWorkspacesSheet)
     }
 }
 
+TEST_F(WorkspaceNavigationTest, CandidateSheetsOpenTheComposerAndTheHandOffForTheirCandidate)
+{
+    Candidate *placed = candidate(QStringLiteral("Ann Lee"), posting(QStringLiteral("Engineer"), home, ada));
+    Candidate *unplaced = candidate(QStringLiteral("Bo Chen"), nullptr);
+    settle();
+    WorkspaceNavigation &navigation = *dashboard().navigation();
+    DashboardSheets &sheets = *dashboard().sheets();
+
+    // A follow-up to a candidate; a blank composer without one.
+    navigation.openSheet(Sheet::ComposeEmail, navigationIdOf(placed));
+    ASSERT_EQ(sheets.sheet(), DashboardSheets::Sheet::ComposeEmail);
+    EXPECT_EQ(sheets.url(), QStringLiteral("qrc:/VELQ/Communication/EmailComposerSheet.qml"));
+    auto *composer = qobject_cast<EmailComposerViewModel *>(sheets.sheetModel());
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(composer->resolvedCandidate(), placed);
+    EXPECT_FALSE(composer->canClearCandidate());
+    navigation.openSheet(Sheet::ComposeEmail);
+    composer = qobject_cast<EmailComposerViewModel *>(sheets.sheetModel());
+    ASSERT_NE(composer, nullptr);
+    EXPECT_FALSE(composer->hasCandidate());
+    Q_EMIT composer->dismissRequested();
+    EXPECT_EQ(sheets.sheet(), DashboardSheets::Sheet::NoSheet);
+
+    // The hand-off needs a role with an organization, whose team takes the candidate.
+    navigation.openSheet(Sheet::HandOffCandidate, navigationIdOf(unplaced));
+    EXPECT_EQ(sheets.sheet(), DashboardSheets::Sheet::NoSheet);
+    navigation.openSheet(Sheet::HandOffCandidate, navigationIdOf(placed));
+    ASSERT_EQ(sheets.sheet(), DashboardSheets::Sheet::HandOffCandidate);
+    auto *handOff = qobject_cast<HandoffSheetViewModel *>(sheets.sheetModel());
+    ASSERT_NE(handOff, nullptr);
+    EXPECT_EQ(handOff->candidateName(), QStringLiteral("Ann Lee"));
+    handOff->close();
+    EXPECT_EQ(sheets.sheet(), DashboardSheets::Sheet::NoSheet);
+}
+
 TEST_F(WorkspaceNavigationTest, ArchivingAndDeletingGoThroughTheWorkspacesActions)
 {
     Interview *past = interview(QStringLiteral("Past"), home, ada);

@@ -6,6 +6,7 @@
 #include "export/pdf/PdfReport.h"
 #include "export/pdf/PdfReportError.h"
 
+#include "CommunicationServices.h"
 #include "DashboardViewModel.h"
 #include "FolderSheetViewModel.h"
 #include "InboxImportViewModel.h"
@@ -17,10 +18,12 @@
 #include "auth/AuthService.h"
 #include "model/Interview.h"
 #include "model/InterviewFolder.h"
+#include "model/JobPosting.h"
 #include "model/Organization.h"
 #include "model/User.h"
 #include "Utilities/Clock.h"
 #include "Utilities/Localization.h"
+#include "Utilities/Sleeper.h"
 
 namespace {
 
@@ -46,6 +49,8 @@ constexpr SheetRoute kSheets[] = {
     {Sheet::EditOrganization, "Edit Organization", "Изменить организацию", "OrganizationSheet.qml", "Dashboard"},
     {Sheet::ExportInterview, "Export Interview", "Экспорт собеседования", "InterviewExportSheet.qml", "Export"},
     {Sheet::InboxImport, "Import Candidates", "Импорт кандидатов", "InboxImportSheet.qml", "Inbox"},
+    {Sheet::ComposeEmail, "Compose Email", "Составить письмо", "EmailComposerSheet.qml", "Communication"},
+    {Sheet::HandOffCandidate, "Handoff Summary", "Сводка для передачи", "HandoffSummarySheet.qml", "Communication"},
 };
 
 const SheetRoute &sheetRouteOf(Sheet sheet)
@@ -72,6 +77,56 @@ DashboardSheets::DashboardSheets(DashboardViewModel &dashboard, AuthService &aut
 }
 
 DashboardSheets::~DashboardSheets() = default;
+
+namespace {
+
+/// The candidate whose identifier reads @p id, or null.
+Candidate *candidateWithId(ModelContext *context, const QString &id)
+{
+    if (!context || id.isEmpty())
+        return nullptr;
+    for (Candidate *c : context->fetch<Candidate>()) {
+        if (!c->isDeleted() && c->persistentModelID().toString() == id)
+            return c;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void DashboardSheets::setEmailToCompose(Candidate *candidate, std::optional<EmailIntent> intent)
+{
+    m_showComposer = true;
+    m_emailCandidate = candidate;
+    m_emailIntent = candidate ? intent : std::nullopt;
+    // Each request opens a fresh composer.
+    m_shown = Sheet::NoSheet;
+    update();
+}
+
+void DashboardSheets::composeEmail(const QString &candidateId)
+{
+    Candidate *candidate = candidateWithId(m_context, candidateId);
+    setEmailToCompose(candidate, candidate ? std::optional(EmailIntent::FollowUp) : std::nullopt);
+}
+
+void DashboardSheets::setCandidateToHandOff(Candidate *candidate)
+{
+    // Only a candidate whose role belongs to an organization can be handed to its team.
+    const JobPosting *posting = candidate ? candidate->jobPosting() : nullptr;
+    if (candidate && (!posting || !posting->organization()))
+        return;
+    if (m_candidateToHandOff == candidate)
+        return;
+    m_candidateToHandOff = candidate;
+    update();
+}
+
+void DashboardSheets::handOffCandidate(const QString &candidateId)
+{
+    if (Candidate *candidate = candidateWithId(m_context, candidateId))
+        setCandidateToHandOff(candidate);
+}
 
 
 namespace {
@@ -214,6 +269,10 @@ QObject *DashboardSheets::sheetModel()
         return m_exportSheet;
     if (m_shown == Sheet::InboxImport)
         return m_inboxSheet;
+    if (m_shown == Sheet::ComposeEmail)
+        return m_composerSheet;
+    if (m_shown == Sheet::HandOffCandidate)
+        return m_handoffSheet;
     return m_shown == Sheet::NoSheet ? nullptr : this;
 }
 
@@ -238,6 +297,12 @@ void DashboardSheets::update()
         record = m_interviewToExport;
     } else if (m_showInboxImport) {
         next = Sheet::InboxImport;
+    } else if (m_showComposer) {
+        next = Sheet::ComposeEmail;
+        record = m_emailCandidate;
+    } else if (m_candidateToHandOff) {
+        next = Sheet::HandOffCandidate;
+        record = m_candidateToHandOff;
     }
     if (next == m_shown && record == m_shownRecord)
         return;
@@ -260,6 +325,32 @@ void DashboardSheets::update()
     if (m_inboxSheet)
         m_inboxSheet->deleteLater();
     m_inboxSheet = nullptr;
+    if (m_composerSheet)
+        m_composerSheet->deleteLater();
+    m_composerSheet = nullptr;
+    if (m_handoffSheet)
+        m_handoffSheet->deleteLater();
+    m_handoffSheet = nullptr;
+    if (next == Sheet::ComposeEmail && m_context) {
+        const CommunicationServices *installed = CommunicationServices::installed();
+        EmailComposerViewModel::Services services;
+        services.context = m_context;
+        services.translator = &m_dashboard.translation();
+        services.mail = installed ? installed->mail : nullptr;
+        services.calendar = installed ? installed->calendar : nullptr;
+        services.clock = &Clock::system();
+        services.sleeper = &Sleeper::system();
+        const User *user = m_auth.currentUser();
+        EmailComposerViewModel::Sender sender{user ? user->name() : std::nullopt,
+                                              user ? user->companyName() : std::nullopt};
+        m_composerSheet = new EmailComposerViewModel(services, std::move(sender), m_emailCandidate, m_emailIntent, this);
+        connect(m_composerSheet, &EmailComposerViewModel::dismissRequested, this, &DashboardSheets::close);
+    }
+    if (next == Sheet::HandOffCandidate && m_candidateToHandOff && m_candidateToHandOff->jobPosting()) {
+        m_handoffSheet = new HandoffSheetViewModel(m_candidateToHandOff, m_candidateToHandOff->jobPosting()->organization(),
+                                                   Clock::system(), this);
+        connect(m_handoffSheet, &HandoffSheetViewModel::dismissRequested, this, &DashboardSheets::close);
+    }
     if ((next == Sheet::NewFolder || next == Sheet::RenameFolder) && m_context) {
         InterviewFolder *existing = next == Sheet::RenameFolder ? m_folderToRename.data() : nullptr;
         m_folderSheet = new FolderSheetViewModel(m_auth, *m_context, existing, nullptr, this);
@@ -306,6 +397,11 @@ void DashboardSheets::close()
     case Sheet::EditOrganization: m_organizationToEdit = nullptr; break;
     case Sheet::ExportInterview: m_interviewToExport = nullptr; break;
     case Sheet::InboxImport: m_showInboxImport = false; break;
+    case Sheet::ComposeEmail:
+        m_showComposer = false;
+        m_emailCandidate = nullptr;
+        break;
+    case Sheet::HandOffCandidate: m_candidateToHandOff = nullptr; break;
     }
     update();
 }

@@ -4,6 +4,8 @@
 #include "InboxImportViewModel.h"
 #include "integrations/InboxService.h"
 #include "FolderSheetViewModel.h"
+#include "EmailComposerViewModel.h"
+#include "HandoffSheetViewModel.h"
 #include "InterviewExportSheetModel.h"
 #include "NewJobPostingViewModel.h"
 #include "OrganizationSheetViewModel.h"
@@ -53,7 +55,8 @@ class DashboardSheets : public QObject
     Q_PROPERTY(bool canImportFromInbox READ canImportFromInbox NOTIFY sheetChanged)
 
 public:
-    enum class Sheet { NoSheet, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview, InboxImport };
+    enum class Sheet { NoSheet, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
+                       InboxImport, ComposeEmail, HandOffCandidate };
     Q_ENUM(Sheet)
 
     DashboardSheets(DashboardViewModel &dashboard, AuthService &auth, ModelContext &context, ScopedRecordLists &lists,
@@ -80,6 +83,15 @@ public:
     Q_INVOKABLE void renameFolder(const QString &id);
     Q_INVOKABLE void editOrganization(const QString &id);
     Q_INVOKABLE void exportInterview(const QString &id);
+    /// Opens the e-mail composer for @p candidate with @p intent drafted at once (none: a
+    /// blank composer, whatever @p intent is).
+    void setEmailToCompose(Candidate *candidate, std::optional<EmailIntent> intent);
+    /// The same by the candidate's identifier: a follow-up for a candidate, blank for none.
+    Q_INVOKABLE void composeEmail(const QString &candidateId);
+    /// Opens the hand-off sheet for @p candidate; none for a candidate whose role has no
+    /// organization.
+    void setCandidateToHandOff(Candidate *candidate);
+    Q_INVOKABLE void handOffCandidate(const QString &candidateId);
 
     [[nodiscard]] Sheet sheet() const;
     [[nodiscard]] QString source() const;
@@ -118,6 +130,10 @@ private:
     QPointer<Interview> m_interviewToExport;
     bool m_showInboxImport = false;
     QPointer<InboxService> m_inbox;
+    bool m_showComposer = false;
+    QPointer<Candidate> m_emailCandidate;
+    std::optional<EmailIntent> m_emailIntent;
+    QPointer<Candidate> m_candidateToHandOff;
 
     Sheet m_shown = Sheet::NoSheet;
     QPointer<QObject> m_shownRecord;
@@ -126,4 +142,6 @@ private:
     QPointer<OrganizationSheetViewModel> m_organizationSheet;
     QPointer<InterviewExportSheetModel> m_exportSheet;
     QPointer<InboxImportViewModel> m_inboxSheet;
+    QPointer<EmailComposerViewModel> m_composerSheet;
+    QPointer<HandoffSheetViewModel> m_handoffSheet;
 };

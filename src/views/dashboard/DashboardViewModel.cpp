@@ -177,6 +177,8 @@ void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QStri
     case Sheet::EditOrganization: m_sheets->editOrganization(id); return;
     case Sheet::ExportInterview: m_sheets->exportInterview(id); return;
     case Sheet::InboxImport: m_sheets->setShowInboxImport(true); return;
+    case Sheet::ComposeEmail: m_sheets->composeEmail(id); return;
+    case Sheet::HandOffCandidate: m_sheets->handOffCandidate(id); return;
     }
 }
 

@@ -214,6 +214,13 @@ FocusScope {
                         tint: Theme.purple
                         onActivated: root.model.openPrepGuide()
                     }
+                    DetailShortcutButton {
+                        objectName: "followUpEmailButton"
+                        title: Texts.pick("Follow-up Email", "Письмо кандидату")
+                        symbol: "envelope.fill"
+                        tint: Theme.appTeal
+                        onActivated: root.model.writeFollowUpEmail()
+                    }
                 }
                 DetailShortcutButton {
                     objectName: "exportButton"

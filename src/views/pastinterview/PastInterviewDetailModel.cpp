@@ -236,6 +236,12 @@ void PastInterviewDetailModel::exportInterview()
         Q_EMIT exportRequested();
 }
 
+void PastInterviewDetailModel::writeFollowUpEmail()
+{
+    if (candidate())
+        Q_EMIT followUpEmailRequested();
+}
+
 void PastInterviewDetailModel::openReport()
 {
     Candidate *c = candidate();

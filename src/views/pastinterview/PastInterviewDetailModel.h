@@ -126,6 +126,9 @@ public:
     Q_INVOKABLE void openPrepGuide();
     /// Asks for the interview's export sheet (exportRequested()); the host opens it.
     Q_INVOKABLE void exportInterview();
+    /// Asks for a follow-up e-mail to the interview's candidate (followUpEmailRequested());
+    /// the host opens the composer.
+    Q_INVOKABLE void writeFollowUpEmail();
     /// Closes the sheets (their models stop what they still stream).
     Q_INVOKABLE void closeReport();
     Q_INVOKABLE void closePrepGuide();
@@ -142,6 +145,7 @@ Q_SIGNALS:
     void sheetsChanged();
     void backfillStartedChanged();
     /// The user asked to export the interview.
+    void followUpEmailRequested();
     void exportRequested();
 
 private:

@@ -6,6 +6,7 @@
 #include "Utilities/Sleeper.h"
 #include "ai/AITranslationService.h"
 #include "auth/AuthService.h"
+#include "model/Candidate.h"
 #include "model/Interview.h"
 #include "model/User.h"
 
@@ -61,6 +62,12 @@ void PastInterviewHost::follow()
         connect(m_detail, &PastInterviewDetailModel::exportRequested, this, [this, shown] {
             if (m_navigation && shown)
                 m_navigation->openSheet(WorkspaceNavigation::Sheet::ExportInterview, shown->persistentModelID().toString());
+        });
+        // So is the e-mail composer, for a follow-up to the interview's candidate.
+        connect(m_detail, &PastInterviewDetailModel::followUpEmailRequested, this, [this, shown] {
+            if (m_navigation && shown && shown->candidate())
+                m_navigation->openSheet(WorkspaceNavigation::Sheet::ComposeEmail,
+                                        shown->candidate()->persistentModelID().toString());
         });
     }
     Q_EMIT detailChanged();

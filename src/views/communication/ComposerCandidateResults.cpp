@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+#include "ComposerCandidateResults.h"
+
+#include "RowUpdates.h"
+#include "Utilities/Localization.h"
+
+namespace {
+
+/// Spaces and tabs off both ends; line breaks stay.
+QString queryTrimmed(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (begin < end && blank(text.at(begin)))
+        ++begin;
+    while (end > begin && blank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+ComposerCandidateResults::ComposerCandidateResults(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int ComposerCandidateResults::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant ComposerCandidateResults::data(const QModelIndex &index, int role) const
+{
+    Q_ASSERT(checkIndex(index, QAbstractItemModel::CheckIndexOption::IndexIsValid));
+    const Candidate *c = m_rows.at(index.row());
+    if (!c)
+        return {};
+    switch (role) {
+    case NameRole: return c->name();
+    case InitialRole: return c->name().left(1).toUpper();
+    case EmailRole: return c->email().value_or(QString());
+    case RoleTextRole: {
+        const auto role = c->extractedRole();
+        return role ? catalogueText(QStringLiteral("· ")) + *role : QString();
+    }
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> ComposerCandidateResults::roleNames() const
+{
+    return {{NameRole, "name"}, {InitialRole, "initial"}, {EmailRole, "email"}, {RoleTextRole, "roleText"}};
+}
+
+Candidate *ComposerCandidateResults::candidateAt(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).data() : nullptr;
+}
+
+QList<Candidate *> ComposerCandidateResults::candidates() const
+{
+    QList<Candidate *> out;
+    for (const QPointer<Candidate> &c : m_rows)
+        out.append(c.data());
+    return out;
+}
+
+QList<Candidate *> ComposerCandidateResults::matching(const QList<Candidate *> &all, const QString &query)
+{
+    const QString q = queryTrimmed(query).toLower();
+    QList<Candidate *> out;
+    if (q.isEmpty())
+        return out;
+    for (Candidate *c : all) {
+        if (c->isDeleted())
+            continue;
+        const auto role = c->extractedRole();
+        const auto email = c->email();
+        if (c->name().toLower().contains(q) || (role && role->toLower().contains(q))
+            || (email && email->toLower().contains(q)))
+            out.append(c);
+        if (out.size() == kLimit)
+            break;
+    }
+    return out;
+}
+
+void ComposerCandidateResults::show(const QList<Candidate *> &candidates)
+{
+    QList<QPointer<Candidate>> wanted;
+    for (Candidate *c : candidates)
+        wanted.append(c);
+    RowUpdates::apply(
+        m_rows, wanted, [](const QPointer<Candidate> &c) { return c.data(); },
+        [this](int row) {
+            beginRemoveRows({}, row, row);
+            m_rows.removeAt(row);
+            endRemoveRows();
+        },
+        [this](int from, int to) {
+            beginMoveRows({}, from, from, {}, to);
+            m_rows.move(from, to);
+            endMoveRows();
+        },
+        [this](int row, const QPointer<Candidate> &c) {
+            beginInsertRows({}, row, row);
+            m_rows.insert(row, c);
+            endInsertRows();
+        });
+}
+
+void ComposerCandidateResults::refreshRows()
+{
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+}

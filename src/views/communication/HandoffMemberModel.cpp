@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+#include "HandoffMemberModel.h"
+
+#include "RowUpdates.h"
+#include "model/Candidate.h"
+#include "model/Organization.h"
+#include "model/TeamMemberRole.h"
+
+#include <algorithm>
+
+HandoffMemberModel::HandoffMemberModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int HandoffMemberModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant HandoffMemberModel::data(const QModelIndex &index, int role) const
+{
+    Q_ASSERT(checkIndex(index, QAbstractItemModel::CheckIndexOption::IndexIsValid));
+    const TeamMember *m = m_rows.at(index.row());
+    if (!m)
+        return {};
+    switch (role) {
+    case NameRole: return m->name();
+    case InitialsRole: return m->avatarInitials();
+    case HueRole: return m->colorHue();
+    case RoleNameRole:
+        return displayName(fromRawValue<TeamMemberRole>(m->roleRaw()).value_or(TeamMemberRole::Recruiter));
+    case SelectedRole: return m_selected && m_selected == m;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> HandoffMemberModel::roleNames() const
+{
+    return {{NameRole, "name"}, {InitialsRole, "initials"}, {HueRole, "hue"}, {RoleNameRole, "roleName"},
+            {SelectedRole, "selected"}};
+}
+
+QList<TeamMember *> HandoffMemberModel::availableMembers(const Candidate &candidate, const Organization &organization)
+{
+    const TeamMember *assignee = candidate.assignedTo();
+    QList<TeamMember *> members;
+    for (TeamMember *m : organization.teamMembers()) {
+        if (m->isDeleted() || (assignee && m->persistentModelID() == assignee->persistentModelID()))
+            continue;
+        members.append(m);
+    }
+    // By code point, case-sensitive, not by the locale; equal names keep the store's order.
+    std::stable_sort(members.begin(), members.end(),
+                     [](const TeamMember *a, const TeamMember *b) { return QString::compare(a->name(), b->name()) < 0; });
+    return members;
+}
+
+TeamMember *HandoffMemberModel::memberAt(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).data() : nullptr;
+}
+
+QList<TeamMember *> HandoffMemberModel::members() const
+{
+    QList<TeamMember *> out;
+    for (const QPointer<TeamMember> &m : m_rows)
+        out.append(m.data());
+    return out;
+}
+
+void HandoffMemberModel::show(const QList<TeamMember *> &members)
+{
+    QList<QPointer<TeamMember>> wanted;
+    for (TeamMember *m : members)
+        wanted.append(m);
+    RowUpdates::apply(
+        m_rows, wanted, [](const QPointer<TeamMember> &m) { return m.data(); },
+        [this](int row) {
+            beginRemoveRows({}, row, row);
+            m_rows.removeAt(row);
+            endRemoveRows();
+        },
+        [this](int from, int to) {
+            beginMoveRows({}, from, from, {}, to);
+            m_rows.move(from, to);
+            endMoveRows();
+        },
+        [this](int row, const QPointer<TeamMember> &m) {
+            beginInsertRows({}, row, row);
+            m_rows.insert(row, m);
+            endInsertRows();
+        });
+}
+
+void HandoffMemberModel::setSelected(const TeamMember *member)
+{
+    if (m_selected == member)
+        return;
+    m_selected = member;
+    refreshRows();
+}
+
+void HandoffMemberModel::refreshRows()
+{
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+}
