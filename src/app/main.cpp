@@ -16,6 +16,7 @@
 #include "model/StoreError.h"
 #include "resume/CVExtraction.h"
 #include "sync/CloudSyncLedger.h"
+#include "platform/core/EdsCalendarStore.h"
 #include "platform/core/IncomingUrlQueue.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TemporaryLeftovers.h"
@@ -141,11 +142,14 @@ int main(int argc, char *argv[])
     // a pasted job description. A request still running when its screen goes ends with them.
     const AITranslationService translation;
     const JobDescriptionParser jobDescriptions(translation);
+    // The user's calendars, reached through the desktop's calendar service on first use.
+    EdsCalendarStore calendarStore;
 
     // The window's model: the gate, the sign-in screen and the menu, over the services above.
     ShellViewModel shell(auth, coordinator, modelContainer->mainContext(), &browser, Sleeper::system(), translation,
                          jobDescriptions);
     shell.watchStore(*modelContainer);
+    shell.setCalendarStore(&calendarStore);
     // The icon font joins the application's fonts before the window makes its first text:
     // adding it later drops every font loaded by then and lays each text out again.
     static_cast<void>(Icons::instance());

@@ -53,6 +53,8 @@ protected:
         for (QAbstractItemModel *rows : {static_cast<QAbstractItemModel *>(model->upcoming()),
                                          static_cast<QAbstractItemModel *>(model->insights())})
             testers.push_back(std::make_unique<QAbstractItemModelTester>(rows, QAbstractItemModelTester::FailureReportingMode::Fatal));
+        // The records made for the test reach the workspace's lists at the end of this turn.
+        follow();
         return *model;
     }
     /// Lets the store's change reach the model (one evaluation per turn).
@@ -222,8 +224,7 @@ TEST_F(HomeBriefing, WithAKeyButNoRecommendationsNothingIsAskedAndAnEarlierTextG
     openai.replyWith(QStringLiteral("Grace waits in screening."));
     Candidate *grace = waitingCandidate(QStringLiteral("Grace Hopper"), role);
     open();
-    ASSERT_TRUE(model->generatingBriefing());
-    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    ASSERT_TRUE(waitUntil([&] { return openai.chatRequestCount() == 1 && settled(); }));
     EXPECT_EQ(model->briefingText(), QStringLiteral("Grace waits in screening."));
     EXPECT_EQ(model->briefingTitle(), QStringLiteral("AI Briefing"));
     EXPECT_EQ(model->briefingIcon(), QStringLiteral("sparkles"));
@@ -261,9 +262,8 @@ TEST_F(HomeBriefing, FailureBlanksAndTheUnavailableTextFallBackToTheSentence)
             open();
         else
             follow();
-        ASSERT_TRUE(model->generatingBriefing());
         EXPECT_TRUE(model->briefingShown());
-        ASSERT_TRUE(waitUntil([&] { return settled(); }));
+        ASSERT_TRUE(waitUntil([&] { return openai.chatRequestCount() == n && settled(); }));
         EXPECT_FALSE(model->hasAIBriefing());
         EXPECT_EQ(model->briefingTitle(), QStringLiteral("Daily Briefing"));
         EXPECT_EQ(model->briefingText(), QStringLiteral("%1 candidate%2 in screening.").arg(n).arg(n == 1 ? "" : "s"));
@@ -279,7 +279,7 @@ TEST_F(HomeBriefing, ALateReplyOfASupersededSignatureIsDropped)
                               FakeOpenAI::chatReply(QStringLiteral("Briefing for the new counts."))});
     Candidate *grace = waitingCandidate(QStringLiteral("Grace Hopper"), role);
     open();
-    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    ASSERT_TRUE(waitUntil([&] { return openai.chatRequestCount() == 1 && settled(); }));
     ASSERT_EQ(model->briefingText(), QStringLiteral("First briefing."));
 
     // A new count: a run of its own, whose reply the server keeps back.

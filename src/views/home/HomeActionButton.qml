@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
+import VELQ.Home
 
 // A quick action of the home screen: a symbol and a title on a glass capsule (on an opaque
 // one with reduced transparency). Space, Return or a click runs it.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
+import VELQ.Home
 
 // One notable insight: a stripe and a symbol in the colour of its kind, the candidate, the
 // kind, the verdict, the urgency dot and how long ago it was raised, then its title and body.
@@ -35,6 +36,7 @@ Item {
     readonly property color verdictColor: root.verdict === 0 ? Theme.green
                                           : root.verdict === 1 ? Theme.red : Theme.orange
 
+    objectName: "insightCard"
     implicitHeight: content.implicitHeight + 24
     activeFocusOnTab: true
     Accessible.role: Accessible.Button

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
+import VELQ.Home
 
 // One tile of today's strip: a large count (faint at zero) over its title. A tile with an
 // action is a button (click, Space, Return).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
+import VELQ.Home
 
 // The header of a home screen section: its symbol in the accent colour, its title and, from
 // one upwards, its count on a capsule.

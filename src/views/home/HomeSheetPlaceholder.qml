@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls.Basic
-import VELQ
+import VELQ.Kit
+import VELQ.Home
 
 // The place of a sheet the home screen opens whose own screen is still to come (the
 // add-candidate sheet, the e-mail composer, the reschedule sheet): it names the sheet and
@@ -30,12 +31,13 @@ Popup {
     }
 
     contentItem: Column {
+        width: root.width - root.leftPadding - root.rightPadding
         spacing: 12
         Accessible.role: Accessible.Dialog
         Accessible.name: root.title
 
         Text {
-            width: parent.width
+            width: root.width - root.leftPadding - root.rightPadding
             text: root.title
             textFormat: Text.PlainText
             font: Theme.headline
@@ -43,7 +45,7 @@ Popup {
             wrapMode: Text.Wrap
         }
         Text {
-            width: parent.width
+            width: root.width - root.leftPadding - root.rightPadding
             visible: root.detail.length > 0
             text: root.detail
             textFormat: Text.PlainText

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import VELQ
+import VELQ.Kit
+import VELQ.Home
 
 // One upcoming interview: a strip in the colour of its timing, the candidate with the timing
 // badge, the title and the capture mode; Start while hovered or when it is due; the start time
@@ -30,6 +31,7 @@ Item {
                                       : root.timing === 3 ? Theme.red : Theme.appTeal
     readonly property bool hovered: hover.hovered
 
+    objectName: "upcomingRow"
     implicitHeight: content.implicitHeight + 20
     activeFocusOnTab: true
     Accessible.role: Accessible.ListItem

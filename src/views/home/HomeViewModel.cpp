@@ -4,6 +4,7 @@
 #include "AnimationClock.h"
 #include "ScopedRecordLists.h"
 #include "TaskFailure.h"
+#include "TextPicker.h"
 #include "ai/GenerationError.h"
 #include "ai/PipelineRecommendations.h"
 #include "auth/AuthService.h"
@@ -132,6 +133,7 @@ HomeViewModel::HomeViewModel(Services services, Actions actions, QObject *parent
     connect(&m_auth, &AuthService::currentUserChanged, this, &HomeViewModel::scheduleRefresh);
     connect(&m_auth, &AuthService::activeOrganizationChanged, this, &HomeViewModel::scheduleRefresh);
     connect(&m_coordinator, &InterviewCoordinator::isActiveChanged, this, &HomeViewModel::changed);
+    connect(&TextPicker::instance(), &TextPicker::languageChanged, this, &HomeViewModel::scheduleRefresh);
     refresh();
     TaskFailure::runDetached(tickEvery30Seconds(QPointer(this), m_lifetime));
 }
@@ -165,7 +167,7 @@ void HomeViewModel::refresh()
     ++m_evaluations;
     const QDateTime now = AnimationClock::shared().now();
     const QTimeZone zone = userZone(m_auth);
-    m_language = Constants::appLanguageCode();
+    m_language = TextPicker::instance().language();
 
     const QList<Interview *> interviews = HomeDerived::homeInterviews(m_lists.interviews());
     sweepMissed(interviews, now);
@@ -258,9 +260,10 @@ QList<QVariantMap> HomeViewModel::insightRows(const QList<HomeDerived::NotableIn
 QCoro::Task<void> HomeViewModel::tickEvery30Seconds(QPointer<HomeViewModel> self, CancelToken token)
 {
     Sleeper &sleeper = AnimationClock::shared().sleeper();
+    const std::chrono::milliseconds interval = kTick;
     while (self && !token.isCancelled()) {
         try {
-            co_await sleeper.sleep(kTick, token);
+            co_await sleeper.sleep(interval, token);
         } catch (const CancellationError &) {
             co_return;
         }

@@ -5,6 +5,7 @@
 #include "GateViewModel.h"
 #include "InvitePrompt.h"
 #include "TaskFailure.h"
+#include "WorkspaceNavigation.h"
 #include "SignInViewModel.h"
 #include "OverlayWindowController.h"
 #include "auth/AuthService.h"
@@ -75,6 +76,7 @@ void ShellViewModel::followGate()
                                                         m_jobDescriptions, *m_liveSession, this);
                 dashboard->setLinks(m_links);
                 dashboard->scheduledStart()->setSettings({.soundSettingsSearchPaths = m_soundSettingsSearchPaths});
+                dashboard->navigation()->setCalendarStore(m_calendarStore);
                 return dashboard;
             });
     Q_EMIT screensChanged();

@@ -22,6 +22,7 @@ class ModelContext;
 class OverlayWindowController;
 class Sleeper;
 class UrlOpener;
+class CalendarStore;
 
 /// @brief The main window's model: the gate that picks its page, the sign-in screen, the
 /// invite prompt and the menu's commands, over the services that main() makes once.
@@ -72,6 +73,8 @@ public:
     [[nodiscard]] DashboardViewModel *dashboard() const { return m_dashboard; }
     /// Where the set-up wizard looks for the desktop's sound settings (empty: the PATH).
     void setSoundSettingsSearchPaths(const QStringList &paths) { m_soundSettingsSearchPaths = paths; }
+    /// The user's calendars, for the workspace's screens (a cancelled interview's event).
+    void setCalendarStore(CalendarStore *store) { m_calendarStore = store; }
     [[nodiscard]] bool overlayAvailable() const { return !m_overlay.isNull(); }
     /// The floating panel that the Interview menu's commands act on.
     void setOverlay(OverlayWindowController *overlay);
@@ -115,6 +118,7 @@ private:
     Sleeper &m_sleeper;
     UrlOpener *m_links;
     QStringList m_soundSettingsSearchPaths;
+    CalendarStore *m_calendarStore = nullptr;
     QPointer<SetupWizardViewModel> m_setupWizard;
     QPointer<ConsentViewModel> m_consent;
     QPointer<FeatureTourViewModel> m_featureTour;
