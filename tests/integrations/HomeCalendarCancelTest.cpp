@@ -88,6 +88,8 @@ TEST_F(HomeCalendarCancel, CancelAndTheSweepMarkTheEventCancelled)
 
     // Opening the screen sweeps the missed one: a no-show, its event cancelled.
     open();
+    // The interview made last reaches the workspace's lists at the end of its turn.
+    ASSERT_TRUE(waitUntil([&] { return home->upcomingCount() == 2; }));
     EXPECT_EQ(missed->status(), InterviewStatus::NoShow);
     EXPECT_TRUE(waitUntil([&] { return statusInFile(missed) == QStringLiteral("CANCELLED"); }));
     EXPECT_NE(statusInFile(tomorrow), QStringLiteral("CANCELLED"));

@@ -181,7 +181,7 @@ void HomeViewModel::refresh()
                                        user ? user->name() : std::nullopt, m_language);
     m_dateText = fullDate(now.toTimeZone(zone).date(), m_language);
     const Organization *organization = m_auth.activeOrganization();
-    m_organizationChip = organization ? organization->name() : QString();
+    m_organizationChip = organization ? organizationDisplayName(organization->name()) : QString();
     m_rolesChip = HomeDerived::activeRolesChip(HomeDerived::activeRoleCount(m_lists.jobPostings()), m_language);
     m_candidatesChip = HomeDerived::candidatesChip(int(candidates.size()), m_language);
 
