@@ -20,6 +20,7 @@
 #include "model/StoreError.h"
 #include "resume/CVExtraction.h"
 #include "sync/CloudSyncLedger.h"
+#include "platform/core/EdsCalendarStore.h"
 #include "platform/core/IncomingUrlQueue.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TemporaryLeftovers.h"
@@ -174,6 +175,7 @@ int main(int argc, char *argv[])
     QObject::connect(&auth, &AuthService::currentUserChanged, &inbox, followUser);
     followUser();
     shell.setInboxService(&inbox);
+    shell.setCalendarStore(&calendarStore);
     // The icon font joins the application's fonts before the window makes its first text:
     // adding it later drops every font loaded by then and lays each text out again.
     static_cast<void>(Icons::instance());

@@ -47,7 +47,7 @@ constexpr const char *kOwn = "Dashboard";
 
 constexpr Route kRoutes[] = {
     {Screen::NoScreen, "", "", "", ""},
-    {Screen::HomeScreen, "Home", "Главная", kPlaceholder, kOwn},
+    {Screen::HomeScreen, "Home", "Главная", "HomeScreen.qml", "Home"},
     {Screen::ReviewScreen, "Review", "Проверка", kPlaceholder, kOwn},
     {Screen::CandidatesScreen, "Candidates", "Кандидаты", kPlaceholder, kOwn},
     {Screen::InterviewsScreen, "Interviews", "Собеседования", "InterviewListView.qml", "Interviews"},
@@ -139,6 +139,7 @@ DashboardViewModel::DashboardViewModel(AuthService &auth, InterviewCoordinator &
         return m_sidebarActions->setInterviewArchived(id, archived);
     };
     handlers.requestDeleteInterview = [this](const QString &id) { return m_sidebarActions->requestDeleteInterview(id); };
+    handlers.startScheduledInterview = [this](const QString &id) { m_scheduledStart->startInterview(id); };
     m_navigation->setHandlers(std::move(handlers));
 
     connect(m_sidebar, &SidebarViewModel::snapshotChanged, this, &DashboardViewModel::detailChanged);

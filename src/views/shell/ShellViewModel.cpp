@@ -8,6 +8,7 @@
 #include "GateViewModel.h"
 #include "InvitePrompt.h"
 #include "TaskFailure.h"
+#include "WorkspaceNavigation.h"
 #include "SignInViewModel.h"
 #include "OverlayWindowController.h"
 #include "auth/AuthService.h"
@@ -79,6 +80,7 @@ void ShellViewModel::followGate()
                 dashboard->setLinks(m_links);
                 dashboard->scheduledStart()->setSettings({.soundSettingsSearchPaths = m_soundSettingsSearchPaths});
                 dashboard->sheets()->setInboxService(m_inbox);
+                dashboard->navigation()->setCalendarStore(m_calendarStore);
                 return dashboard;
             });
     Q_EMIT screensChanged();

@@ -23,6 +23,7 @@ class ModelContext;
 class OverlayWindowController;
 class Sleeper;
 class UrlOpener;
+class CalendarStore;
 
 /// @brief The main window's model: the gate that picks its page, the sign-in screen, the
 /// invite prompt and the menu's commands, over the services that main() makes once.
@@ -75,6 +76,8 @@ public:
     void setSoundSettingsSearchPaths(const QStringList &paths) { m_soundSettingsSearchPaths = paths; }
     /// The mailbox connections and imports the workspace's inbox import sheet shows.
     void setInboxService(InboxService *service);
+    /// The user's calendars, for the workspace's screens (a cancelled interview's event).
+    void setCalendarStore(CalendarStore *store) { m_calendarStore = store; }
     [[nodiscard]] bool overlayAvailable() const { return !m_overlay.isNull(); }
     /// The floating panel that the Interview menu's commands act on.
     void setOverlay(OverlayWindowController *overlay);
@@ -119,6 +122,7 @@ private:
     UrlOpener *m_links;
     QStringList m_soundSettingsSearchPaths;
     QPointer<InboxService> m_inbox;
+    CalendarStore *m_calendarStore = nullptr;
     QPointer<SetupWizardViewModel> m_setupWizard;
     QPointer<ConsentViewModel> m_consent;
     QPointer<FeatureTourViewModel> m_featureTour;

@@ -54,6 +54,12 @@ bool WorkspaceNavigation::requestDeleteInterview(const QString &interviewId)
     return m_handlers.requestDeleteInterview && m_handlers.requestDeleteInterview(interviewId);
 }
 
+void WorkspaceNavigation::startScheduledInterview(const QString &interviewId)
+{
+    if (m_handlers.startScheduledInterview)
+        m_handlers.startScheduledInterview(interviewId);
+}
+
 QObject *WorkspaceNavigation::coordinatorObject() const { return &m_coordinator; }
 
 Interview *WorkspaceNavigation::shownInterview() const { return m_shownInterview; }

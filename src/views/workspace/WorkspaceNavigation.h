@@ -12,6 +12,7 @@
 
 class AITranslationService;
 class AuthService;
+class CalendarStore;
 class Interview;
 class InterviewCoordinator;
 class ScopedRecordLists;
@@ -62,6 +63,8 @@ public:
         std::function<void(Sheet sheet, const QString &id)> openSheet;
         std::function<bool(const QString &interviewId, bool archived)> setInterviewArchived;
         std::function<bool(const QString &interviewId)> requestDeleteInterview;
+        /// Starts the scheduled interview through the workspace's start guard.
+        std::function<void(const QString &interviewId)> startScheduledInterview;
     };
 
     WorkspaceNavigation(ScopedRecordLists &lists, AuthService &auth, InterviewCoordinator &coordinator,
@@ -85,6 +88,9 @@ public:
     Q_INVOKABLE bool setInterviewArchived(const QString &interviewId, bool archived);
     /// Asks the workspace's confirmation to delete the interview. @return whether it is pending.
     Q_INVOKABLE bool requestDeleteInterview(const QString &interviewId);
+    /// Starts the scheduled interview @p interviewId (one start at a time; a refusal or a
+    /// failure shows the workspace's alert).
+    Q_INVOKABLE void startScheduledInterview(const QString &interviewId);
 
     // --- readings --------------------------------------------------------------------------
     [[nodiscard]] bool hasSelection() const { return m_hasSelection; }
@@ -103,6 +109,9 @@ public:
     [[nodiscard]] const AITranslationService &translation() const { return m_translation; }
     [[nodiscard]] ModelContext *context() const;
     [[nodiscard]] QObject *coordinatorObject() const;
+    /// The user's calendars; null where the workspace has none.
+    [[nodiscard]] CalendarStore *calendarStore() const { return m_calendarStore; }
+    void setCalendarStore(CalendarStore *store) { m_calendarStore = store; }
 
     // --- kept current by the workspace -------------------------------------------------------
     void setSelection(bool has, Destination kind, const QString &id);
@@ -122,6 +131,7 @@ private:
     const AITranslationService &m_translation;
     QPointer<ModelContext> m_context;
     Handlers m_handlers;
+    CalendarStore *m_calendarStore = nullptr;
     bool m_hasSelection = false;
     Destination m_selectionKind = Destination::Home;
     QString m_selectionId;

@@ -1,0 +1,271 @@
+// SPDX-License-Identifier: MIT
+// The home screen in the main window, offscreen, as the workspace's landing page: an empty
+// workspace (greeting, chips, nothing else), then a full one (briefing, today's strip,
+// insights, Coming Up with five of seven rows); driven by real clicks and keys: the briefing
+// card opens the review, a quick action by keyboard opens the new-role sheet, a row's menu
+// cancels its interview, an insight card opens its interview. Saved as PNG in English and
+// Russian, with no QML warning.
+#include "app/DashboardFixture.h"
+#include "app/ShellScreenDriver.h"
+
+#include "HomeViewModel.h"
+#include "model/ConsentLog.h"
+
+namespace HomeScreenTestFile {
+
+using namespace DashboardTest;
+using Destination = DashboardViewModel::Destination;
+
+namespace {
+
+const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
+
+class HomeScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
+{
+protected:
+    void finishOnboarding()
+    {
+        ada->setSetupCompleted(true);
+        context().insert(new ConsentLog(ConsentLog::Fields{ada, QString::fromLatin1(ConsentLog::kRecordingAcknowledgment),
+                                                           true, time.now()}));
+        ada->setOnboardingCompleted(true);
+    }
+    Interview *pendingAt(const QString &name, const QString &title, qint64 secondsFromNow)
+    {
+        Interview *i = interview(title, home, ada, 30);
+        i->setStatus(InterviewStatus::Pending);
+        i->setCandidateName(name);
+        i->setScheduledAt(time.now().addSecs(secondsFromNow));
+        return i;
+    }
+    Interview *seedWorkspace()
+    {
+        JobPosting *backend = posting(QStringLiteral("Senior Backend Engineer"), home, ada, 600);
+        posting(QStringLiteral("Product Designer"), home, ada, 500)->setIsActive(false);
+        candidate(QStringLiteral("Grace Hopper"), backend, PipelineStatus::New);
+        candidate(QStringLiteral("Alan Turing"), backend, PipelineStatus::New);
+        candidate(QStringLiteral("Edsger Dijkstra"), backend, PipelineStatus::Interviewed);
+        candidate(QStringLiteral("Barbara Liskov"), backend, PipelineStatus::Screening);
+        candidate(QStringLiteral("Ken Thompson"), backend, PipelineStatus::Offered);
+
+        pendingAt(QStringLiteral("Margaret Hamilton"), QStringLiteral("Phone screen"), 10 * 60);
+        pendingAt(QStringLiteral("Donald Knuth"), QStringLiteral("System design"), 40 * 60)
+            ->setPreferredAudioModeRaw(QStringLiteral("microphone"));
+        pendingAt(QStringLiteral("Linus Pauling"), QStringLiteral("Final round"), -50 * 60);
+        pendingAt(QStringLiteral("Ada Byron"), QString(), 26 * 3600);
+        for (int day = 3; day <= 5; ++day)
+            pendingAt(QStringLiteral("Candidate %1").arg(day), QStringLiteral("Onsite"), day * 86400LL);
+
+        Interview *done = interview(QStringLiteral("Technical deep dive"), home, ada, 240);
+        done->setCandidateName(QStringLiteral("Frances Allen"));
+        const struct
+        {
+            InsightType type;
+            InsightUrgency urgency;
+            std::optional<InsightVerdict> verdict;
+            const char *title;
+            const char *body;
+        } insights[] = {
+            {InsightType::Contradiction, InsightUrgency::High, InsightVerdict::Mismatch, "Team size differs",
+             "Said a team of twelve; the résumé says five."},
+            {InsightType::ResumeMatch, InsightUrgency::Medium, InsightVerdict::Confirmed, "Led the payments migration",
+             "Matches the 2022 role on the résumé."},
+            {InsightType::FollowUp, InsightUrgency::Low, std::nullopt, "Ask about on-call load", ""},
+        };
+        QList<AIInsight> list;
+        int n = 0;
+        for (const auto &i : insights) {
+            AIInsight a;
+            a.type = i.type;
+            a.urgency = i.urgency;
+            a.verdict = i.verdict;
+            a.title = QString::fromUtf8(i.title);
+            a.body = QString::fromUtf8(i.body);
+            a.timestamp = time.now().addSecs(-3600LL * (3 + n++));
+            list << a;
+        }
+        EXPECT_TRUE(done->setInsights(list));
+        done->setUpdatedAt(time.now().addSecs(-3600));
+        return done;
+    }
+    void rightClick(ShellTest::ScreenDriver &screen, QQuickItem *item)
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(screen.window(), Qt::RightButton, Qt::NoModifier, centre.toPoint());
+        screen.settle();
+    }
+    bool clickPopupItem(ShellTest::ScreenDriver &screen, const QString &name)
+    {
+        QList<QQuickItem *> found = screen.window()->contentItem()->findChildren<QQuickItem *>(name);
+        found += screen.window()->findChildren<QQuickItem *>(name);
+        for (QQuickItem *i : found) {
+            if (!i->isVisible())
+                continue;
+            const QPointF centre = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
+            QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+            screen.settle();
+            return true;
+        }
+        return false;
+    }
+    /// The visible delegates of one kind, top to bottom.
+    static QList<QQuickItem *> rows(ShellTest::ScreenDriver &screen, const char *name)
+    {
+        QList<QQuickItem *> out;
+        // Delegates hang in the visual tree only, not among the window's children.
+        QList<QQuickItem *> pending{screen.window()->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem *i = pending.takeLast();
+            if (!i->isVisible())
+                continue;
+            if (i->objectName() == QLatin1String(name))
+                out << i;
+            pending += i->childItems();
+        }
+        std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+        });
+        return out;
+    }
+    static void scrollTo(ShellTest::ScreenDriver &screen, QQuickItem *item)
+    {
+        QQuickItem *scroller = screen.item(QStringLiteral("homeScroller"));
+        ASSERT_NE(scroller, nullptr);
+        const qreal y = item->mapToItem(scroller->property("contentItem").value<QQuickItem *>(), QPointF()).y();
+        const qreal most = std::max<qreal>(0, scroller->property("contentHeight").toReal() - scroller->height());
+        scroller->setProperty("contentY", std::clamp<qreal>(y - 40, 0, most));
+        screen.settle();
+    }
+};
+
+TEST_P(HomeScreen, AnEmptyWorkspaceShowsTheGreetingAndItsChipsOnly)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    finishOnboarding();
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    smoke.window()->resize(1280, 860);
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("homeContent")); }))
+        << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
+    screen.settle();
+
+    const bool ru = language == QLatin1String("ru");
+    EXPECT_EQ(screen.text(QStringLiteral("greeting")), ru ? QStringLiteral("Доброе утро, Ada") : QStringLiteral("Good morning, Ada"));
+    EXPECT_EQ(screen.text(QStringLiteral("todayDate")), ru ? QStringLiteral("понедельник, 5 января") : QStringLiteral("Monday, January 5"));
+    EXPECT_TRUE(screen.shows(QStringLiteral("rolesChip")));
+    EXPECT_TRUE(screen.shows(QStringLiteral("quickActions")));
+    for (const char *absent : {"briefingCard", "priorityStrip", "insightsSection", "comingUpSection"})
+        EXPECT_FALSE(screen.shows(QString::fromLatin1(absent))) << absent;
+    screen.shoot(QStringLiteral("home-empty"), language);
+
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+TEST_P(HomeScreen, AFullWorkspaceIsWorkedFromTheHomeScreen)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    Interview *done = seedWorkspace();
+    finishOnboarding();
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    smoke.window()->resize(1280, 860);
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("comingUpSection")); }))
+        << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
+    DashboardViewModel *d = shell->dashboard();
+    ASSERT_NE(d, nullptr);
+    screen.settle();
+
+    const bool ru = language == QLatin1String("ru");
+    EXPECT_TRUE(screen.shows(QStringLiteral("briefingCard")));
+    EXPECT_TRUE(screen.shows(QStringLiteral("priorityStrip")));
+    EXPECT_EQ(screen.text(QStringLiteral("briefingHint")), ru ? QStringLiteral("Проверить офферы") : QStringLiteral("Review offers"));
+    EXPECT_EQ(screen.text(QStringLiteral("briefingText")),
+              ru ? QStringLiteral("Сегодня у вас 3 собеседования, 2 новые заявки на проверку, 1 кандидат ждёт фоллоу-апа, "
+                                  "1 кандидат на скрининге и 1 незавершённый оффер.")
+                 : QStringLiteral("You have 3 interviews today, 2 new applications to review, 1 candidate waiting for "
+                                  "follow-up, 1 candidate in screening, and 1 pending offer to finalize."));
+    EXPECT_EQ(screen.text(QStringLiteral("rolesChip")), ru ? QStringLiteral("1 активная роль") : QStringLiteral("1 active role"));
+    const QList<QQuickItem *> upcoming = rows(screen, "upcomingRow");
+    ASSERT_EQ(upcoming.size(), 5);
+    EXPECT_EQ(upcoming.first()->property("name").toString(), QStringLiteral("Linus Pauling"));
+    EXPECT_EQ(upcoming.first()->property("badge").toString(), ru ? QStringLiteral("Просрочено") : QStringLiteral("Overdue"));
+    ASSERT_EQ(rows(screen, "insightCard").size(), 3);
+    screen.shoot(QStringLiteral("home-full"), language);
+
+    scrollTo(screen, upcoming.first());
+    // The overdue row offers Start without a pointer over it; a later one only while hovered.
+    auto startOf = [](QQuickItem *row) {
+        for (QQuickItem *i : row->findChildren<QQuickItem *>(QStringLiteral("upcomingStart")))
+            return i;
+        return static_cast<QQuickItem *>(nullptr);
+    };
+    EXPECT_GT(startOf(upcoming.at(0))->opacity(), 0.0);
+    QQuickItem *later = upcoming.at(4);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return startOf(later)->opacity() == 0.0; }));
+    QTest::mouseMove(screen.window(), later->mapToScene(QPointF(later->width() / 3, later->height() / 2)).toPoint());
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return startOf(later)->opacity() == 1.0;
+    }));
+    screen.shoot(QStringLiteral("home-coming-up"), language);
+
+    // The row's menu cancels its interview at once: six left, five rows still.
+    rightClick(screen, upcoming.at(1));
+    ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuCancelInterview")));
+    const auto names = [&] {
+        QStringList out;
+        for (QQuickItem *row : rows(screen, "upcomingRow"))
+            out << row->property("name").toString();
+        return out;
+    };
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return names() == QStringList{QStringLiteral("Linus Pauling"), QStringLiteral("Donald Knuth"), QStringLiteral("Ada Byron"),
+                                      QStringLiteral("Candidate 3"), QStringLiteral("Candidate 4")};
+    })) << qPrintable(names().join(QLatin1Char(',')));
+    int pendingLeft = 0;
+    for (const Interview *i : context().fetch(FetchDescriptor<Interview>{}))
+        pendingLeft += i->status() == InterviewStatus::Pending ? 1 : 0;
+    EXPECT_EQ(pendingLeft, 6);
+
+    // The insight card opens its interview.
+    QQuickItem *card = rows(screen, "insightCard").first();
+    scrollTo(screen, card);
+    const QPointF cardCentre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2));
+    QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, cardCentre.toPoint());
+    screen.settle();
+    EXPECT_EQ(d->selectionKind(), Destination::PastInterview);
+    EXPECT_EQ(d->selectionId(), done->persistentModelID().toString());
+
+    // Back home: a fresh screen. The briefing card by click opens the review; New Role by keys.
+    d->pickDestination(Destination::Home);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("briefingCard")); }));
+    screen.click(QStringLiteral("briefingCard"));
+    EXPECT_EQ(d->selectionKind(), Destination::Review);
+    d->pickDestination(Destination::Home);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("quickNewRole")); }));
+    screen.item(QStringLiteral("quickNewRole"))->forceActiveFocus(Qt::TabFocusReason);
+    screen.key(Qt::Key_Space);
+    EXPECT_TRUE(d->showNewJobPosting());
+    d->setShowNewJobPosting(false);
+    screen.settle();
+
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HomeScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
+                         [](const auto &info) { return info.param.toStdString(); });
+
+} // namespace
+
+} // namespace HomeScreenTestFile
