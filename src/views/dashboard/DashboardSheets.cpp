@@ -42,6 +42,7 @@ constexpr SheetRoute kSheets[] = {
     {Sheet::NewOrganization, "New Organization", "Новая организация", "OrganizationSheet.qml", "Dashboard"},
     {Sheet::EditOrganization, "Edit Organization", "Изменить организацию", "OrganizationSheet.qml", "Dashboard"},
     {Sheet::ExportInterview, "Export Interview", "Экспорт собеседования", "InterviewExportSheet.qml", "Export"},
+    {Sheet::AddCandidate, "Add Candidate", "Добавить кандидата", "AddCandidateSheetView.qml", "AddCandidate"},
 };
 
 const SheetRoute &sheetRouteOf(Sheet sheet)
@@ -103,6 +104,14 @@ void DashboardSheets::setShowNewOrganization(bool on)
     if (m_showNewOrganization == on)
         return;
     m_showNewOrganization = on;
+    update();
+}
+
+void DashboardSheets::setShowAddCandidate(bool on)
+{
+    if (m_showAddCandidate == on)
+        return;
+    m_showAddCandidate = on;
     update();
 }
 
@@ -188,6 +197,8 @@ QObject *DashboardSheets::sheetModel()
         return m_organizationSheet;
     if (m_shown == Sheet::ExportInterview)
         return m_exportSheet;
+    if (m_shown == Sheet::AddCandidate)
+        return m_addCandidateSheet;
     return m_shown == Sheet::NoSheet ? nullptr : this;
 }
 
@@ -210,6 +221,8 @@ void DashboardSheets::update()
     } else if (m_interviewToExport) {
         next = Sheet::ExportInterview;
         record = m_interviewToExport;
+    } else if (m_showAddCandidate) {
+        next = Sheet::AddCandidate;
     }
     if (next == m_shown && record == m_shownRecord)
         return;
@@ -244,6 +257,18 @@ void DashboardSheets::update()
                                                       QString(), this);
         connect(m_exportSheet, &InterviewExportSheetModel::dismissRequested, this, &DashboardSheets::close);
     }
+    // The add-candidate sheet outlives a new-role sheet shown over it: what it holds stays.
+    if (m_addCandidateSheet && !m_showAddCandidate) {
+        m_addCandidateSheet->cancelWork();
+        m_addCandidateSheet->deleteLater();
+        m_addCandidateSheet = nullptr;
+    }
+    if (next == Sheet::AddCandidate && !m_addCandidateSheet && m_context) {
+        m_addCandidateSheet = new AddCandidateSheet(*m_context, m_auth, m_dashboard.translation(), nullptr, {}, this);
+        connect(m_addCandidateSheet, &AddCandidateSheet::dismissRequested, this, &DashboardSheets::close);
+        connect(m_addCandidateSheet, &AddCandidateSheet::newRoleRequested, this,
+                [this] { m_dashboard.setShowNewJobPosting(true); });
+    }
     if (next == Sheet::NewJobPosting && m_context) {
         const JobDescriptionParser *parser = &m_dashboard.jobDescriptions();
         m_roleSheet = new NewJobPostingViewModel(
@@ -264,6 +289,7 @@ void DashboardSheets::close()
     case Sheet::NewOrganization: m_showNewOrganization = false; break;
     case Sheet::EditOrganization: m_organizationToEdit = nullptr; break;
     case Sheet::ExportInterview: m_interviewToExport = nullptr; break;
+    case Sheet::AddCandidate: m_showAddCandidate = false; break;
     }
     update();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "AddCandidateSheet.h"
 #include "FolderSheetViewModel.h"
 #include "InterviewExportSheetModel.h"
 #include "NewJobPostingViewModel.h"
@@ -46,9 +47,10 @@ class DashboardSheets : public QObject
     Q_PROPERTY(QObject *sheetModel READ sheetModel NOTIFY sheetChanged)
     Q_PROPERTY(bool showNewFolder READ showNewFolder WRITE setShowNewFolder NOTIFY sheetChanged)
     Q_PROPERTY(bool showNewOrganization READ showNewOrganization WRITE setShowNewOrganization NOTIFY sheetChanged)
+    Q_PROPERTY(bool showAddCandidate READ showAddCandidate WRITE setShowAddCandidate NOTIFY sheetChanged)
 
 public:
-    enum class Sheet { NoSheet, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview };
+    enum class Sheet { NoSheet, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview, AddCandidate };
     Q_ENUM(Sheet)
 
     DashboardSheets(DashboardViewModel &dashboard, AuthService &auth, ModelContext &context, ScopedRecordLists &lists,
@@ -58,6 +60,10 @@ public:
     [[nodiscard]] bool showNewFolder() const { return m_showNewFolder; }
     void setShowNewFolder(bool on);
     [[nodiscard]] bool showNewOrganization() const { return m_showNewOrganization; }
+    [[nodiscard]] bool showAddCandidate() const { return m_showAddCandidate; }
+    /// Opens the add-candidate sheet; it keeps what it holds while the new-role sheet it
+    /// asked for is shown over it.
+    void setShowAddCandidate(bool on);
     void setShowNewOrganization(bool on);
     [[nodiscard]] InterviewFolder *folderToRename() const { return m_folderToRename; }
     /// Opens the rename sheet for @p folder; another folder replaces the sheet, null closes it.
@@ -80,6 +86,7 @@ public:
     [[nodiscard]] NewJobPostingViewModel *roleSheet() const { return m_roleSheet; }
     [[nodiscard]] OrganizationSheetViewModel *organizationSheet() const { return m_organizationSheet; }
     [[nodiscard]] InterviewExportSheetModel *exportSheet() const { return m_exportSheet; }
+    [[nodiscard]] AddCandidateSheet *addCandidateSheet() const { return m_addCandidateSheet; }
     /// Closes the shown sheet: resets its value and nothing else.
     Q_INVOKABLE void close();
 
@@ -102,6 +109,7 @@ private:
     ScopedRecordLists &m_lists;
     bool m_showNewFolder = false;
     bool m_showNewOrganization = false;
+    bool m_showAddCandidate = false;
     QPointer<InterviewFolder> m_folderToRename;
     QPointer<Organization> m_organizationToEdit;
     QPointer<Interview> m_interviewToExport;
@@ -112,4 +120,5 @@ private:
     QPointer<NewJobPostingViewModel> m_roleSheet;
     QPointer<OrganizationSheetViewModel> m_organizationSheet;
     QPointer<InterviewExportSheetModel> m_exportSheet;
+    QPointer<AddCandidateSheet> m_addCandidateSheet;
 };

@@ -176,6 +176,7 @@ void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QStri
     case Sheet::NewOrganization: m_sheets->setShowNewOrganization(true); return;
     case Sheet::EditOrganization: m_sheets->editOrganization(id); return;
     case Sheet::ExportInterview: m_sheets->exportInterview(id); return;
+    case Sheet::AddCandidate: m_sheets->setShowAddCandidate(true); return;
     }
 }
 

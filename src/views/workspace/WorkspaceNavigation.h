@@ -48,7 +48,8 @@ public:
     enum class Destination { Home, Review, AllCandidates, AllInterviews, ActiveInterview, JobPosting, PastInterview };
     Q_ENUM(Destination)
     /// The workspace's sheets a screen may open.
-    enum class Sheet { NewInterview, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview };
+    enum class Sheet { NewInterview, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
+                       AddCandidate };
     Q_ENUM(Sheet)
 
     /// How the workspace carries out the requests.
