@@ -144,6 +144,9 @@ TEST_P(AddCandidateScreens, DropAResumeWatchItAnalysedScoredAndTypedInThenAddThe
     QQuickItem *add = screen->item(QStringLiteral("addButton"));
     ASSERT_NE(add, nullptr);
     EXPECT_DOUBLE_EQ(add->opacity(), 0.4);
+    EXPECT_EQ(screen->text(QStringLiteral("dropHint")),
+              ru() ? QStringLiteral("PDF, DOCX, DOC, ODT, RTF или текст · или нажмите, чтобы выбрать файл")
+                   : QStringLiteral("PDF, DOCX, DOC, ODT, RTF, or text · or click to browse"));
     shoot(QStringLiteral("add-candidate-fresh"));
 
     // A slow analysis: the busy row, the spinner in the button; then the time-out.

@@ -18,6 +18,7 @@
 #include "Utilities/Blanks.h"
 #include "Utilities/Clock.h"
 #include "Utilities/Graphemes.h"
+#include "Utilities/InterfaceLanguage.h"
 #include "Utilities/Json.h"
 #include "Utilities/Localization.h"
 #include "ProfileLinks.h"
@@ -140,6 +141,8 @@ AddCandidateSheet::AddCandidateSheet(ModelContext &context, AuthService &auth, c
     };
     connect(&auth, &AuthService::activeOrganizationChanged, this, rescope);
     connect(&auth, &AuthService::currentUserChanged, this, rescope);
+    // The hint follows the interface language, as every other text of the sheet does.
+    connect(&InterfaceLanguage::instance(), &InterfaceLanguage::codeChanged, this, &AddCandidateSheet::dropHintChanged);
     for (auto signal : {&AddCandidateSheet::roleChanged, &AddCandidateSheet::existingChanged,
                         &AddCandidateSheet::isExtractingChanged, &AddCandidateSheet::isScoringChanged,
                         &AddCandidateSheet::summaryChanged, &AddCandidateSheet::formChanged})
@@ -435,9 +438,7 @@ QStringList AddCandidateSheet::fileNameFilters()
 
 QString AddCandidateSheet::dropHint()
 {
-    // Picked once: the hint stays as it was first shown.
-    static const QString hint = CVExtraction::dropHint();
-    return hint;
+    return CVExtraction::dropHint();
 }
 
 bool AddCandidateSheet::handleCVDrop(const QList<QUrl> &urls)

@@ -88,7 +88,8 @@ class AddCandidateSheet : public QObject
     /// The first six skills of the summary.
     Q_PROPERTY(QStringList summarySkills READ summarySkills NOTIFY summaryChanged)
     Q_PROPERTY(QStringList fileNameFilters READ fileNameFilters CONSTANT)
-    Q_PROPERTY(QString dropHint READ dropHint CONSTANT)
+    /// The drop zone's hint line, in the interface language.
+    Q_PROPERTY(QString dropHint READ dropHint NOTIFY dropHintChanged)
     // --- match row ---
     Q_PROPERTY(bool hasMatch READ hasMatch NOTIFY matchChanged)
     Q_PROPERTY(int matchScore READ matchScore NOTIFY matchChanged)
@@ -286,6 +287,7 @@ Q_SIGNALS:
     void isExtractingChanged();
     void isScoringChanged();
     void isDropTargetedChanged();
+    void dropHintChanged();
     void summaryChanged();
     void matchChanged();
     void errorChanged();
