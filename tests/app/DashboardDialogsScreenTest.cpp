@@ -81,7 +81,7 @@ TEST_P(DashboardDialogsScreen, PaletteSheetsConfirmationAndAlertByKeyboardAndMou
         EXPECT_TRUE(QFile::exists(QUrl(DashboardViewModel::screenUrl(s)).path().prepend(QLatin1Char(':')))) << int(s);
     }
     for (Sheet s : {Sheet::NewJobPosting, Sheet::NewFolder, Sheet::RenameFolder, Sheet::NewOrganization,
-                    Sheet::EditOrganization, Sheet::ExportInterview}) {
+                    Sheet::EditOrganization, Sheet::ExportInterview, Sheet::AddCandidate}) {
         EXPECT_TRUE(QFile::exists(QUrl(DashboardSheets::sheetUrl(s)).path().prepend(QLatin1Char(':')))) << int(s);
     }
 
@@ -89,7 +89,7 @@ TEST_P(DashboardDialogsScreen, PaletteSheetsConfirmationAndAlertByKeyboardAndMou
     screen.key(Qt::Key_K, Qt::ControlModifier);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("paletteSearchField")); }));
     screen.settle();
-    EXPECT_EQ(d->palette()->rowCount(), 10);
+    EXPECT_EQ(d->palette()->rowCount(), 11);
     screen.shoot(QStringLiteral("dashboard-command-palette"), language);
     type(screen, QStringLiteral("pipe"));
     EXPECT_EQ(d->palette()->query(), QStringLiteral("pipe"));

@@ -434,10 +434,10 @@ TEST_F(DashboardDialogs, PaletteFiltersByTitleSubtitleAndKeywords)
     DashboardViewModel &d = dashboard();
 
     const QList<DashboardCommand> all = dashboardCommands(d);
-    ASSERT_EQ(all.size(), 16) << "eight fixed commands and the first eight roles";
+    ASSERT_EQ(all.size(), 17) << "nine fixed commands and the first eight roles";
     EXPECT_EQ(all.first().id, QStringLiteral("home"));
-    EXPECT_EQ(all.at(8).title, QStringLiteral("Open Data Wrangler"));
-    EXPECT_EQ(all.at(8).subtitle, QString());
+    EXPECT_EQ(all.at(9).title, QStringLiteral("Open Data Wrangler"));
+    EXPECT_EQ(all.at(9).subtitle, QString());
     EXPECT_EQ(all.last().title, QStringLiteral("Open Role 6"));
 
     const auto ids = [&](const QString &query) {
@@ -448,7 +448,7 @@ TEST_F(DashboardDialogs, PaletteFiltersByTitleSubtitleAndKeywords)
     };
     const QStringList roles = [&] {
         QStringList out;
-        for (const DashboardCommand &c : all.mid(8))
+        for (const DashboardCommand &c : all.mid(9))
             out << c.id;
         return out;
     }();
@@ -460,6 +460,7 @@ TEST_F(DashboardDialogs, PaletteFiltersByTitleSubtitleAndKeywords)
         {"", ids(QString())},
         {"   ", ids(QString())},
         {"  REVIEW ", {QStringLiteral("review")}},
+        {"resume", {QStringLiteral("add-candidate")}},
         {"session", {QStringLiteral("interviews"), QStringLiteral("new-interview")}},
         {"pipeline", QStringList{QStringLiteral("new-job")} + roles},
         {"wrangler", {roles.first()}},
@@ -474,9 +475,9 @@ TEST_F(DashboardDialogs, PaletteFiltersByTitleSubtitleAndKeywords)
     ShellTest::InterfaceLanguage russian(QStringLiteral("ru"));
     live->setIsActive(true);
     const QList<DashboardCommand> withLive = dashboardCommands(d);
-    ASSERT_EQ(withLive.size(), 17);
+    ASSERT_EQ(withLive.size(), 18);
     EXPECT_EQ(withLive.first().id, QStringLiteral("active-interview"));
-    EXPECT_EQ(withLive.at(9).title, QStringLiteral("Открыть Data Wrangler"));
+    EXPECT_EQ(withLive.at(10).title, QStringLiteral("Открыть Data Wrangler"));
     EXPECT_EQ(CommandPalette::filtered(withLive, QStringLiteral("pipeline")).size(), 9);
 }
 
@@ -501,7 +502,7 @@ TEST_F(DashboardDialogs, PaletteRunsTheHighlightedCommandAfterClosing)
     d.setShowCommandPalette(true);
     EXPECT_EQ(palette.query(), QString());
     EXPECT_EQ(palette.highlightedRow(), 0);
-    EXPECT_EQ(palette.rowCount(), 9);
+    EXPECT_EQ(palette.rowCount(), 10);
 
     // Typing narrows and puts the highlight on the first row; arrows move it within the rows.
     // The rows that stay are the same rows: what the view holds of them follows them.

@@ -82,6 +82,7 @@ TEST_F(WorkspaceNavigationTest, EverySheetRequestOpensTheWorkspacesSheet)
         {Sheet::NewOrganization, {}, DashboardSheets::Sheet::NewOrganization},
         {Sheet::EditOrganization, navigationIdOf(home), DashboardSheets::Sheet::EditOrganization},
         {Sheet::ExportInterview, navigationIdOf(past), DashboardSheets::Sheet::ExportInterview},
+        {Sheet::AddCandidate, {}, DashboardSheets::Sheet::AddCandidate},
     };
     for (const auto &c : cases) {
         navigation.openSheet(c.asked, c.id);

@@ -98,6 +98,12 @@ QList<DashboardCommand> dashboardCommands(DashboardViewModel &dashboard)
                                      QStringLiteral("Открыть настройку собеседования")),
                         "play.fill", {"new", "start", "session"},
                         sheet([](DashboardViewModel &v) { v.setShowNewInterview(true); }))
+             << paletteCommand("add-candidate",
+                        localizeText(QStringLiteral("Add Candidate"), QStringLiteral("Добавить кандидата")),
+                        localizeText(QStringLiteral("From a CV, by hand, or link an existing one"),
+                                     QStringLiteral("Из резюме, вручную или привязать существующего")),
+                        "person.badge.plus", {"candidate", "cv", "resume", "add"},
+                        sheet([](DashboardViewModel &v) { v.sheets()->setShowAddCandidate(true); }))
              << paletteCommand("new-job", localizeText(QStringLiteral("Create Job Posting"), QStringLiteral("Создать вакансию")),
                         localizeText(QStringLiteral("Add a new role to pipeline"),
                                      QStringLiteral("Добавить новую роль в воронку")),

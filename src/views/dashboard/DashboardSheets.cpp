@@ -51,6 +51,7 @@ constexpr SheetRoute kSheets[] = {
     {Sheet::InboxImport, "Import Candidates", "Импорт кандидатов", "InboxImportSheet.qml", "Inbox"},
     {Sheet::ComposeEmail, "Compose Email", "Составить письмо", "EmailComposerSheet.qml", "Communication"},
     {Sheet::HandOffCandidate, "Handoff Summary", "Сводка для передачи", "HandoffSummarySheet.qml", "Communication"},
+    {Sheet::AddCandidate, "Add Candidate", "Добавить кандидата", "AddCandidateSheetView.qml", "AddCandidate"},
 };
 
 const SheetRoute &sheetRouteOf(Sheet sheet)
@@ -165,6 +166,14 @@ void DashboardSheets::setShowNewOrganization(bool on)
     update();
 }
 
+void DashboardSheets::setShowAddCandidate(bool on)
+{
+    if (m_showAddCandidate == on)
+        return;
+    m_showAddCandidate = on;
+    update();
+}
+
 void DashboardSheets::setFolderToRename(InterviewFolder *folder)
 {
     if (m_folderToRename == folder)
@@ -273,6 +282,8 @@ QObject *DashboardSheets::sheetModel()
         return m_composerSheet;
     if (m_shown == Sheet::HandOffCandidate)
         return m_handoffSheet;
+    if (m_shown == Sheet::AddCandidate)
+        return m_addCandidateSheet;
     return m_shown == Sheet::NoSheet ? nullptr : this;
 }
 
@@ -303,6 +314,8 @@ void DashboardSheets::update()
     } else if (m_candidateToHandOff) {
         next = Sheet::HandOffCandidate;
         record = m_candidateToHandOff;
+    } else if (m_showAddCandidate) {
+        next = Sheet::AddCandidate;
     }
     if (next == m_shown && record == m_shownRecord)
         return;
@@ -375,6 +388,17 @@ void DashboardSheets::update()
         }
         m_inboxSheet = new InboxImportViewModel(*m_inbox, *m_context, postings, m_lists.scope(), this);
         connect(m_inboxSheet, &InboxImportViewModel::dismissRequested, this, &DashboardSheets::close);
+    // The add-candidate sheet outlives a new-role sheet shown over it: what it holds stays.
+    if (m_addCandidateSheet && !m_showAddCandidate) {
+        m_addCandidateSheet->cancelWork();
+        m_addCandidateSheet->deleteLater();
+        m_addCandidateSheet = nullptr;
+    }
+    if (next == Sheet::AddCandidate && !m_addCandidateSheet && m_context) {
+        m_addCandidateSheet = new AddCandidateSheet(*m_context, m_auth, m_dashboard.translation(), nullptr, {}, this);
+        connect(m_addCandidateSheet, &AddCandidateSheet::dismissRequested, this, &DashboardSheets::close);
+        connect(m_addCandidateSheet, &AddCandidateSheet::newRoleRequested, this,
+                [this] { m_dashboard.setShowNewJobPosting(true); });
     }
     if (next == Sheet::NewJobPosting && m_context) {
         const JobDescriptionParser *parser = &m_dashboard.jobDescriptions();
@@ -402,6 +426,7 @@ void DashboardSheets::close()
         m_emailCandidate = nullptr;
         break;
     case Sheet::HandOffCandidate: m_candidateToHandOff = nullptr; break;
+    case Sheet::AddCandidate: m_showAddCandidate = false; break;
     }
     update();
 }

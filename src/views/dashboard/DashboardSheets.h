@@ -3,6 +3,7 @@
 
 #include "InboxImportViewModel.h"
 #include "integrations/InboxService.h"
+#include "AddCandidateSheet.h"
 #include "FolderSheetViewModel.h"
 #include "EmailComposerViewModel.h"
 #include "HandoffSheetViewModel.h"
@@ -53,10 +54,11 @@ class DashboardSheets : public QObject
     /// The inbox import sheet; offered only while there is an inbox service to import with.
     Q_PROPERTY(bool showInboxImport READ showInboxImport WRITE setShowInboxImport NOTIFY sheetChanged)
     Q_PROPERTY(bool canImportFromInbox READ canImportFromInbox NOTIFY sheetChanged)
+    Q_PROPERTY(bool showAddCandidate READ showAddCandidate WRITE setShowAddCandidate NOTIFY sheetChanged)
 
 public:
     enum class Sheet { NoSheet, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
-                       InboxImport, ComposeEmail, HandOffCandidate };
+                       InboxImport, ComposeEmail, HandOffCandidate, AddCandidate };
     Q_ENUM(Sheet)
 
     DashboardSheets(DashboardViewModel &dashboard, AuthService &auth, ModelContext &context, ScopedRecordLists &lists,
@@ -66,6 +68,10 @@ public:
     [[nodiscard]] bool showNewFolder() const { return m_showNewFolder; }
     void setShowNewFolder(bool on);
     [[nodiscard]] bool showNewOrganization() const { return m_showNewOrganization; }
+    [[nodiscard]] bool showAddCandidate() const { return m_showAddCandidate; }
+    /// Opens the add-candidate sheet; it keeps what it holds while the new-role sheet it
+    /// asked for is shown over it.
+    void setShowAddCandidate(bool on);
     void setShowNewOrganization(bool on);
     [[nodiscard]] InterviewFolder *folderToRename() const { return m_folderToRename; }
     /// Opens the rename sheet for @p folder; another folder replaces the sheet, null closes it.
@@ -103,6 +109,7 @@ public:
     [[nodiscard]] OrganizationSheetViewModel *organizationSheet() const { return m_organizationSheet; }
     [[nodiscard]] InterviewExportSheetModel *exportSheet() const { return m_exportSheet; }
     [[nodiscard]] InboxImportViewModel *inboxSheet() const { return m_inboxSheet; }
+    [[nodiscard]] AddCandidateSheet *addCandidateSheet() const { return m_addCandidateSheet; }
     /// Closes the shown sheet: resets its value and nothing else.
     Q_INVOKABLE void close();
 
@@ -125,6 +132,7 @@ private:
     ScopedRecordLists &m_lists;
     bool m_showNewFolder = false;
     bool m_showNewOrganization = false;
+    bool m_showAddCandidate = false;
     QPointer<InterviewFolder> m_folderToRename;
     QPointer<Organization> m_organizationToEdit;
     QPointer<Interview> m_interviewToExport;
@@ -144,4 +152,5 @@ private:
     QPointer<InboxImportViewModel> m_inboxSheet;
     QPointer<EmailComposerViewModel> m_composerSheet;
     QPointer<HandoffSheetViewModel> m_handoffSheet;
+    QPointer<AddCandidateSheet> m_addCandidateSheet;
 };

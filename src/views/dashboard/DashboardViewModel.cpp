@@ -180,6 +180,7 @@ void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QStri
     case Sheet::InboxImport: m_sheets->setShowInboxImport(true); return;
     case Sheet::ComposeEmail: m_sheets->composeEmail(id); return;
     case Sheet::HandOffCandidate: m_sheets->handOffCandidate(id); return;
+    case Sheet::AddCandidate: m_sheets->setShowAddCandidate(true); return;
     }
 }
 

@@ -5,6 +5,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import VELQ.Kit
 import VELQ.NewInterview
+import VELQ.Workspace
 
 // The new-interview sheet: how the call is heard, who is interviewed for which role, the
 // résumé and links, then Start. Its rules live in NewInterviewViewModel; closing it is the

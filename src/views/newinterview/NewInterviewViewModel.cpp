@@ -441,9 +441,7 @@ void NewInterviewViewModel::addProfileURL()
     const std::optional<QString> link = ProfileLinks::normalized(m_profileURLInput);
     if (!link) {
         // Kept in the field, so that it can be corrected.
-        setProfileURLError(localizeText(
-            QStringLiteral("Only web addresses (http or https) can be added as profile links."),
-            QStringLiteral("Ссылкой на профиль может быть только веб-адрес (http или https).")));
+        setProfileURLError(ProfileLinks::refusalText());
         return;
     }
     if (!m_profileURLs.contains(*link))

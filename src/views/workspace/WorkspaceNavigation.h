@@ -50,7 +50,7 @@ public:
     Q_ENUM(Destination)
     /// The workspace's sheets a screen may open.
     enum class Sheet { NewInterview, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
-                       InboxImport, ComposeEmail, HandOffCandidate };
+                       InboxImport, ComposeEmail, HandOffCandidate, AddCandidate };
     Q_ENUM(Sheet)
 
     /// How the workspace carries out the requests.

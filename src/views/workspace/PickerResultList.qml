@@ -2,7 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ.Kit
-import VELQ.NewInterview
+import VELQ.Workspace
 
 // The rows a picker's search offers; a click (or Return on a focused row) picks one.
 ListView {
@@ -28,6 +28,7 @@ ListView {
         required property string detail
         required property string initial
         required property int score
+        required property string trailing
 
         objectName: "pickerRow" + row.index
         width: ListView.view.width
@@ -94,7 +95,22 @@ ListView {
                 }
             }
         }
+        // A note at the row's end, such as the role a candidate is in.
         Text {
+            anchors.right: scoreText.visible ? scoreText.left : parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, row.width / 3)
+            visible: row.trailing.length > 0
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            text: row.trailing
+            textFormat: Text.PlainText
+            font: Theme.caption
+            color: Theme.tertiary
+        }
+        Text {
+            id: scoreText
             anchors.right: parent.right
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter

@@ -13,6 +13,8 @@ namespace ProfileLinks {
 /// @return the link, or nullopt when it is blank or not a web address (http or https with
 /// a host): other schemes could run or open something else than a page when clicked.
 [[nodiscard]] std::optional<QString> normalized(const QString &typed);
+/// Why a typed link was not taken, in the interface language.
+[[nodiscard]] QString refusalText();
 /// Whether @p link is an http or https address with a host.
 [[nodiscard]] bool isWebAddress(const QString &link);
 /// The symbol of a link: LinkedIn, GitHub or any other site.

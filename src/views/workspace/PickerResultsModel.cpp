@@ -34,6 +34,7 @@ QVariant PickerResultsModel::data(const QModelIndex &index, int role) const
     case DetailRole: return row.detail;
     case InitialRole: return row.initial;
     case ScoreRole: return row.score;
+    case TrailingRole: return row.trailing;
     default: return {};
     }
 }
@@ -45,6 +46,7 @@ QHash<int, QByteArray> PickerResultsModel::roleNames() const
         {DetailRole, "detail"},
         {InitialRole, "initial"},
         {ScoreRole, "score"},
+        {TrailingRole, "trailing"},
     };
 }
 

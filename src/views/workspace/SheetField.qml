@@ -2,7 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
-import VELQ.NewInterview
+import VELQ.Workspace
 
 // One field of a sheet's form: a small label with its symbol above a plain text box.
 Column {

@@ -3,6 +3,7 @@
 
 #include "Utilities/Blanks.h"
 #include "Utilities/Graphemes.h"
+#include "Utilities/Localization.h"
 
 #include <QUrl>
 
@@ -19,6 +20,12 @@ std::optional<QString> normalized(const QString &typed)
     if (!isWebAddress(link))
         return std::nullopt;
     return link;
+}
+
+QString refusalText()
+{
+    return localizeText(QStringLiteral("Only web addresses (http or https) can be added as profile links."),
+                        QStringLiteral("Ссылкой на профиль может быть только веб-адрес (http или https)."));
 }
 
 bool isWebAddress(const QString &link)

@@ -28,6 +28,7 @@ public:
         DetailRole,                   ///< the line below it; empty when there is none
         InitialRole,                  ///< the avatar's letter
         ScoreRole,                    ///< match score in percent, or -1
+        TrailingRole,                 ///< a note at the row's end (a candidate's role); empty when none
     };
 
     /// What one row shows.
@@ -37,6 +38,7 @@ public:
         QString detail;
         QString initial;
         int score = -1;
+        QString trailing;
     };
     using Describe = std::function<Row(const PersistentModel &)>;
 

@@ -1,0 +1,991 @@
+// SPDX-License-Identifier: MIT
+#include "AddCandidateSheet.h"
+
+#include "AnimationClock.h"
+#include "TaskFailure.h"
+#include "ai/AITranslationService.h"
+#include "auth/AuthService.h"
+#include "model/Candidate.h"
+#include "model/FetchDescriptor.h"
+#include "model/JobPosting.h"
+#include "model/ModelContext.h"
+#include "model/Organization.h"
+#include "model/RawEnum.h"
+#include "model/User.h"
+#include "model/WorkspaceScope.h"
+#include "resume/CVExtraction.h"
+#include "resume/ContactDetails.h"
+#include "Utilities/Blanks.h"
+#include "Utilities/Clock.h"
+#include "Utilities/Graphemes.h"
+#include "Utilities/InterfaceLanguage.h"
+#include "Utilities/Json.h"
+#include "Utilities/Localization.h"
+#include "ProfileLinks.h"
+#include "Utilities/Sleeper.h"
+#include "Utilities/TimeLimit.h"
+
+#include <QUuid>
+
+#include <functional>
+
+namespace {
+
+bool contains(const std::optional<QString> &text, const QString &query)
+{
+    return text && text->toLower().contains(query);
+}
+
+QString firstLetter(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    return trimmed.isEmpty() ? QString() : trimmed.left(1).toUpper();
+}
+
+std::optional<QString> nonEmpty(const QString &text)
+{
+    const QString t = Blanks::trimmed(text);
+    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
+
+QCoro::Task<CVSummary> summarizeText(QString text, const AITranslationService *translation, Sleeper *sleeper,
+                                     CancelToken token)
+{
+    CVSummary summary = co_await CVExtraction::summarize(std::move(text), translation, sleeper, std::move(token));
+    co_return summary;
+}
+
+QCoro::Task<MatchResult> scoreRequest(MatchScoringService::Request request, const AITranslationService *translation,
+                                      Sleeper *sleeper, CancelToken token)
+{
+    const MatchScoringService service(*translation, sleeper);
+    MatchResult result = co_await service.score(std::move(request), std::move(token));
+    co_return result;
+}
+
+/// A pause of the fill; a cancelled pause ends quietly and the next test stops the fill.
+QCoro::Task<void> pause(Sleeper *sleeper, std::chrono::milliseconds duration, CancelToken token)
+{
+    try {
+        co_await sleeper->sleep(duration, std::move(token));
+    } catch (...) {
+    }
+}
+
+/// The fields the fill types into, in order, with the pause after each typed character.
+struct FillStep
+{
+    std::chrono::milliseconds step;
+    std::function<std::optional<QString>(const QString &name, const QString &text)> value;
+};
+
+const std::array<FillStep, 5> &fillSteps()
+{
+    static const std::array<FillStep, 5> steps{{
+        {std::chrono::milliseconds(25),
+         [](const QString &name, const QString &) { return name.isEmpty() ? std::nullopt : std::optional(name); }},
+        {std::chrono::milliseconds(20), [](const QString &, const QString &text) { return ContactDetails::email(text); }},
+        {std::chrono::milliseconds(20), [](const QString &, const QString &text) { return ContactDetails::phone(text); }},
+        {std::chrono::milliseconds(15),
+         [](const QString &, const QString &text) { return ContactDetails::linkedIn(text); }},
+        {std::chrono::milliseconds(15), [](const QString &, const QString &text) { return ContactDetails::gitHub(text); }},
+    }};
+    return steps;
+}
+
+} // namespace
+
+AddCandidateSheet::AddCandidateSheet(ModelContext &context, AuthService &auth, const AITranslationService &translation,
+                                     JobPosting *preselected, Settings settings, QObject *parent)
+    : QObject(parent)
+    , m_context(&context)
+    , m_auth(&auth)
+    , m_translation(translation)
+    , m_preselected(preselected)
+    , m_settings(settings)
+    , m_postingResults(new PickerResultsModel(
+          [](const PersistentModel &record) {
+              const auto &posting = static_cast<const JobPosting &>(record);
+              return PickerResultsModel::Row{posting.title(), posting.department().value_or(QString()), QString(), -1};
+          },
+          this))
+    , m_existingResults(new PickerResultsModel(
+          [](const PersistentModel &record) {
+              const auto &c = static_cast<const Candidate &>(record);
+              const JobPosting *posting = c.jobPosting();
+              PickerResultsModel::Row row{c.name(), c.extractedRole().value_or(QString()), firstLetter(c.name()),
+                                          c.matchScore() ? int(*c.matchScore()) : -1};
+              row.trailing = posting ? posting->title() : QString();
+              return row;
+          },
+          this))
+{
+    if (!m_settings.sleeper)
+        m_settings.sleeper = &Sleeper::system();
+    if (!m_settings.fillSleeper)
+        m_settings.fillSleeper = &AnimationClock::shared().sleeper();
+    if (!m_settings.clock)
+        m_settings.clock = &Clock::system();
+
+    connect(&context, &ModelContext::didChange, this, [this] {
+        refreshPostingResults();
+        refreshExistingResults();
+        Q_EMIT roleChanged();
+        Q_EMIT existingChanged();
+        Q_EMIT saveStateChanged();
+    });
+    auto rescope = [this] {
+        refreshPostingResults();
+        refreshExistingResults();
+        Q_EMIT saveStateChanged();
+    };
+    connect(&auth, &AuthService::activeOrganizationChanged, this, rescope);
+    connect(&auth, &AuthService::currentUserChanged, this, rescope);
+    // The hint follows the interface language, as every other text of the sheet does.
+    connect(&InterfaceLanguage::instance(), &InterfaceLanguage::codeChanged, this, &AddCandidateSheet::dropHintChanged);
+    for (auto signal : {&AddCandidateSheet::roleChanged, &AddCandidateSheet::existingChanged,
+                        &AddCandidateSheet::isExtractingChanged, &AddCandidateSheet::isScoringChanged,
+                        &AddCandidateSheet::summaryChanged, &AddCandidateSheet::formChanged})
+        connect(this, signal, this, &AddCandidateSheet::saveStateChanged);
+}
+
+AddCandidateSheet::~AddCandidateSheet()
+{
+    cancelWork();
+}
+
+// --- role ---------------------------------------------------------------------------------
+
+JobPosting *AddCandidateSheet::effectiveRole() const
+{
+    JobPosting *role = m_selected ? m_selected.data() : m_preselected.data();
+    return role && !role->isDeleted() ? role : nullptr;
+}
+
+QString AddCandidateSheet::subtitle() const
+{
+    if (const JobPosting *role = effectiveRole())
+        return role->title();
+    return localizeText(QStringLiteral("Drop a CV or search existing candidates"),
+                        QStringLiteral("Перетащите резюме или найдите существующего кандидата"));
+}
+
+QString AddCandidateSheet::roleTitle() const
+{
+    return m_selected ? m_selected->title() : QString();
+}
+
+QString AddCandidateSheet::roleDepartment() const
+{
+    return m_selected ? m_selected->department().value_or(QString()) : QString();
+}
+
+void AddCandidateSheet::setPostingSearch(const QString &text)
+{
+    if (m_postingSearch == text)
+        return;
+    m_postingSearch = text;
+    m_showPostingResults = !Blanks::trimmed(text).isEmpty();
+    Q_EMIT postingSearchChanged();
+    refreshPostingResults();
+    Q_EMIT postingResultsChanged();
+}
+
+QList<JobPosting *> AddCandidateSheet::filteredPostings() const
+{
+    const QString q = Blanks::trimmed(m_postingSearch).toLower();
+    if (q.isEmpty() || !m_context || !m_auth)
+        return {};
+    FetchDescriptor<JobPosting> active;
+    active.predicate = [](const JobPosting &p) { return p.isActive(); };
+    active.sortBy = [](const JobPosting &a, const JobPosting &b) { return a.createdAt() > b.createdAt(); };
+    const WorkspaceScope scope = WorkspaceScope::of(m_auth->activeOrganization(), m_auth->currentUser());
+    QList<JobPosting *> found;
+    for (JobPosting *p : scope.filter(m_context->fetch(active))) {
+        if (p->title().toLower().contains(q) || contains(p->department(), q))
+            found << p;
+        if (found.size() == kMaxResults)
+            break;
+    }
+    return found;
+}
+
+void AddCandidateSheet::refreshPostingResults()
+{
+    QList<PersistentModel *> records;
+    for (JobPosting *p : filteredPostings())
+        records << p;
+    m_postingResults->setRecords(records);
+    Q_EMIT postingResultsChanged();
+}
+
+void AddCandidateSheet::selectPostingAt(int row)
+{
+    selectPosting(qobject_cast<JobPosting *>(m_postingResults->recordAt(row)));
+}
+
+void AddCandidateSheet::selectPosting(JobPosting *posting)
+{
+    if (!posting || m_preselected)
+        return;
+    setSelected(posting);
+    m_postingSearch.clear();
+    m_showPostingResults = false;
+    Q_EMIT postingSearchChanged();
+    refreshPostingResults();
+}
+
+void AddCandidateSheet::clearPosting()
+{
+    setSelected(nullptr);
+    setMatch(std::nullopt, std::nullopt);
+}
+
+void AddCandidateSheet::closePostingResults()
+{
+    if (!m_showPostingResults)
+        return;
+    m_showPostingResults = false;
+    Q_EMIT postingResultsChanged();
+}
+
+void AddCandidateSheet::setSelected(JobPosting *posting)
+{
+    if (m_selected == posting)
+        return;
+    m_selected = posting;
+    Q_EMIT roleChanged();
+    refreshExistingResults();
+    dropStaleMatch();
+    scoreSelectedPostingIfNeeded();
+}
+
+// --- existing candidate ---------------------------------------------------------------------
+
+void AddCandidateSheet::setExistingSearch(const QString &text)
+{
+    if (m_existingSearch == text)
+        return;
+    m_existingSearch = text;
+    m_showExistingResults = !Blanks::trimmed(text).isEmpty();
+    Q_EMIT existingSearchChanged();
+    refreshExistingResults();
+}
+
+QList<Candidate *> AddCandidateSheet::existingMatches() const
+{
+    const QString q = Blanks::trimmed(m_existingSearch).toLower();
+    if (q.isEmpty() || !m_context || !m_auth)
+        return {};
+    FetchDescriptor<Candidate> all;
+    all.sortBy = [](const Candidate &a, const Candidate &b) { return a.updatedAt() > b.updatedAt(); };
+    const Organization *organization = m_auth->activeOrganization();
+    const User *user = m_auth->currentUser();
+    const std::optional<PersistentIdentifier> orgID =
+        organization ? std::optional(organization->persistentModelID()) : std::nullopt;
+    const std::optional<PersistentIdentifier> userID = user ? std::optional(user->persistentModelID()) : std::nullopt;
+    const JobPosting *role = effectiveRole();
+    QList<Candidate *> found;
+    for (Candidate *c : m_context->fetch(all)) {
+        if (!c->isVisible(orgID, userID))
+            continue;
+        if (role && c->jobPosting() && c->jobPosting()->persistentModelID() == role->persistentModelID())
+            continue;
+        if (c->name().toLower().contains(q) || contains(c->extractedRole(), q) || contains(c->email(), q))
+            found << c;
+        if (found.size() == kMaxResults)
+            break;
+    }
+    return found;
+}
+
+void AddCandidateSheet::refreshExistingResults()
+{
+    QList<PersistentModel *> records;
+    for (Candidate *c : existingMatches())
+        records << c;
+    m_existingResults->setRecords(records);
+    Q_EMIT existingResultsChanged();
+}
+
+void AddCandidateSheet::selectExistingAt(int row)
+{
+    selectExisting(qobject_cast<Candidate *>(m_existingResults->recordAt(row)));
+}
+
+void AddCandidateSheet::selectExisting(Candidate *c)
+{
+    if (!c)
+        return;
+    m_existing = c;
+    m_existingSearch.clear();
+    m_showExistingResults = false;
+    Q_EMIT existingSearchChanged();
+    Q_EMIT existingChanged();
+
+    // The candidate's own role is adopted when the sheet has none; the scoring it calls
+    // for waits until the form holds this candidate's résumé.
+    JobPosting *adopted = nullptr;
+    if (!m_selected && !m_preselected && c->jobPosting())
+        adopted = c->jobPosting();
+    if (adopted) {
+        m_selected = adopted;
+        Q_EMIT roleChanged();
+    }
+
+    m_candidateName = c->name();
+    m_email = c->email().value_or(QString());
+    m_phone = c->phone().value_or(QString());
+    m_linkedIn = c->linkedInURL().value_or(QString());
+    m_portfolio = c->portfolioURL().value_or(QString());
+    m_source = c->source().value_or(QString());
+    Q_EMIT formChanged();
+    setExtractedText(c->resumeText());
+    QStringList links;
+    for (const std::optional<QString> &link : {c->linkedInURL(), c->portfolioURL(), c->resumeURL()}) {
+        if (link)
+            links << *link;
+    }
+    setProfileURLs(links);
+    if (const std::optional<QString> stored = c->extractedSummary(); stored && !stored->isEmpty()) {
+        CVSummary summary;
+        summary.candidateName = c->name();
+        summary.currentRole = c->extractedRole().value_or(QString());
+        summary.yearsOfExperience = c->extractedExperience().value_or(QString());
+        summary.keySkills = c->extractedSkills();
+        summary.summary = *stored;
+        setSummary(summary);
+    }
+    refreshExistingResults();
+    if (adopted) {
+        dropStaleMatch();
+        scoreSelectedPostingIfNeeded();
+    }
+}
+
+void AddCandidateSheet::clearExisting()
+{
+    if (!m_existing)
+        return;
+    m_existing = nullptr;
+    Q_EMIT existingChanged();
+    refreshExistingResults();
+}
+
+void AddCandidateSheet::closeExistingResults()
+{
+    if (!m_showExistingResults)
+        return;
+    m_showExistingResults = false;
+    Q_EMIT existingResultsChanged();
+}
+
+QString AddCandidateSheet::existingName() const
+{
+    return m_existing ? m_existing->name() : QString();
+}
+
+QString AddCandidateSheet::existingInitial() const
+{
+    return m_existing ? firstLetter(m_existing->name()) : QString();
+}
+
+QString AddCandidateSheet::existingRole() const
+{
+    return m_existing ? m_existing->extractedRole().value_or(QString()) : QString();
+}
+
+QString AddCandidateSheet::existingFrom() const
+{
+    const JobPosting *posting = m_existing ? m_existing->jobPosting() : nullptr;
+    if (!posting)
+        return {};
+    return localizeText(QStringLiteral("from"), QStringLiteral("из")) + QLatin1Char(' ') + posting->title();
+}
+
+// --- résumé ---------------------------------------------------------------------------------
+
+void AddCandidateSheet::setIsDropTargeted(bool targeted)
+{
+    if (m_isDropTargeted == targeted)
+        return;
+    m_isDropTargeted = targeted;
+    Q_EMIT isDropTargetedChanged();
+}
+
+QString AddCandidateSheet::summaryLine() const
+{
+    if (!m_cvSummary)
+        return {};
+    QStringList parts;
+    for (const QString &part : {m_cvSummary->currentRole, m_cvSummary->yearsOfExperience}) {
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+QStringList AddCandidateSheet::summarySkills() const
+{
+    return m_cvSummary ? m_cvSummary->keySkills.mid(0, kMaxSummarySkills) : QStringList();
+}
+
+QStringList AddCandidateSheet::fileNameFilters()
+{
+    return {localizeText(QStringLiteral("Résumés"), QStringLiteral("Резюме")) + QStringLiteral(" (")
+            + CVExtraction::supportedFilePatterns().join(QLatin1Char(' ')) + QLatin1Char(')')};
+}
+
+QString AddCandidateSheet::dropHint()
+{
+    return CVExtraction::dropHint();
+}
+
+bool AddCandidateSheet::handleCVDrop(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return false;
+    processCV(urls.first(), false);
+    return true;
+}
+
+void AddCandidateSheet::handleImportError(const QString &description)
+{
+    setError(description);
+}
+
+void AddCandidateSheet::processCV(const QUrl &file, bool fromChooser)
+{
+    // Linux grants no per-file access: where the file came from changes nothing here.
+    Q_UNUSED(fromChooser);
+    if (!file.isLocalFile())
+        return;
+    cancelFill();
+    m_processingToken.cancel();
+    m_processingToken = CancelToken();
+    ++m_run;
+    // A scoring still running belongs to the earlier résumé.
+    m_scoringToken.cancel();
+    ++m_scoring;
+    setIsExtracting(true);
+    setIsScoring(false);
+    setError(QString());
+    runProcessing(QPointer<AddCandidateSheet>(this), file.toLocalFile(), m_run, m_settings.sleeper, &m_translation,
+                  m_processingToken);
+}
+
+QCoro::Task<void> AddCandidateSheet::runProcessing(QPointer<AddCandidateSheet> self, QString path, quint64 run,
+                                                   Sleeper *sleeper, const AITranslationService *translation,
+                                                   CancelToken token)
+{
+    // Only the newest run of a living sheet may write; a cancelled one ends silently.
+    auto current = [&] { return self && !token.isCancelled() && self->m_run == run; };
+
+    QString text;
+    QString failure;
+    try {
+        // Read off the main thread, under the reader's limits.
+        text = co_await CVExtraction::extractTextInBackground(path);
+    } catch (...) {
+        failure = TaskFailure::textOfCurrent();
+    }
+    if (!current())
+        co_return;
+    if (!failure.isEmpty()) {
+        self->setError(failure);
+        self->setIsExtracting(false);
+        self->setIsScoring(false);
+        Q_EMIT self->processingFinished();
+        co_return;
+    }
+
+    const QString label = localizeText(QStringLiteral("CV analysis"), QStringLiteral("Анализ резюме"));
+    std::optional<CVSummary> summary;
+    try {
+        std::function<QCoro::Task<CVSummary>(CancelToken)> operation = [text, translation, sleeper](CancelToken t) {
+            return summarizeText(text, translation, sleeper, std::move(t));
+        };
+        summary = co_await TimeLimit::withTimeout<CVSummary>(kAnalysisLimit, label, sleeper, std::move(operation));
+    } catch (...) {
+        failure = TaskFailure::textOfCurrent();
+    }
+    if (!current())
+        co_return;
+    if (!summary) {
+        // The text of a run whose analysis failed is not kept.
+        self->setError(failure);
+        self->setIsExtracting(false);
+        self->setIsScoring(false);
+        Q_EMIT self->processingFinished();
+        co_return;
+    }
+    self->setExtractedText(text);
+    self->setSummary(*summary);
+    self->setIsExtracting(false);
+    self->startFieldFill(summary->candidateName, text);
+    if (self->effectiveRole())
+        self->startScoring();
+    Q_EMIT self->processingFinished();
+}
+
+void AddCandidateSheet::clearAnalysis()
+{
+    cancelFill();
+    setSummary(std::nullopt);
+    setExtractedText(std::nullopt);
+    setMatch(std::nullopt, std::nullopt);
+}
+
+void AddCandidateSheet::setExtractedText(const std::optional<QString> &text)
+{
+    if (m_extractedText == text)
+        return;
+    m_extractedText = text;
+    dropStaleMatch();
+}
+
+void AddCandidateSheet::setSummary(const std::optional<CVSummary> &summary)
+{
+    if (m_cvSummary == summary)
+        return;
+    m_cvSummary = summary;
+    Q_EMIT summaryChanged();
+}
+
+// --- scoring --------------------------------------------------------------------------------
+
+std::optional<AddCandidateSheet::ScoreKey> AddCandidateSheet::currentScoreKey() const
+{
+    const JobPosting *role = effectiveRole();
+    if (!role || !m_extractedText)
+        return std::nullopt;
+    return ScoreKey{*m_extractedText, role->persistentModelID()};
+}
+
+void AddCandidateSheet::startScoring()
+{
+    const std::optional<ScoreKey> key = currentScoreKey();
+    const JobPosting *role = effectiveRole();
+    if (!key || !role)
+        return;
+    // A snapshot of the role, taken here on the main thread: the record never leaves it.
+    MatchScoringService::Request request;
+    request.resumeText = key->text;
+    request.mustHaveSkills = role->mustHaveSkills();
+    request.niceToHaveSkills = role->niceToHaveSkills();
+    request.roleDescription = role->roleDescription();
+    request.calibration = role->calibration();
+    m_scoringToken.cancel();
+    m_scoringToken = CancelToken();
+    const quint64 scoring = ++m_scoring;
+    m_scoringKey = key;
+    setIsScoring(true);
+    runScoring(QPointer<AddCandidateSheet>(this), std::move(request), *key, scoring, m_settings.sleeper,
+               &m_translation, m_scoringToken);
+}
+
+QCoro::Task<void> AddCandidateSheet::runScoring(QPointer<AddCandidateSheet> self, MatchScoringService::Request request,
+                                                ScoreKey key, quint64 scoring, Sleeper *sleeper,
+                                                const AITranslationService *translation, CancelToken token)
+{
+    const QString label = localizeText(QStringLiteral("Match scoring"), QStringLiteral("Оценка совпадения"));
+    std::optional<MatchResult> result;
+    QString failure;
+    try {
+        std::function<QCoro::Task<MatchResult>(CancelToken)> operation = [request, translation,
+                                                                          sleeper](CancelToken t) {
+            return scoreRequest(request, translation, sleeper, std::move(t));
+        };
+        result = co_await TimeLimit::withTimeout<MatchResult>(kScoringLimit, label, sleeper, std::move(operation));
+    } catch (...) {
+        failure = TaskFailure::textOfCurrent();
+    }
+    if (!self || token.isCancelled() || self->m_scoring != scoring)
+        co_return;
+    // The résumé or the role may have changed while this ran: then the result is nobody's.
+    const bool stillCurrent = self->currentScoreKey() == std::optional<ScoreKey>(key);
+    if (stillCurrent) {
+        if (result)
+            self->setMatch(result, key);
+        else
+            self->setError(failure);
+    }
+    self->m_scoringKey.reset();
+    self->setIsScoring(false);
+    Q_EMIT self->scoringFinished();
+}
+
+void AddCandidateSheet::scoreSelectedPostingIfNeeded()
+{
+    // A run still analysing scores its own text against the role it finds then.
+    if (!effectiveRole() || !m_extractedText || m_match || m_isScoring || m_isExtracting)
+        return;
+    startScoring();
+}
+
+void AddCandidateSheet::dropStaleMatch()
+{
+    const std::optional<ScoreKey> key = currentScoreKey();
+    if (m_matchKey && m_matchKey != key)
+        setMatch(std::nullopt, std::nullopt);
+    if (m_isScoring && m_scoringKey && m_scoringKey != key) {
+        m_scoringToken.cancel();
+        ++m_scoring;
+        m_scoringKey.reset();
+        setIsScoring(false);
+    }
+}
+
+void AddCandidateSheet::setMatch(const std::optional<MatchResult> &match, std::optional<ScoreKey> key)
+{
+    if (!m_match && !match)
+        return;
+    m_match = match;
+    m_matchKey = match ? key : std::nullopt;
+    Q_EMIT matchChanged();
+}
+
+std::optional<MatchResult> AddCandidateSheet::matchResult() const
+{
+    return m_match;
+}
+
+int AddCandidateSheet::matchScore() const
+{
+    return m_match ? m_match->overallScore : 0;
+}
+
+QString AddCandidateSheet::matchRecommendation() const
+{
+    return m_match ? displayName(m_match->recommendation) : QString();
+}
+
+QString AddCandidateSheet::matchSummary() const
+{
+    return m_match ? m_match->summary : QString();
+}
+
+// --- fill -----------------------------------------------------------------------------------
+
+void AddCandidateSheet::startFieldFill(const QString &name, const QString &text)
+{
+    cancelFill();
+    m_fillToken = CancelToken();
+    m_isFilling = true;
+    runFill(QPointer<AddCandidateSheet>(this), name, text, ++m_fillRun, m_settings.fillSleeper, m_fillTiming,
+            m_fillToken);
+}
+
+void AddCandidateSheet::cancelFill()
+{
+    m_fillToken.cancel();
+}
+
+QString *AddCandidateSheet::fillField(int index)
+{
+    switch (index) {
+    case 0:
+        return &m_candidateName;
+    case 1:
+        return &m_email;
+    case 2:
+        return &m_phone;
+    case 3:
+        return &m_linkedIn;
+    default:
+        return &m_portfolio;
+    }
+}
+
+QCoro::Task<void> AddCandidateSheet::runFill(QPointer<AddCandidateSheet> self, QString name, QString text,
+                                             quint64 fill, Sleeper *sleeper, FillTiming timing, CancelToken token)
+{
+    auto alive = [&] { return self && !token.isCancelled(); };
+    auto finish = [&] {
+        if (self && self->m_fillRun == fill) {
+            self->m_isFilling = false;
+            Q_EMIT self->fillFinished();
+        }
+    };
+    co_await pause(sleeper, timing.startPause, token);
+    if (!alive()) {
+        finish();
+        co_return;
+    }
+    self->setShowManualFields(true);
+    co_await pause(sleeper, timing.openPause, token);
+    const auto &steps = fillSteps();
+    for (int i = 0; i < int(steps.size()); ++i) {
+        if (!alive()) {
+            finish();
+            co_return;
+        }
+        const std::optional<QString> value = self->fillField(i)->isEmpty() ? steps[i].value(name, text) : std::nullopt;
+        if (value) {
+            const QList<qsizetype> ends = Graphemes::clusterEnds(*value);
+            qsizetype start = 0;
+            for (qsizetype end : ends) {
+                if (!alive()) {
+                    finish();
+                    co_return;
+                }
+                self->fillField(i)->append(value->mid(start, end - start));
+                start = end;
+                Q_EMIT self->formChanged();
+                co_await pause(sleeper, steps[i].step, token);
+            }
+        }
+        if (i + 1 < int(steps.size()))
+            co_await pause(sleeper, timing.fieldPause, token);
+    }
+    finish();
+}
+
+// --- profile links --------------------------------------------------------------------------
+
+void AddCandidateSheet::setProfileURLInput(const QString &text)
+{
+    if (m_profileURLInput == text)
+        return;
+    m_profileURLInput = text;
+    Q_EMIT profileURLInputChanged();
+    setProfileURLError(QString());
+}
+
+bool AddCandidateSheet::canAddProfileURL() const
+{
+    return !Blanks::trimmed(m_profileURLInput).isEmpty();
+}
+
+QVariantList AddCandidateSheet::profileLinks() const
+{
+    QVariantList out;
+    for (const QString &link : m_profileURLs) {
+        out << QVariantMap{{QStringLiteral("url"), link},
+                           {QStringLiteral("label"), ProfileLinks::label(link)},
+                           {QStringLiteral("icon"), ProfileLinks::icon(link)}};
+    }
+    return out;
+}
+
+void AddCandidateSheet::addProfileURL()
+{
+    if (!canAddProfileURL())
+        return;
+    const std::optional<QString> link = ProfileLinks::normalized(m_profileURLInput);
+    if (!link) {
+        // Kept in the field, so that it can be corrected.
+        setProfileURLError(ProfileLinks::refusalText());
+        return;
+    }
+    if (!m_profileURLs.contains(*link))
+        setProfileURLs(m_profileURLs + QStringList{*link});
+    setProfileURLInput(QString());
+}
+
+void AddCandidateSheet::removeProfileURL(const QString &link)
+{
+    QStringList kept = m_profileURLs;
+    kept.removeAll(link);
+    setProfileURLs(kept);
+}
+
+void AddCandidateSheet::setProfileURLs(const QStringList &links)
+{
+    if (m_profileURLs == links)
+        return;
+    m_profileURLs = links;
+    Q_EMIT profileURLsChanged();
+}
+
+void AddCandidateSheet::setProfileURLError(const QString &text)
+{
+    if (m_profileURLError == text)
+        return;
+    m_profileURLError = text;
+    Q_EMIT profileURLErrorChanged();
+}
+
+// --- manual fields --------------------------------------------------------------------------
+
+void AddCandidateSheet::setShowManualFields(bool shown)
+{
+    if (m_showManualFields == shown)
+        return;
+    m_showManualFields = shown;
+    Q_EMIT showManualFieldsChanged();
+}
+
+#define VELQ_FORM_SETTER(setter, member)                                                                   \
+    void AddCandidateSheet::setter(const QString &v)                                                       \
+    {                                                                                                      \
+        if (member == v)                                                                                   \
+            return;                                                                                        \
+        member = v;                                                                                        \
+        Q_EMIT formChanged();                                                                              \
+    }
+VELQ_FORM_SETTER(setCandidateName, m_candidateName)
+VELQ_FORM_SETTER(setEmail, m_email)
+VELQ_FORM_SETTER(setPhone, m_phone)
+VELQ_FORM_SETTER(setLinkedIn, m_linkedIn)
+VELQ_FORM_SETTER(setPortfolio, m_portfolio)
+VELQ_FORM_SETTER(setSource, m_source)
+#undef VELQ_FORM_SETTER
+
+// --- state ----------------------------------------------------------------------------------
+
+void AddCandidateSheet::setIsExtracting(bool on)
+{
+    if (m_isExtracting == on)
+        return;
+    m_isExtracting = on;
+    Q_EMIT isExtractingChanged();
+}
+
+void AddCandidateSheet::setIsScoring(bool on)
+{
+    if (m_isScoring == on)
+        return;
+    m_isScoring = on;
+    Q_EMIT isScoringChanged();
+}
+
+void AddCandidateSheet::setError(const QString &text)
+{
+    if (m_error == text)
+        return;
+    m_error = text;
+    Q_EMIT errorChanged();
+}
+
+// --- save -----------------------------------------------------------------------------------
+
+bool AddCandidateSheet::canSave() const
+{
+    if (!effectiveRole())
+        return false;
+    if (m_existing)
+        return true;
+    return !Blanks::trimmed(m_candidateName).isEmpty() || m_cvSummary.has_value();
+}
+
+QString AddCandidateSheet::saveLabel() const
+{
+    return m_existing ? localizeText(QStringLiteral("Link to Role"), QStringLiteral("Привязать к роли"))
+                      : localizeText(QStringLiteral("Add Candidate"), QStringLiteral("Добавить кандидата"));
+}
+
+QString AddCandidateSheet::saveIcon() const
+{
+    return m_existing ? QStringLiteral("link.badge.plus") : QStringLiteral("person.badge.plus");
+}
+
+QString AddCandidateSheet::roleHint() const
+{
+    if (effectiveRole())
+        return {};
+    const bool wouldSave = m_existing || !Blanks::trimmed(m_candidateName).isEmpty() || m_cvSummary.has_value();
+    if (!wouldSave)
+        return {};
+    return localizeText(QStringLiteral("Pick a role for this candidate"), QStringLiteral("Выберите роль для кандидата"));
+}
+
+bool AddCandidateSheet::offersNewRole() const
+{
+    if (roleHint().isEmpty() || !m_context || !m_auth)
+        return false;
+    FetchDescriptor<JobPosting> active;
+    active.predicate = [](const JobPosting &p) { return p.isActive(); };
+    const WorkspaceScope scope = WorkspaceScope::of(m_auth->activeOrganization(), m_auth->currentUser());
+    return scope.filter(m_context->fetch(active)).isEmpty();
+}
+
+void AddCandidateSheet::requestNewRole()
+{
+    Q_EMIT newRoleRequested();
+}
+
+void AddCandidateSheet::saveCandidate()
+{
+    if (!canSave() || isBusy() || !m_context)
+        return;
+    if (m_existing)
+        linkExisting();
+    else
+        createCandidate();
+    cancelWork();
+    Q_EMIT dismissRequested();
+}
+
+void AddCandidateSheet::linkExisting()
+{
+    JobPosting *role = effectiveRole();
+    Candidate *c = m_existing;
+    if (!role || !c || c->isDeleted())
+        return;
+    // Already in this role (its own, adopted): its status and assessment stay as they are.
+    if (c->jobPosting() && c->jobPosting()->persistentModelID() == role->persistentModelID())
+        return;
+    c->setJobPosting(role);
+    c->setStatus(PipelineStatus::New);
+    c->setUpdatedAt(m_settings.clock->now());
+    c->setMatchScore(std::nullopt);
+    c->setMatchDetails(std::nullopt);
+}
+
+AddCandidateSheet::LinkFields AddCandidateSheet::routeLinks(LinkFields f, const QStringList &links)
+{
+    for (const QString &link : links) {
+        const QString lower = link.toLower();
+        if (lower.contains(QStringLiteral("linkedin")) && !f.linkedIn)
+            f.linkedIn = link;
+        else if (lower.contains(QStringLiteral("github")) && !f.portfolio)
+            f.portfolio = link;
+        else if (!f.resume)
+            f.resume = link;
+        else if (!f.portfolio)
+            f.portfolio = link;
+    }
+    return f;
+}
+
+void AddCandidateSheet::createCandidate()
+{
+    const QString typed = Blanks::trimmed(m_candidateName);
+    Candidate::Fields fields;
+    fields.syncID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    fields.name = !typed.isEmpty() ? typed
+                                   : displayNameOrUnknown(m_cvSummary ? std::optional(m_cvSummary->candidateName)
+                                                                      : std::nullopt);
+    fields.email = nonEmpty(m_email);
+    fields.phone = nonEmpty(m_phone);
+    fields.status = PipelineStatus::New;
+    fields.addedAt = m_settings.clock->now();
+    auto *c = new Candidate(fields);
+    c->setJobPosting(effectiveRole());
+    c->setSource(nonEmpty(m_source));
+    c->setResumeText(m_extractedText);
+    const LinkFields links = routeLinks({nonEmpty(m_linkedIn), nonEmpty(m_portfolio), std::nullopt}, m_profileURLs);
+    c->setLinkedInURL(links.linkedIn);
+    c->setPortfolioURL(links.portfolio);
+    c->setResumeURL(links.resume);
+    if (m_cvSummary) {
+        c->setExtractedRole(m_cvSummary->currentRole);
+        c->setExtractedExperience(m_cvSummary->yearsOfExperience);
+        c->setExtractedSummary(m_cvSummary->summary);
+        c->setExtractedSkills(m_cvSummary->keySkills);
+    }
+    // Only a score of this résumé against this role is kept (setMatch and dropStaleMatch see to it).
+    if (m_match && m_matchKey && m_matchKey == currentScoreKey()) {
+        c->setMatchScore(m_match->overallScore);
+        c->setMatchDetails(*m_match);
+    }
+    m_context->insert(c);
+}
+
+void AddCandidateSheet::cancelWork()
+{
+    m_processingToken.cancel();
+    m_fillToken.cancel();
+    m_scoringToken.cancel();
+}
