@@ -28,7 +28,6 @@
 #include "platform/ui/DesktopUrlOpener.h"
 #include "CommunicationServices.h"
 #include "integrations/CalendarAccess.h"
-#include "platform/core/EdsCalendarStore.h"
 #include "platform/core/MailApplication.h"
 
 #include <QGuiApplication>

@@ -388,6 +388,7 @@ void DashboardSheets::update()
         }
         m_inboxSheet = new InboxImportViewModel(*m_inbox, *m_context, postings, m_lists.scope(), this);
         connect(m_inboxSheet, &InboxImportViewModel::dismissRequested, this, &DashboardSheets::close);
+    }
     // The add-candidate sheet outlives a new-role sheet shown over it: what it holds stays.
     if (m_addCandidateSheet && !m_showAddCandidate) {
         m_addCandidateSheet->cancelWork();
