@@ -198,12 +198,15 @@ TEST_F(SkillRow, PopoverOpensAfterTheHoverRestsAndChoicesDieWithTheRow)
     EXPECT_FALSE(model->popoverOpen());
     time.advance(1ms);
     EXPECT_TRUE(model->popoverOpen());
-    EXPECT_EQ(time.pendingSleeps(), 0);
-    // Leaving does not close it, and entering while it is open starts no wait.
+    // Leaving does not close it, and entering while it is open starts no wait: dismissed
+    // right after, it stays closed however long the pointer rests.
     model->setHovered(false);
     model->setHovered(true);
     EXPECT_TRUE(model->popoverOpen());
-    EXPECT_EQ(time.pendingSleeps(), 0);
+    model->dismissPopover();
+    time.advance(1s);
+    EXPECT_FALSE(model->popoverOpen());
+    model->openPopover();
 
     QSignalSpy chosen(model.get(), &SkillRowModel::candidateChosen);
     model->choose(peer->persistentModelID().toString());
@@ -222,7 +225,6 @@ TEST_F(SkillRow, PopoverOpensAfterTheHoverRestsAndChoicesDieWithTheRow)
     leaving.reset();
     time.advance(1s);
     EXPECT_FALSE(reported);
-    EXPECT_EQ(time.pendingSleeps(), 0);
 }
 
 TEST(SkillRowLooks, ColourPercentAndBar)
