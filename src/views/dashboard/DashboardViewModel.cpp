@@ -49,7 +49,7 @@ constexpr const char *kOwn = "Dashboard";
 constexpr Route kRoutes[] = {
     {Screen::NoScreen, "", "", "", ""},
     {Screen::HomeScreen, "Home", "Главная", kPlaceholder, kOwn},
-    {Screen::ReviewScreen, "Review", "Проверка", "ReviewQueueView.qml", "Review"},
+    {Screen::ReviewScreen, "Review", "Проверка", kPlaceholder, kOwn},
     {Screen::CandidatesScreen, "Candidates", "Кандидаты", kPlaceholder, kOwn},
     {Screen::InterviewsScreen, "Interviews", "Собеседования", "InterviewListView.qml", "Interviews"},
     {Screen::PipelineScreen, "Pipeline", "Воронка", kPlaceholder, kOwn},
