@@ -13,6 +13,7 @@
 #include "WorkspaceNavigation.h"
 #include "auth/AuthService.h"
 #include "live/InterviewCoordinator.h"
+#include "model/Candidate.h"
 #include "model/Interview.h"
 #include "model/InterviewFolder.h"
 #include "model/JobPosting.h"
@@ -170,7 +171,11 @@ void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QStri
 {
     using Sheet = WorkspaceNavigation::Sheet;
     switch (sheet) {
-    case Sheet::NewInterview: setShowNewInterview(true); return;
+    case Sheet::NewInterview:
+        // A screen may ask for the sheet for one of the workspace's candidates.
+        m_newInterviewCandidate = static_cast<Candidate *>(m_lists->findByText(m_lists->candidateModel(), id));
+        setShowNewInterview(true);
+        return;
     case Sheet::NewJobPosting: setShowNewJobPosting(true); return;
     case Sheet::NewFolder: m_sheets->setShowNewFolder(true); return;
     case Sheet::RenameFolder: m_sheets->renameFolder(id); return;
@@ -475,7 +480,8 @@ void DashboardViewModel::setShowNewInterview(bool on)
             m_newInterview->deleteLater();
         NewInterviewSettings settings;
         settings.links = m_links;
-        m_newInterview = new NewInterviewViewModel(m_auth, m_coordinator, *m_context, nullptr, settings, this);
+        m_newInterview = new NewInterviewViewModel(m_auth, m_coordinator, *m_context, m_newInterviewCandidate, settings, this);
+        m_newInterviewCandidate.clear();
         // A started interview closes the sheet; the live interview then takes the selection.
         connect(m_newInterview, &NewInterviewViewModel::dismissRequested, this, [this] { setShowNewInterview(false); });
     }

@@ -268,6 +268,8 @@ private:
 
     bool m_showNewInterview = false;
     QPointer<NewInterviewViewModel> m_newInterview;
+    /// The candidate the next new-interview sheet is opened for (a screen's request), or none.
+    QPointer<Candidate> m_newInterviewCandidate;
     UrlOpener *m_links = nullptr;
     bool m_showNewJobPosting = false;
     bool m_showCommandPalette = false;

@@ -1,0 +1,480 @@
+// SPDX-License-Identifier: MIT
+#include "ReviewQueueModel.h"
+
+#include "RowUpdates.h"
+#include "ScopedRecordLists.h"
+#include "SkillBadgeStatus.h"
+#include "TaskFailure.h"
+#include "Utilities/Clock.h"
+#include "Utilities/Localization.h"
+#include "ai/Calibration.h"
+#include "model/Candidate.h"
+#include "model/CandidateTimelineDetails.h"
+#include "model/CandidateTimelineEvent.h"
+#include "model/JobPosting.h"
+#include "model/ModelContext.h"
+#include "model/Organization.h"
+#include "model/StoreError.h"
+
+#include <QLoggingCategory>
+#include <QSet>
+
+#include <algorithm>
+#include <climits>
+
+Q_LOGGING_CATEGORY(lcReview, "com.velq.ai.review")
+
+namespace {
+
+QSet<QString> lowerCased(const QStringList &skills)
+{
+    QSet<QString> set;
+    set.reserve(skills.size());
+    for (const QString &s : skills)
+        set.insert(s.toLower());
+    return set;
+}
+
+bool isNew(const Candidate &candidate)
+{
+    return candidate.status() == PipelineStatus::New;
+}
+
+} // namespace
+
+ReviewQueueModel::ReviewQueueModel(ScopedRecordLists &lists, ModelContext &context,
+                                   std::shared_ptr<const MatchScoringService> scoring, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_lists(lists)
+    , m_context(&context)
+    , m_scoringService(std::move(scoring))
+{
+    if (m_scoringService)
+        m_scoring = std::make_shared<CandidateMatchScoring>(context, *m_scoringService);
+    connect(&context, &ModelContext::didChange, this, [this] { scheduleRefresh(); });
+    connect(&lists, &ScopedRecordLists::listsReplaced, this, [this] { scheduleRefresh(); });
+    refresh();
+}
+
+ReviewQueueModel::~ReviewQueueModel() = default;
+
+int ReviewQueueModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_cards.size());
+}
+
+QVariant ReviewQueueModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_cards.size())
+        return {};
+    const Card &c = m_cards.at(index.row());
+    switch (role) {
+    case CandidateIdRole: return c.id.toString();
+    case NameRole: return c.name;
+    case HasRoleRole: return c.hasRole;
+    case RoleTextRole: return c.roleText;
+    case ExperienceRole: return c.experience;
+    case SummaryRole: return c.summary;
+    case HasScoreRole: return c.score.has_value();
+    case ScoreRole: return c.score ? int(std::clamp<qint64>(*c.score, INT_MIN, INT_MAX)) : 0;
+    case PostingTitleRole: return c.postingTitle;
+    case BadgesRole: return c.badges;
+    case BestFitTextRole: return c.bestFitText;
+    case BestFitPartsRole: return c.bestFitParts;
+    case CanReplyRole: return c.canReply;
+    case CanHandOffRole: return c.canHandOff;
+    case ReassignChoicesRole: return c.reassignChoices;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> ReviewQueueModel::roleNames() const
+{
+    return {
+        {CandidateIdRole, "candidateId"},
+        {NameRole, "name"},
+        {HasRoleRole, "hasRole"},
+        {RoleTextRole, "roleText"},
+        {ExperienceRole, "experience"},
+        {SummaryRole, "summary"},
+        {HasScoreRole, "hasScore"},
+        {ScoreRole, "score"},
+        {PostingTitleRole, "postingTitle"},
+        {BadgesRole, "badges"},
+        {BestFitTextRole, "bestFitText"},
+        {BestFitPartsRole, "bestFitParts"},
+        {CanReplyRole, "canReply"},
+        {CanHandOffRole, "canHandOff"},
+        {ReassignChoicesRole, "reassignChoices"},
+    };
+}
+
+QList<JobPosting *> ReviewQueueModel::activePostings() const
+{
+    QList<JobPosting *> active;
+    for (JobPosting *p : m_lists.jobPostings()) {
+        if (p && p->isActive())
+            active.append(p);
+    }
+    std::stable_sort(active.begin(), active.end(),
+                     [](const JobPosting *a, const JobPosting *b) { return a->createdAt() > b->createdAt(); });
+    return active;
+}
+
+QList<Candidate *> ReviewQueueModel::queueCandidates() const
+{
+    QList<Candidate *> queue;
+    for (Candidate *c : m_lists.candidates()) {
+        if (c && isNew(*c))
+            queue.append(c);
+    }
+    std::stable_sort(queue.begin(), queue.end(),
+                     [](const Candidate *a, const Candidate *b) { return a->addedAt() > b->addedAt(); });
+    return queue;
+}
+
+std::optional<ReviewQueueModel::BestFit> ReviewQueueModel::bestFit(const Candidate &candidate,
+                                                                   const QList<JobPosting *> &activePostings)
+{
+    const QSet<QString> skills = lowerCased(candidate.extractedSkills());
+    if (skills.isEmpty() || activePostings.isEmpty())
+        return std::nullopt;
+    const JobPosting *own = candidate.jobPosting();
+    std::optional<BestFit> best;
+    for (JobPosting *posting : activePostings) {
+        if (own && posting->persistentModelID() == own->persistentModelID())
+            continue;
+        const QSet<QString> wanted = lowerCased(posting->mustHaveSkills() + posting->niceToHaveSkills());
+        int overlap = 0;
+        for (const QString &s : wanted)
+            overlap += skills.contains(s) ? 1 : 0;
+        // The first role sharing a skill leads; a later one only by sharing strictly more.
+        if (overlap >= 1 && (!best || overlap > best->overlap))
+            best = BestFit{posting, overlap};
+    }
+    return best;
+}
+
+ReviewQueueModel::Card ReviewQueueModel::cardOf(const Candidate &candidate, const QList<JobPosting *> &active) const
+{
+    Card card;
+    card.id = candidate.persistentModelID();
+    card.name = candidate.name();
+    const std::optional<QString> role = candidate.extractedRole();
+    card.hasRole = role.has_value();
+    card.roleText = role.value_or(QString());
+    card.experience = candidate.extractedExperience().value_or(QString());
+    card.summary = candidate.extractedSummary().value_or(QString());
+    card.score = candidate.matchScore();
+    const JobPosting *posting = candidate.jobPosting();
+    card.postingTitle = posting ? posting->title() : QString();
+    if (const std::optional<MatchResult> details = candidate.matchDetails()) {
+        for (const SkillMatch &m : details->skillMatches.mid(0, kMaxBadges)) {
+            card.badges.append(QVariantMap{{QStringLiteral("skill"), m.skill},
+                                           {QStringLiteral("status"), int(SkillBadgeStatus::of(m))}});
+        }
+    }
+    if (const std::optional<BestFit> fit = bestFit(candidate, active)) {
+        const QString title = fit->posting->title();
+        const QString n = QString::number(fit->overlap);
+        card.bestFitText = localizeText(QStringLiteral("Best fit: **") + title + QStringLiteral("** (") + n
+                                            + QStringLiteral(" skill overlap)"),
+                                        QStringLiteral("Лучшее совпадение: **") + title + QStringLiteral("** (") + n
+                                            + QStringLiteral(" совпадающих навыков)"));
+        // Shown with the title in bold: the text before it, the title, the text after it.
+        const qsizetype open = card.bestFitText.indexOf(QStringLiteral("**"));
+        const qsizetype close = card.bestFitText.lastIndexOf(QStringLiteral("**"));
+        card.bestFitParts = {card.bestFitText.left(open), title, card.bestFitText.mid(close + 2)};
+    }
+    // An empty address still counts as one.
+    card.canReply = candidate.email().has_value();
+    const Organization *organization = posting ? posting->organization() : nullptr;
+    card.canHandOff = organization && organization->teamMembers().size() >= 2;
+    if (active.size() >= 2) {
+        for (const JobPosting *p : active) {
+            if (posting && p->persistentModelID() == posting->persistentModelID())
+                continue;
+            card.reassignChoices.append(
+                QVariantMap{{QStringLiteral("id"), p->persistentModelID().toString()}, {QStringLiteral("title"), p->title()}});
+        }
+    }
+    return card;
+}
+
+void ReviewQueueModel::scheduleRefresh()
+{
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshQueued = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+void ReviewQueueModel::refresh()
+{
+    const QList<JobPosting *> active = activePostings();
+    QList<Card> wanted;
+    for (const Candidate *c : queueCandidates())
+        wanted.append(cardOf(*c, active));
+    const int before = count();
+    RowUpdates::apply(
+        m_cards, wanted, [](const Card &c) { return c.id; },
+        [this](int row) {
+            beginRemoveRows({}, row, row);
+            m_cards.removeAt(row);
+            endRemoveRows();
+        },
+        [this](int from, int to) {
+            beginMoveRows({}, from, from, {}, to);
+            m_cards.move(from, to);
+            endMoveRows();
+        },
+        [this](int row, const Card &card) {
+            beginInsertRows({}, row, row);
+            m_cards.insert(row, card);
+            endInsertRows();
+        });
+    for (int row = 0; row < m_cards.size(); ++row) {
+        if (!(m_cards.at(row) == wanted.at(row))) {
+            m_cards[row] = wanted.at(row);
+            Q_EMIT dataChanged(index(row), index(row));
+        }
+    }
+    if (count() != before)
+        Q_EMIT countChanged();
+}
+
+Candidate *ReviewQueueModel::queuedCandidate(const QString &id) const
+{
+    for (Candidate *c : m_lists.candidates()) {
+        if (c && c->persistentModelID().toString() == id)
+            return isNew(*c) && !m_busy.contains(c->persistentModelID()) ? c : nullptr;
+    }
+    return nullptr;
+}
+
+bool ReviewQueueModel::screen(const QString &candidateId)
+{
+    return startStatusChange(candidateId, false);
+}
+
+bool ReviewQueueModel::skip(const QString &candidateId)
+{
+    return startStatusChange(candidateId, true);
+}
+
+bool ReviewQueueModel::startStatusChange(const QString &candidateId, bool reject)
+{
+    Candidate *candidate = queuedCandidate(candidateId);
+    if (!candidate || !m_context)
+        return false;
+    QPointer<Candidate> target(candidate);
+    QPointer<ModelContext> context = m_context;
+    Change change = [target, context, reject]() -> std::function<void()> {
+        if (!target || !context || !isNew(*target))
+            return {};
+        const PipelineStatus next = reject ? PipelineStatus::Rejected : PipelineStatus::Screening;
+        const QDateTime now = context->clock().now();
+        const QDateTime updatedBefore = target->updatedAt();
+        JobPosting *posting = target->jobPosting();
+        QPointer<JobPosting> postingRef(posting);
+        const std::optional<QByteArray> calibrationBefore = posting ? posting->calibrationData() : std::nullopt;
+        const QDateTime postingUpdatedBefore = posting ? posting->updatedAt() : QDateTime();
+
+        target->setStatus(next);
+        target->setUpdatedAt(now);
+        CandidateTimelineEvent::Fields f;
+        f.candidate = target;
+        f.kind = CandidateTimelineEvent::Kind::StatusChanged;
+        f.title = catalogueText(QStringLiteral("Moved to %1"))
+                      .arg(catalogueText(reject ? QStringLiteral("Rejected") : QStringLiteral("Screening")));
+        f.aiSummary = CandidateTimelineDetails::makeStatusChangeTimelineDetail(*target, PipelineStatus::New, next);
+        f.occurredAt = now;
+        QPointer<CandidateTimelineEvent> event(context->insert(new CandidateTimelineEvent(f)));
+        if (reject)
+            Calibration::onStatusChange(target, next);
+        return [target, context, event, updatedBefore, postingRef, calibrationBefore, postingUpdatedBefore] {
+            if (context && event)
+                context->deleteRecord(event);
+            if (target) {
+                target->setStatus(PipelineStatus::New);
+                target->setUpdatedAt(updatedBefore);
+            }
+            if (postingRef && postingRef->calibrationData() != calibrationBefore) {
+                postingRef->setCalibrationData(calibrationBefore);
+                postingRef->setUpdatedAt(postingUpdatedBefore);
+            }
+        };
+    };
+    run(candidate, std::move(change), false);
+    return true;
+}
+
+bool ReviewQueueModel::reassign(const QString &candidateId, const QString &postingId)
+{
+    Candidate *candidate = queuedCandidate(candidateId);
+    if (!candidate || !m_context)
+        return false;
+    JobPosting *next = nullptr;
+    for (JobPosting *p : activePostings()) {
+        if (p->persistentModelID().toString() == postingId)
+            next = p;
+    }
+    // Only an active role of this workspace, and never the one it already has.
+    if (!next || (candidate->jobPosting() && candidate->jobPosting()->persistentModelID() == next->persistentModelID()))
+        return false;
+    QPointer<Candidate> target(candidate);
+    QPointer<JobPosting> posting(next);
+    QPointer<ModelContext> context = m_context;
+    Change change = [target, posting, context]() -> std::function<void()> {
+        if (!target || !posting || !context || !isNew(*target))
+            return {};
+        QPointer<JobPosting> previous(target->jobPosting());
+        if (previous && previous->persistentModelID() == posting->persistentModelID())
+            return {};
+        const QDateTime now = context->clock().now();
+        const QDateTime updatedBefore = target->updatedAt();
+        const std::optional<qint64> scoreBefore = target->matchScore();
+        const std::optional<QByteArray> detailsBefore = target->matchDetailsData();
+
+        target->setJobPosting(posting);
+        // The score was the old role's: it goes until the candidate is scored against this one.
+        target->setMatchScore(std::nullopt);
+        target->setMatchDetailsData(std::nullopt);
+        target->setUpdatedAt(now);
+        CandidateTimelineEvent::Fields f;
+        f.candidate = target;
+        f.kind = CandidateTimelineEvent::Kind::Reassigned;
+        f.title = catalogueText(QStringLiteral("Reassigned to %1")).arg(posting->title());
+        f.aiSummary = previous ? CandidateTimelineDetails::makeReassignmentTimelineDetail(*previous, *posting)
+                               : localizeText(QStringLiteral("Reassigned to '") + posting->title() + QStringLiteral("'."),
+                                              QStringLiteral("Переназначен на «") + posting->title() + QStringLiteral("»."));
+        f.occurredAt = now;
+        QPointer<CandidateTimelineEvent> event(context->insert(new CandidateTimelineEvent(f)));
+        return [target, context, event, previous, updatedBefore, scoreBefore, detailsBefore] {
+            if (context && event)
+                context->deleteRecord(event);
+            if (!target)
+                return;
+            target->setJobPosting(previous);
+            target->setMatchScore(scoreBefore);
+            target->setMatchDetailsData(detailsBefore);
+            target->setUpdatedAt(updatedBefore);
+        };
+    };
+    run(candidate, std::move(change), true);
+    return true;
+}
+
+void ReviewQueueModel::run(Candidate *candidate, Change change, bool thenRescore)
+{
+    const PersistentIdentifier id = candidate->persistentModelID();
+    m_busy.insert(id);
+    TaskFailure::runDetached(save(QPointer<ReviewQueueModel>(this), m_context, id, std::move(change), thenRescore));
+}
+
+QCoro::Task<void> ReviewQueueModel::save(QPointer<ReviewQueueModel> self, QPointer<ModelContext> context,
+                                         PersistentIdentifier id, Change change, bool thenRescore)
+{
+    std::optional<QString> failure;
+    try {
+        QPointer<QObject> owner(self.data());
+        co_await context->saveChange(owner, std::move(change));
+    } catch (...) {
+        failure = TaskFailure::textOfCurrent();
+    }
+    if (!self)
+        co_return;
+    self->m_busy.remove(id);
+    if (failure) {
+        qCWarning(lcReview, "ReviewQueue: a change of %s was not saved: %s", qPrintable(id.toString()), qPrintable(*failure));
+        self->setBanner(localizeText(QStringLiteral("Could not save the change: ") + *failure,
+                                     QStringLiteral("Не удалось сохранить изменение: ") + *failure));
+    } else {
+        self->setBanner(QString());
+    }
+    self->scheduleRefresh();
+    Q_EMIT self->actionFinished(id.toString(), !failure);
+    if (!failure && thenRescore)
+        TaskFailure::runDetached(rescore(self, id));
+}
+
+QCoro::Task<void> ReviewQueueModel::rescore(QPointer<ReviewQueueModel> self, PersistentIdentifier id)
+{
+    if (!self || !self->m_scoring || !self->m_context)
+        co_return;
+    const auto *candidate = static_cast<const Candidate *>(self->m_context->model(id));
+    // Without a résumé there is nothing to score: the candidate stays unscored.
+    if (!candidate || candidate->resumeText().value_or(QString()).trimmed().isEmpty())
+        co_return;
+    // The scoring and its service live on while the run is away, even when the screen goes.
+    [[maybe_unused]] const std::shared_ptr<const MatchScoringService> service = self->m_scoringService;
+    const std::shared_ptr<CandidateMatchScoring> scoring = self->m_scoring;
+    std::optional<QString> failure;
+    try {
+        co_await scoring->scoreCandidate(id);
+    } catch (...) {
+        failure = TaskFailure::textOfCurrent();
+    }
+    if (!self || !failure)
+        co_return;
+    qCWarning(lcReview, "ReviewQueue: %s was not scored against its new role: %s", qPrintable(id.toString()),
+              qPrintable(*failure));
+    self->setBanner(localizeText(QStringLiteral("Could not score the candidate against the new role: ") + *failure,
+                                 QStringLiteral("Не удалось оценить кандидата для новой роли: ") + *failure));
+}
+
+void ReviewQueueModel::reply(const QString &candidateId)
+{
+    m_replyCandidateId = candidateId;
+    Q_EMIT sheetsChanged();
+}
+
+void ReviewQueueModel::handOff(const QString &candidateId)
+{
+    m_handOffCandidateId = candidateId;
+    Q_EMIT sheetsChanged();
+}
+
+void ReviewQueueModel::interview(const QString &candidateId)
+{
+    if (m_interviewHandler) {
+        m_interviewHandler(candidateId);
+        return;
+    }
+    m_interviewCandidateId = candidateId;
+    Q_EMIT sheetsChanged();
+}
+
+void ReviewQueueModel::importEmail()
+{
+    m_showInboxImport = true;
+    Q_EMIT sheetsChanged();
+}
+
+void ReviewQueueModel::closeSheets()
+{
+    m_replyCandidateId.clear();
+    m_handOffCandidateId.clear();
+    m_interviewCandidateId.clear();
+    m_showInboxImport = false;
+    Q_EMIT sheetsChanged();
+}
+
+void ReviewQueueModel::dismissBanner()
+{
+    setBanner(QString());
+}
+
+void ReviewQueueModel::setBanner(const QString &text)
+{
+    if (text == m_bannerText)
+        return;
+    m_bannerText = text;
+    Q_EMIT bannerTextChanged();
+}
