@@ -139,6 +139,7 @@ DashboardViewModel::DashboardViewModel(AuthService &auth, InterviewCoordinator &
         return m_sidebarActions->setInterviewArchived(id, archived);
     };
     handlers.requestDeleteInterview = [this](const QString &id) { return m_sidebarActions->requestDeleteInterview(id); };
+    handlers.requestDeleteCandidate = [this](const QString &id) { return m_confirmations->askToDeleteCandidate(id); };
     m_navigation->setHandlers(std::move(handlers));
 
     connect(m_sidebar, &SidebarViewModel::snapshotChanged, this, &DashboardViewModel::detailChanged);
@@ -176,6 +177,9 @@ void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QStri
     case Sheet::NewOrganization: m_sheets->setShowNewOrganization(true); return;
     case Sheet::EditOrganization: m_sheets->editOrganization(id); return;
     case Sheet::ExportInterview: m_sheets->exportInterview(id); return;
+    // The candidate's detail sheet and the comparison are still to come.
+    case Sheet::CandidateDetail:
+    case Sheet::CandidateComparison: return;
     }
 }
 

@@ -54,6 +54,11 @@ bool WorkspaceNavigation::requestDeleteInterview(const QString &interviewId)
     return m_handlers.requestDeleteInterview && m_handlers.requestDeleteInterview(interviewId);
 }
 
+bool WorkspaceNavigation::requestDeleteCandidate(const QString &candidateId)
+{
+    return m_handlers.requestDeleteCandidate && m_handlers.requestDeleteCandidate(candidateId);
+}
+
 QObject *WorkspaceNavigation::coordinatorObject() const { return &m_coordinator; }
 
 Interview *WorkspaceNavigation::shownInterview() const { return m_shownInterview; }

@@ -48,7 +48,11 @@ public:
     enum class Destination { Home, Review, AllCandidates, AllInterviews, ActiveInterview, JobPosting, PastInterview };
     Q_ENUM(Destination)
     /// The workspace's sheets a screen may open.
-    enum class Sheet { NewInterview, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview };
+    enum class Sheet { NewInterview, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
+                       /// A candidate's detail sheet (id: the candidate's).
+                       CandidateDetail,
+                       /// The comparison of candidates (id: their identifiers, separated by spaces).
+                       CandidateComparison };
     Q_ENUM(Sheet)
 
     /// How the workspace carries out the requests.
@@ -61,6 +65,7 @@ public:
         std::function<void(Sheet sheet, const QString &id)> openSheet;
         std::function<bool(const QString &interviewId, bool archived)> setInterviewArchived;
         std::function<bool(const QString &interviewId)> requestDeleteInterview;
+        std::function<bool(const QString &candidateId)> requestDeleteCandidate;
     };
 
     WorkspaceNavigation(ScopedRecordLists &lists, AuthService &auth, InterviewCoordinator &coordinator,
@@ -84,6 +89,8 @@ public:
     Q_INVOKABLE bool setInterviewArchived(const QString &interviewId, bool archived);
     /// Asks the workspace's confirmation to delete the interview. @return whether it is pending.
     Q_INVOKABLE bool requestDeleteInterview(const QString &interviewId);
+    /// Asks the workspace's confirmation to delete the candidate. @return whether it is pending.
+    Q_INVOKABLE bool requestDeleteCandidate(const QString &candidateId);
 
     // --- readings --------------------------------------------------------------------------
     [[nodiscard]] bool hasSelection() const { return m_hasSelection; }
