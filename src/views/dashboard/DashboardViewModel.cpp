@@ -49,7 +49,7 @@ constexpr Route kRoutes[] = {
     {Screen::NoScreen, "", "", "", ""},
     {Screen::HomeScreen, "Home", "Главная", kPlaceholder, kOwn},
     {Screen::ReviewScreen, "Review", "Проверка", kPlaceholder, kOwn},
-    {Screen::CandidatesScreen, "Candidates", "Кандидаты", kPlaceholder, kOwn},
+    {Screen::CandidatesScreen, "Candidates", "Кандидаты", "AllCandidatesView.qml", "Candidates"},
     {Screen::InterviewsScreen, "Interviews", "Собеседования", "InterviewListView.qml", "Interviews"},
     {Screen::PipelineScreen, "Pipeline", "Воронка", kPlaceholder, kOwn},
     {Screen::PastInterviewScreen, "Interview", "Собеседование", "PastInterviewScreen.qml", "PastInterview"},
