@@ -56,6 +56,10 @@
         <translation>Отменено</translation>
     </message>
     <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
+    <message>
         <source>New</source>
         <translation>Новый</translation>
     </message>

@@ -50,7 +50,7 @@ constexpr Route kRoutes[] = {
     {Screen::NoScreen, "", "", "", ""},
     {Screen::HomeScreen, "Home", "Главная", "HomeScreen.qml", "Home"},
     {Screen::ReviewScreen, "Review", "Проверка", kPlaceholder, kOwn},
-    {Screen::CandidatesScreen, "Candidates", "Кандидаты", kPlaceholder, kOwn},
+    {Screen::CandidatesScreen, "Candidates", "Кандидаты", "AllCandidatesView.qml", "Candidates"},
     {Screen::InterviewsScreen, "Interviews", "Собеседования", "InterviewListView.qml", "Interviews"},
     {Screen::PipelineScreen, "Pipeline", "Воронка", kPlaceholder, kOwn},
     {Screen::PastInterviewScreen, "Interview", "Собеседование", "PastInterviewScreen.qml", "PastInterview"},
@@ -141,6 +141,7 @@ DashboardViewModel::DashboardViewModel(AuthService &auth, InterviewCoordinator &
     };
     handlers.requestDeleteInterview = [this](const QString &id) { return m_sidebarActions->requestDeleteInterview(id); };
     handlers.startScheduledInterview = [this](const QString &id) { m_scheduledStart->startInterview(id); };
+    handlers.requestDeleteCandidate = [this](const QString &id) { return m_confirmations->askToDeleteCandidate(id); };
     m_navigation->setHandlers(std::move(handlers));
 
     connect(m_sidebar, &SidebarViewModel::snapshotChanged, this, &DashboardViewModel::detailChanged);
@@ -186,6 +187,9 @@ void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QStri
     case Sheet::ComposeEmail: m_sheets->composeEmail(id); return;
     case Sheet::HandOffCandidate: m_sheets->handOffCandidate(id); return;
     case Sheet::AddCandidate: m_sheets->setShowAddCandidate(true); return;
+    // The candidate's detail sheet and the comparison are still to come.
+    case Sheet::CandidateDetail:
+    case Sheet::CandidateComparison: return;
     }
 }
 

@@ -59,6 +59,7 @@ bool DeleteConfirmations::askToDelete(Organization *organization) { return ask(m
 bool DeleteConfirmations::askToDelete(InterviewFolder *folder) { return ask(m_folder, folder); }
 bool DeleteConfirmations::askToDelete(Interview *interview) { return ask(m_interview, interview); }
 bool DeleteConfirmations::askToDelete(JobPosting *posting) { return ask(m_posting, posting); }
+bool DeleteConfirmations::askToDelete(Candidate *candidate) { return ask(m_candidate, candidate); }
 
 bool DeleteConfirmations::askToDeleteOrganization(const QString &id)
 {
@@ -87,6 +88,11 @@ bool DeleteConfirmations::askToDeleteRole(const QString &id)
     return askToDelete(static_cast<JobPosting *>(m_lists.findByText(m_lists.jobPostingModel(), id)));
 }
 
+bool DeleteConfirmations::askToDeleteCandidate(const QString &id)
+{
+    return askToDelete(static_cast<Candidate *>(m_lists.findByText(m_lists.candidateModel(), id)));
+}
+
 // --- the dialog -------------------------------------------------------------------------------
 
 DeleteConfirmations::Pending DeleteConfirmations::pending() const
@@ -99,6 +105,8 @@ DeleteConfirmations::Pending DeleteConfirmations::pending() const
         return Pending::InterviewDeletion;
     if (m_posting)
         return Pending::RoleDeletion;
+    if (m_candidate)
+        return Pending::CandidateDeletion;
     return Pending::Nothing;
 }
 
@@ -124,6 +132,8 @@ QString DeleteConfirmations::title() const
     case Pending::InterviewDeletion: return interviewTitle();
     case Pending::RoleDeletion:
         return localizeText(QStringLiteral("Remove this role?"), QStringLiteral("Удалить эту роль?"));
+    case Pending::CandidateDeletion:
+        return localizeText(QStringLiteral("Remove this candidate?"), QStringLiteral("Удалить этого кандидата?"));
     }
     return {};
 }
@@ -142,6 +152,11 @@ QString DeleteConfirmations::message() const
     case Pending::RoleDeletion:
         return localizeText(QStringLiteral("This role and all its candidates will be removed permanently."),
                             QStringLiteral("Эта роль и все её кандидаты будут удалены безвозвратно."));
+    case Pending::CandidateDeletion: {
+        const QString name = m_candidate ? m_candidate->name() : QString();
+        return localizeText(name + QStringLiteral(" and their match data will be removed for good."),
+                            name + QStringLiteral(" и данные о совпадении будут удалены безвозвратно."));
+    }
     }
     return {};
 }
@@ -156,6 +171,7 @@ bool DeleteConfirmations::confirm()
     case Pending::FolderDeletion: record = std::exchange(m_folder, nullptr).data(); break;
     case Pending::InterviewDeletion: record = std::exchange(m_interview, nullptr).data(); break;
     case Pending::RoleDeletion: record = std::exchange(m_posting, nullptr).data(); break;
+    case Pending::CandidateDeletion: record = std::exchange(m_candidate, nullptr).data(); break;
     }
     Q_EMIT pendingChanged();
     // The interview may have started between the question and the answer.
@@ -176,6 +192,7 @@ void DeleteConfirmations::cancel()
     case Pending::FolderDeletion: m_folder = nullptr; break;
     case Pending::InterviewDeletion: m_interview = nullptr; break;
     case Pending::RoleDeletion: m_posting = nullptr; break;
+    case Pending::CandidateDeletion: m_candidate = nullptr; break;
     }
     Q_EMIT pendingChanged();
 }

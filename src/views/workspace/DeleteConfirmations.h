@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/Candidate.h"
 #include "model/Interview.h"
 #include "model/InterviewFolder.h"
 #include "model/JobPosting.h"
@@ -42,7 +43,7 @@ class DeleteConfirmations : public QObject
     Q_PROPERTY(QString message READ message NOTIFY pendingChanged)
 
 public:
-    enum class Pending { Nothing, OrganizationDeletion, FolderDeletion, InterviewDeletion, RoleDeletion };
+    enum class Pending { Nothing, OrganizationDeletion, FolderDeletion, InterviewDeletion, RoleDeletion, CandidateDeletion };
     Q_ENUM(Pending)
 
     DeleteConfirmations(AuthService &auth, InterviewCoordinator &coordinator, ModelContext &context,
@@ -55,6 +56,7 @@ public:
     bool askToDelete(InterviewFolder *folder);
     bool askToDelete(Interview *interview);
     bool askToDelete(JobPosting *posting);
+    bool askToDelete(Candidate *candidate);
     /// The same from QML rows, by the record's identifier as its row gives it. An identifier
     /// of no record of the workspace (the signed-in user's organizations for an
     /// organization) asks nothing.
@@ -62,11 +64,13 @@ public:
     Q_INVOKABLE bool askToDeleteFolder(const QString &id);
     Q_INVOKABLE bool askToDeleteInterview(const QString &id);
     Q_INVOKABLE bool askToDeleteRole(const QString &id);
+    Q_INVOKABLE bool askToDeleteCandidate(const QString &id);
 
     [[nodiscard]] Organization *organizationToDelete() const { return m_organization; }
     [[nodiscard]] InterviewFolder *folderToDelete() const { return m_folder; }
     [[nodiscard]] Interview *interviewToDelete() const { return m_interview; }
     [[nodiscard]] JobPosting *roleToDelete() const { return m_posting; }
+    [[nodiscard]] Candidate *candidateToDelete() const { return m_candidate; }
 
     /// The confirmation shown: the first pending kind.
     [[nodiscard]] Pending pending() const;
@@ -107,4 +111,5 @@ private:
     QPointer<InterviewFolder> m_folder;
     QPointer<Interview> m_interview;
     QPointer<JobPosting> m_posting;
+    QPointer<Candidate> m_candidate;
 };

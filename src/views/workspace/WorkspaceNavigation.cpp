@@ -60,6 +60,11 @@ void WorkspaceNavigation::startScheduledInterview(const QString &interviewId)
         m_handlers.startScheduledInterview(interviewId);
 }
 
+bool WorkspaceNavigation::requestDeleteCandidate(const QString &candidateId)
+{
+    return m_handlers.requestDeleteCandidate && m_handlers.requestDeleteCandidate(candidateId);
+}
+
 QObject *WorkspaceNavigation::coordinatorObject() const { return &m_coordinator; }
 
 Interview *WorkspaceNavigation::shownInterview() const { return m_shownInterview; }

@@ -50,7 +50,11 @@ public:
     Q_ENUM(Destination)
     /// The workspace's sheets a screen may open.
     enum class Sheet { NewInterview, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
-                       InboxImport, ComposeEmail, HandOffCandidate, AddCandidate };
+                       InboxImport, ComposeEmail, HandOffCandidate, AddCandidate,
+                       /// A candidate's detail sheet (id: the candidate's).
+                       CandidateDetail,
+                       /// The comparison of candidates (id: their identifiers, separated by spaces).
+                       CandidateComparison };
     Q_ENUM(Sheet)
 
     /// How the workspace carries out the requests.
@@ -65,6 +69,7 @@ public:
         std::function<bool(const QString &interviewId)> requestDeleteInterview;
         /// Starts the scheduled interview through the workspace's start guard.
         std::function<void(const QString &interviewId)> startScheduledInterview;
+        std::function<bool(const QString &candidateId)> requestDeleteCandidate;
     };
 
     WorkspaceNavigation(ScopedRecordLists &lists, AuthService &auth, InterviewCoordinator &coordinator,
@@ -91,6 +96,8 @@ public:
     /// Starts the scheduled interview @p interviewId (one start at a time; a refusal or a
     /// failure shows the workspace's alert).
     Q_INVOKABLE void startScheduledInterview(const QString &interviewId);
+    /// Asks the workspace's confirmation to delete the candidate. @return whether it is pending.
+    Q_INVOKABLE bool requestDeleteCandidate(const QString &candidateId);
 
     // --- readings --------------------------------------------------------------------------
     [[nodiscard]] bool hasSelection() const { return m_hasSelection; }
