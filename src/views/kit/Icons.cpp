@@ -164,6 +164,7 @@ constexpr Entry kTable[] = {
     {"scope", "gps_fixed", 0xe1b3},
     {"slider.horizontal.3", "tune", 0xe429},
     {"slider.horizontal.below.rectangle", "tune", 0xe429},
+    {"sparkle", "flare", 0xe3e4},
     {"sparkle.magnifyingglass", "manage_search", 0xf02f},
     {"sparkles", "auto_awesome", 0xe65f},
     {"square.and.arrow.up", "ios_share", 0xe6b8},
