@@ -42,6 +42,8 @@ constexpr SheetRoute kSheets[] = {
     {Sheet::NewOrganization, "New Organization", "Новая организация", "OrganizationSheet.qml", "Dashboard"},
     {Sheet::EditOrganization, "Edit Organization", "Изменить организацию", "OrganizationSheet.qml", "Dashboard"},
     {Sheet::ExportInterview, "Export Interview", "Экспорт собеседования", "InterviewExportSheet.qml", "Export"},
+    {Sheet::CandidateComparison, "Candidate Comparison", "Сравнение кандидатов", "CandidateComparison.qml", "Comparison"},
+    {Sheet::CandidateDetail, "Candidate", "Кандидат", "CandidateDetailSheet.qml", "CandidateDetail"},
 };
 
 const SheetRoute &sheetRouteOf(Sheet sheet)
@@ -155,6 +157,38 @@ void DashboardSheets::exportInterview(const QString &id)
         setInterviewToExport(interview);
 }
 
+void DashboardSheets::showCandidate(const QString &id)
+{
+    if (auto *candidate = static_cast<Candidate *>(m_lists.findByText(m_lists.candidateModel(), id)))
+        setCandidateToShow(candidate);
+}
+
+void DashboardSheets::setCandidateToShow(Candidate *candidate)
+{
+    if (m_candidateToShow == candidate)
+        return;
+    m_candidateToShow = candidate;
+    update();
+}
+
+void DashboardSheets::compareCandidates(const QString &postingId, const QStringList &candidateIds)
+{
+    auto *posting = static_cast<JobPosting *>(m_lists.findByText(m_lists.jobPostingModel(), postingId));
+    if (!posting)
+        return;
+    QList<QPointer<Candidate>> candidates;
+    for (const QString &id : candidateIds) {
+        if (auto *candidate = static_cast<Candidate *>(m_lists.findByText(m_lists.candidateModel(), id)))
+            candidates.append(candidate);
+    }
+    m_comparisonPosting = posting;
+    m_comparedCandidates = candidates;
+    m_showComparison = true;
+    // A comparison asked for again starts afresh.
+    m_shown = Sheet::NoSheet;
+    update();
+}
+
 Sheet DashboardSheets::sheet() const { return m_shown; }
 QString DashboardSheets::source() const { return sheetSource(m_shown); }
 
@@ -188,6 +222,10 @@ QObject *DashboardSheets::sheetModel()
         return m_organizationSheet;
     if (m_shown == Sheet::ExportInterview)
         return m_exportSheet;
+    if (m_shown == Sheet::CandidateDetail)
+        return m_candidateSheet;
+    if (m_shown == Sheet::CandidateComparison)
+        return m_comparisonSheet;
     return m_shown == Sheet::NoSheet ? nullptr : this;
 }
 
@@ -210,6 +248,12 @@ void DashboardSheets::update()
     } else if (m_interviewToExport) {
         next = Sheet::ExportInterview;
         record = m_interviewToExport;
+    } else if (m_showComparison && m_comparisonPosting) {
+        next = Sheet::CandidateComparison;
+        record = m_comparisonPosting;
+    } else if (m_candidateToShow && !m_candidateToShow->isDeleted()) {
+        next = Sheet::CandidateDetail;
+        record = m_candidateToShow;
     }
     if (next == m_shown && record == m_shownRecord)
         return;
@@ -229,6 +273,12 @@ void DashboardSheets::update()
     if (m_exportSheet)
         m_exportSheet->deleteLater();
     m_exportSheet = nullptr;
+    if (m_candidateSheet)
+        m_candidateSheet->deleteLater();
+    m_candidateSheet = nullptr;
+    if (m_comparisonSheet)
+        m_comparisonSheet->deleteLater();
+    m_comparisonSheet = nullptr;
     if ((next == Sheet::NewFolder || next == Sheet::RenameFolder) && m_context) {
         InterviewFolder *existing = next == Sheet::RenameFolder ? m_folderToRename.data() : nullptr;
         m_folderSheet = new FolderSheetViewModel(m_auth, *m_context, existing, nullptr, this);
@@ -250,6 +300,28 @@ void DashboardSheets::update()
             m_auth, *m_context, [parser](QString text) { return parser->parse(std::move(text)); }, nullptr, this);
         connect(m_roleSheet, &NewJobPostingViewModel::dismissRequested, this, &DashboardSheets::close);
     }
+    if (next == Sheet::CandidateDetail) {
+        CandidateDetailModel::Presenter presenter;
+        presenter.workspacePostings = [lists = &m_lists] { return lists->jobPostings(); };
+        // The hand-off, prep-guide and report sheets are not in the workspace yet.
+        presenter.canOpen = [](CandidateDetailModel::ChildSheet sheet) {
+            return sheet == CandidateDetailModel::ChildSheet::StartInterview;
+        };
+        presenter.open = [this](CandidateDetailModel::ChildSheet, Candidate *candidate) {
+            m_dashboard.showNewInterviewFor(candidate);
+        };
+        m_candidateSheet = new CandidateDetailModel(m_candidateToShow, std::move(presenter), this);
+        connect(m_candidateSheet, &CandidateDetailModel::dismissRequested, this, &DashboardSheets::close);
+    }
+    if (next == Sheet::CandidateComparison) {
+        QList<Candidate *> candidates;
+        for (const QPointer<Candidate> &c : std::as_const(m_comparedCandidates)) {
+            if (c)
+                candidates.append(c);
+        }
+        m_comparisonSheet = new CandidateComparisonModel(candidates, m_comparisonPosting, this);
+        connect(m_comparisonSheet, &CandidateComparisonModel::dismissRequested, this, &DashboardSheets::close);
+    }
     Q_EMIT sheetChanged();
     Q_EMIT titleChanged();
 }
@@ -264,6 +336,11 @@ void DashboardSheets::close()
     case Sheet::NewOrganization: m_showNewOrganization = false; break;
     case Sheet::EditOrganization: m_organizationToEdit = nullptr; break;
     case Sheet::ExportInterview: m_interviewToExport = nullptr; break;
+    case Sheet::CandidateComparison:
+        m_showComparison = false;
+        m_comparedCandidates.clear();
+        break;
+    case Sheet::CandidateDetail: m_candidateToShow = nullptr; break;
     }
     update();
 }

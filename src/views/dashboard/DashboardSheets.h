@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CandidateComparisonModel.h"
+#include "CandidateDetailModel.h"
 #include "FolderSheetViewModel.h"
 #include "InterviewExportSheetModel.h"
 #include "NewJobPostingViewModel.h"
@@ -48,7 +50,10 @@ class DashboardSheets : public QObject
     Q_PROPERTY(bool showNewOrganization READ showNewOrganization WRITE setShowNewOrganization NOTIFY sheetChanged)
 
 public:
-    enum class Sheet { NoSheet, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview };
+    enum class Sheet {
+        NoSheet, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
+        CandidateComparison, CandidateDetail,
+    };
     Q_ENUM(Sheet)
 
     DashboardSheets(DashboardViewModel &dashboard, AuthService &auth, ModelContext &context, ScopedRecordLists &lists,
@@ -70,6 +75,15 @@ public:
     Q_INVOKABLE void renameFolder(const QString &id);
     Q_INVOKABLE void editOrganization(const QString &id);
     Q_INVOKABLE void exportInterview(const QString &id);
+    /// Opens the detail sheet of the workspace's candidate @p id; another candidate replaces it.
+    Q_INVOKABLE void showCandidate(const QString &id);
+    void setCandidateToShow(Candidate *candidate);
+    [[nodiscard]] Candidate *candidateToShow() const { return m_candidateToShow; }
+    /// Opens the comparison of the workspace's candidates @p candidateIds against its role
+    /// @p postingId; ids that name none are left out. Shown over an open detail sheet.
+    Q_INVOKABLE void compareCandidates(const QString &postingId, const QStringList &candidateIds);
+    [[nodiscard]] CandidateDetailModel *candidateSheet() const { return m_candidateSheet; }
+    [[nodiscard]] CandidateComparisonModel *comparisonSheet() const { return m_comparisonSheet; }
 
     [[nodiscard]] Sheet sheet() const;
     [[nodiscard]] QString source() const;
@@ -105,6 +119,10 @@ private:
     QPointer<InterviewFolder> m_folderToRename;
     QPointer<Organization> m_organizationToEdit;
     QPointer<Interview> m_interviewToExport;
+    QPointer<Candidate> m_candidateToShow;
+    QPointer<JobPosting> m_comparisonPosting;
+    QList<QPointer<Candidate>> m_comparedCandidates;
+    bool m_showComparison = false;
 
     Sheet m_shown = Sheet::NoSheet;
     QPointer<QObject> m_shownRecord;
@@ -112,4 +130,6 @@ private:
     QPointer<NewJobPostingViewModel> m_roleSheet;
     QPointer<OrganizationSheetViewModel> m_organizationSheet;
     QPointer<InterviewExportSheetModel> m_exportSheet;
+    QPointer<CandidateDetailModel> m_candidateSheet;
+    QPointer<CandidateComparisonModel> m_comparisonSheet;
 };

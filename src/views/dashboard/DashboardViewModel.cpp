@@ -169,13 +169,25 @@ void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QStri
 {
     using Sheet = WorkspaceNavigation::Sheet;
     switch (sheet) {
-    case Sheet::NewInterview: setShowNewInterview(true); return;
+    case Sheet::NewInterview:
+        if (!id.isEmpty())
+            showNewInterviewFor(static_cast<Candidate *>(m_lists->findByText(m_lists->candidateModel(), id)));
+        else
+            setShowNewInterview(true);
+        return;
     case Sheet::NewJobPosting: setShowNewJobPosting(true); return;
     case Sheet::NewFolder: m_sheets->setShowNewFolder(true); return;
     case Sheet::RenameFolder: m_sheets->renameFolder(id); return;
     case Sheet::NewOrganization: m_sheets->setShowNewOrganization(true); return;
     case Sheet::EditOrganization: m_sheets->editOrganization(id); return;
     case Sheet::ExportInterview: m_sheets->exportInterview(id); return;
+    case Sheet::CandidateDetail: m_sheets->showCandidate(id); return;
+    case Sheet::CandidateComparison: {
+        QStringList ids = id.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QString posting = ids.isEmpty() ? QString() : ids.takeFirst();
+        m_sheets->compareCandidates(posting, ids);
+        return;
+    }
     }
 }
 
@@ -463,6 +475,8 @@ void DashboardViewModel::setShowNewInterview(bool on)
     if (m_showNewInterview == on)
         return;
     m_showNewInterview = on;
+    if (!on)
+        m_newInterviewCandidate = nullptr;
     if (on && m_context) {
         // Each opening starts afresh. The previous sheet's model is let go only now: the
         // closing sheet may read it until it is gone.
@@ -470,11 +484,20 @@ void DashboardViewModel::setShowNewInterview(bool on)
             m_newInterview->deleteLater();
         NewInterviewSettings settings;
         settings.links = m_links;
-        m_newInterview = new NewInterviewViewModel(m_auth, m_coordinator, *m_context, nullptr, settings, this);
+        m_newInterview = new NewInterviewViewModel(m_auth, m_coordinator, *m_context, m_newInterviewCandidate, settings, this);
         // A started interview closes the sheet; the live interview then takes the selection.
         connect(m_newInterview, &NewInterviewViewModel::dismissRequested, this, [this] { setShowNewInterview(false); });
     }
     Q_EMIT sheetsChanged();
+}
+
+void DashboardViewModel::showNewInterviewFor(Candidate *candidate)
+{
+    // A sheet open for another candidate starts afresh for this one.
+    if (m_showNewInterview && m_newInterviewCandidate != candidate)
+        setShowNewInterview(false);
+    m_newInterviewCandidate = candidate;
+    setShowNewInterview(true);
 }
 
 void DashboardViewModel::setShowNewJobPosting(bool on)
