@@ -212,6 +212,10 @@
         <translation>Переназначен на «%1»</translation>
     </message>
     <message>
+        <source>Match score %1 percent</source>
+        <translation>Оценка соответствия: %1 из 100</translation>
+    </message>
+    <message>
         <source>Report generated</source>
         <translation>Отчёт готов</translation>
     </message>
