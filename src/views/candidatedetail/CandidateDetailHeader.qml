@@ -68,7 +68,8 @@ Item {
         y: 24
         spacing: 4
 
-        ScoreRingSlot {
+        MatchScoreRing {
+            objectName: "detailScoreRing"
             anchors.horizontalCenter: parent.horizontalCenter
             score: root.model.score
             size: 64

@@ -72,10 +72,13 @@ Item {
                 y: 16
                 width: 42
                 height: 42
-                ScoreRingPlaceholder {
-                    anchors.fill: parent
+                MatchScoreRing {
+                    objectName: "columnScoreRing"
+                    anchors.centerIn: parent
                     visible: root.hasScore
                     score: root.score
+                    size: 42
+                    lineWidth: 3.5
                 }
                 Rectangle {
                     objectName: "noScore"
