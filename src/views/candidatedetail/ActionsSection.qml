@@ -19,18 +19,18 @@ Column {
         tint: Theme.purple
         title: Texts.pick("Actions", "Действия")
     }
-    Item {
+    // The assignee, then the buttons; what does not fit the width goes on the next line.
+    Flow {
         width: parent.width
-        implicitHeight: Math.max(assignee.implicitHeight, buttons.implicitHeight)
+        spacing: 8
 
         Rectangle {
             id: assignee
             objectName: "assigneeChip"
             visible: root.model.hasAssignee
-            anchors.verticalCenter: parent.verticalCenter
             implicitWidth: assigneeRow.implicitWidth + 24
             implicitHeight: assigneeRow.implicitHeight + 14
-            width: Math.min(implicitWidth, parent.width - buttons.width - 8)
+            width: Math.min(implicitWidth, parent.width)
             height: implicitHeight
             radius: height / 2
             color: Qt.rgba(Theme.quaternaryFill.r, Theme.quaternaryFill.g, Theme.quaternaryFill.b, Theme.quaternaryFill.a * 0.3)
@@ -68,59 +68,53 @@ Column {
             }
         }
 
-        Row {
-            id: buttons
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
-            TintedCapsuleButton {
-                objectName: "startInterviewButton"
-                visible: root.model.canStartInterview
-                title: Texts.pick("Start Interview", "Начать собеседование")
-                symbol: "mic.fill"
-                tint: Theme.appTeal
-                fillOpacity: 0.10
-                horizontalInset: 12
-                verticalInset: 7
-                symbolSize: 12
-                onActivated: root.model.openChildSheet(CandidateDetailModel.StartInterview)
-            }
-            TintedCapsuleButton {
-                objectName: "handOffButton"
-                visible: root.model.canHandOff
-                title: Texts.pick("Hand Off", "Передать")
-                symbol: "arrow.uturn.right.circle"
-                tint: Theme.purple
-                fillOpacity: 0.10
-                horizontalInset: 12
-                verticalInset: 7
-                symbolSize: 12
-                onActivated: root.model.openChildSheet(CandidateDetailModel.HandOff)
-            }
-            TintedCapsuleButton {
-                objectName: "prepButton"
-                visible: root.model.canPrepare
-                title: root.model.prepLabel
-                symbol: "lightbulb.max.fill"
-                tint: Theme.orange
-                fillOpacity: 0.10
-                horizontalInset: 12
-                verticalInset: 7
-                symbolSize: 12
-                onActivated: root.model.openChildSheet(CandidateDetailModel.PrepGuide)
-            }
-            TintedCapsuleButton {
-                objectName: "reportButton"
-                visible: root.model.canReport
-                title: root.model.reportLabel
-                symbol: "doc.text.fill"
-                tint: Theme.appTeal
-                fillOpacity: 0.10
-                horizontalInset: 12
-                verticalInset: 7
-                symbolSize: 12
-                onActivated: root.model.openChildSheet(CandidateDetailModel.Report)
-            }
+        TintedCapsuleButton {
+            objectName: "startInterviewButton"
+            visible: root.model.canStartInterview
+            title: Texts.pick("Start Interview", "Начать собеседование")
+            symbol: "mic.fill"
+            tint: Theme.appTeal
+            fillOpacity: 0.10
+            horizontalInset: 12
+            verticalInset: 7
+            symbolSize: 12
+            onActivated: root.model.openChildSheet(CandidateDetailModel.StartInterview)
+        }
+        TintedCapsuleButton {
+            objectName: "handOffButton"
+            visible: root.model.canHandOff
+            title: Texts.pick("Hand Off", "Передать")
+            symbol: "arrow.uturn.right.circle"
+            tint: Theme.purple
+            fillOpacity: 0.10
+            horizontalInset: 12
+            verticalInset: 7
+            symbolSize: 12
+            onActivated: root.model.openChildSheet(CandidateDetailModel.HandOff)
+        }
+        TintedCapsuleButton {
+            objectName: "prepButton"
+            visible: root.model.canPrepare
+            title: root.model.prepLabel
+            symbol: "lightbulb.max.fill"
+            tint: Theme.orange
+            fillOpacity: 0.10
+            horizontalInset: 12
+            verticalInset: 7
+            symbolSize: 12
+            onActivated: root.model.openChildSheet(CandidateDetailModel.PrepGuide)
+        }
+        TintedCapsuleButton {
+            objectName: "reportButton"
+            visible: root.model.canReport
+            title: root.model.reportLabel
+            symbol: "doc.text.fill"
+            tint: Theme.appTeal
+            fillOpacity: 0.10
+            horizontalInset: 12
+            verticalInset: 7
+            symbolSize: 12
+            onActivated: root.model.openChildSheet(CandidateDetailModel.Report)
         }
     }
 }
