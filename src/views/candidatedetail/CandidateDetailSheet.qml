@@ -122,7 +122,6 @@ FocusScope {
                 objectName: "pipelineSection"
                 width: parent.width
                 model: root.viewModel
-                tintOf: root.tint
             }
             ActionsSection {
                 objectName: "actionsSection"

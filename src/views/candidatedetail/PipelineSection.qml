@@ -11,7 +11,16 @@ Column {
     id: root
 
     required property CandidateDetailModel model
-    property var tintOf: function(name) { return Theme.secondary }
+    function tintOf(name: string): color {
+        switch (name) {
+        case "teal": return Theme.appTeal
+        case "orange": return Theme.orange
+        case "purple": return Theme.purple
+        case "green": return Theme.green
+        case "red": return Theme.red
+        }
+        return Theme.secondary
+    }
 
     spacing: 12
 

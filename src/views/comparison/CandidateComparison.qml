@@ -138,7 +138,6 @@ FocusScope {
                 model: root.viewModel.columns
                 delegate: ComparisonColumn {
                     width: root.viewModel.columnWidth
-                    tintOf: root.tint
                 }
             }
         }

@@ -24,7 +24,16 @@ Item {
     required property int leadCount
     required property string leadsText
     required property var sections
-    property var tintOf: function(name) { return Theme.secondary }
+    function tintOf(name: string): color {
+        switch (name) {
+        case "teal": return Theme.appTeal
+        case "orange": return Theme.orange
+        case "purple": return Theme.purple
+        case "green": return Theme.green
+        case "red": return Theme.red
+        }
+        return Theme.secondary
+    }
 
     objectName: "comparisonColumn:" + root.name
     implicitHeight: content.implicitHeight + 16
@@ -183,7 +192,6 @@ Item {
                 model: root.sections
                 delegate: ComparisonSkillSection {
                     width: root.width
-                    tintOf: root.tintOf
                 }
             }
         }
