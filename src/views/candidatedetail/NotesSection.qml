@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import VELQ.Kit
@@ -27,38 +26,42 @@ Column {
         width: parent.width
         height: 10
     }
-    Loader {
-        objectName: "notesEditorLoader"
-        active: root.model.notesExpanded
-        visible: active
+    Rectangle {
+        id: editorCard
+        objectName: "notesEditorCard"
+        visible: root.model.notesExpanded
         width: parent.width
-        sourceComponent: Rectangle {
-            implicitHeight: Math.max(60, Math.min(120, editor.contentHeight + 20))
-            radius: 10
-            color: Qt.rgba(Theme.quaternaryFill.r, Theme.quaternaryFill.g, Theme.quaternaryFill.b, Theme.quaternaryFill.a * 0.2)
-            border.width: 0.5
-            border.color: Theme.separator
-            ScrollView {
-                anchors.fill: parent
-                anchors.margins: 10
-                TextArea {
-                    id: editor
-                    objectName: "notesEditor"
-                    wrapMode: TextEdit.Wrap
-                    textFormat: TextEdit.PlainText
-                    font.pixelSize: Theme.body.pixelSize
-                    color: Theme.primary
-                    background: null
-                    padding: 0
-                    Accessible.name: Texts.pick("Notes", "Заметки")
-                    // Read once when the editor opens; from then on the editor is the notes.
-                    Component.onCompleted: {
-                        editor.text = root.model.notes
-                        editor.forceActiveFocus()
-                    }
-                    onTextChanged: root.model.setNotes(editor.text)
-                    Keys.onEscapePressed: (event) => { event.accepted = false }
+        implicitHeight: Math.max(60, Math.min(120, editor.contentHeight + 20))
+        height: editorCard.visible ? editorCard.implicitHeight : 0
+        radius: 10
+        color: Qt.rgba(Theme.quaternaryFill.r, Theme.quaternaryFill.g, Theme.quaternaryFill.b, Theme.quaternaryFill.a * 0.2)
+        border.width: 0.5
+        border.color: Theme.separator
+        // The notes are read when the editor opens; from then on the editor is the notes.
+        onVisibleChanged: {
+            if (editorCard.visible) {
+                editor.text = root.model.notes
+                editor.forceActiveFocus()
+            }
+        }
+        ScrollView {
+            anchors.fill: parent
+            anchors.margins: 10
+            TextArea {
+                id: editor
+                objectName: "notesEditor"
+                wrapMode: TextEdit.Wrap
+                textFormat: TextEdit.PlainText
+                font.pixelSize: Theme.body.pixelSize
+                color: Theme.primary
+                background: null
+                padding: 0
+                Accessible.name: Texts.pick("Notes", "Заметки")
+                onTextChanged: {
+                    if (editorCard.visible)
+                        root.model.setNotes(editor.text)
                 }
+                Keys.onEscapePressed: (event) => { event.accepted = false }
             }
         }
     }
