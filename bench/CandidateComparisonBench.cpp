@@ -91,7 +91,8 @@ void BM_ComparisonMatrixOnly(benchmark::State &state)
     QList<QList<ComparisonMatrix::Entry>> entries;
     for (const Candidate *c : std::as_const(workspace.candidates)) {
         QList<ComparisonMatrix::Entry> list;
-        for (const SkillMatch &m : c->matchDetails()->skillMatches)
+        const MatchResult match = c->matchDetails().value_or(MatchResult());
+        for (const SkillMatch &m : match.skillMatches)
             list.append({m.skill, m.confidence});
         entries.append(list);
     }
