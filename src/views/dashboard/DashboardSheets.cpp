@@ -52,6 +52,8 @@ constexpr SheetRoute kSheets[] = {
     {Sheet::ComposeEmail, "Compose Email", "Составить письмо", "EmailComposerSheet.qml", "Communication"},
     {Sheet::HandOffCandidate, "Handoff Summary", "Сводка для передачи", "HandoffSummarySheet.qml", "Communication"},
     {Sheet::AddCandidate, "Add Candidate", "Добавить кандидата", "AddCandidateSheetView.qml", "AddCandidate"},
+    {Sheet::CandidateComparison, "Candidate Comparison", "Сравнение кандидатов", "CandidateComparison.qml", "Comparison"},
+    {Sheet::CandidateDetail, "Candidate", "Кандидат", "CandidateDetailSheet.qml", "CandidateDetail"},
 };
 
 const SheetRoute &sheetRouteOf(Sheet sheet)
@@ -243,6 +245,45 @@ void DashboardSheets::exportInterview(const QString &id)
         setInterviewToExport(interview);
 }
 
+void DashboardSheets::showCandidate(const QString &id)
+{
+    if (auto *candidate = static_cast<Candidate *>(m_lists.findByText(m_lists.candidateModel(), id)))
+        setCandidateToShow(candidate);
+}
+
+void DashboardSheets::setCandidateToShow(Candidate *candidate)
+{
+    if (m_candidateToShow == candidate)
+        return;
+    m_candidateToShow = candidate;
+    update();
+}
+
+void DashboardSheets::compareCandidates(const QString &postingId, const QStringList &candidateIds)
+{
+    auto *posting = static_cast<JobPosting *>(m_lists.findByText(m_lists.jobPostingModel(), postingId));
+    // A list that names no role (the candidate list's selection) is compared against the
+    // first candidate's role.
+    QStringList ids = candidateIds;
+    if (!posting && !postingId.isEmpty())
+        ids.prepend(postingId);
+    QList<QPointer<Candidate>> candidates;
+    for (const QString &id : ids) {
+        if (auto *candidate = static_cast<Candidate *>(m_lists.findByText(m_lists.candidateModel(), id)))
+            candidates.append(candidate);
+    }
+    if (!posting && !candidates.isEmpty())
+        posting = candidates.constFirst()->jobPosting();
+    if (!posting)
+        return;
+    m_comparisonPosting = posting;
+    m_comparedCandidates = candidates;
+    m_showComparison = true;
+    // A comparison asked for again starts afresh.
+    m_shown = Sheet::NoSheet;
+    update();
+}
+
 Sheet DashboardSheets::sheet() const { return m_shown; }
 QString DashboardSheets::source() const { return sheetSource(m_shown); }
 
@@ -284,6 +325,10 @@ QObject *DashboardSheets::sheetModel()
         return m_handoffSheet;
     if (m_shown == Sheet::AddCandidate)
         return m_addCandidateSheet;
+    if (m_shown == Sheet::CandidateDetail)
+        return m_candidateSheet;
+    if (m_shown == Sheet::CandidateComparison)
+        return m_comparisonSheet;
     return m_shown == Sheet::NoSheet ? nullptr : this;
 }
 
@@ -316,6 +361,12 @@ void DashboardSheets::update()
         record = m_candidateToHandOff;
     } else if (m_showAddCandidate) {
         next = Sheet::AddCandidate;
+    } else if (m_showComparison && m_comparisonPosting) {
+        next = Sheet::CandidateComparison;
+        record = m_comparisonPosting;
+    } else if (m_candidateToShow && !m_candidateToShow->isDeleted()) {
+        next = Sheet::CandidateDetail;
+        record = m_candidateToShow;
     }
     if (next == m_shown && record == m_shownRecord)
         return;
@@ -364,6 +415,12 @@ void DashboardSheets::update()
                                                    Clock::system(), this);
         connect(m_handoffSheet, &HandoffSheetViewModel::dismissRequested, this, &DashboardSheets::close);
     }
+    if (m_candidateSheet)
+        m_candidateSheet->deleteLater();
+    m_candidateSheet = nullptr;
+    if (m_comparisonSheet)
+        m_comparisonSheet->deleteLater();
+    m_comparisonSheet = nullptr;
     if ((next == Sheet::NewFolder || next == Sheet::RenameFolder) && m_context) {
         InterviewFolder *existing = next == Sheet::RenameFolder ? m_folderToRename.data() : nullptr;
         m_folderSheet = new FolderSheetViewModel(m_auth, *m_context, existing, nullptr, this);
@@ -407,6 +464,28 @@ void DashboardSheets::update()
             m_auth, *m_context, [parser](QString text) { return parser->parse(std::move(text)); }, nullptr, this);
         connect(m_roleSheet, &NewJobPostingViewModel::dismissRequested, this, &DashboardSheets::close);
     }
+    if (next == Sheet::CandidateDetail) {
+        CandidateDetailModel::Presenter presenter;
+        presenter.workspacePostings = [lists = &m_lists] { return lists->jobPostings(); };
+        // The hand-off, prep-guide and report sheets are not in the workspace yet.
+        presenter.canOpen = [](CandidateDetailModel::ChildSheet sheet) {
+            return sheet == CandidateDetailModel::ChildSheet::StartInterview;
+        };
+        presenter.open = [this](CandidateDetailModel::ChildSheet, Candidate *candidate) {
+            m_dashboard.showNewInterviewFor(candidate);
+        };
+        m_candidateSheet = new CandidateDetailModel(m_candidateToShow, std::move(presenter), this);
+        connect(m_candidateSheet, &CandidateDetailModel::dismissRequested, this, &DashboardSheets::close);
+    }
+    if (next == Sheet::CandidateComparison) {
+        QList<Candidate *> candidates;
+        for (const QPointer<Candidate> &c : std::as_const(m_comparedCandidates)) {
+            if (c)
+                candidates.append(c);
+        }
+        m_comparisonSheet = new CandidateComparisonModel(candidates, m_comparisonPosting, this);
+        connect(m_comparisonSheet, &CandidateComparisonModel::dismissRequested, this, &DashboardSheets::close);
+    }
     Q_EMIT sheetChanged();
     Q_EMIT titleChanged();
 }
@@ -428,6 +507,11 @@ void DashboardSheets::close()
         break;
     case Sheet::HandOffCandidate: m_candidateToHandOff = nullptr; break;
     case Sheet::AddCandidate: m_showAddCandidate = false; break;
+    case Sheet::CandidateComparison:
+        m_showComparison = false;
+        m_comparedCandidates.clear();
+        break;
+    case Sheet::CandidateDetail: m_candidateToShow = nullptr; break;
     }
     update();
 }

@@ -4,6 +4,8 @@
 #include "InboxImportViewModel.h"
 #include "integrations/InboxService.h"
 #include "AddCandidateSheet.h"
+#include "CandidateComparisonModel.h"
+#include "CandidateDetailModel.h"
 #include "FolderSheetViewModel.h"
 #include "EmailComposerViewModel.h"
 #include "HandoffSheetViewModel.h"
@@ -58,7 +60,8 @@ class DashboardSheets : public QObject
 
 public:
     enum class Sheet { NoSheet, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
-                       InboxImport, ComposeEmail, HandOffCandidate, AddCandidate };
+                       InboxImport, ComposeEmail, HandOffCandidate, AddCandidate,
+                       CandidateComparison, CandidateDetail };
     Q_ENUM(Sheet)
 
     DashboardSheets(DashboardViewModel &dashboard, AuthService &auth, ModelContext &context, ScopedRecordLists &lists,
@@ -98,6 +101,15 @@ public:
     /// organization.
     void setCandidateToHandOff(Candidate *candidate);
     Q_INVOKABLE void handOffCandidate(const QString &candidateId);
+    /// Opens the detail sheet of the workspace's candidate @p id; another candidate replaces it.
+    Q_INVOKABLE void showCandidate(const QString &id);
+    void setCandidateToShow(Candidate *candidate);
+    [[nodiscard]] Candidate *candidateToShow() const { return m_candidateToShow; }
+    /// Opens the comparison of the workspace's candidates @p candidateIds against its role
+    /// @p postingId; ids that name none are left out. Shown over an open detail sheet.
+    Q_INVOKABLE void compareCandidates(const QString &postingId, const QStringList &candidateIds);
+    [[nodiscard]] CandidateDetailModel *candidateSheet() const { return m_candidateSheet; }
+    [[nodiscard]] CandidateComparisonModel *comparisonSheet() const { return m_comparisonSheet; }
 
     [[nodiscard]] Sheet sheet() const;
     [[nodiscard]] QString source() const;
@@ -142,6 +154,10 @@ private:
     QPointer<Candidate> m_emailCandidate;
     std::optional<EmailIntent> m_emailIntent;
     QPointer<Candidate> m_candidateToHandOff;
+    QPointer<Candidate> m_candidateToShow;
+    QPointer<JobPosting> m_comparisonPosting;
+    QList<QPointer<Candidate>> m_comparedCandidates;
+    bool m_showComparison = false;
 
     Sheet m_shown = Sheet::NoSheet;
     QPointer<QObject> m_shownRecord;
@@ -153,4 +169,6 @@ private:
     QPointer<EmailComposerViewModel> m_composerSheet;
     QPointer<HandoffSheetViewModel> m_handoffSheet;
     QPointer<AddCandidateSheet> m_addCandidateSheet;
+    QPointer<CandidateDetailModel> m_candidateSheet;
+    QPointer<CandidateComparisonModel> m_comparisonSheet;
 };

@@ -24,6 +24,7 @@
 #include "Utilities/Localization.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
 Q_LOGGING_CATEGORY(lcDashboard, "com.velq.ai.dashboard")
 
@@ -173,9 +174,10 @@ void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QStri
     using Sheet = WorkspaceNavigation::Sheet;
     switch (sheet) {
     case Sheet::NewInterview:
-        // A screen may ask for the sheet for one of the workspace's candidates.
-        m_newInterviewCandidate = static_cast<Candidate *>(m_lists->findByText(m_lists->candidateModel(), id));
-        setShowNewInterview(true);
+        if (!id.isEmpty())
+            showNewInterviewFor(static_cast<Candidate *>(m_lists->findByText(m_lists->candidateModel(), id)));
+        else
+            setShowNewInterview(true);
         return;
     case Sheet::NewJobPosting: setShowNewJobPosting(true); return;
     case Sheet::NewFolder: m_sheets->setShowNewFolder(true); return;
@@ -187,9 +189,13 @@ void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QStri
     case Sheet::ComposeEmail: m_sheets->composeEmail(id); return;
     case Sheet::HandOffCandidate: m_sheets->handOffCandidate(id); return;
     case Sheet::AddCandidate: m_sheets->setShowAddCandidate(true); return;
-    // The candidate's detail sheet and the comparison are still to come.
-    case Sheet::CandidateDetail:
-    case Sheet::CandidateComparison: return;
+    case Sheet::CandidateDetail: m_sheets->showCandidate(id); return;
+    case Sheet::CandidateComparison: {
+        QStringList ids = id.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        const QString posting = ids.isEmpty() ? QString() : ids.takeFirst();
+        m_sheets->compareCandidates(posting, ids);
+        return;
+    }
     }
 }
 
@@ -477,6 +483,8 @@ void DashboardViewModel::setShowNewInterview(bool on)
     if (m_showNewInterview == on)
         return;
     m_showNewInterview = on;
+    if (!on)
+        m_newInterviewCandidate = nullptr;
     if (on && m_context) {
         // Each opening starts afresh. The previous sheet's model is let go only now: the
         // closing sheet may read it until it is gone.
@@ -485,11 +493,19 @@ void DashboardViewModel::setShowNewInterview(bool on)
         NewInterviewSettings settings;
         settings.links = m_links;
         m_newInterview = new NewInterviewViewModel(m_auth, m_coordinator, *m_context, m_newInterviewCandidate, settings, this);
-        m_newInterviewCandidate.clear();
         // A started interview closes the sheet; the live interview then takes the selection.
         connect(m_newInterview, &NewInterviewViewModel::dismissRequested, this, [this] { setShowNewInterview(false); });
     }
     Q_EMIT sheetsChanged();
+}
+
+void DashboardViewModel::showNewInterviewFor(Candidate *candidate)
+{
+    // A sheet open for another candidate starts afresh for this one.
+    if (m_showNewInterview && m_newInterviewCandidate != candidate)
+        setShowNewInterview(false);
+    m_newInterviewCandidate = candidate;
+    setShowNewInterview(true);
 }
 
 void DashboardViewModel::setShowNewJobPosting(bool on)

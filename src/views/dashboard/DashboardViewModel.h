@@ -201,6 +201,8 @@ public:
     [[nodiscard]] bool showNewInterview() const { return m_showNewInterview; }
     /// Opens the new-interview sheet with a fresh model, or closes it.
     void setShowNewInterview(bool on);
+    /// Opens the new-interview sheet for @p candidate (picked and fixed); null: as the sidebar opens it.
+    void showNewInterviewFor(Candidate *candidate);
     [[nodiscard]] NewInterviewViewModel *newInterview() const { return m_newInterview; }
     /// Opens the profile links of the sheets (the desktop's browser in the app).
     void setLinks(UrlOpener *links) { m_links = links; }
@@ -268,8 +270,7 @@ private:
 
     bool m_showNewInterview = false;
     QPointer<NewInterviewViewModel> m_newInterview;
-    /// The candidate the next new-interview sheet is opened for (a screen's request), or none.
-    QPointer<Candidate> m_newInterviewCandidate;
+    QPointer<Candidate> m_newInterviewCandidate; ///< the candidate the new-interview sheet is for, if any
     UrlOpener *m_links = nullptr;
     bool m_showNewJobPosting = false;
     bool m_showCommandPalette = false;

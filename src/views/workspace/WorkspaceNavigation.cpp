@@ -44,6 +44,13 @@ void WorkspaceNavigation::openSheet(Sheet sheet, const QString &id)
         m_handlers.openSheet(sheet, id);
 }
 
+void WorkspaceNavigation::compareCandidates(const QString &postingId, const QStringList &candidateIds)
+{
+    QStringList ids{postingId};
+    ids += candidateIds;
+    openSheet(Sheet::CandidateComparison, ids.join(QLatin1Char('\n')));
+}
+
 bool WorkspaceNavigation::setInterviewArchived(const QString &interviewId, bool archived)
 {
     return m_handlers.setInterviewArchived && m_handlers.setInterviewArchived(interviewId, archived);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -49,11 +50,13 @@ public:
     enum class Destination { Home, Review, AllCandidates, AllInterviews, ActiveInterview, JobPosting, PastInterview };
     Q_ENUM(Destination)
     /// The workspace's sheets a screen may open.
+    /// NewInterview with a candidate's identifier opens it for that candidate; CandidateDetail
+    /// takes a candidate's identifier; CandidateComparison takes the candidates' identifiers,
+    /// separated by white space, the role's first where the caller names one
+    /// (compareCandidates() writes it).
     enum class Sheet { NewInterview, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
                        InboxImport, ComposeEmail, HandOffCandidate, AddCandidate,
-                       /// A candidate's detail sheet (id: the candidate's).
                        CandidateDetail,
-                       /// The comparison of candidates (id: their identifiers, separated by spaces).
                        CandidateComparison };
     Q_ENUM(Sheet)
 
@@ -89,6 +92,8 @@ public:
     Q_INVOKABLE void back();
     /// Opens @p sheet (for the record whose identifier reads @p id, where it names one).
     Q_INVOKABLE void openSheet(WorkspaceNavigation::Sheet sheet, const QString &id = {});
+    /// Opens the comparison of @p candidateIds (in column order) against the role @p postingId.
+    Q_INVOKABLE void compareCandidates(const QString &postingId, const QStringList &candidateIds);
     /// Archives (stamping when) or unarchives the interview. @return whether it was done.
     Q_INVOKABLE bool setInterviewArchived(const QString &interviewId, bool archived);
     /// Asks the workspace's confirmation to delete the interview. @return whether it is pending.

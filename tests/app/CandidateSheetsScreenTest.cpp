@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+// The candidate detail sheet and the comparison as the workspace shows them: opened through
+// the workspace's navigation (as the candidate list, the pipeline and the skill rows open
+// them), in the main window, offscreen, in English and Russian; the detail sheet's "Start
+// Interview" opens the new-interview sheet for its candidate; another workspace's records
+// open nothing.
+#include "DashboardFixture.h"
+#include "ShellScreenDriver.h"
+
+#include "DashboardSheets.h"
+#include "Motion.h"
+#include "NewInterviewViewModel.h"
+#include "WorkspaceNavigation.h"
+#include "model/ConsentLog.h"
+
+#include <tuple>
+
+using namespace DashboardTest;
+
+namespace CandidateSheetsScreenTestFile {
+
+namespace {
+
+const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
+
+class CandidateSheetsScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
+{
+protected:
+    void SetUp() override
+    {
+        DashboardClockFixture::SetUp();
+        Motion::instance().setReduceMotion(true);
+        role = posting(QStringLiteral("Senior Backend Engineer"), home, ada, 10);
+        role->setMustHaveSkillsData(QByteArray("[\"Go\",\"SQL\"]"));
+        grace = candidate(QStringLiteral("Grace Hopper"), role, PipelineStatus::Screening);
+        alan = candidate(QStringLiteral("Alan Turing"), role);
+        for (auto [c, score, go] : {std::tuple{grace, 88, 0.9}, std::tuple{alan, 71, 0.6}}) {
+            c->setMatchScore(score);
+            MatchResult m;
+            m.skillMatches = {SkillMatch{QStringLiteral("Go"), true, go, std::nullopt, std::nullopt},
+                              SkillMatch{QStringLiteral("SQL"), true, 0.7, std::nullopt, std::nullopt}};
+            m.summary = QStringLiteral("Solid backend record.");
+            m.recommendation = MatchResult::Recommendation::GoodMatch;
+            c->setMatchDetails(m);
+        }
+        JobPosting *foreignRole = posting(QStringLiteral("Northwind Analyst"), other, bob, 5);
+        stranger = candidate(QStringLiteral("Stranger"), foreignRole);
+        ada->setSetupCompleted(true);
+        context().insert(new ConsentLog(ConsentLog::Fields{ada, QString::fromLatin1(ConsentLog::kRecordingAcknowledgment),
+                                                           true, time.now()}));
+        ada->setOnboardingCompleted(true);
+    }
+    void TearDown() override
+    {
+        Motion::instance().setReduceMotion(false);
+        DashboardClockFixture::TearDown();
+    }
+
+    JobPosting *role = nullptr;
+    Candidate *grace = nullptr;
+    Candidate *alan = nullptr;
+    Candidate *stranger = nullptr;
+};
+
+} // namespace
+
+TEST_P(CandidateSheetsScreen, DetailAndComparisonOpenThroughTheWorkspacesNavigation)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }))
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    DashboardViewModel *d = shell->dashboard();
+    ASSERT_NE(d, nullptr);
+    WorkspaceNavigation *navigation = d->navigation();
+    screen.settle();
+    screen.shoot(QStringLiteral("candidate-detail-closed"), language);
+
+    // Another workspace's candidate opens nothing.
+    navigation->openSheet(WorkspaceNavigation::Sheet::CandidateDetail, stranger->persistentModelID().toString());
+    screen.settle();
+    EXPECT_EQ(d->sheets()->sheet(), DashboardSheets::Sheet::NoSheet);
+
+    navigation->openSheet(WorkspaceNavigation::Sheet::CandidateDetail, grace->persistentModelID().toString());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("candidateDetailSheet")); }))
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    screen.settle();
+    EXPECT_EQ(screen.text(QStringLiteral("detailName")), QStringLiteral("Grace Hopper"));
+    screen.shoot(QStringLiteral("candidate-detail-in-workspace"), language);
+
+    // The comparison over the detail sheet; "Done" goes back to the detail sheet.
+    navigation->compareCandidates(role->persistentModelID().toString(),
+                                  {grace->persistentModelID().toString(), alan->persistentModelID().toString(),
+                                   stranger->persistentModelID().toString()});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("candidateComparison")); }));
+    screen.settle();
+    ASSERT_NE(d->sheets()->comparisonSheet(), nullptr);
+    EXPECT_EQ(d->sheets()->comparisonSheet()->count(), 2) << "the other workspace's candidate is left out";
+    screen.shoot(QStringLiteral("comparison-in-workspace"), language);
+    ASSERT_TRUE(screen.click(QStringLiteral("comparisonDoneButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("candidateDetailSheet")); }));
+
+    // "Start Interview" opens the new-interview sheet for Grace.
+    ASSERT_TRUE(screen.click(QStringLiteral("startInterviewButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return d->showNewInterview(); }));
+    ASSERT_NE(d->newInterview(), nullptr);
+    EXPECT_EQ(d->newInterview()->existingCandidate(), grace);
+    d->setShowNewInterview(false);
+    screen.settle();
+
+    // The close button closes the detail sheet.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("detailCloseButton")); }));
+    ASSERT_TRUE(screen.click(QStringLiteral("detailCloseButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("candidateDetailSheet")); }));
+    EXPECT_EQ(d->sheets()->sheet(), DashboardSheets::Sheet::NoSheet);
+
+    // The sidebar's new-interview sheet afterwards is for no one in particular.
+    d->setShowNewInterview(true);
+    ASSERT_NE(d->newInterview(), nullptr);
+    EXPECT_EQ(d->newInterview()->existingCandidate(), nullptr);
+    d->setShowNewInterview(false);
+    EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CandidateSheetsScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
+                         [](const auto &info) { return info.param.toStdString(); });
+
+} // namespace CandidateSheetsScreenTestFile
