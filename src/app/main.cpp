@@ -41,11 +41,9 @@ int main(int argc, char *argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
     // A relaunch the app started itself waits for the old process to end, so that it takes
     // the instance over instead of handing its launch to the process that is quitting.
-    if (const qint64 previous = SingleInstance::relaunchedAfter(arguments))
-        SingleInstance::waitForExit(previous, std::chrono::seconds(30));
     const QUrl launchUrl = SingleInstance::forwardableUrlFromArguments(arguments);
     const QString instanceSocket = SingleInstance::defaultSocketPath();
-    SingleInstance::Launch launch = SingleInstance::claimOrHandOver(instanceSocket, launchUrl);
+    SingleInstance::Launch launch = SingleInstance::launch(arguments, instanceSocket);
     switch (launch.outcome) {
     case SingleInstance::Launch::Outcome::handedOver:
         return 0;
