@@ -3,6 +3,8 @@
 #include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
 #include "ShellViewModel.h"
+#include "CalendarConsentRequest.h"
+#include "integrations/CalendarAccess.h"
 #include "OverlayWindowController.h"
 #include "Icons.h"
 #include "ai/AITranslationService.h"
@@ -16,6 +18,7 @@
 #include "model/StoreError.h"
 #include "resume/CVExtraction.h"
 #include "sync/CloudSyncLedger.h"
+#include "platform/core/EdsCalendarStore.h"
 #include "platform/core/IncomingUrlQueue.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TemporaryLeftovers.h"
@@ -140,10 +143,18 @@ int main(int argc, char *argv[])
     const AITranslationService translation;
     const JobDescriptionParser jobDescriptions(translation);
 
+    // The user's calendars, through the desktop's calendar service, used only once the user
+    // allows it in the app's own question (the settings window shows it).
+    EdsCalendarStore calendarStore;
+    CalendarAccess calendar(calendarStore);
+    CalendarConsentRequest calendarConsent;
+    calendar.setPrompt(&calendarConsent);
+
     // The window's model: the gate, the sign-in screen and the menu, over the services above.
     ShellViewModel shell(auth, coordinator, modelContainer->mainContext(), &browser, Sleeper::system(), translation,
                          jobDescriptions);
     shell.watchStore(*modelContainer);
+    shell.setCalendar(&calendar, &calendarConsent);
     // The icon font joins the application's fonts before the window makes its first text:
     // adding it later drops every font loaded by then and lays each text out again.
     static_cast<void>(Icons::instance());
