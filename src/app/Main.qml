@@ -26,8 +26,8 @@ Window {
         objectName: "settingsAction"
         text: Texts.pick("Settings…", "Настройки…")
         shortcut: "Ctrl+,"
-        // The settings window comes later.
         enabled: window.shell.settingsAvailable
+        onTriggered: window.shell.openSettings()
     }
     MenuCommand {
         id: quitCommand
@@ -69,6 +69,35 @@ Window {
             objectName: "interviewMenu"
             title: Texts.catalogue("Interview")
             commands: [toggleOverlayCommand, toggleOverlaySizeCommand]
+        }
+    }
+
+    // The settings window, made by file when it first opens (it uses the controls), and
+    // gone once it closes: the next opening starts afresh.
+    Loader {
+        id: settingsWindow
+        objectName: "settingsWindowLoader"
+        readonly property var model: window.shell.settings
+        onModelChanged: {
+            if (settingsWindow.model)
+                settingsWindow.setSource("qrc:/VELQ/Settings/SettingsWindow.qml",
+                                         { viewModel: settingsWindow.model, visible: true })
+            else
+                settingsWindow.source = ""
+        }
+    }
+    Connections {
+        target: settingsWindow.item
+        function onClosing() { window.shell.settingsClosed() }
+    }
+    Connections {
+        target: window.shell
+        function onSettingsRaiseRequested() {
+            const shown = settingsWindow.item as Window
+            if (shown) {
+                shown.raise()
+                shown.requestActivate()
+            }
         }
     }
 

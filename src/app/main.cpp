@@ -3,6 +3,8 @@
 #include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
 #include "ShellViewModel.h"
+#include "CalendarConsentRequest.h"
+#include "integrations/CalendarAccess.h"
 #include "OverlayWindowController.h"
 #include "Icons.h"
 #include "ai/AITranslationService.h"
@@ -27,7 +29,6 @@
 #include "platform/core/UnixSignalWatcher.h"
 #include "platform/ui/DesktopUrlOpener.h"
 #include "CommunicationServices.h"
-#include "integrations/CalendarAccess.h"
 #include "platform/core/MailApplication.h"
 
 #include <QGuiApplication>
@@ -50,11 +51,9 @@ int main(int argc, char *argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
     // A relaunch the app started itself waits for the old process to end, so that it takes
     // the instance over instead of handing its launch to the process that is quitting.
-    if (const qint64 previous = SingleInstance::relaunchedAfter(arguments))
-        SingleInstance::waitForExit(previous, std::chrono::seconds(30));
     const QUrl launchUrl = SingleInstance::forwardableUrlFromArguments(arguments);
     const QString instanceSocket = SingleInstance::defaultSocketPath();
-    SingleInstance::Launch launch = SingleInstance::claimOrHandOver(instanceSocket, launchUrl);
+    SingleInstance::Launch launch = SingleInstance::launch(arguments, instanceSocket);
     switch (launch.outcome) {
     case SingleInstance::Launch::Outcome::handedOver:
         return 0;
@@ -150,12 +149,16 @@ int main(int argc, char *argv[])
     // a pasted job description. A request still running when its screen goes ends with them.
     const AITranslationService translation;
     const JobDescriptionParser jobDescriptions(translation);
-    // The user's mail application and calendars, for the e-mail composer; the calendar service
-    // is reached only when a sheet first writes an event.
-    MailApplication mailApplication(Sleeper::system());
+    // The user's calendars, through the desktop's calendar service, used only once the user
+    // allows it in the app's own question (the settings window shows it); the service is
+    // reached only when a screen first reads or writes an event.
     EdsCalendarStore calendarStore;
-    CalendarAccess calendarAccess(calendarStore);
-    const CommunicationServices communication{&mailApplication, &calendarAccess};
+    CalendarAccess calendar(calendarStore);
+    CalendarConsentRequest calendarConsent;
+    calendar.setPrompt(&calendarConsent);
+    // The user's mail application, for the e-mail composer.
+    MailApplication mailApplication(Sleeper::system());
+    const CommunicationServices communication{&mailApplication, &calendar};
     CommunicationServices::install(&communication);
 
     // The window's model: the gate, the sign-in screen and the menu, over the services above.
@@ -175,6 +178,7 @@ int main(int argc, char *argv[])
     followUser();
     shell.setInboxService(&inbox);
     shell.setCalendarStore(&calendarStore);
+    shell.setCalendar(&calendar, &calendarConsent);
     // The icon font joins the application's fonts before the window makes its first text:
     // adding it later drops every font loaded by then and lays each text out again.
     static_cast<void>(Icons::instance());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "audio/ScreenRecordingPermission.h"
 
+#include "platform/core/Relauncher.h"
+
 #include "Utilities/Localization.h"
 #include "Utilities/Sleeper.h"
 #include "audio/CaptureError.h"
@@ -226,17 +228,9 @@ bool ScreenRecordingPermission::isRelaunchRequiredMessage(const std::optional<QS
 
 void ScreenRecordingPermission::relaunchApp()
 {
-    // The new instance waits for this process to end (it is given this pid), so that it
-    // takes the instance over instead of handing its launch to this one. The program is
-    // started directly with a fixed list of arguments: no shell reads them.
-    const QString option = QString::fromLatin1(SingleInstance::kRelaunchAfterOption);
-    QStringList arguments{option + QString::number(QCoreApplication::applicationPid())};
-    for (const QString &argument : QCoreApplication::arguments().mid(1)) {
-        if (!argument.startsWith(option))
-            arguments.append(argument);
-    }
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
-    QCoreApplication::quit();
+    // The new instance waits for this process to end; when it cannot be started, this one
+    // keeps running (the reason is logged).
+    (void)Relauncher::relaunch();
 }
 
 QString ScreenRecordingPermission::userFacingCaptureError(const std::exception &error)

@@ -155,6 +155,9 @@ public:
     /// True when the environment holds VELQ_UNDER_TEST_RUNNER (any value): cloud sync stays off
     /// in test runs that do not ask for it.
     [[nodiscard]] static bool isRunningUnderTests();
+    /// Cloud sync can run: a backend address is configured, and neither a test run nor a
+    /// demo session keeps it off. Whether someone is signed in is not part of it.
+    [[nodiscard]] bool isCloudSyncConfigured() const;
 
     // --- organization invites ---------------------------------------------------------------
     [[nodiscard]] bool hasPendingInvite() const { return m_pendingOrganizationInvite.has_value(); }

@@ -17,6 +17,11 @@ bool AuthService::isRunningUnderTests()
     return underTests;
 }
 
+bool AuthService::isCloudSyncConfigured() const
+{
+    return !isRunningUnderTests() && !m_isUsingBypassSession && !Constants::convexURL().isEmpty();
+}
+
 std::optional<QString> AuthService::cloudSyncRefusal(const QString &signInText) const
 {
     if (isRunningUnderTests() || m_isUsingBypassSession)

@@ -148,18 +148,23 @@ private:
     {
         bool isObject = false;
         qsizetype count = 0;
-        QByteArray lastKey;
-        bool keyPending = false;
+        /// The last key given in this object (for the order check and the error path).
         QString key;
+        bool keyPending = false;
     };
     void beforeValue();
     void writeValue(const ExportJsonValue &value);
-    void writeString(const QString &text);
+    /// Starts the next member of the open object under @p key, which must follow the last.
+    void writeKey(const QString &key);
+    void writeString(QStringView text);
+    /// Appends @p count characters of @p data (ASCII code units or UTF-8 bytes) as the
+    /// inside of a JSON string, escaped.
+    template<typename Unit>
+    void appendEscaped(const Unit *data, qsizetype count);
     void newline();
     /// The path of the value being written at @p depth open containers.
     [[nodiscard]] QString currentPath(std::size_t depth) const;
 
     QByteArray m_out;
     std::vector<Level> m_levels;
-    QString m_pendingKey;
 };

@@ -4,6 +4,9 @@
 #include "export/ExternalTool.h"
 
 #include "export/ExportJson.h"
+#include "TestPaths.h"
+
+#include <QFile>
 
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -195,3 +198,92 @@ TEST(ExportJsonWriter, StreamedDocumentEqualsTheWholeTreeAndKeysMustAscend)
 }
 
 } // namespace
+
+namespace {
+
+/// A document of every kind of value, many of each, made the same way on every run: texts
+/// with escapes, Cyrillic, astral and private-use characters; integers and doubles over many
+/// magnitudes; dates; nested and empty containers; keys given out of order.
+ExportJsonValue everyKindOfValue()
+{
+    quint64 state = 0x2545F4914F6CDD1DULL;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    const QStringList pieces = {QStringLiteral("plain"), QStringLiteral("a/b"), QStringLiteral("\"quoted\""),
+                                QStringLiteral("back\\slash"), QStringLiteral("line\nbreak\ttab\r"),
+                                QString(QChar(0x01)) + QChar(0x1f), QString::fromUtf8("Анна Каренина"),
+                                QString::fromUtf8("🎤 emoji"), QString(QChar(0xE000)), QString::fromUtf8("é"),
+                                QString(), QStringLiteral(" ")};
+    ExportJsonValue segments = ExportJsonValue::array();
+    for (int i = 0; i < 400; ++i) {
+        ExportJsonValue segment = ExportJsonValue::object();
+        QString text;
+        for (int p = 0; p < 1 + int(next() % 4); ++p)
+            text += pieces.at(qsizetype(next() % quint64(pieces.size())));
+        segment.insert(QStringLiteral("text"), text);
+        segment.insert(QStringLiteral("startTime"), double(next() % 10000000) / 7.0);
+        segment.insert(QStringLiteral("endTime"), qint64(next() % 100000000) - 50000000);
+        segment.insert(QStringLiteral("confidence"), double(next() % 1000) / 1000.0);
+        segment.insert(QStringLiteral("scale"), std::ldexp(double(next() % 1000 + 1), int(next() % 140) - 70));
+        segment.insert(QStringLiteral("isFinal"), next() % 2 == 0);
+        segment.insert(QStringLiteral("at"), QDateTime::fromMSecsSinceEpoch(qint64(next() % 4000000000000ULL), Qt::UTC));
+        segment.insert(QString(pieces.at(qsizetype(next() % quint64(pieces.size())))) + QStringLiteral("key"), qint64(i));
+        if (i % 7 == 0)
+            segment.insert(QStringLiteral("empty"), i % 2 ? ExportJsonValue::array() : ExportJsonValue::object());
+        if (i % 5 == 0)
+            segment.insert(QStringLiteral("words"), QStringList{QStringLiteral("a"), text, QStringLiteral("/")});
+        segments.append(std::move(segment));
+    }
+    ExportJsonValue root = ExportJsonValue::object();
+    root.insert(QStringLiteral("segments"), std::move(segments));
+    root.insert(QStringLiteral("Zeta"), -0.0);
+    root.insert(QString::fromUtf8("😀"), 1e300);
+    root.insert(QStringLiteral("alpha"), 5e-324);
+    return root;
+}
+
+} // namespace
+
+TEST(ExportJsonWriter, WritesTheSameBytesAsEver)
+{
+    // The form of every export file, kept byte for byte: a change to how the writer works
+    // must not change what it writes.
+    const QString golden = TestSupport::TestPaths::data(QStringLiteral("export/writer-form.json"));
+    const QByteArray whole = ExportJsonWriter::encode(everyKindOfValue());
+
+    // The same document streamed: the root's members one by one, the segments one by one.
+    ExportJsonWriter streamed;
+    const ExportJsonValue root = everyKindOfValue();
+    streamed.beginObject();
+    streamed.key(QStringLiteral("Zeta"));
+    streamed.value(*root.member(QStringLiteral("Zeta")));
+    streamed.key(QStringLiteral("alpha"));
+    streamed.value(*root.member(QStringLiteral("alpha")));
+    streamed.key(QStringLiteral("segments"));
+    streamed.beginArray();
+    for (const ExportJsonValue &segment : *root.member(QStringLiteral("segments"))->elements())
+        streamed.value(segment);
+    streamed.endArray();
+    streamed.key(QString::fromUtf8("😀"));
+    streamed.value(*root.member(QString::fromUtf8("😀")));
+    streamed.endObject();
+    EXPECT_EQ(streamed.takeBytes(), whole);
+
+    if (qEnvironmentVariableIsSet("VELQ_WRITE_WRITER_FORM")) {
+        QFile out(golden);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(whole);
+        GTEST_SKIP() << "wrote " << golden.toStdString();
+    }
+    QFile in(golden);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
+    const QByteArray expected = in.readAll();
+    ASSERT_EQ(whole.size(), expected.size());
+    EXPECT_TRUE(whole == expected);
+    // And it is JSON that jq reads.
+    EXPECT_EQ(runTool(QStringLiteral("jq"), {QStringLiteral("-e"), QStringLiteral(".segments | length == 400")}, whole).exitCode, 0);
+}

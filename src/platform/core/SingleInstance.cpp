@@ -211,6 +211,18 @@ SingleInstance::Launch SingleInstance::claimOrHandOver(const QString &socketPath
     return launch;
 }
 
+SingleInstance::Launch SingleInstance::launch(const QStringList &arguments, const QString &socketPath,
+                                              std::chrono::milliseconds relaunchWait)
+{
+    if (const qint64 previous = relaunchedAfter(arguments); previous > 0 && !waitForExit(previous, relaunchWait)) {
+        Launch refused;
+        refused.failure = QStringLiteral("the running VELQ (process %1) did not end in time to be replaced; open it again.")
+                              .arg(previous);
+        return refused;
+    }
+    return claimOrHandOver(socketPath, forwardableUrlFromArguments(arguments));
+}
+
 // --- the instance -------------------------------------------------------------------------
 
 SingleInstance::SingleInstance(QString socketPath, Sleeper &sleeper, QObject *parent)

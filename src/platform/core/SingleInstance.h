@@ -127,6 +127,15 @@ public:
     /// Claims the instance, or hands @p url (empty: only "show yourself") to the process
     /// that holds the claim. Usable before the application object exists.
     [[nodiscard]] static Launch claimOrHandOver(const QString &socketPath, const QUrl &url);
+    /// What a launch with command-line @p arguments does: claimOrHandOver() with the first
+    /// forwardable URL among them. A relaunch (kRelaunchAfterOption) first waits up to
+    /// @p relaunchWait for the process it replaces to end, and fails when it has not, rather
+    /// than hand itself over to a process that is quitting. Blocking; usable before the
+    /// application object exists.
+    [[nodiscard]] static Launch launch(const QStringList &arguments, const QString &socketPath,
+                                       std::chrono::milliseconds relaunchWait = kRelaunchWaitLimit);
+    /// How long a relaunch waits for the process it replaces.
+    static constexpr std::chrono::seconds kRelaunchWaitLimit{60};
 
     /// Hands @p url (empty: only "show yourself") to the instance listening on
     /// @p socketPath. Blocking: @p stepTimeoutMs for connecting and sending,

@@ -12,6 +12,7 @@
 #include "SignInViewModel.h"
 #include "OverlayWindowController.h"
 #include "auth/AuthService.h"
+#include "integrations/CalendarAccess.h"
 #include "live/InterviewCoordinator.h"
 #include "model/Interview.h"
 #include "model/ModelContainer.h"
@@ -127,6 +128,48 @@ void ShellViewModel::acknowledgeStoreNotice()
         return;
     m_storeNotice.clear();
     Q_EMIT storeNoticeChanged();
+}
+
+void ShellViewModel::setCalendar(CalendarAccess *calendar, CalendarConsentRequest *consent)
+{
+    if (m_calendar)
+        disconnect(m_calendar, nullptr, this, nullptr);
+    m_calendar = calendar;
+    m_calendarConsent = consent;
+    if (m_calendar) {
+        connect(m_calendar, &CalendarAccess::calendarSettingsRequested, this, [this] {
+            openSettings();
+            if (m_settings)
+                m_settings->setCurrentTab(SettingsViewModel::Tab::Audio);
+        });
+    }
+}
+
+void ShellViewModel::openSettings()
+{
+    if (m_settings) {
+        Q_EMIT settingsRaiseRequested();
+        return;
+    }
+    if (!m_context)
+        return;
+    SettingsViewModel::Settings settings;
+    settings.sleeper = &m_sleeper;
+    settings.searchPaths = m_soundSettingsSearchPaths;
+    settings.calendarConsent = m_calendarConsent;
+    m_settings = new SettingsViewModel(m_auth, *m_context, &m_coordinator, m_calendar, std::move(settings), this);
+    Q_EMIT settingsChanged();
+}
+
+void ShellViewModel::settingsClosed()
+{
+    if (!m_settings)
+        return;
+    // The window that binds to it goes with this change; the model a turn later.
+    SettingsViewModel *closed = m_settings;
+    m_settings.clear();
+    Q_EMIT settingsChanged();
+    closed->deleteLater();
 }
 
 void ShellViewModel::setOverlay(OverlayWindowController *overlay)

@@ -7,6 +7,7 @@
 #include "GateViewModel.h"
 #include "InvitePrompt.h"
 #include "SetupWizardViewModel.h"
+#include "SettingsViewModel.h"
 #include "SignInViewModel.h"
 
 #include <QObject>
@@ -16,6 +17,7 @@
 class AITranslationService;
 class AuthService;
 class InboxService;
+class CalendarAccess;
 class InterviewCoordinator;
 class JobDescriptionParser;
 class ModelContainer;
@@ -50,6 +52,8 @@ class ShellViewModel : public QObject
     Q_PROPERTY(bool overlayAvailable READ overlayAvailable NOTIFY overlayChanged)
     /// The settings window exists, so that its menu command can open it.
     Q_PROPERTY(bool settingsAvailable READ settingsAvailable CONSTANT)
+    /// The open settings window's model; null while the window is closed.
+    Q_PROPERTY(SettingsViewModel *settings READ settings NOTIFY settingsChanged)
     /// What the user must hear about the store (damage found after opening); empty when nothing.
     Q_PROPERTY(QString storeNotice READ storeNotice NOTIFY storeNoticeChanged)
 
@@ -85,7 +89,17 @@ public:
     Q_INVOKABLE void toggleOverlay();
     /// "Toggle Overlay Size": expanded or compact, while the panel shows.
     Q_INVOKABLE void toggleOverlaySize();
-    [[nodiscard]] bool settingsAvailable() const { return false; }
+    [[nodiscard]] bool settingsAvailable() const { return true; }
+    [[nodiscard]] SettingsViewModel *settings() const { return m_settings; }
+    /// The user's calendars and the app's question before it uses them, for the settings
+    /// window (not owned; they outlive the shell). A request to show the app's calendar
+    /// setting opens the window at its Audio tab.
+    void setCalendar(CalendarAccess *calendar, CalendarConsentRequest *consent);
+    /// "Settings…": opens the settings window, or brings the open one forward
+    /// (settingsRaiseRequested()).
+    Q_INVOKABLE void openSettings();
+    /// The settings window closed: its model goes; the next opening starts afresh.
+    Q_INVOKABLE void settingsClosed();
 
     /// The window's content came on screen: the coordinator gets the store context, and a
     /// saved session is restored while the sign-in state is still unknown.
@@ -104,6 +118,9 @@ Q_SIGNALS:
     void screensChanged();
     void pageChanged();
     void overlayChanged();
+    void settingsChanged();
+    /// The open settings window should come forward.
+    void settingsRaiseRequested();
 
 private:
     /// Makes the model of the page the gate turned to, and lets go of the others.
@@ -128,6 +145,9 @@ private:
     QPointer<FeatureTourViewModel> m_featureTour;
     QPointer<DashboardViewModel> m_dashboard;
     QPointer<OverlayWindowController> m_overlay;
+    QPointer<SettingsViewModel> m_settings;
+    QPointer<CalendarAccess> m_calendar;
+    CalendarConsentRequest *m_calendarConsent = nullptr;
     QList<QPointer<QObject>> m_retired;
     GateViewModel::Page m_page = GateViewModel::Page::Splash;
     /// A restore was started while the sign-in state was unknown; it ends with a known state.

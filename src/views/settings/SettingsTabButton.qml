@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import QtQuick.Controls
+import VELQ.Kit
+
+// One tab of the settings window: its symbol over its title, tinted while it is the tab shown.
+AbstractButton {
+    id: root
+
+    property string symbol
+
+    implicitWidth: Math.max(84, root.implicitContentWidth + 20)
+    implicitHeight: 50
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.PageTab
+    Accessible.name: root.text
+    Accessible.checkable: true
+    Accessible.checked: root.checked
+    Keys.onReturnPressed: root.clicked()
+    Keys.onSpacePressed: root.clicked()
+
+    background: Rectangle {
+        radius: 8
+        color: root.checked ? Theme.tertiaryFill : root.hovered ? Theme.quaternaryFill : "transparent"
+        border.width: root.visualFocus ? 2 : 0
+        border.color: Theme.appTeal
+    }
+    contentItem: Column {
+        spacing: 2
+        SymbolImage {
+            anchors.horizontalCenter: parent.horizontalCenter
+            symbol: root.symbol
+            pointSize: 16
+            color: root.checked ? Theme.appTeal : Theme.secondary
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: root.text
+            textFormat: Text.PlainText
+            font: Theme.caption
+            color: root.checked ? Theme.appTeal : Theme.secondary
+        }
+    }
+}

@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: MIT
+// The Data tab on a real store of two users: the counts, the backup file, the two cleanups
+// with their confirmations and failures, and the cloud pull and push against the backend's
+// fake.
+#include "SettingsFixture.h"
+
+#include "DataSettingsTabModel.h"
+#include "FakeConvexBackend.h"
+#include "FakeHttpServer.h"
+#include "Utilities/Formatters.h"
+#include "export/ExternalTool.h"
+#include "model/SqliteConnection.h"
+#include "model/SqliteStatement.h"
+#include "sync/CloudSyncLedger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+using SettingsTest::SettingsFixture;
+using Confirmation = DataSettingsTabModel::Confirmation;
+
+namespace {
+
+class DataTab : public SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        ASSERT_TRUE(out.isValid());
+        config.unset("CONVEX_URL");
+        config.unset("VITE_CONVEX_URL");
+        TestSupport::ScopedConfiguration::sources({}); // forgets the address read before
+        signInAsAda();
+    }
+    DataSettingsTabModel &tab() { return *makeModel().data(); }
+    /// Runs @p start and waits for the operation it starts to end.
+    template<typename Start>
+    static void finish(DataSettingsTabModel &data, Start start)
+    {
+        QSignalSpy done(&data, &DataSettingsTabModel::operationFinished);
+        start();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !done.isEmpty(); }));
+    }
+    /// Ada's and Bob's interviews, segments, postings and consent logs in the file.
+    [[nodiscard]] QList<qint64> rowsOfBoth() const
+    {
+        QStringList queries;
+        for (const char *user : {"user_ada", "user_bob"}) {
+            const QString owner = QStringLiteral("(SELECT id FROM \"User\" WHERE tokenIdentifier='%1')").arg(QLatin1String(user));
+            queries << QStringLiteral("SELECT count(*) FROM \"Interview\" WHERE \"user\"=%1").arg(owner)
+                    << QStringLiteral("SELECT count(*) FROM \"JobPosting\" WHERE \"user\"=%1").arg(owner)
+                    << QStringLiteral("SELECT count(*) FROM \"Organization\" WHERE \"user\"=%1").arg(owner)
+                    << QStringLiteral("SELECT count(*) FROM \"ConsentLog\" WHERE \"user\"=%1").arg(owner);
+        }
+        queries << QStringLiteral("SELECT count(*) FROM \"User\"");
+        return sqliteCounts(queries);
+    }
+
+    QTemporaryDir out;
+};
+
+} // namespace
+
+TEST_F(DataTab, CountsShowTheSignedInUsersRecordsAndTheEstimatedSize)
+{
+    DataSettingsTabModel &data = tab();
+    EXPECT_FALSE(data.statsLoaded());
+    // Before the counts, the archived cleanup is offered and its dialog says nothing.
+    EXPECT_TRUE(data.canClearArchived());
+    EXPECT_TRUE(data.clearArchivedMessage().isEmpty());
+
+    Interview *only = bySyncID<Interview>(QStringLiteral("I-ONLY"));
+    for (int i = 3; i < 1000; ++i)
+        newSegment(only, 10000.0 + i);
+    data.loadStats();
+    ASSERT_TRUE(data.statsLoaded());
+    EXPECT_EQ(data.interviewCount(), 5);
+    EXPECT_EQ(data.archivedInterviewCount(), 2);
+    EXPECT_EQ(data.segmentCount(), 1000);
+    EXPECT_EQ(data.estimatedSizeBytes(), 200000.0);
+    EXPECT_EQ(Formatters::byteCount(qint64(data.estimatedSizeBytes()), QStringLiteral("en")), QStringLiteral("200 KB"));
+    EXPECT_EQ(Formatters::byteCount(qint64(data.estimatedSizeBytes()), QStringLiteral("ru")), QStringLiteral("200 КБ"));
+    EXPECT_EQ(data.clearArchivedMessage(), QStringLiteral("2 archived interviews will be permanently deleted."));
+}
+
+TEST_F(DataTab, ABackupIsNamedAtTheClockAndWrittenWhereTheUserChose)
+{
+    // 2026-03-01T10:20:30Z.
+    time.advance(std::chrono::milliseconds(QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC)
+                                               .msecsTo(QDateTime(QDate(2026, 3, 1), QTime(10, 20, 30), Qt::UTC))));
+    DataSettingsTabModel &data = tab();
+    QSignalSpy panel(&data, &DataSettingsTabModel::savePanelRequested);
+    data.beginExport();
+    ASSERT_EQ(panel.size(), 1);
+    EXPECT_TRUE(data.isExporting());
+    EXPECT_EQ(data.fileName(), QStringLiteral("velq-backup-2026-03-01T10-20-30Z.json"));
+    EXPECT_EQ(data.proposedFile().fileName(), data.fileName());
+    // A second press while the panel is up asks nothing more.
+    data.beginExport();
+    EXPECT_EQ(panel.size(), 1);
+
+    const QString path = out.filePath(data.fileName());
+    finish(data, [&] { data.saveTo(QUrl::fromLocalFile(path)); });
+    EXPECT_FALSE(data.isExporting());
+    EXPECT_TRUE(data.errorText().isEmpty()) << qPrintable(data.errorText());
+    EXPECT_EQ(data.savedPath(), path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const ExportTest::ToolRun jq = ExportTest::runTool(
+        QStringLiteral("jq"), {QStringLiteral("-r"), QStringLiteral("[.exportDate, .user.email, (.interviews | length), "
+                                                                    "(.organizations | map(.name) | join(\",\"))] | join(\"|\")")},
+        file.readAll());
+    ASSERT_EQ(jq.exitCode, 0) << jq.err.constData();
+    EXPECT_EQ(QString::fromUtf8(jq.out).trimmed(),
+              QStringLiteral("2026-03-01T10:20:30Z|ada@example.com|5|Sorted Zero,Sorted One,Sorted Two"));
+}
+
+TEST_F(DataTab, ABackupThatCannotBeWrittenOrIsCancelledLeavesNoFile)
+{
+    DataSettingsTabModel &data = tab();
+    // A folder that cannot be made (its parent is a file), whoever runs the test.
+    QFile blocker(out.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    data.beginExport();
+    finish(data, [&] { data.saveTo(QUrl::fromLocalFile(blocker.fileName() + QStringLiteral("/backup.json"))); });
+    EXPECT_FALSE(data.isExporting());
+    EXPECT_FALSE(data.errorText().isEmpty());
+    EXPECT_TRUE(data.savedPath().isEmpty());
+
+    // Cancelled: nothing is written and the button is offered again.
+    data.beginExport();
+    finish(data, [&] { data.savePanelCancelled(); });
+    EXPECT_FALSE(data.isExporting());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{QStringLiteral("not-a-folder")});
+
+    // A workspace that cannot be encoded: the error, and no file, empty or partial.
+    bySyncID<Organization>(QStringLiteral("ORG-0"))->setColorHue(std::nan(""));
+    data.beginExport();
+    const QString path = out.filePath(QStringLiteral("nan.json"));
+    finish(data, [&] { data.saveTo(QUrl::fromLocalFile(path)); });
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(data.errorText().contains(QStringLiteral("not a valid number"))) << qPrintable(data.errorText());
+}
+
+TEST_F(DataTab, DeletingEverythingHappensOnlyAtTheSecondDialogAndOnlyForThisUser)
+{
+    DataSettingsTabModel &data = tab();
+    data.loadStats();
+    const QList<qint64> before = rowsOfBoth();
+    ASSERT_EQ(before, (QList<qint64>{5, 2, 3, 2, 2, 2, 1, 1, 2}));
+
+    data.requestClearAll();
+    EXPECT_EQ(data.confirmation(), Confirmation::ClearAllFirst);
+    data.dismissConfirmation();
+    EXPECT_EQ(data.confirmation(), Confirmation::None);
+    data.requestClearAll();
+    data.confirm();
+    EXPECT_EQ(data.confirmation(), Confirmation::ClearAllFinal);
+    EXPECT_FALSE(data.isCleaning());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowsOfBoth(), before) << "the first dialog's Delete deletes nothing";
+
+    finish(data, [&] { data.confirm(); });
+    EXPECT_EQ(data.confirmation(), Confirmation::None);
+    EXPECT_TRUE(data.errorText().isEmpty()) << qPrintable(data.errorText());
+    // Saved at once: another reader of the file sees it. Bob keeps everything, her interview
+    // inside his organization included; both users stay.
+    EXPECT_EQ(rowsOfBoth(), (QList<qint64>{1, 0, 0, 0, 2, 2, 1, 1, 2}));
+    EXPECT_EQ(data.interviewCount(), 1);
+    EXPECT_EQ(auth->currentUser(), ada);
+}
+
+TEST_F(DataTab, ClearAllIsNotOfferedWhileAnInterviewRecords)
+{
+    DataSettingsTabModel &data = tab();
+    QSignalSpy offered(&data, &DataSettingsTabModel::cleanupChanged);
+    EXPECT_TRUE(data.canClearAll());
+    coordinator->setCurrentInterview(bySyncID<Interview>(QStringLiteral("I-ONLY")));
+    coordinator->setIsActive(true);
+    EXPECT_FALSE(offered.isEmpty());
+    EXPECT_FALSE(data.canClearAll());
+    data.requestClearAll();
+    EXPECT_EQ(data.confirmation(), Confirmation::None);
+
+    // An interview that starts while the dialogs are up keeps its records.
+    coordinator->setIsActive(false);
+    ASSERT_TRUE(data.canClearAll());
+    data.requestClearAll();
+    data.confirm();
+    coordinator->setIsActive(true);
+    data.confirm();
+    EXPECT_FALSE(data.isCleaning());
+    EXPECT_EQ(rowsOfBoth().value(0), 5);
+    coordinator->setIsActive(false);
+}
+
+TEST_F(DataTab, ClearingArchivedInterviewsShowsFailuresOfTheCleanupAndOfItsSave)
+{
+    DataSettingsTabModel &data = tab();
+    data.loadStats();
+    ASSERT_EQ(data.archivedInterviewCount(), 2);
+
+    // The store holds its write lock for another connection: the deletion is made but
+    // cannot be saved yet, and the tab says so.
+    {
+        SqliteConnection other(storePath());
+        SqliteStatement(other, QStringLiteral("BEGIN IMMEDIATE")).step();
+        data.requestClearArchived();
+        ASSERT_EQ(data.confirmation(), Confirmation::ClearArchived);
+        finish(data, [&] { data.confirm(); });
+        EXPECT_TRUE(data.errorText().startsWith(QStringLiteral("The deletion could not be saved yet: ")))
+            << qPrintable(data.errorText());
+        EXPECT_EQ(data.archivedInterviewCount(), 0);
+        SqliteStatement(other, QStringLiteral("ROLLBACK")).step();
+    }
+    context().save();
+    EXPECT_EQ(sqliteCount(QStringLiteral("SELECT count(*) FROM \"Interview\" WHERE isArchived=1")), 1) << "Bob's only";
+    // Nothing archived left: not offered.
+    EXPECT_FALSE(data.canClearArchived());
+    data.requestClearArchived();
+    EXPECT_EQ(data.confirmation(), Confirmation::None);
+}
+
+TEST_F(DataTab, AFailedCleanupShowsItsErrorAndDeletesNothing)
+{
+    DataSettingsTabModel::Settings settings;
+    settings.clock = &time;
+    settings.sleeper = &time;
+    settings.beforeFetch = [](const EntityDescription &) { throw StoreError(StoreError::Kind::Unavailable, QStringLiteral("disk gone")); };
+    DataSettingsTabModel data(*auth, context(), coordinator.get(), settings);
+    data.loadStats();
+    const QList<qint64> before = rowsOfBoth();
+    data.requestClearAll();
+    data.confirm();
+    finish(data, [&] { data.confirm(); });
+    EXPECT_FALSE(data.errorText().isEmpty());
+    EXPECT_FALSE(data.isCleaning());
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_EQ(rowsOfBoth(), before);
+    EXPECT_EQ(data.interviewCount(), 5);
+}
+
+TEST_F(DataTab, APullRefreshesTheCountsAPushDoesNotAndNoBackendOffersNeither)
+{
+    EXPECT_FALSE(tab().backendConfigured());
+
+    FakeHttpServer server;
+    ASSERT_TRUE(server.listen());
+    FakeConvexBackend backend(&server);
+    backend.addAccount(token(QStringLiteral("user_ada"), QStringLiteral("ada@example.com")), QStringLiteral("ada"));
+    config.set("CONVEX_URL", server.baseUrl().toString());
+    TestSupport::ScopedConfiguration::sources({});
+    new CloudSyncLedger(*container, time);
+    DataSettingsTabModel &data = tab();
+    ASSERT_TRUE(data.backendConfigured());
+    data.loadStats();
+    ASSERT_EQ(data.interviewCount(), 5);
+
+    newInterviewOf(ada, QStringLiteral("I-NEW"), QStringLiteral("New"), at(50));
+    finish(data, [&] { data.pullFromCloud(); });
+    EXPECT_FALSE(data.cloudSyncMessage().isEmpty());
+    EXPECT_EQ(data.interviewCount(), 6) << qPrintable(data.cloudSyncMessage());
+    EXPECT_TRUE(backend.calls().join(u' ').contains(QStringLiteral("workspaceSync:getLatestSnapshot")))
+        << qPrintable(backend.calls().join(u' '));
+
+    newInterviewOf(ada, QStringLiteral("I-NEWER"), QStringLiteral("Newer"), at(51));
+    finish(data, [&] { data.pushToCloud(); });
+    EXPECT_EQ(data.cloudSyncMessage(), QStringLiteral("Pushed cloud snapshot successfully."));
+    EXPECT_EQ(data.interviewCount(), 6);
+}

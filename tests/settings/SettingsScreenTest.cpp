@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// The settings window itself, offscreen, driven with the mouse and keys: every tab, the
+// language's restart alert and the second delete confirmation, saved as PNG in English and
+// Russian.
+#include "SettingsFixture.h"
+#include "app/ShellScreenDriver.h"
+
+#include "AudioSettingsTabModel.h"
+#include "DataSettingsTabModel.h"
+#include "Motion.h"
+#include "Utilities/InterfaceLanguage.h"
+#include "Utilities/UserDefaults.h"
+#include "audio/ScreenRecordingPermission.h"
+
+using ShellTest::ScreenDriver;
+using SettingsTest::SettingsFixture;
+
+namespace {
+
+const QUrl kWindow(QStringLiteral("qrc:/VELQ/Settings/SettingsWindow.qml"));
+
+class SettingsScreen : public SettingsFixture, public ::testing::WithParamInterface<QString>
+{
+};
+
+} // namespace
+
+TEST_P(SettingsScreen, EveryTabInTheWindow)
+{
+    const QString language = GetParam();
+    const bool russian = language == QLatin1String("ru");
+    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), language);
+    ShellTest::InterfaceLanguage scope(language);
+    struct StillMotion
+    {
+        StillMotion() { Motion::instance().setReduceMotion(true); }
+        ~StillMotion() { Motion::instance().setReduceMotion(false); }
+    } still;
+    ScreenRecordingPermission::resetForTesting();
+    signInAsAda();
+    ada->setInterviewFrequency(QStringLiteral("2-3 times/week"));
+    ada->setTeamSize(QStringLiteral("Just me"));
+    QTemporaryDir noPrograms;
+    SettingsViewModel::Settings settings;
+    settings.searchPaths = {noPrograms.path()};
+    SettingsViewModel &settingsModel = makeModel(settings);
+
+    auto smoke = std::make_unique<TestSupport::QmlSmoke>();
+    ASSERT_NE(smoke->load(kWindow, {{QStringLiteral("viewModel"), QVariant::fromValue(&settingsModel)}}), nullptr)
+        << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+    ScreenDriver screen(*smoke);
+    EXPECT_EQ(screen.window()->width(), 480);
+    EXPECT_EQ(screen.window()->height(), 580);
+    EXPECT_EQ(screen.window()->minimumSize(), screen.window()->maximumSize());
+    ASSERT_TRUE(screen.shows(QStringLiteral("preferencesPage")));
+    ASSERT_TRUE(screen.shows(QStringLiteral("frequencyPicker")));
+    screen.shoot(QStringLiteral("settings-preferences"), language);
+
+    // The other language from the picker, by keys: the alert asks for the restart.
+    ASSERT_TRUE(screen.click(QStringLiteral("languagePickerBox")));
+    screen.key(russian ? Qt::Key_Up : Qt::Key_Down);
+    screen.key(Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return settingsModel.showRestartAlert(); }));
+    EXPECT_EQ(settingsModel.language(), russian ? QStringLiteral("en") : QStringLiteral("ru"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("restartNowButton")); }));
+    // The window's texts follow at once: back to the test's language before the picture.
+    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), language);
+    Q_EMIT InterfaceLanguage::instance().codeChanged();
+    screen.shoot(QStringLiteral("settings-restart-alert"), language);
+    ASSERT_TRUE(screen.click(QStringLiteral("restartLaterButton")));
+    EXPECT_FALSE(settingsModel.showRestartAlert());
+    EXPECT_EQ(relaunches, 0);
+
+    ASSERT_TRUE(screen.click(QStringLiteral("audioTab")));
+    ASSERT_TRUE(screen.shows(QStringLiteral("audioPage")));
+    AudioSettingsTabModel &audio = *settingsModel.audio();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return audio.completedRefreshes() > 0; }));
+    ASSERT_TRUE(screen.click(QStringLiteral("microphoneAudioMode")));
+    EXPECT_EQ(audio.audioMode(), QStringLiteral("microphone"));
+    ASSERT_TRUE(screen.click(QStringLiteral("openCalendarSettingsButton")));
+    ASSERT_TRUE(screen.shows(QStringLiteral("settingsHint")));
+    screen.shoot(QStringLiteral("settings-audio"), language);
+
+    ASSERT_TRUE(screen.click(QStringLiteral("dataTab")));
+    DataSettingsTabModel &data = *settingsModel.data();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return data.statsLoaded(); }));
+    EXPECT_EQ(screen.text(QStringLiteral("interviewsRowValue")), QStringLiteral("5"));
+    screen.shoot(QStringLiteral("settings-data"), language);
+    ASSERT_TRUE(screen.click(QStringLiteral("clearAllButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("confirmButton")); }));
+    ASSERT_TRUE(screen.click(QStringLiteral("confirmButton")));
+    EXPECT_EQ(data.confirmation(), DataSettingsTabModel::Confirmation::ClearAllFinal);
+    EXPECT_EQ(screen.text(QStringLiteral("confirmButton")),
+              russian ? QStringLiteral("Удалить все данные") : QStringLiteral("Delete All Data"));
+    screen.shoot(QStringLiteral("settings-data-confirm"), language);
+    screen.key(Qt::Key_Escape);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return data.confirmation() == DataSettingsTabModel::Confirmation::None; }));
+    EXPECT_EQ(data.interviewCount(), 5);
+
+    ASSERT_TRUE(screen.click(QStringLiteral("accountTab")));
+    ASSERT_TRUE(screen.shows(QStringLiteral("accountPlaceholder")));
+    screen.shoot(QStringLiteral("settings-account"), language);
+
+    EXPECT_TRUE(smoke->warnings().isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+    smoke.reset();
+    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QStringLiteral("en"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SettingsScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
+                         [](const auto &info) { return info.param.toStdString(); });
