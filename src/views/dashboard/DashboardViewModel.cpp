@@ -51,7 +51,7 @@ constexpr Route kRoutes[] = {
     {Screen::ReviewScreen, "Review", "Проверка", kPlaceholder, kOwn},
     {Screen::CandidatesScreen, "Candidates", "Кандидаты", kPlaceholder, kOwn},
     {Screen::InterviewsScreen, "Interviews", "Собеседования", "InterviewListView.qml", "Interviews"},
-    {Screen::PipelineScreen, "Pipeline", "Воронка", kPlaceholder, kOwn},
+    {Screen::PipelineScreen, "Pipeline", "Воронка", "PipelineView.qml", "Pipeline"},
     {Screen::PastInterviewScreen, "Interview", "Собеседование", "PastInterviewScreen.qml", "PastInterview"},
     {Screen::LiveInterviewScreen, "Live interview", "Собеседование в эфире", "InterviewDetailView.qml", "Live"},
     {Screen::AnalyzingScreen, "Analyzing interview", "Анализ собеседования", "AnalyzingInterviewView.qml", "Live"},
@@ -176,6 +176,12 @@ void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QStri
     case Sheet::NewOrganization: m_sheets->setShowNewOrganization(true); return;
     case Sheet::EditOrganization: m_sheets->editOrganization(id); return;
     case Sheet::ExportInterview: m_sheets->exportInterview(id); return;
+    // The candidate sheets are not in the workspace yet: their requests are noted and dropped.
+    case Sheet::CandidateDetail:
+    case Sheet::CandidateComparison:
+    case Sheet::AddCandidate:
+        qCInfo(lcDashboard) << "DashboardViewModel.openSheet unavailable sheet=" << int(sheet) << "id=" << id;
+        return;
     }
 }
 

@@ -48,6 +48,16 @@ JobPosting *PipelineMoveTargets::target(const QString &id) const
     return nullptr;
 }
 
+QString PipelineMoveTargets::titleAt(int row) const
+{
+    return row >= 0 && row < count() ? m_rows.at(row)->title() : QString();
+}
+
+QString PipelineMoveTargets::idAt(int row) const
+{
+    return row >= 0 && row < count() ? m_rows.at(row)->persistentModelID().toString() : QString();
+}
+
 void PipelineMoveTargets::follow()
 {
     for (const QMetaObject::Connection &c : std::as_const(m_connections))

@@ -40,6 +40,9 @@ public:
     /// @return the target whose identifier reads @p id, or null (not a role of the workspace,
     /// or the page's own).
     [[nodiscard]] JobPosting *target(const QString &id) const;
+    /// The title and the identifier of the target at @p row; empty outside the rows.
+    Q_INVOKABLE [[nodiscard]] QString titleAt(int row) const;
+    Q_INVOKABLE [[nodiscard]] QString idAt(int row) const;
 
 Q_SIGNALS:
     void countChanged();

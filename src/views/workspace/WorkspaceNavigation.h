@@ -48,7 +48,12 @@ public:
     enum class Destination { Home, Review, AllCandidates, AllInterviews, ActiveInterview, JobPosting, PastInterview };
     Q_ENUM(Destination)
     /// The workspace's sheets a screen may open.
-    enum class Sheet { NewInterview, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview };
+    enum class Sheet {
+        NewInterview, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
+        CandidateDetail,     ///< id: the candidate
+        CandidateComparison, ///< id: the candidates, comma-separated, in the order shown
+        AddCandidate,        ///< id: the role to preselect, or empty
+    };
     Q_ENUM(Sheet)
 
     /// How the workspace carries out the requests.
