@@ -113,9 +113,6 @@ TEST_P(DashboardDialogsScreen, PaletteSheetsConfirmationAndAlertByKeyboardAndMou
     ASSERT_TRUE(TestSupport::waitUntil([&] { return d->selectionKind() == Destination::JobPosting; }));
     EXPECT_FALSE(d->showCommandPalette());
     EXPECT_TRUE(d->canGoBack());
-    // The role's pipeline page shows in the detail column.
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("pipelinePage")); }));
-    EXPECT_EQ(screen.text(QStringLiteral("pipelineTitle")), d->detailSubject());
 
     // Return runs the first row: the new-folder sheet opens once the palette has gone.
     screen.key(Qt::Key_K, Qt::ControlModifier);

@@ -7,10 +7,9 @@ import VELQ.Pipeline
 Item {
     id: root
 
-    readonly property ListView list: root.ListView.view
-    readonly property bool empty: root.list !== null && root.list.count === 0
+    readonly property bool empty: root.ListView.view !== null && root.ListView.view.count === 0
 
-    width: root.list ? root.list.width : 0
+    width: root.ListView.view ? root.ListView.view.width : 0
     height: root.empty ? emptyState.implicitHeight + 32 : 32
 
     PipelineEmptyState {
