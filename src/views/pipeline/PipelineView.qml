@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-pragma ComponentBehavior: Bound
 import QtQuick
 import VELQ.Kit
 import VELQ.Workspace
@@ -11,20 +10,24 @@ Item {
 
     required property WorkspaceNavigation navigation
 
+    function showPage() {
+        if (screen.page !== null)
+            pageLoader.setSource("PipelinePage.qml", { page: screen.page })
+    }
+
     objectName: "pipelineView"
     Accessible.role: Accessible.Pane
     Accessible.name: Texts.pick("Pipeline", "Воронка")
+    Component.onCompleted: root.showPage()
 
     PipelineScreen {
         id: screen
         navigation: root.navigation
+        onPageChanged: root.showPage()
     }
 
     Loader {
+        id: pageLoader
         anchors.fill: parent
-        active: screen.page !== null
-        sourceComponent: PipelinePage {
-            page: screen.page
-        }
     }
 }
