@@ -80,6 +80,10 @@
         <translation>Отказ</translation>
     </message>
     <message>
+        <source>Pipeline Funnel</source>
+        <translation>Воронка найма</translation>
+    </message>
+    <message>
         <source>Recruiter</source>
         <translation>Рекрутер</translation>
     </message>

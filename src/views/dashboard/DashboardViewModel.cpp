@@ -53,7 +53,7 @@ constexpr Route kRoutes[] = {
     {Screen::ReviewScreen, "Review", "Проверка", kPlaceholder, kOwn},
     {Screen::CandidatesScreen, "Candidates", "Кандидаты", "AllCandidatesView.qml", "Candidates"},
     {Screen::InterviewsScreen, "Interviews", "Собеседования", "InterviewListView.qml", "Interviews"},
-    {Screen::PipelineScreen, "Pipeline", "Воронка", kPlaceholder, kOwn},
+    {Screen::PipelineScreen, "Pipeline", "Воронка", "PipelineView.qml", "Pipeline"},
     {Screen::PastInterviewScreen, "Interview", "Собеседование", "PastInterviewScreen.qml", "PastInterview"},
     {Screen::LiveInterviewScreen, "Live interview", "Собеседование в эфире", "InterviewDetailView.qml", "Live"},
     {Screen::AnalyzingScreen, "Analyzing interview", "Анализ собеседования", "AnalyzingInterviewView.qml", "Live"},
@@ -191,7 +191,7 @@ void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QStri
     case Sheet::AddCandidate: m_sheets->setShowAddCandidate(true); return;
     case Sheet::CandidateDetail: m_sheets->showCandidate(id); return;
     case Sheet::CandidateComparison: {
-        QStringList ids = id.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        QStringList ids = id.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
         const QString posting = ids.isEmpty() ? QString() : ids.takeFirst();
         m_sheets->compareCandidates(posting, ids);
         return;

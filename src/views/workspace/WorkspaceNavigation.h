@@ -52,7 +52,7 @@ public:
     /// The workspace's sheets a screen may open.
     /// NewInterview with a candidate's identifier opens it for that candidate; CandidateDetail
     /// takes a candidate's identifier; CandidateComparison takes the candidates' identifiers,
-    /// separated by white space, the role's first where the caller names one
+    /// separated by white space or commas, the role's first where the caller names one
     /// (compareCandidates() writes it).
     enum class Sheet { NewInterview, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
                        InboxImport, ComposeEmail, HandOffCandidate, AddCandidate,

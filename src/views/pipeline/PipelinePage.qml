@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import VELQ.Kit
+import VELQ.Pipeline
+
+// The page of one role: its title and department with "Add Candidate", the figures, the funnel
+// beside the skills and calibration cards, the candidates bar with the compare button and the
+// sort menu, then one row per candidate, or the empty state. The rows are a virtualised list:
+// only those in view are built.
+Item {
+    id: root
+
+    required property PipelineViewModel page
+    /// The calibration card of the role, made by whoever shows the page.
+    property Component calibrationCard: null
+    readonly property real contentWidth: Math.max(0, root.width - 64)
+
+    objectName: "pipelinePage"
+    // The size it takes where nothing sizes it (the workspace fills its column with it).
+    implicitWidth: 1000
+    implicitHeight: 1100
+    Accessible.role: Accessible.Pane
+    Accessible.name: root.page.title
+
+    function openMenu(recordId: string, picked: bool, item: Item) {
+        menuLoader.active = false
+        menuLoader.candidateId = recordId
+        menuLoader.picked = picked
+        menuLoader.active = true
+        (menuLoader.item as PipelineCandidateMenu).popup(item, 24, 24)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.windowBackground
+    }
+
+    ListView {
+        id: list
+        objectName: "candidateList"
+        anchors.fill: parent
+        model: root.page.candidates
+        clip: true
+        spacing: 10
+        // Rows are made afresh: a pooled row keeps its place in the tab chain without a row of
+        // the model behind it.
+        reuseItems: false
+        boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: true
+        activeFocusOnTab: true
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        header: Qt.createComponent("PipelinePageHeader.qml")
+
+        delegate: PipelineCandidateRow {
+            x: 32
+            width: root.contentWidth
+            onOpenRequested: (recordId) => root.page.openCandidate(recordId)
+            onMenuRequested: (recordId, picked, item) => root.openMenu(recordId, picked, item)
+        }
+
+        footer: Qt.createComponent("PipelinePageFooter.qml")
+    }
+
+    Loader {
+        id: menuLoader
+        property string candidateId
+        property bool picked
+        active: false
+        sourceComponent: PipelineCandidateMenu {
+            page: root.page
+            candidateId: menuLoader.candidateId
+            picked: menuLoader.picked
+        }
+    }
+
+    PipelineDeleteDialog {
+        page: root.page
+    }
+}
