@@ -98,10 +98,7 @@ protected:
 
 } // namespace
 
-// Disabled: offscreen the view's list makes neither its header nor its cards yet (the count
-// reads empty and QML reports a component that is not ready); the queue's rules are tested
-// headless in ReviewQueueTest meanwhile.
-TEST_P(ReviewScreen, DISABLED_WorkedToInboxZeroByEveryCardAction)
+TEST_P(ReviewScreen, WorkedToInboxZeroByEveryCardAction)
 {
     const QString language = GetParam();
     InterfaceLanguage scope(language);

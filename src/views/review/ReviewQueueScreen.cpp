@@ -25,6 +25,24 @@ void ReviewQueueScreen::setNavigation(WorkspaceNavigation *navigation)
             if (nav)
                 nav->openSheet(WorkspaceNavigation::Sheet::NewInterview, candidateId);
         });
+        // The reply, hand-off and import sheets are the workspace's: a card's request is
+        // handed on and forgotten here.
+        connect(m_queue, &ReviewQueueModel::sheetsChanged, this, [this, nav] {
+            if (!nav || !m_queue)
+                return;
+            const QString reply = m_queue->replyCandidateId();
+            const QString handOff = m_queue->handOffCandidateId();
+            const bool import = m_queue->showInboxImport();
+            if (reply.isEmpty() && handOff.isEmpty() && !import)
+                return;
+            m_queue->closeSheets();
+            if (!reply.isEmpty())
+                nav->openSheet(WorkspaceNavigation::Sheet::ComposeEmail, reply);
+            else if (!handOff.isEmpty())
+                nav->openSheet(WorkspaceNavigation::Sheet::HandOffCandidate, handOff);
+            else
+                nav->openSheet(WorkspaceNavigation::Sheet::InboxImport);
+        });
     }
     Q_EMIT navigationChanged();
 }
