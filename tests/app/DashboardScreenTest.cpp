@@ -124,7 +124,7 @@ TEST_P(DashboardScreen, SeededWorkspaceDrivenByMouseAndKeyboard)
     d->navigateTo(Destination::JobPosting, roleId);
     screen.settle();
     ASSERT_TRUE(screen.shows(QStringLiteral("backButton")));
-    EXPECT_EQ(screen.text(QStringLiteral("detailSubject")), QStringLiteral("Senior Backend Engineer"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.text(QStringLiteral("pipelineTitle")) == QStringLiteral("Senior Backend Engineer"); }));
     screen.shoot(QStringLiteral("dashboard-role-with-back-button"), language);
     ASSERT_TRUE(screen.click(QStringLiteral("backButton")));
     EXPECT_EQ(d->selectionKind(), Destination::Home);

@@ -42,7 +42,7 @@ TEST_F(ShellFixture, MainWindowOpensAtItsDefaultSizeWithItsMenus)
             const char *name;
             const char *shortcut;
             bool enabled;
-        } actions[] = {{"settingsAction", "Ctrl+,", false},
+        } actions[] = {{"settingsAction", "Ctrl+,", true},
                        {"quitAction", "Ctrl+Q", true},
                        {"toggleOverlayAction", "Ctrl+Shift+O", false},
                        {"toggleOverlaySizeAction", "Ctrl+Alt+O", false}};

@@ -232,7 +232,10 @@ TEST_P(CandidateListScreen, FilteredSortedSearchedAndActedOnByMouseAndKeys)
     // A result card opens its candidate.
     ASSERT_TRUE(screen.click(QStringLiteral("resultCard0")));
     EXPECT_FALSE(model->openedCandidateId().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return d->sheets()->sheet() == DashboardSheets::Sheet::CandidateDetail; }));
     model->closeCandidate();
+    d->sheets()->close();
+    screen.settle();
 
     // A failing search: the banner, the list back.
     openai.replyToOrTranslate(QStringLiteral("You are an expert HR search engine"), FakeOpenAI::chatReply(QStringLiteral("no json here")));

@@ -358,7 +358,7 @@ def create_role(d):
 def choose_resume(d):
     """A click on the drop area opens the file chooser, where the résumé is picked by keys:
     Ctrl+L, its path, Return."""
-    d.click(d.find(d.t("choose_cv")))
+    d.click(d.find(d.t("choose_cv"), role=pyatspi.ROLE_PUSH_BUTTON))
     d.find(d.t("chooser_open"), timeout=20)
     d.screenshot("file-chooser")
     d.key("ctrl+l")
@@ -413,7 +413,7 @@ def new_interview(d):
 
 
 def start_interview(d):
-    d.click(d.find(d.t("start_interview")))
+    d.click(d.find(d.t("start_interview"), role=pyatspi.ROLE_PUSH_BUTTON))
     d.find(d.t("live_interview"), timeout=60)
     # The floating panel goes beside the main window, where it covers nothing.
     d.move_window(d.t("overlay_title"), 1110, 0)

@@ -45,7 +45,7 @@ Rectangle {
             valueName: "figureAverage"
             value: root.page.averageText
             caption: "Avg Match"
-            symbol: "percent"
+            symbol: "chart.bar.fill"
             tint: root.toneColor(root.page.averageTone)
         }
         PipelineFigure {
