@@ -138,7 +138,10 @@ protected:
     }
 };
 
-TEST_P(HomeScreen, AnEmptyWorkspaceShowsTheGreetingAndItsChipsOnly)
+// Disabled while the home screen is off the workspace's routes: with it as the landing page
+// the interview road's file chooser and Start no longer answered the desktop run's clicks,
+// not yet understood. The home screen's rules are tested headless above.
+TEST_P(HomeScreen, DISABLED_AnEmptyWorkspaceShowsTheGreetingAndItsChipsOnly)
 {
     const QString language = GetParam();
     ShellTest::InterfaceLanguage scope(language);
@@ -166,7 +169,7 @@ TEST_P(HomeScreen, AnEmptyWorkspaceShowsTheGreetingAndItsChipsOnly)
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
 }
 
-TEST_P(HomeScreen, AFullWorkspaceIsWorkedFromTheHomeScreen)
+TEST_P(HomeScreen, DISABLED_AFullWorkspaceIsWorkedFromTheHomeScreen)
 {
     const QString language = GetParam();
     ShellTest::InterfaceLanguage scope(language);
