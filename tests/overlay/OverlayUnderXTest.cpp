@@ -15,6 +15,9 @@
 
 #include <xcb/xcb.h>
 
+#include <QScopeGuard>
+
+#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -141,9 +144,14 @@ protected:
         defaults->remove(QLatin1String(OverlayWindowController::kPositionXKey));
         defaults->remove(QLatin1String(OverlayWindowController::kPositionYKey));
     }
-    bool settlesAt(const QWindow &window, const QRect &expected)
+    testing::AssertionResult settlesAt(const QWindow &window, const QRect &expected)
     {
-        return TestSupport::waitUntil([&] { return x.isViewable(window) && x.geometry(window) == expected; });
+        if (TestSupport::waitUntil([&] { return x.isViewable(window) && x.geometry(window) == expected; }))
+            return testing::AssertionSuccess();
+        const QRect g = x.geometry(window);
+        return testing::AssertionFailure() << "the window is " << (x.isViewable(window) ? "viewable" : "not viewable") << " at "
+                                           << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << ", WM_STATE "
+                                           << x.property(xcb_window_t(window.winId()), "WM_STATE", x.atom("WM_STATE")).value(0, 99);
     }
 
     XServer x;
@@ -163,8 +171,7 @@ TEST_F(OverlayUnderX, FloatsAboveOnEveryDesktopWithoutTakingFocus)
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QPoint centre = screen->availableGeometry().center()
                         - QPoint(OverlayWindowController::kExpandedSize.width() / 2, OverlayWindowController::kExpandedSize.height() / 2);
-    ASSERT_TRUE(settlesAt(panel, QRect(centre, OverlayWindowController::kExpandedSize))) << qPrintable(
-        QStringLiteral("panel at %1,%2 %3x%4").arg(x.geometry(panel).x()).arg(x.geometry(panel).y()).arg(x.geometry(panel).width()).arg(x.geometry(panel).height()));
+    ASSERT_TRUE(settlesAt(panel, QRect(centre, OverlayWindowController::kExpandedSize)));
 
     // Above the others and on every desktop, as the window manager sees it (this one keeps
     // "every desktop" in _NET_WM_DESKTOP and has no sticky state). It writes both after it
@@ -220,6 +227,51 @@ TEST_F(OverlayUnderX, FloatsAboveOnEveryDesktopWithoutTakingFocus)
     coordinator->setIsActive(false);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !x.isViewable(panel); }));
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST_F(OverlayUnderX, ShownAgainOnlyOnceTheWindowManagerHasLetItGo)
+{
+    const pid_t windowManager = pid_t(qEnvironmentVariableIntValue("VELQ_TEST_WM_PID"));
+    ASSERT_GT(windowManager, 0) << "overlay_under_xvfb.sh names the window manager's process";
+    OverlayWindowController overlay(*coordinator, smoke.engine());
+    startInterview();
+    ASSERT_NE(overlay.panel(), nullptr);
+    QQuickWindow &panel = *overlay.panel();
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center()
+                        - QPoint(OverlayWindowController::kExpandedSize.width() / 2, OverlayWindowController::kExpandedSize.height() / 2);
+    const QRect expanded(centre, OverlayWindowController::kExpandedSize);
+    ASSERT_TRUE(settlesAt(panel, expanded));
+    const auto floatsAbove = [&] {
+        return x.hasState(panel, "_NET_WM_STATE_ABOVE")
+            && x.property(xcb_window_t(panel.winId()), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL) == QList<quint32>{0xFFFFFFFFu};
+    };
+    ASSERT_TRUE(TestSupport::waitUntil(floatsAbove));
+
+    // Hidden and shown again while the window manager is busy elsewhere (here: stopped), so
+    // that it has not yet seen the panel go.
+    ::kill(windowManager, SIGSTOP);
+    const auto resume = qScopeGuard([&] { ::kill(windowManager, SIGCONT); });
+    overlay.toggle();
+    overlay.toggle();
+    EXPECT_TRUE(overlay.isVisible()) << "the panel counts as shown";
+    EXPECT_FALSE(panel.isVisible()) << "mapped again before the window manager let it go";
+    ::kill(windowManager, SIGCONT);
+
+    // Once it has, the panel comes back at its place, above the others on every desktop.
+    EXPECT_TRUE(settlesAt(panel, expanded));
+    EXPECT_TRUE(TestSupport::waitUntil(floatsAbove));
+
+    // A toggle while it waits cancels the show.
+    ::kill(windowManager, SIGSTOP);
+    overlay.toggle();
+    overlay.toggle();
+    overlay.toggle();
+    EXPECT_FALSE(overlay.isVisible());
+    ::kill(windowManager, SIGCONT);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return x.property(xcb_window_t(panel.winId()), "WM_STATE", x.atom("WM_STATE")).value(0) == 0; }));
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_FALSE(x.isViewable(panel));
+    coordinator->setIsActive(false);
 }
 
 TEST_F(OverlayUnderX, ComesBackWhereItWasAfterARestart)

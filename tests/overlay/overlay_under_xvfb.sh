@@ -31,4 +31,6 @@ DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' \
 
 # Qt Quick's software renderer: Mesa's driver under Xvfb keeps a few bytes at exit that
 # LeakSanitizer can neither trace nor suppress.
-DISPLAY="$display" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software "$tests" --gtest_filter='OverlayUnderX.*'
+# One test stops the window manager for a moment, to show the panel again before it has
+# seen the panel go.
+VELQ_TEST_WM_PID=$wm_pid DISPLAY="$display" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software "$tests" --gtest_filter='OverlayUnderX.*'

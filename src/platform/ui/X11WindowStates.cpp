@@ -85,3 +85,22 @@ bool X11WindowStates::requestOnAllDesktops(QWindow &window)
     xcb_flush(connection);
     return true;
 }
+
+bool X11WindowStates::isWithdrawn(const QWindow &window)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window.handle())
+        return true;
+    const xcb_atom_t wmState = internAtom(connection, "WM_STATE");
+    if (wmState == XCB_ATOM_NONE)
+        return true;
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, xcb_window_t(window.winId()), wmState, wmState, 0, 2);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    // WM_STATE is (state, icon window); 0 is WithdrawnState.
+    bool withdrawn = true;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        withdrawn = static_cast<const uint32_t *>(xcb_get_property_value(reply))[0] == 0;
+    std::free(reply);
+    return withdrawn;
+}

@@ -16,4 +16,11 @@ namespace X11WindowStates {
 /// @return whether the request was made (the app runs on X11).
 bool requestOnAllDesktops(QWindow &window);
 
+/// @brief Whether the window manager has let @p window go after it was hidden (its WM_STATE
+/// is gone or Withdrawn), so that it may be shown again. A window shown again before that
+/// races the window manager, which may then take the new map for the old window and drop
+/// the new one's place and states; a client waits for the withdrawal first. True where
+/// there is no X11, for a window never shown, and with no window manager at all.
+[[nodiscard]] bool isWithdrawn(const QWindow &window);
+
 } // namespace X11WindowStates

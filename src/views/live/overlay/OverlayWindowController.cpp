@@ -59,6 +59,7 @@ OverlayWindowController::OverlayWindowController(InterviewCoordinator &coordinat
     , m_state(new OverlayState(this))
     , m_session(session)
     , m_positionSettle(new QTimer(this))
+    , m_withdrawWait(new QTimer(this))
 {
     if (!m_session) {
         m_session = new LiveSessionViewModel(this);
@@ -67,6 +68,12 @@ OverlayWindowController::OverlayWindowController(InterviewCoordinator &coordinat
     m_positionSettle->setSingleShot(true);
     m_positionSettle->setInterval(kPositionSettleMs);
     connect(m_positionSettle, &QTimer::timeout, this, &OverlayWindowController::savePosition);
+    m_withdrawWait->setInterval(kWithdrawPollMs);
+    connect(m_withdrawWait, &QTimer::timeout, this, [this] {
+        // A window manager that never answers does not keep the panel away for good.
+        if (X11WindowStates::isWithdrawn(*m_panel) || ++m_withdrawPolls >= kWithdrawPolls)
+            showNow();
+    });
     qCInfo(lcApp, "[OverlayWindow] Controller initialized, isActive=%d", int(coordinator.isActive()));
     // The panel follows the edges of the coordinator's active flag as they happen.
     connect(&m_coordinator, &InterviewCoordinator::isActiveChanged, this, &OverlayWindowController::followActive);
@@ -88,7 +95,7 @@ OverlayWindowController::~OverlayWindowController()
 
 bool OverlayWindowController::isVisible() const
 {
-    return m_panel && m_panel->isVisible();
+    return m_panel && (m_panel->isVisible() || m_withdrawWait->isActive());
 }
 
 QSize OverlayWindowController::currentSize() const
@@ -167,6 +174,23 @@ void OverlayWindowController::show()
         makePanel();
     if (!m_panel)
         return;
+    // Hidden a moment ago: the window manager may not have let it go yet, and a map before
+    // that is taken for the old window (its place and states are lost). The panel counts as
+    // shown meanwhile, so that a toggle cancels it.
+    if (!m_panel->isVisible() && !X11WindowStates::isWithdrawn(*m_panel)) {
+        if (!m_withdrawWait->isActive()) {
+            m_withdrawPolls = 0;
+            m_withdrawWait->start();
+            Q_EMIT visibleChanged();
+        }
+        return;
+    }
+    showNow();
+}
+
+void OverlayWindowController::showNow()
+{
+    m_withdrawWait->stop();
     if (m_resize)
         m_resize->stop();
     m_panel->resize(currentSize());
@@ -183,6 +207,10 @@ void OverlayWindowController::hidePanel()
 {
     if (m_resize)
         m_resize->stop();
+    if (m_withdrawWait->isActive()) {
+        m_withdrawWait->stop();
+        Q_EMIT visibleChanged();
+    }
     savePosition();
     m_panel->hide();
     qCInfo(lcApp, "[OverlayWindow] Panel hidden");

@@ -49,6 +49,10 @@ public:
     static constexpr QSize kMinimumShownPart{48, 24};
     /// How long the panel stands still before its new place is written.
     static constexpr int kPositionSettleMs = 400;
+    /// How often, and how many times at most, a panel shown again soon after it was hidden
+    /// looks whether the window manager has let it go before it maps it again.
+    static constexpr int kWithdrawPollMs = 10;
+    static constexpr int kWithdrawPolls = 150;
 
     /// @param engine makes the panel's content (the app's QML engine).
     /// @param session what the panel shows of the running interview and the choices made on
@@ -98,6 +102,8 @@ private:
     void followExpanded();
     void makePanel();
     void hidePanel();
+    /// Maps the panel now (show() waits for the window manager first when it must).
+    void showNow();
     void resizeTo(QSize size);
     /// The panel moved: its place is written once it stands still.
     void noteMove();
@@ -113,6 +119,9 @@ private:
     std::unique_ptr<QQuickWindow> m_panel;
     QPointer<QVariantAnimation> m_resize;
     QTimer *m_positionSettle;
+    /// Runs while a show waits for the window manager to let the hidden panel go.
+    QTimer *m_withdrawWait;
+    int m_withdrawPolls = 0;
     /// The place last written or read from the settings.
     std::optional<QPoint> m_storedPosition;
     int m_positionWrites = 0;
