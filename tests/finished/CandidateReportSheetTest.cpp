@@ -265,7 +265,9 @@ TEST_F(CandidateReportSheetTest, AFailedGenerationShowsWhyAndKeepsTheStoredRepor
             model->open();
             EXPECT_FALSE(model->isGenerating()) << "a stored report is shown, not regenerated";
             model->regenerate();
-            ASSERT_TRUE(waitUntil([&] { return !model->isGenerating(); }));
+            // A flood is read up to the reply's byte bound (8 MB) before it is refused: under
+            // the sanitizers on a loaded machine that alone can take most of a minute.
+            ASSERT_TRUE(waitUntil([&] { return !model->isGenerating(); }, 300'000));
             const QString expected = QString(c.what) == QLatin1String("connection dropped")
                 ? HttpClient::describeTransportError(QNetworkReply::RemoteHostClosedError)
                 : language == QLatin1String("ru") ? c.russian : c.english;
