@@ -2,6 +2,7 @@
 import QtQuick
 import VELQ.Kit
 import VELQ.Live
+import VELQ.Workspace
 
 // Fills the detail column between the end of an interview and the arrival of its analyses:
 // a pulsing sparkle, a shimmering title and what is being prepared. No input, no control.
@@ -9,7 +10,7 @@ Item {
     id: root
 
     // The workspace hands every detail screen its navigation; this one needs nothing from it.
-    property QtObject navigation: null
+    property WorkspaceNavigation navigation: null
 
     objectName: "analyzingInterviewView"
     Accessible.role: Accessible.Pane

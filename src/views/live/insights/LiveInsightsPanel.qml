@@ -12,7 +12,7 @@ FocusScope {
 
     property InterviewCoordinator coordinator: null
     readonly property bool remote: chooser.callAudio
-    readonly property QtObject panel: loader.item
+    readonly property Item panel: loader.item as Item
 
     objectName: "liveInsightsPanel"
     implicitWidth: 420
