@@ -457,10 +457,6 @@
         <translation>Готовим оценку соответствия кандидата и отзыв для интервьюера.</translation>
     </message>
     <message>
-        <source>AI service is currently unavailable. Please contact your workspace administrator.</source>
-        <translation>Сервис ИИ сейчас недоступен. Обратитесь к администратору рабочего пространства.</translation>
-    </message>
-    <message>
         <source>Something went wrong reading the AI response. Try again?</source>
         <translation>Не удалось прочитать ответ ИИ. Попробовать ещё раз?</translation>
     </message>
