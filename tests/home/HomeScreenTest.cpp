@@ -2,9 +2,10 @@
 // The home screen in the main window, offscreen, as the workspace's landing page: an empty
 // workspace (greeting, chips, nothing else), then a full one (briefing, today's strip,
 // insights, Coming Up with five of seven rows); driven by real clicks and keys: the briefing
-// card opens the review, a quick action by keyboard opens the new-role sheet, a row's menu
-// cancels its interview, an insight card opens its interview; a sheet opened over the screen
-// takes its clicks alone. Saved as PNG in English and Russian, with no QML warning.
+// card opens the review, a quick action by keyboard opens the new-role sheet, Add Candidate
+// and Send Email open the workspace's sheets, a row's menu cancels its interview, an insight
+// card opens its interview; a sheet opened over the screen takes its clicks alone. Saved as
+// PNG in English and Russian, with no QML warning.
 #include "app/DashboardFixture.h"
 #include "app/ShellScreenDriver.h"
 
@@ -261,6 +262,28 @@ TEST_P(HomeScreen, AFullWorkspaceIsWorkedFromTheHomeScreen)
     d->setShowNewJobPosting(false);
     screen.settle();
 
+    // Add Candidate and Send Email open the workspace's own sheets, by click.
+    DashboardSheets *sheets = d->sheets();
+    ASSERT_NE(sheets, nullptr);
+    ASSERT_TRUE(screen.click(QStringLiteral("quickAddCandidate")));
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return sheets->sheet() == DashboardSheets::Sheet::AddCandidate && screen.shows(QStringLiteral("roleSection"));
+    }));
+    screen.shoot(QStringLiteral("home-add-candidate"), language);
+    sheets->close();
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return !screen.openPopup(QStringLiteral("dashboardSheetPopup"));
+    }));
+    ASSERT_TRUE(screen.click(QStringLiteral("quickSendEmail")));
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return sheets->sheet() == DashboardSheets::Sheet::ComposeEmail && screen.shows(QStringLiteral("emailComposerSheet"));
+    }));
+    screen.shoot(QStringLiteral("home-send-email"), language);
+    sheets->close();
+    screen.settle();
 
     const QStringList warnings = ShellTest::screenWarnings(smoke);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
