@@ -14,6 +14,9 @@
 #include "NewInterviewViewModel.h"
 #include "model/ConsentLog.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace HomeScreenTestFile {
 
 using namespace DashboardTest;
@@ -240,9 +243,21 @@ TEST_P(HomeScreen, AFullWorkspaceIsWorkedFromTheHomeScreen)
         pendingLeft += i->status() == InterviewStatus::Pending ? 1 : 0;
     EXPECT_EQ(pendingLeft, 6);
 
-    // The insight card opens its interview.
+    // The insight card's menu copies it; the click on the menu, over the cards, opens none.
     QQuickItem *card = rows(screen, "insightCard").first();
     scrollTo(screen, card);
+    const Destination before = d->selectionKind();
+    rightClick(screen, card);
+    ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuCopyInsight")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("Frances Allen: Team size differs\nSaid a team of twelve; the résumé says five."));
+    EXPECT_EQ(d->selectionKind(), before);
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return !screen.openPopup(QStringLiteral("insightMenu"));
+    }));
+
+    // The insight card opens its interview.
     const QPointF cardCentre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2));
     QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, cardCentre.toPoint());
     screen.settle();
