@@ -111,7 +111,11 @@ TEST_P(DashboardScreen, SeededWorkspaceDrivenByMouseAndKeyboard)
     for (const auto &j : jumps) {
         screen.key(j.key, Qt::ControlModifier);
         EXPECT_EQ(d->selectionKind(), j.kind) << int(j.kind);
-        EXPECT_EQ(screen.text(QStringLiteral("detailTitle")), DashboardViewModel::screenTitle(j.screen)) << int(j.kind);
+        // Home has its screen; the others still show their placeholder with the screen's title.
+        if (j.screen == Screen::HomeScreen)
+            EXPECT_TRUE(screen.shows(QStringLiteral("homeScreen")));
+        else
+            EXPECT_EQ(screen.text(QStringLiteral("detailTitle")), DashboardViewModel::screenTitle(j.screen)) << int(j.kind);
     }
     screen.shoot(QStringLiteral("dashboard-home"), language);
 

@@ -181,21 +181,31 @@ class Desktop:
         except Exception:
             return ""
 
-    def find(self, what, *, exact=True, role=None, timeout=20.0, text=False):
+    def find(self, what, *, exact=True, role=None, timeout=20.0, text=False, topmost=False):
         """The first showing node named @what (or whose name contains it); @what may be a
-        tuple of names, any of which will do."""
+        tuple of names, any of which will do. @topmost takes the last one instead: a sheet's
+        control rather than one of the same name on the screen under the sheet, which still
+        shows to the accessibility tree but is out of the user's reach (the window's popups
+        come after its content)."""
         wanted = what if isinstance(what, tuple) else (what,)
         deadline = time.monotonic() + timeout * PATIENCE
         while True:
+            last = None
             for node in self.nodes():
                 try:
                     name = node.name or ""
                 except Exception:
                     continue
                 if any(name == w if exact else w in name for w in wanted) and (role is None or node.getRole() == role):
-                    return node
-                if text and any(w in (node.description or "") or w in self.contents(node) for w in wanted):
-                    return node
+                    if not topmost:
+                        return node
+                    last = node
+                elif text and any(w in (node.description or "") or w in self.contents(node) for w in wanted):
+                    if not topmost:
+                        return node
+                    last = node
+            if last is not None:
+                return last
             if time.monotonic() > deadline:
                 raise StepFailed(f"nothing named {what!r} showed within {timeout:.0f} s")
             time.sleep(0.3)
@@ -358,7 +368,7 @@ def create_role(d):
 def choose_resume(d):
     """A click on the drop area opens the file chooser, where the résumé is picked by keys:
     Ctrl+L, its path, Return."""
-    d.click(d.find(d.t("choose_cv"), role=pyatspi.ROLE_PUSH_BUTTON))
+    d.click(d.find(d.t("choose_cv"), role=pyatspi.ROLE_PUSH_BUTTON, topmost=True))
     d.find(d.t("chooser_open"), timeout=20)
     d.screenshot("file-chooser")
     d.key("ctrl+l")
@@ -413,7 +423,8 @@ def new_interview(d):
 
 
 def start_interview(d):
-    d.click(d.find(d.t("start_interview"), role=pyatspi.ROLE_PUSH_BUTTON))
+    # The home screen under the sheet has a "Start Interview" quick action of its own.
+    d.click(d.find(d.t("start_interview"), role=pyatspi.ROLE_PUSH_BUTTON, topmost=True))
     d.find(d.t("live_interview"), timeout=60)
     # The floating panel goes beside the main window, where it covers nothing.
     d.move_window(d.t("overlay_title"), 1110, 0)

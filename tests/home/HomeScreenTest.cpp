@@ -2,14 +2,20 @@
 // The home screen in the main window, offscreen, as the workspace's landing page: an empty
 // workspace (greeting, chips, nothing else), then a full one (briefing, today's strip,
 // insights, Coming Up with five of seven rows); driven by real clicks and keys: the briefing
-// card opens the review, a quick action by keyboard opens the new-role sheet, a row's menu
-// cancels its interview, an insight card opens its interview. Saved as PNG in English and
-// Russian, with no QML warning.
+// card opens the review, a quick action by keyboard opens the new-role sheet, Add Candidate
+// and Send Email open the workspace's sheets, a row's menu cancels its interview, an insight
+// card opens its interview; a sheet opened over the screen takes its clicks alone. Saved as
+// PNG in English and Russian, with no QML warning.
 #include "app/DashboardFixture.h"
 #include "app/ShellScreenDriver.h"
 
+#include "DashboardSheets.h"
 #include "HomeViewModel.h"
+#include "NewInterviewViewModel.h"
 #include "model/ConsentLog.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace HomeScreenTestFile {
 
@@ -138,10 +144,7 @@ protected:
     }
 };
 
-// Disabled while the home screen is off the workspace's routes: with it as the landing page
-// the interview road's file chooser and Start no longer answered the desktop run's clicks,
-// not yet understood. The home screen's rules are tested headless above.
-TEST_P(HomeScreen, DISABLED_AnEmptyWorkspaceShowsTheGreetingAndItsChipsOnly)
+TEST_P(HomeScreen, AnEmptyWorkspaceShowsTheGreetingAndItsChipsOnly)
 {
     const QString language = GetParam();
     ShellTest::InterfaceLanguage scope(language);
@@ -169,7 +172,7 @@ TEST_P(HomeScreen, DISABLED_AnEmptyWorkspaceShowsTheGreetingAndItsChipsOnly)
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
 }
 
-TEST_P(HomeScreen, DISABLED_AFullWorkspaceIsWorkedFromTheHomeScreen)
+TEST_P(HomeScreen, AFullWorkspaceIsWorkedFromTheHomeScreen)
 {
     const QString language = GetParam();
     ShellTest::InterfaceLanguage scope(language);
@@ -240,9 +243,21 @@ TEST_P(HomeScreen, DISABLED_AFullWorkspaceIsWorkedFromTheHomeScreen)
         pendingLeft += i->status() == InterviewStatus::Pending ? 1 : 0;
     EXPECT_EQ(pendingLeft, 6);
 
-    // The insight card opens its interview.
+    // The insight card's menu copies it; the click on the menu, over the cards, opens none.
     QQuickItem *card = rows(screen, "insightCard").first();
     scrollTo(screen, card);
+    const Destination before = d->selectionKind();
+    rightClick(screen, card);
+    ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuCopyInsight")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("Frances Allen: Team size differs\nSaid a team of twelve; the résumé says five."));
+    EXPECT_EQ(d->selectionKind(), before);
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return !screen.openPopup(QStringLiteral("insightMenu"));
+    }));
+
+    // The insight card opens its interview.
     const QPointF cardCentre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2));
     QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, cardCentre.toPoint());
     screen.settle();
@@ -261,6 +276,97 @@ TEST_P(HomeScreen, DISABLED_AFullWorkspaceIsWorkedFromTheHomeScreen)
     EXPECT_TRUE(d->showNewJobPosting());
     d->setShowNewJobPosting(false);
     screen.settle();
+
+    // Add Candidate and Send Email open the workspace's own sheets, by click.
+    DashboardSheets *sheets = d->sheets();
+    ASSERT_NE(sheets, nullptr);
+    ASSERT_TRUE(screen.click(QStringLiteral("quickAddCandidate")));
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return sheets->sheet() == DashboardSheets::Sheet::AddCandidate && screen.shows(QStringLiteral("roleSection"));
+    }));
+    screen.shoot(QStringLiteral("home-add-candidate"), language);
+    sheets->close();
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return !screen.openPopup(QStringLiteral("dashboardSheetPopup"));
+    }));
+    ASSERT_TRUE(screen.click(QStringLiteral("quickSendEmail")));
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return sheets->sheet() == DashboardSheets::Sheet::ComposeEmail && screen.shows(QStringLiteral("emailComposerSheet"));
+    }));
+    screen.shoot(QStringLiteral("home-send-email"), language);
+    sheets->close();
+    screen.settle();
+
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+// A sheet over the home screen takes every click given to it, and nothing under it hears
+// one: a click on the new-interview sheet where a quick action lies beneath it works the
+// sheet only, and the sheet's next clicks still work it.
+TEST_P(HomeScreen, TheNewInterviewSheetOverItTakesTheClicksAndTheScreenUnderItNone)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    finishOnboarding();
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    smoke.window()->resize(1100, 760);
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("quickActions")); }))
+        << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
+    DashboardViewModel *d = shell->dashboard();
+    ASSERT_NE(d, nullptr);
+    screen.settle();
+
+    d->setShowNewInterview(true);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return screen.shows(QStringLiteral("audioMode_microphone"));
+    }));
+    NewInterviewViewModel *sheet = d->newInterview();
+    ASSERT_NE(sheet, nullptr);
+    QQuickItem *inPerson = screen.item(QStringLiteral("audioMode_microphone"));
+    QQuickItem *remote = screen.item(QStringLiteral("audioMode_system"));
+    ASSERT_NE(inPerson, nullptr);
+    ASSERT_NE(remote, nullptr);
+    const QRectF inPersonRect(inPerson->mapToScene(QPointF()), inPerson->size());
+    const QRectF remoteRect(remote->mapToScene(QPointF()), remote->size());
+
+    // The places of the sheet's two choices that have a quick action beneath them.
+    int covered = 0;
+    for (const char *action : {"quickStartInterview", "quickNewRole", "quickSendEmail", "quickAddCandidate"}) {
+        QQuickItem *button = nullptr;
+        for (QQuickItem *i : screen.window()->findChildren<QQuickItem *>(QString::fromLatin1(action)))
+            button = i;
+        ASSERT_NE(button, nullptr) << action;
+        const QRectF under(button->mapToScene(QPointF()), button->size());
+        for (const QRectF &choice : {inPersonRect, remoteRect}) {
+            const QRectF both = under.intersected(choice);
+            if (both.isEmpty())
+                continue;
+            ++covered;
+            const bool toInPerson = choice == inPersonRect;
+            QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, both.center().toPoint());
+            screen.settle();
+            EXPECT_EQ(sheet->audioModeRaw(), toInPerson ? QStringLiteral("microphone") : QStringLiteral("system")) << action;
+            EXPECT_TRUE(d->showNewInterview()) << action;
+            EXPECT_FALSE(d->showNewJobPosting()) << action;
+            EXPECT_EQ(d->sheets()->sheet(), DashboardSheets::Sheet::NoSheet) << action;
+            // The sheet's other choice, clicked next, still answers.
+            const QRectF other = toInPerson ? remoteRect : inPersonRect;
+            QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, other.center().toPoint());
+            screen.settle();
+            EXPECT_EQ(sheet->audioModeRaw(), toInPerson ? QStringLiteral("system") : QStringLiteral("microphone")) << action;
+        }
+    }
+    EXPECT_GT(covered, 0) << "no quick action lies under the sheet's choices";
+    screen.shoot(QStringLiteral("home-new-interview-sheet"), language);
 
     const QStringList warnings = ShellTest::screenWarnings(smoke);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));

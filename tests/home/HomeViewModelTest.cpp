@@ -45,6 +45,8 @@ protected:
         HomeViewModel::Actions actions;
         actions.newInterview = [this] { handed << QStringLiteral("newInterview"); };
         actions.newJobPosting = [this] { handed << QStringLiteral("newJobPosting"); };
+        actions.addCandidate = [this] { handed << QStringLiteral("addCandidate"); };
+        actions.composeEmail = [this] { handed << QStringLiteral("composeEmail"); };
         actions.openReview = [this] { handed << QStringLiteral("openReview"); };
         actions.selectInterview = [this](const QString &id) { handed << QStringLiteral("select ") + id; };
         actions.startScheduledInterview = [this](const QString &id) { handed << QStringLiteral("start ") + id; };
@@ -402,11 +404,13 @@ TEST_F(HomeModel, ModeChangeIsSavedCancelLeavesTheListAndRescheduleOpensTheRight
     EXPECT_EQ(model->emailComposerCandidateId(), ada2->persistentModelID().toString());
     EXPECT_EQ(model->emailComposerIntent(), QStringLiteral("reschedule"));
     EXPECT_TRUE(model->rescheduleInterviewId().isEmpty());
-    // The quick action opens it again without a candidate.
+    // The quick action asks the workspace for its composer, with no candidate: the
+    // reschedule's composer place is not opened by it.
     model->setShowEmailComposer(false);
     model->sendEmail();
-    EXPECT_TRUE(model->showEmailComposer());
-    EXPECT_TRUE(model->emailComposerCandidateId().isEmpty());
+    EXPECT_FALSE(model->showEmailComposer());
+    EXPECT_EQ(handed, QStringList{QStringLiteral("composeEmail")});
+    handed.clear();
 
     model->startInterview(id);
     EXPECT_EQ(handed, QStringList{QStringLiteral("start ") + id});
@@ -449,10 +453,11 @@ TEST_F(HomeModel, QuickActionsAndInsightsGoToTheWorkspace)
     model->newRole();
     model->openReview();
     model->addCandidate();
-    EXPECT_TRUE(model->showAddCandidate());
+    model->sendEmail();
     EXPECT_EQ(handed, (QStringList{QStringLiteral("select ") + done->persistentModelID().toString(),
                                    QStringLiteral("newInterview"), QStringLiteral("newJobPosting"),
-                                   QStringLiteral("openReview")}));
+                                   QStringLiteral("openReview"), QStringLiteral("addCandidate"),
+                                   QStringLiteral("composeEmail")}));
 }
 
 } // namespace

@@ -14,6 +14,11 @@ Item {
 
     required property DashboardViewModel model
     readonly property string detailSource: root.model.detailSource
+    // A sheet, dialog or alert of the workspace is open over it. The workspace beneath is
+    // then disabled: a modal popup stops the items under it, but not their tap handlers,
+    // which would still answer a click given to the sheet above them.
+    readonly property bool covered: newInterviewPopup.visible || palettePopup.visible || sheetHost.visible
+                                    || deleteDialog.visible || startAlert.visible
 
     objectName: "dashboardView"
     Accessible.role: Accessible.Pane
@@ -29,8 +34,10 @@ Item {
     Component.onCompleted: root.showDetail()
 
     SplitView {
+        objectName: "workspaceSplit"
         anchors.fill: parent
         orientation: Qt.Horizontal
+        enabled: !root.covered
 
         Rectangle {
             objectName: "sidebarColumn"
@@ -146,12 +153,15 @@ Item {
         }
     }
     DashboardSheetHost {
+        id: sheetHost
         sheets: root.model.sheets
     }
     DeleteConfirmationDialog {
+        id: deleteDialog
         confirmations: root.model.confirmations
     }
     ScheduledStartAlert {
+        id: startAlert
         start: root.model.scheduledStart
     }
 

@@ -49,7 +49,7 @@ constexpr const char *kOwn = "Dashboard";
 
 constexpr Route kRoutes[] = {
     {Screen::NoScreen, "", "", "", ""},
-    {Screen::HomeScreen, "Home", "Главная", kPlaceholder, kOwn},
+    {Screen::HomeScreen, "Home", "Главная", "HomeScreen.qml", "Home"},
     {Screen::ReviewScreen, "Review", "Проверка", kPlaceholder, kOwn},
     {Screen::CandidatesScreen, "Candidates", "Кандидаты", "AllCandidatesView.qml", "Candidates"},
     {Screen::InterviewsScreen, "Interviews", "Собеседования", "InterviewListView.qml", "Interviews"},

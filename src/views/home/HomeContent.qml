@@ -459,13 +459,7 @@ Item {
         }
     }
 
-    // The sheets the screen opens whose screens come later.
-    HomeSheetPlaceholder {
-        objectName: "addCandidatePlace"
-        visible: root.home.showAddCandidate
-        title: Texts.pick("Add Candidate", "Добавить кандидата")
-        onDismissed: root.home.showAddCandidate = false
-    }
+    // The sheets a row's Reschedule opens, whose screens come later.
     HomeSheetPlaceholder {
         objectName: "emailComposerPlace"
         visible: root.home.showEmailComposer

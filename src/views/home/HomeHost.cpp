@@ -29,6 +29,14 @@ void HomeHost::setNavigation(WorkspaceNavigation *navigation)
         if (nav)
             nav->openSheet(WorkspaceNavigation::Sheet::NewJobPosting);
     };
+    actions.addCandidate = [nav] {
+        if (nav)
+            nav->openSheet(WorkspaceNavigation::Sheet::AddCandidate);
+    };
+    actions.composeEmail = [nav] {
+        if (nav)
+            nav->openSheet(WorkspaceNavigation::Sheet::ComposeEmail);
+    };
     actions.openReview = [nav] {
         if (nav)
             nav->navigateTo(WorkspaceNavigation::Destination::Review);

@@ -4,9 +4,9 @@ import QtQuick.Controls.Basic
 import VELQ.Kit
 import VELQ.Home
 
-// The place of a sheet the home screen opens whose own screen is still to come (the
-// add-candidate sheet, the e-mail composer, the reschedule sheet): it names the sheet and
-// closes with Escape or its button.
+// The place of a sheet the home screen opens whose own screen is still to come (the e-mail
+// composer a reschedule drafts, the reschedule sheet): it names the sheet and closes with
+// Escape or its button.
 Popup {
     id: root
 

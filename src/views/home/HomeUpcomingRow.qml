@@ -163,6 +163,8 @@ Item {
         Column {
             id: timeColumn
             anchors.verticalCenter: parent.verticalCenter
+            // One width for the rows' usual times, so that their Start buttons line up.
+            width: Math.max(implicitWidth, 112)
             spacing: 2
             Text {
                 anchors.right: parent.right

@@ -383,25 +383,20 @@ void HomeViewModel::newRole()
 
 void HomeViewModel::sendEmail()
 {
-    m_emailCandidateId.clear();
-    m_emailIntent.clear();
-    setShowEmailComposer(true);
+    if (m_actions.composeEmail)
+        m_actions.composeEmail();
 }
 
-void HomeViewModel::addCandidate() { setShowAddCandidate(true); }
+void HomeViewModel::addCandidate()
+{
+    if (m_actions.addCandidate)
+        m_actions.addCandidate();
+}
 
 void HomeViewModel::openReview()
 {
     if (m_actions.openReview)
         m_actions.openReview();
-}
-
-void HomeViewModel::setShowAddCandidate(bool on)
-{
-    if (m_showAddCandidate == on)
-        return;
-    m_showAddCandidate = on;
-    Q_EMIT sheetsChanged();
 }
 
 void HomeViewModel::setShowEmailComposer(bool on)
@@ -417,7 +412,6 @@ void HomeViewModel::setShowEmailComposer(bool on)
 void HomeViewModel::closeSheets()
 {
     m_showEmailComposer = false;
-    m_showAddCandidate = false;
     m_emailCandidateId.clear();
     m_rescheduleId.clear();
     Q_EMIT sheetsChanged();

@@ -69,8 +69,8 @@ class HomeViewModel : public QObject
     /// The last failure of an action of the screen, in the interface language; empty when none.
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged FINAL)
 
-    /// The sheets the quick actions and the rows open, each shown while its field is set.
-    Q_PROPERTY(bool showAddCandidate READ showAddCandidate WRITE setShowAddCandidate NOTIFY sheetsChanged FINAL)
+    /// The sheets a row's Reschedule opens, each shown while its field is set: the e-mail
+    /// composer for an interview with a candidate, else the reschedule sheet.
     Q_PROPERTY(bool showEmailComposer READ showEmailComposer WRITE setShowEmailComposer NOTIFY sheetsChanged FINAL)
     /// The candidate the e-mail composer opens for (the reschedule of an interview with one).
     Q_PROPERTY(QString emailComposerCandidateId READ emailComposerCandidateId NOTIFY sheetsChanged FINAL)
@@ -85,6 +85,10 @@ public:
     {
         std::function<void()> newInterview;
         std::function<void()> newJobPosting;
+        /// The workspace's add-candidate sheet.
+        std::function<void()> addCandidate;
+        /// The workspace's e-mail composer, with no candidate and no intent.
+        std::function<void()> composeEmail;
         std::function<void()> openReview;
         /// Shows the finished interview whose identifier reads so.
         std::function<void(const QString &interviewId)> selectInterview;
@@ -137,8 +141,6 @@ public:
     /// How many times the derived values were evaluated.
     [[nodiscard]] int evaluationCount() const { return m_evaluations; }
 
-    [[nodiscard]] bool showAddCandidate() const { return m_showAddCandidate; }
-    void setShowAddCandidate(bool on);
     [[nodiscard]] bool showEmailComposer() const { return m_showEmailComposer; }
     void setShowEmailComposer(bool on);
     [[nodiscard]] QString emailComposerCandidateId() const { return m_emailCandidateId; }
@@ -152,6 +154,7 @@ public:
     // --- quick actions and the briefing card ---------------------------------------------
     Q_INVOKABLE void startNewInterview();
     Q_INVOKABLE void newRole();
+    /// Send Email and Add Candidate: the workspace's composer and add-candidate sheet.
     Q_INVOKABLE void sendEmail();
     Q_INVOKABLE void addCandidate();
     Q_INVOKABLE void openReview();
@@ -226,7 +229,6 @@ private:
     CancelToken m_briefingToken;
     CancelToken m_lifetime;
 
-    bool m_showAddCandidate = false;
     bool m_showEmailComposer = false;
     QString m_emailCandidateId;
     QString m_emailIntent;
