@@ -28,11 +28,19 @@ namespace {
 const QUrl kSkillEditor(QStringLiteral("qrc:/VELQ/Roles/RoleSkillEditor.qml"));
 const QUrl kSheet(QStringLiteral("qrc:/VELQ/Roles/NewJobPostingSheet.qml"));
 
-QQuickItem *named(QQuickWindow *window, const QString &name)
+QQuickItem *namedIn(QQuickItem *root, const QString &name)
 {
-    const QList<QQuickItem *> found = window->contentItem()->findChildren<QQuickItem *>(name);
-    return found.isEmpty() ? nullptr : found.first();
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = namedIn(child, name))
+            return found;
+    return nullptr;
 }
+
+QQuickItem *named(QQuickWindow *window, const QString &name) { return namedIn(window->contentItem(), name); }
 
 void clickCentre(QQuickWindow *window, QQuickItem *item)
 {
@@ -202,9 +210,12 @@ TEST_P(RoleSheetLooks, ACopiedDescriptionIsReadIntoTheFormWithoutAuroraUnderRedu
         screen.settle();
         return !sheet.isParsing();
     }));
-    ASSERT_EQ(openai.chatRequestCount(), 1);
-    EXPECT_EQ(openai.chatRequests().first().json()[QStringLiteral("messages")].toArray()[1][QStringLiteral("content")].toString(),
-              copied);
+    // The text copied after the sheet was shown is what was read (a Russian interface may
+    // also have its result translated).
+    bool readCopied = false;
+    for (const RecordedRequest &r : openai.chatRequests())
+        readCopied |= r.json()[QStringLiteral("messages")].toArray()[1][QStringLiteral("content")].toString() == copied;
+    EXPECT_TRUE(readCopied);
     EXPECT_FALSE(screen.shows(QStringLiteral("pasteBanner"))) << "gone for good after a reading";
     EXPECT_EQ(sheet.title(), QStringLiteral("Staff Data Engineer"));
     EXPECT_EQ(sheet.mustHave()->skills(), (QStringList{QStringLiteral("SQL"), QStringLiteral("Airflow"), QStringLiteral("Python")}));
