@@ -140,11 +140,21 @@ TEST_P(RoleSheetScreen, CreateARoleByKeyboardAndMouseThenCloseTheSheetWithoutWri
     screen.key(Qt::Key_Backspace);
     screen.key(Qt::Key_Backspace);
     type(screen, QStringLiteral("Bazel"));
-    // The add button, by mouse, for the next skill; then one chip removed by its cross.
+    // The add button, by mouse, for the next skill (once it has grown in); then one chip
+    // removed by its cross (once it has faded out).
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        QQuickItem *add = screen.item(QStringLiteral("mustHaveAdd"));
+        return add && add->opacity() == 1.0 && add->scale() == 1.0;
+    }));
     ASSERT_TRUE(screen.click(QStringLiteral("mustHaveAdd")));
     type(screen, QStringLiteral("Perl"));
     screen.key(Qt::Key_Return);
     ASSERT_TRUE(screen.click(QStringLiteral("mustHaveRemove2")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return d->sheets()->roleSheet()->mustHave()->count() == 2;
+    }));
     // The last field lies below the fold: the form scrolled to its end first, as by the wheel.
     QQuickItem *form = screen.item(QStringLiteral("newRoleForm"));
     ASSERT_NE(form, nullptr);

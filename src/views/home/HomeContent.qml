@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import VELQ.Kit
 import VELQ.Home
+import VELQ.Suggestions
 
 // The home screen, in one scrolling column at most 960 wide: the greeting, today's date, the
 // workspace's chips and the daily briefing; the quick actions; today's strip; the notable
@@ -345,12 +346,21 @@ Item {
                 Item { width: 1; height: 14 }
             }
 
-            // The pipeline suggestions panel stands here; it fills this place with its rows.
-            Item {
+            // The pipeline suggestions panel, while the pipeline has next steps; then 28 of space.
+            HomeSuggestions {
+                id: suggestions
+                home: root.home
+            }
+            Loader {
                 objectName: "suggestionsPlace"
                 width: column.width
-                height: 0
+                active: suggestions.panel !== null
+                sourceComponent: SuggestionsPanel {
+                    width: column.width
+                    panel: suggestions.panel
+                }
             }
+            Item { width: 1; height: suggestions.panel ? 28 : 0 }
 
             Rectangle {
                 width: column.width

@@ -48,14 +48,21 @@ Column {
             Keys.onReturnPressed: root.editor.add()
             Keys.onEnterPressed: root.editor.add()
         }
+        // Comes and goes with a scale and a fade while the field's row makes room for it
+        // (0.15 s, ease in and out); at once under reduced motion.
         RoundIconButton {
             id: addButton
             objectName: root.objectName + "Add"
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            visible: root.editor.canAdd
-            width: visible ? implicitWidth : 0
+            visible: opacity > 0
+            opacity: root.editor.canAdd ? 1 : 0
+            scale: root.editor.canAdd ? 1 : 0
+            width: root.editor.canAdd ? implicitWidth : 0
+            Behavior on opacity { enabled: !Motion.reduceMotion; NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
+            Behavior on scale { enabled: !Motion.reduceMotion; NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
+            Behavior on width { enabled: !Motion.reduceMotion; NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
             symbol: "plus.circle.fill"
             tint: Theme.appTeal
             pointSize: Theme.body.pixelSize
@@ -78,10 +85,20 @@ Column {
         Accessible.role: Accessible.AlertMessage
         Accessible.name: text
     }
+    // A chip fades in as its skill is added and out as it is removed while the others move
+    // to their new places (0.15 s, ease in and out); at once under reduced motion.
     Flow {
         width: root.width
         spacing: 4
         visible: root.editor.count > 0
+        add: Transition {
+            enabled: !Motion.reduceMotion
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150; easing.type: Easing.InOutQuad }
+        }
+        move: Transition {
+            enabled: !Motion.reduceMotion
+            NumberAnimation { properties: "x,y"; duration: 150; easing.type: Easing.InOutQuad }
+        }
 
         Repeater {
             model: root.editor.skills
@@ -92,6 +109,16 @@ Column {
                 required property int index
 
                 objectName: root.objectName + "Chip" + chip.index
+                // The chip fades out, then its skill leaves the list.
+                NumberAnimation {
+                    id: leaving
+                    target: chip
+                    property: "opacity"
+                    to: 0
+                    duration: 150
+                    easing.type: Easing.InOutQuad
+                    onFinished: root.editor.remove(chip.display)
+                }
                 width: chipRow.implicitWidth + 16
                 height: chipRow.implicitHeight + 8
                 radius: height / 2
@@ -120,9 +147,11 @@ Column {
                         accessibleName: Texts.pick("Remove", "Удалить") + " " + chip.display
                         // Focus goes back to the field before the chip goes away.
                         onActivated: {
-                            const skill = chip.display
                             field.forceActiveFocus()
-                            root.editor.remove(skill)
+                            if (Motion.reduceMotion)
+                                root.editor.remove(chip.display)
+                            else
+                                leaving.start()
                         }
                     }
                 }

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+#include "HomeSuggestions.h"
+
+#include "AnimationClock.h"
+#include "HomeHost.h"
+#include "HomeViewModel.h"
+#include "ScopedRecordLists.h"
+#include "WorkspaceNavigation.h"
+#include "ai/Calibration.h"
+#include "model/Candidate.h"
+#include "model/JobPosting.h"
+
+HomeSuggestions::HomeSuggestions(QObject *parent)
+    : QObject(parent)
+{
+}
+
+HomeSuggestions::~HomeSuggestions() { delete m_panel; }
+
+void HomeSuggestions::setHome(HomeViewModel *home)
+{
+    if (m_home == home)
+        return;
+    if (m_home)
+        disconnect(m_home, nullptr, this, nullptr);
+    m_home = home;
+    if (m_panel) {
+        m_panel->deleteLater();
+        m_panel = nullptr;
+    }
+    Q_EMIT homeChanged();
+    Q_EMIT panelChanged();
+    if (m_home)
+        connect(m_home, &HomeViewModel::changed, this, &HomeSuggestions::update);
+    update();
+}
+
+WorkspaceNavigation *HomeSuggestions::navigation() const
+{
+    const auto *host = m_home ? qobject_cast<const HomeHost *>(m_home->parent()) : nullptr;
+    return host ? host->navigation() : nullptr;
+}
+
+void HomeSuggestions::update()
+{
+    if (!m_home)
+        return;
+    const QList<PipelineRecommendation> &recommendations = m_home->recommendations();
+    if (m_panel) {
+        m_panel->setRecommendations(recommendations);
+        return;
+    }
+    // The panel is made when the first recommendation comes, and then lives as long as the
+    // home screen: its dismissals and its briefing stay while the list changes.
+    if (recommendations.isEmpty())
+        return;
+    WorkspaceNavigation *nav = navigation();
+    if (!nav)
+        return;
+    SuggestionsPanelModel::Callbacks callbacks;
+    callbacks.executeAction = [this](const PipelineRecommendation &r, const SuggestedAction &a) { execute(r, a); };
+    callbacks.openCandidate = [this](const PersistentIdentifier &id) { openCandidate(id); };
+    m_panel = new SuggestionsPanelModel(recommendations, std::move(callbacks),
+                                        SuggestionsPanelModel::modelSummarizer(nav->translation()));
+    Q_EMIT panelChanged();
+}
+
+Candidate *HomeSuggestions::candidate(const PersistentIdentifier &id) const
+{
+    WorkspaceNavigation *nav = navigation();
+    if (!nav || !id.isValid())
+        return nullptr;
+    for (Candidate *c : nav->lists().candidates()) {
+        if (c && !c->isDeleted() && c->persistentModelID() == id)
+            return c;
+    }
+    return nullptr;
+}
+
+void HomeSuggestions::execute(const PipelineRecommendation &recommendation, const SuggestedAction &action)
+{
+    WorkspaceNavigation *nav = navigation();
+    Candidate *c = candidate(recommendation.candidateID);
+    if (!nav || !c)
+        return;
+    switch (action.kind) {
+    case SuggestedAction::Kind::MoveToStatus:
+        c->setStatus(action.status);
+        c->setUpdatedAt(AnimationClock::shared().now());
+        Calibration::onStatusChange(c, action.status);
+        return;
+    case SuggestedAction::Kind::SendEmail:
+        nav->openSheet(WorkspaceNavigation::Sheet::ComposeEmail, c->persistentModelID().toString());
+        return;
+    case SuggestedAction::Kind::ScheduleInterview:
+        if (m_home)
+            m_home->startNewInterview();
+        return;
+    case SuggestedAction::Kind::OpenCandidate:
+        if (const JobPosting *posting = c->jobPosting())
+            nav->navigateTo(WorkspaceNavigation::Destination::JobPosting, posting->persistentModelID().toString());
+        return;
+    }
+}
+
+void HomeSuggestions::openCandidate(const PersistentIdentifier &candidateID)
+{
+    WorkspaceNavigation *nav = navigation();
+    if (Candidate *c = candidate(candidateID); nav && c)
+        nav->openSheet(WorkspaceNavigation::Sheet::CandidateDetail, c->persistentModelID().toString());
+}
