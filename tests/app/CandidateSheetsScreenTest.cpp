@@ -128,7 +128,8 @@ TEST_P(CandidateSheetsScreen, DetailAndComparisonOpenThroughTheWorkspacesNavigat
 }
 
 // The detail sheet's hand-off, prep guide and report buttons open the workspace's sheets for
-// its candidate over it; closing each brings the detail sheet back.
+// its candidate over it; closing each brings the detail sheet back. A candidate chosen in a
+// skill row's popover is shown instead.
 TEST_P(CandidateSheetsScreen, TheDetailSheetsActionsOpenTheWorkspacesSheetsOverIt)
 {
     const QString language = GetParam();
@@ -191,6 +192,34 @@ TEST_P(CandidateSheetsScreen, TheDetailSheetsActionsOpenTheWorkspacesSheetsOverI
     screen.key(Qt::Key_Escape);
     ASSERT_TRUE(openDetail());
     EXPECT_EQ(d->sheets()->sheet(), DashboardSheets::Sheet::CandidateDetail);
+
+    // A skill row's popover lists Alan for Go; choosing him shows his detail instead.
+    QQuickItem *goRow = screen.item(QStringLiteral("skillRow:Go"));
+    ASSERT_NE(goRow, nullptr);
+    goRow->forceActiveFocus(Qt::TabFocusReason);
+    screen.key(Qt::Key_Return);
+    QObject *popover = goRow->findChild<QObject *>(QStringLiteral("skillConnectionsPopover"));
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return popover->property("opened").toBool(); }));
+    screen.settle();
+    QQuickItem *alanEntry = nullptr;
+    QList<QQuickItem *> pending{popover->property("contentItem").value<QQuickItem *>()};
+    while (!pending.isEmpty() && !alanEntry) {
+        QQuickItem *i = pending.takeLast();
+        if (!i || !i->isVisible())
+            continue;
+        if (i->objectName() == QLatin1String("strongCandidate0"))
+            alanEntry = i;
+        pending += i->childItems();
+    }
+    ASSERT_NE(alanEntry, nullptr);
+    QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier,
+                      alanEntry->mapToScene(QPointF(alanEntry->width() / 2, alanEntry->height() / 2)).toPoint());
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        time.advance(std::chrono::milliseconds(50));
+        return screen.text(QStringLiteral("detailName")) == QLatin1String("Alan Turing");
+    }));
+    EXPECT_EQ(d->sheets()->candidateToShow(), alan);
     EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
