@@ -159,12 +159,17 @@ struct PipelineScreen
         window.update();
         frame.exec();
     }
+    /// The rows made, found through the items' visual tree (a list's rows are not among its
+    /// QObject children).
     [[nodiscard]] int rowsBuilt() const
     {
         int rows = 0;
-        for (QQuickItem *item : window.contentItem()->findChildren<QQuickItem *>()) {
+        QList<QQuickItem *> pending{window.contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeLast();
             if (item->objectName().startsWith(QLatin1String("candidateRow:")))
                 ++rows;
+            pending += item->childItems();
         }
         return rows;
     }

@@ -12,6 +12,7 @@
 #include "NewInterviewViewModel.h"
 #include "WorkspaceNavigation.h"
 #include "model/ConsentLog.h"
+#include "model/TeamMember.h"
 
 #include <tuple>
 
@@ -123,6 +124,102 @@ TEST_P(CandidateSheetsScreen, DetailAndComparisonOpenThroughTheWorkspacesNavigat
     ASSERT_NE(d->newInterview(), nullptr);
     EXPECT_EQ(d->newInterview()->existingCandidate(), nullptr);
     d->setShowNewInterview(false);
+    EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+// The detail sheet's hand-off, prep guide and report buttons open the workspace's sheets for
+// its candidate over it; closing each brings the detail sheet back. A candidate chosen in a
+// skill row's popover is shown instead.
+TEST_P(CandidateSheetsScreen, TheDetailSheetsActionsOpenTheWorkspacesSheetsOverIt)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    // Two members: the candidate can be handed off.
+    for (const char *name : {"Sam Park", "Lena Ortiz"}) {
+        TeamMember::Fields f;
+        f.organization = home;
+        f.name = QString::fromLatin1(name);
+        f.email = f.name.toLower().remove(QLatin1Char(' ')) + QStringLiteral("@example.com");
+        f.createdAt = time.now();
+        context().insert(new TeamMember(f));
+    }
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }))
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    DashboardViewModel *d = shell->dashboard();
+    ASSERT_NE(d, nullptr);
+    auto openDetail = [&] {
+        return TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("candidateDetailSheet")); });
+    };
+    d->navigation()->openSheet(WorkspaceNavigation::Sheet::CandidateDetail, grace->persistentModelID().toString());
+    ASSERT_TRUE(openDetail()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    screen.settle();
+
+    // Hand off, by mouse: the hand-off sheet for Grace; Escape brings the detail back.
+    ASSERT_TRUE(screen.click(QStringLiteral("handOffButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("handoffSheet")); }));
+    EXPECT_EQ(d->sheets()->sheet(), DashboardSheets::Sheet::HandOffCandidate);
+    EXPECT_EQ(screen.text(QStringLiteral("handoffCandidateName")), QStringLiteral("Grace Hopper"));
+    screen.shoot(QStringLiteral("candidate-detail-hand-off"), language);
+    screen.key(Qt::Key_Escape);
+    ASSERT_TRUE(openDetail());
+    EXPECT_EQ(d->sheets()->sheet(), DashboardSheets::Sheet::CandidateDetail);
+
+    // Prepare, by keyboard: the prep guide of Grace for her role, made on the device.
+    QQuickItem *prep = screen.item(QStringLiteral("prepButton"));
+    ASSERT_NE(prep, nullptr);
+    prep->forceActiveFocus(Qt::TabFocusReason);
+    screen.key(Qt::Key_Space);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("prepGuideSheet")); }));
+    ASSERT_NE(d->sheets()->prepGuideSheet(), nullptr);
+    EXPECT_EQ(d->sheets()->prepGuideSheet()->candidateName(), QStringLiteral("Grace Hopper"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return d->sheets()->prepGuideSheet()->hasGuide(); }));
+    screen.shoot(QStringLiteral("candidate-detail-prep-guide"), language);
+    screen.key(Qt::Key_Escape);
+    ASSERT_TRUE(openDetail());
+
+    // The report, by mouse: without a model key the sheet says why it has none.
+    ASSERT_TRUE(screen.click(QStringLiteral("reportButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("candidateReportSheet")); }));
+    ASSERT_NE(d->sheets()->reportSheet(), nullptr);
+    EXPECT_EQ(d->sheets()->reportSheet()->candidateName(), QStringLiteral("Grace Hopper"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !d->sheets()->reportSheet()->isGenerating(); }));
+    screen.settle();
+    screen.shoot(QStringLiteral("candidate-detail-report"), language);
+    screen.key(Qt::Key_Escape);
+    ASSERT_TRUE(openDetail());
+    EXPECT_EQ(d->sheets()->sheet(), DashboardSheets::Sheet::CandidateDetail);
+
+    // A skill row's popover lists Alan for Go; choosing him shows his detail instead.
+    QQuickItem *goRow = screen.item(QStringLiteral("skillRow:Go"));
+    ASSERT_NE(goRow, nullptr);
+    goRow->forceActiveFocus(Qt::TabFocusReason);
+    screen.key(Qt::Key_Return);
+    QObject *popover = goRow->findChild<QObject *>(QStringLiteral("skillConnectionsPopover"));
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return popover->property("opened").toBool(); }));
+    screen.settle();
+    QQuickItem *alanEntry = nullptr;
+    QList<QQuickItem *> pending{popover->property("contentItem").value<QQuickItem *>()};
+    while (!pending.isEmpty() && !alanEntry) {
+        QQuickItem *i = pending.takeLast();
+        if (!i || !i->isVisible())
+            continue;
+        if (i->objectName() == QLatin1String("strongCandidate0"))
+            alanEntry = i;
+        pending += i->childItems();
+    }
+    ASSERT_NE(alanEntry, nullptr);
+    QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier,
+                      alanEntry->mapToScene(QPointF(alanEntry->width() / 2, alanEntry->height() / 2)).toPoint());
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        time.advance(std::chrono::milliseconds(50));
+        return screen.text(QStringLiteral("detailName")) == QLatin1String("Alan Turing");
+    }));
+    EXPECT_EQ(d->sheets()->candidateToShow(), alan);
     EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 

@@ -231,4 +231,46 @@ TEST_F(Comparison, ChangesAreReadOncePerTurnAndColumnsChangeInPlace)
     EXPECT_GE(width.count(), 1);
 }
 
+// A match is decoded when its data changes, not on every derivation; other records' changes
+// derive nothing.
+TEST_F(Comparison, MatchesAreDecodedOncePerChangeOfTheirData)
+{
+    JobPosting *posting = role();
+    Candidate *ada = candidate(posting, QStringLiteral("Ada"), 70, {skill(QStringLiteral("Figma"), 0.6)});
+    Candidate *bob = candidate(posting, QStringLiteral("Bob"), 60, {skill(QStringLiteral("Figma"), 0.7)});
+    Candidate *outsider = candidate(posting, QStringLiteral("Cy"), 50, {skill(QStringLiteral("SQL"), 0.9)});
+    CandidateComparisonModel model({ada, bob}, posting);
+    settle();
+    EXPECT_EQ(model.decodeCount(), 2);
+    const int builds = model.buildCount();
+
+    // A score: derived again, nothing decoded.
+    ada->setMatchScore(90);
+    settle();
+    EXPECT_EQ(model.buildCount(), builds + 1);
+    EXPECT_EQ(model.decodeCount(), 2);
+    EXPECT_EQ(model.topMatchColumn(), 0);
+
+    // A candidate outside the comparison: nothing at all.
+    outsider->setMatchScore(99);
+    outsider->setName(QStringLiteral("Cyrus"));
+    settle();
+    EXPECT_EQ(model.buildCount(), builds + 1);
+
+    // Bob's findings: his match alone decoded again, and read.
+    bob->setMatchDetails(MatchResult{.skillMatches = {skill(QStringLiteral("Figma"), 0.95)}});
+    settle();
+    EXPECT_EQ(model.buildCount(), builds + 2);
+    EXPECT_EQ(model.decodeCount(), 3);
+    EXPECT_TRUE(row(section(column(model, 1), QStringLiteral("mustHave")), QStringLiteral("Figma")).value(QStringLiteral("isBest")).toBool());
+    EXPECT_FALSE(row(section(column(model, 0), QStringLiteral("mustHave")), QStringLiteral("Figma")).value(QStringLiteral("isBest")).toBool());
+
+    // The role's skills: derived again from the kept matches.
+    posting->setNiceToHaveSkillsData(QByteArray("[\"Figma\"]"));
+    settle();
+    EXPECT_EQ(model.buildCount(), builds + 3);
+    EXPECT_EQ(model.decodeCount(), 3);
+    EXPECT_EQ(column(model, 1).value(QStringLiteral("leadCount")).toInt(), 2) << "Figma is in both lists";
+}
+
 } // namespace CandidateComparisonModelTestFile

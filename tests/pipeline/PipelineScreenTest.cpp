@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // A role's page on screen, offscreen, in English and Russian, light and dark: the empty
-// page with its placeholders, and the full page with its figures, funnel and rows in each
-// sort order.
+// page with its placeholders, the full page with its figures, funnel and rows in each sort
+// order, and a row's menu changing a status, moving a candidate to another role and deleting
+// one after the confirmation, by mouse and by keyboard.
 #include "../app/ShellScreenDriver.h"
 #include "PipelineFixture.h"
 
+#include "AwaitTask.h"
+#include "Motion.h"
 #include "Theme.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 namespace PipelineScreenTestFile {
 
@@ -31,9 +35,12 @@ protected:
         PipelineFixture::SetUp();
         wasDark = Theme::instance().dark();
         Theme::instance().setDark(GetParam().dark);
+        // The cards are drawn at rest, not fading in.
+        Motion::instance().setReduceMotion(true);
     }
     void TearDown() override
     {
+        Motion::instance().setReduceMotion(false);
         Theme::instance().setDark(wasDark);
         PipelineFixture::TearDown();
     }
@@ -62,8 +69,26 @@ protected:
             out.append(r->objectName().mid(int(qstrlen("candidateRow:"))));
         return out;
     }
+    /// The open menu or dialog named @p name that the page made, or nullptr.
+    [[nodiscard]] QObject *openPopup(const QString &name) const
+    {
+        for (QObject *popup : loaded->findChildren<QObject *>(name)) {
+            if (popup->property("opened").toBool())
+                return popup;
+        }
+        return nullptr;
+    }
+    /// The visible item named @p name of the page or of its open menus and dialogs.
+    [[nodiscard]] QQuickItem *shown(const QString &name) const
+    {
+        for (QQuickItem *i : loaded->findChildren<QQuickItem *>(name)) {
+            if (i->isVisible() && i->width() > 0)
+                return i;
+        }
+        return nullptr;
+    }
     /// Opens the menu of @p name's row with a right click. @return whether it opened.
-    static bool openMenu(ScreenDriver &screen, const QString &name)
+    bool openMenu(ScreenDriver &screen, const QString &name)
     {
         QQuickItem *row = screen.item(QStringLiteral("candidateRow:") + name);
         if (!row)
@@ -71,9 +96,48 @@ protected:
         QTest::mouseClick(screen.window(), Qt::RightButton, Qt::NoModifier,
                           row->mapToScene(QPointF(40, row->height() / 2)).toPoint());
         screen.settle();
-        return screen.openPopup(QStringLiteral("candidateMenu")) != nullptr;
+        return TestSupport::waitUntil([&] { return openPopup(QStringLiteral("candidateMenu")) != nullptr; });
     }
+    /// Clicks the menu entry or dialog button named @p name. @return whether it was there.
+    bool clickPopupItem(ScreenDriver &screen, const QString &name)
+    {
+        QQuickItem *i = shown(name);
+        if (!i)
+            return false;
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier,
+                          i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
+        screen.settle();
+        return true;
+    }
+    /// Moves the open @p menu's highlight down with the arrow key until it is on @p name.
+    static bool keyDownTo(ScreenDriver &screen, QObject *menu, const QString &name)
+    {
+        for (int n = 0; n < 16; ++n) {
+            screen.key(Qt::Key_Down);
+            QQuickItem *current = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, current),
+                                      Q_ARG(int, menu->property("currentIndex").toInt()));
+            if (current && current->objectName() == name)
+                return true;
+        }
+        return false;
+    }
+    /// Gives @p name's row the keyboard focus and opens its menu with @p key.
+    QObject *menuByKey(ScreenDriver &screen, const QString &name, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QQuickItem *row = screen.item(QStringLiteral("candidateRow:") + name);
+        if (!row)
+            return nullptr;
+        row->forceActiveFocus(Qt::TabFocusReason);
+        screen.key(key, modifiers);
+        QObject *menu = nullptr;
+        TestSupport::waitUntil([&] { return (menu = openPopup(QStringLiteral("candidateMenu"))) != nullptr; });
+        return menu;
+    }
+    [[nodiscard]] bool dialogOpen() const { return openPopup(QStringLiteral("deleteCandidateDialog")) != nullptr; }
 
+    /// The page as loaded: its menus and dialog are its children.
+    QObject *loaded = nullptr;
     bool wasDark = false;
 };
 
@@ -152,6 +216,121 @@ TEST_P(PipelineScreen, FullRoleShowsItsFiguresFunnelAndSortedRows)
     const QStringList byName = russian ? QStringList{names[0], names[1], names[4], names[3], names[2]}
                                        : QStringList{names[0], names[1], names[3], names[4], names[2]};
     EXPECT_EQ(shownRows(screen), byName);
+    EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST_P(PipelineScreen, RowMenusChangeStatusMoveAndDeleteByMouseAndKeyboard)
+{
+    InterfaceLanguage scope(language());
+    const bool russian = language() == QLatin1String("ru");
+    JobPosting *r = role(QStringLiteral("Backend Engineer"), acme, 0, {QStringLiteral("Go")});
+    JobPosting *data = role(QStringLiteral("Data Engineer"), acme, 5);
+    role(QStringLiteral("Northwind Analyst"), organization(QStringLiteral("Northwind"), ada), 9);
+    const QString annName = russian ? QStringLiteral("Анна Ли") : QStringLiteral("Ann Lee");
+    const QString benName = russian ? QStringLiteral("Борис Ким") : QStringLiteral("Ben Kim");
+    const QString caraName = russian ? QStringLiteral("Карина Диас") : QStringLiteral("Cara Diaz");
+    const QString devName = russian ? QStringLiteral("Вера Соколова") : QStringLiteral("Dev Patel");
+    Candidate *ann = candidate(annName, r, 88, PipelineStatus::Interviewed, 4);
+    Candidate *ben = candidate(benName, r, 64, PipelineStatus::Screening, 2);
+    Candidate *cara = candidate(caraName, r, 72, PipelineStatus::New, 3);
+    Candidate *dev = candidate(devName, r, 41, PipelineStatus::Rejected, 6);
+    const PersistentIdentifier caraId = cara->persistentModelID();
+    const PersistentIdentifier devId = dev->persistentModelID();
+    PipelineViewModel &p = open(r);
+    TestSupport::QmlSmoke smoke;
+    smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+    loaded = smoke.load(kPage, {{QStringLiteral("page"), QVariant::fromValue(&p)}});
+    ASSERT_NE(loaded, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ScreenDriver screen(smoke);
+    ASSERT_EQ(shownRows(screen), (QStringList{annName, caraName, benName, devName}));
+
+    // By mouse: Ann offered.
+    ASSERT_TRUE(openMenu(screen, annName)) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    EXPECT_FALSE(shown(QStringLiteral("moveItem:Northwind Analyst"))) << "another workspace's role";
+    screen.shoot(state("menu"), language());
+    ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("statusItem:3")));
+    settle();
+    EXPECT_EQ(ann->status(), PipelineStatus::Offered);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return openPopup(QStringLiteral("candidateMenu")) == nullptr; }));
+
+    // By mouse: Ben to the data role, through the roles' submenu.
+    ASSERT_TRUE(openMenu(screen, benName));
+    ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("moveMenuItem")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shown(QStringLiteral("moveItem:Data Engineer")); }));
+    screen.shoot(state("move-menu"), language());
+    ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("moveItem:Data Engineer")));
+    settle();
+    screen.settle();
+    EXPECT_EQ(ben->jobPosting(), data);
+    EXPECT_FALSE(ben->matchScore().has_value()) << "the old role's score went with the move";
+    EXPECT_EQ(shownRows(screen), (QStringList{annName, caraName, devName}));
+
+    // By mouse: Cara deleted after the confirmation.
+    ASSERT_TRUE(openMenu(screen, caraName));
+    ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("deleteCandidateItem")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return dialogOpen(); }));
+    QQuickItem *message = shown(QStringLiteral("deleteCandidateMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->property("text").toString().contains(caraName));
+    screen.shoot(state("delete-confirmation"), language());
+    ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("confirmDeleteCandidate")));
+    settle();
+    screen.settle();
+    EXPECT_EQ(context().model(caraId), nullptr);
+    EXPECT_FALSE(dialogOpen());
+    EXPECT_EQ(shownRows(screen), (QStringList{annName, devName}));
+
+    // By keyboard: the menu key on Dev's row, down to "Screening", Return.
+    QObject *menu = menuByKey(screen, devName, Qt::Key_Menu);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(keyDownTo(screen, menu, QStringLiteral("statusItem:1")));
+    screen.key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(dev->status(), PipelineStatus::Screening);
+
+    // By keyboard: Shift+F10 on Ann's row, down to the roles, Right into them, Return.
+    menu = menuByKey(screen, annName, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(keyDownTo(screen, menu, QStringLiteral("moveMenuItem")));
+    screen.key(Qt::Key_Right);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shown(QStringLiteral("moveItem:Data Engineer")); }));
+    screen.key(Qt::Key_Return);
+    settle();
+    screen.settle();
+    EXPECT_EQ(ann->jobPosting(), data);
+    EXPECT_EQ(shownRows(screen), QStringList{devName});
+
+    // By keyboard: delete, and Return on the focused Cancel deletes nothing.
+    menu = menuByKey(screen, devName, Qt::Key_Menu);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(keyDownTo(screen, menu, QStringLiteral("deleteCandidateItem")));
+    screen.key(Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return dialogOpen(); }));
+    screen.settle();
+    screen.key(Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !dialogOpen(); }));
+    settle();
+    EXPECT_NE(context().model(devId), nullptr);
+    EXPECT_FALSE(p.deletePending());
+    EXPECT_EQ(shownRows(screen), QStringList{devName});
+
+    // Again, Tab to "Delete" and Return: the last candidate goes, the page shows its empty state.
+    menu = menuByKey(screen, devName, Qt::Key_Menu);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(keyDownTo(screen, menu, QStringLiteral("deleteCandidateItem")));
+    screen.key(Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return dialogOpen(); }));
+    screen.settle();
+    screen.key(Qt::Key_Tab);
+    ASSERT_NE(screen.window()->activeFocusItem(), nullptr);
+    EXPECT_EQ(screen.window()->activeFocusItem()->objectName(), QStringLiteral("confirmDeleteCandidate"));
+    screen.key(Qt::Key_Return);
+    settle();
+    screen.settle();
+    EXPECT_EQ(context().model(devId), nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("pipelineEmptyState")); }));
+    EXPECT_EQ(screen.text(QStringLiteral("figureCandidates")), QStringLiteral("0"));
+    screen.shoot(state("emptied"), language());
     EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 

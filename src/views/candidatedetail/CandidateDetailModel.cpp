@@ -41,6 +41,7 @@ double bounded(double confidence)
 CandidateDetailModel::CandidateDetailModel(Candidate *candidate, Presenter presenter, QObject *parent)
     : QObject(parent)
     , m_candidate(candidate)
+    , m_candidateId(candidate ? candidate->persistentModelID().toString() : QString())
     , m_presenter(std::move(presenter))
     , m_skillRows(new KeyedRowsModel(QStringLiteral("key"), kSkillRoles, this))
     , m_timeline(new KeyedRowsModel(QStringLiteral("key"), kTimelineRoles, this))
@@ -399,6 +400,19 @@ void CandidateDetailModel::openChildSheet(ChildSheet sheet)
                                                              : canReport();
     if (allowed && m_presenter.open)
         m_presenter.open(sheet, m_candidate);
+}
+
+void CandidateDetailModel::showCandidate(const QString &id)
+{
+    if (m_presenter.navigation && !id.isEmpty())
+        m_presenter.navigation->openSheet(WorkspaceNavigation::Sheet::CandidateDetail, id);
+}
+
+void CandidateDetailModel::compareCandidates(const QStringList &candidateIds)
+{
+    const JobPosting *p = posting();
+    if (m_presenter.navigation && !candidateIds.isEmpty())
+        m_presenter.navigation->compareCandidates(p ? p->persistentModelID().toString() : QString(), candidateIds);
 }
 
 void CandidateDetailModel::close()

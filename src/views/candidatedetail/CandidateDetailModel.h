@@ -3,6 +3,7 @@
 
 #include "model/Candidate.h"
 #include "model/JobPosting.h"
+#include "WorkspaceNavigation.h"
 
 #include <QDateTime>
 #include <QList>
@@ -32,6 +33,11 @@ class CandidateDetailModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The presenting screen makes the detail sheet's model")
+    /// The workspace the sheet is shown in (its skill rows look up their connections there);
+    /// null where there is none.
+    Q_PROPERTY(WorkspaceNavigation *navigation READ navigation CONSTANT FINAL)
+    /// The candidate's identifier as text.
+    Q_PROPERTY(QString candidateId READ candidateId CONSTANT FINAL)
     // --- header
     Q_PROPERTY(QString name READ name NOTIFY candidateChanged FINAL)
     Q_PROPERTY(QString role READ role NOTIFY candidateChanged FINAL)
@@ -94,11 +100,13 @@ public:
     enum class ChildSheet { StartInterview, HandOff, PrepGuide, Report };
     Q_ENUM(ChildSheet)
 
-    /// What the presenter gives the sheet: the workspace's roles (for the role menu) and the
-    /// child sheets it can show. A child sheet it cannot show has no button.
+    /// What the presenter gives the sheet: the workspace's roles (for the role menu), the
+    /// child sheets it can show (a child sheet it cannot show has no button) and the
+    /// workspace's navigation, where the skill rows' choices go.
     struct Presenter
     {
         std::function<QList<JobPosting *>()> workspacePostings;
+        QPointer<WorkspaceNavigation> navigation;
         std::function<bool(ChildSheet)> canOpen;
         std::function<void(ChildSheet, Candidate *)> open;
     };
@@ -109,6 +117,8 @@ public:
     ~CandidateDetailModel() override;
 
     [[nodiscard]] Candidate *candidate() const { return m_candidate; }
+    [[nodiscard]] WorkspaceNavigation *navigation() const { return m_presenter.navigation; }
+    [[nodiscard]] QString candidateId() const { return m_candidateId; }
 
     [[nodiscard]] QString name() const;
     [[nodiscard]] QString role() const;
@@ -172,6 +182,10 @@ public:
     Q_INVOKABLE void setNotes(const QString &text);
     /// Opens a child sheet over this one.
     Q_INVOKABLE void openChildSheet(CandidateDetailModel::ChildSheet sheet);
+    /// A skill row's choice: shows the detail of the workspace's candidate @p id instead.
+    Q_INVOKABLE void showCandidate(const QString &id);
+    /// A skill row's comparison: @p candidateIds side by side against this candidate's role.
+    Q_INVOKABLE void compareCandidates(const QStringList &candidateIds);
     /// Asks the presenter to close the sheet.
     Q_INVOKABLE void close();
 
@@ -195,6 +209,7 @@ private:
     void refreshRows();
 
     QPointer<Candidate> m_candidate;
+    QString m_candidateId;
     Presenter m_presenter;
     KeyedRowsModel *m_skillRows;
     KeyedRowsModel *m_timeline;

@@ -47,17 +47,20 @@ Column {
                     required property string skill
                     required property bool found
                     required property real confidence
-                    required property string percentText
                     required property string evidence
                     width: rows.width
-                    SkillRowSlot {
+                    // Resting on a row (or Return on it) shows who else holds the skill.
+                    SkillRow {
                         objectName: "skillRow:" + row.skill
                         width: parent.width
+                        navigation: root.model.navigation
+                        candidateId: root.model.candidateId
                         skill: row.skill
                         found: row.found
                         confidence: row.confidence
-                        percentText: row.percentText
                         evidence: row.evidence
+                        onCandidateChosen: candidate => root.model.showCandidate(candidate)
+                        onComparisonRequested: ids => root.model.compareCandidates(ids)
                     }
                     Rectangle {
                         visible: row.index < root.model.skillRows.count - 1

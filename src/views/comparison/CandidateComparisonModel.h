@@ -5,6 +5,8 @@
 #include "model/Candidate.h"
 #include "model/JobPosting.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -20,9 +22,10 @@ struct ChangeSet;
 /// columns with each candidate's confidence in them.
 ///
 /// The columns follow their records: a change of a compared candidate or of the role is
-/// read once at the end of its turn of the event loop, every match decoded once, and the
-/// columns change in place. A deleted candidate leaves the comparison. The view reads only;
-/// it writes nothing.
+/// read once at the end of its turn of the event loop and the columns change in place; a
+/// change of other records derives nothing. A candidate's match is decoded once each time
+/// its stored data changes, not on every derivation. A deleted candidate leaves the
+/// comparison. The view reads only; it writes nothing.
 ///
 /// The sheet is as wide as its columns need, but never wider than the screen gives
 /// (`availableWidth`): beyond that the column strip scrolls sideways.
@@ -70,8 +73,10 @@ public:
     [[nodiscard]] int topMatchColumn() const { return m_topMatch; }
     [[nodiscard]] KeyedRowsModel *columns() const { return m_columns; }
     [[nodiscard]] const ComparisonMatrix &matrix() const { return m_matrix; }
-    /// How often the columns were derived (each derivation decodes every match once).
+    /// How often the columns were derived.
     [[nodiscard]] int buildCount() const { return m_buildCount; }
+    /// How many matches were decoded (once per candidate and change of its match data).
+    [[nodiscard]] int decodeCount() const { return m_decodeCount; }
 
     /// Asks the presenter to close the sheet.
     Q_INVOKABLE void close();
@@ -92,7 +97,17 @@ Q_SIGNALS:
     void dismissRequested();
 
 private:
+    /// A candidate's match as last decoded, with the stored data it was decoded from.
+    struct DecodedMatch
+    {
+        std::optional<QByteArray> data;
+        std::optional<MatchResult> match;
+        QList<ComparisonMatrix::Entry> entries;
+    };
+
     void rebuild();
+    /// @p candidate's match, decoded again only when its stored data changed.
+    const DecodedMatch &decodedMatch(const Candidate &candidate);
     void onStoreChange(const ChangeSet &changes);
     [[nodiscard]] QVariantList sectionsOf(int candidate) const;
 
@@ -103,4 +118,6 @@ private:
     int m_topMatch = -1;
     int m_availableWidth = 0;
     int m_buildCount = 0;
+    int m_decodeCount = 0;
+    QHash<const Candidate *, DecodedMatch> m_decoded;
 };

@@ -55,14 +55,19 @@ ComparisonMatrix::ComparisonMatrix(const QStringList &mustHave, const QStringLis
 
     // Who answers for what, once.
     const int candidates = candidateCount();
+    QList<Lookup> lookups;
+    lookups.reserve(candidates);
+    for (const QList<Entry> &list : std::as_const(m_entries))
+        lookups.append(lookupOf(list));
     m_answers.reserve(m_allSkills.size());
-    for (const QString &skill : std::as_const(m_allSkills)) {
+    for (int s = 0; s < int(m_allSkills.size()); ++s) {
+        const QString &skill = m_allSkills.at(s);
         QList<int> row;
         row.reserve(candidates);
         double best = 0;
         int holders = 0;
         for (int c = 0; c < candidates; ++c) {
-            const int e = answeringEntry(m_entries.at(c), skill);
+            const int e = answeringEntry(m_entries.at(c), lookups.at(c), skill, keys.at(s));
             row.append(e);
             if (e >= 0) {
                 ++holders;
@@ -150,19 +155,33 @@ int ComparisonMatrix::percent(double confidence)
     return int(std::trunc(boundedConfidence(confidence) * 100.0 + 1e-9));
 }
 
-int ComparisonMatrix::answeringEntry(const QList<Entry> &entries, const QString &skill)
+ComparisonMatrix::Lookup ComparisonMatrix::lookupOf(const QList<Entry> &entries)
 {
-    const QString key = skillKey(skill);
+    Lookup lookup;
+    lookup.keys.reserve(entries.size());
+    lookup.firstOf.reserve(entries.size());
     for (int i = 0; i < int(entries.size()); ++i) {
-        if (skillKey(entries.at(i).skill) == key)
-            return i;
+        QString key = skillKey(entries.at(i).skill);
+        // The first entry of a key answers for it.
+        if (!lookup.firstOf.contains(key))
+            lookup.firstOf.insert(key, i);
+        lookup.keys.append(std::move(key));
     }
+    return lookup;
+}
+
+int ComparisonMatrix::answeringEntry(const QList<Entry> &entries, const Lookup &lookup, const QString &skill,
+                                     const QString &key)
+{
+    const auto exact = lookup.firstOf.constFind(key);
+    if (exact != lookup.firstOf.cend())
+        return *exact;
     // A blank text is contained in every other: it answers only for itself (above).
     if (key.isEmpty())
         return -1;
     for (int i = 0; i < int(entries.size()); ++i) {
         const QString &text = entries.at(i).skill;
-        if (skillKey(text).isEmpty())
+        if (lookup.keys.at(i).isEmpty())
             continue;
         if (text.contains(skill, Qt::CaseInsensitive) || skill.contains(text, Qt::CaseInsensitive))
             return i;

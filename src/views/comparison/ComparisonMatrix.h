@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -63,7 +64,15 @@ public:
     [[nodiscard]] static int percent(double confidence);
 
 private:
-    [[nodiscard]] static int answeringEntry(const QList<Entry> &entries, const QString &skill);
+    /// One candidate's entries with their keys worked out once.
+    struct Lookup
+    {
+        QStringList keys;            ///< per entry
+        QHash<QString, int> firstOf; ///< key → first entry with it
+    };
+    [[nodiscard]] static Lookup lookupOf(const QList<Entry> &entries);
+    [[nodiscard]] static int answeringEntry(const QList<Entry> &entries, const Lookup &lookup, const QString &skill,
+                                           const QString &key);
 
     QList<QList<Entry>> m_entries;
     QStringList m_allSkills;

@@ -54,6 +54,8 @@ constexpr SheetRoute kSheets[] = {
     {Sheet::AddCandidate, "Add Candidate", "Добавить кандидата", "AddCandidateSheetView.qml", "AddCandidate"},
     {Sheet::CandidateComparison, "Candidate Comparison", "Сравнение кандидатов", "CandidateComparison.qml", "Comparison"},
     {Sheet::CandidateDetail, "Candidate", "Кандидат", "CandidateDetailSheet.qml", "CandidateDetail"},
+    {Sheet::PrepGuide, "Interview Prep", "Подготовка к собеседованию", "DashboardPrepGuideSheet.qml", "Dashboard"},
+    {Sheet::CandidateReport, "Candidate Report", "Отчёт о кандидате", "DashboardCandidateReportSheet.qml", "Dashboard"},
 };
 
 const SheetRoute &sheetRouteOf(Sheet sheet)
@@ -284,6 +286,37 @@ void DashboardSheets::compareCandidates(const QString &postingId, const QStringL
     update();
 }
 
+void DashboardSheets::prepareCandidate(const QString &id)
+{
+    if (auto *candidate = static_cast<Candidate *>(m_lists.findByText(m_lists.candidateModel(), id)))
+        setCandidateToPrepare(candidate);
+}
+
+void DashboardSheets::setCandidateToPrepare(Candidate *candidate)
+{
+    // A prep guide is written for a role: a candidate without one has nothing to prepare for.
+    if (candidate && !candidate->jobPosting())
+        return;
+    if (m_candidateToPrepare == candidate)
+        return;
+    m_candidateToPrepare = candidate;
+    update();
+}
+
+void DashboardSheets::reportOnCandidate(const QString &id)
+{
+    if (auto *candidate = static_cast<Candidate *>(m_lists.findByText(m_lists.candidateModel(), id)))
+        setCandidateToReport(candidate);
+}
+
+void DashboardSheets::setCandidateToReport(Candidate *candidate)
+{
+    if (m_candidateToReport == candidate)
+        return;
+    m_candidateToReport = candidate;
+    update();
+}
+
 Sheet DashboardSheets::sheet() const { return m_shown; }
 QString DashboardSheets::source() const { return sheetSource(m_shown); }
 
@@ -329,6 +362,10 @@ QObject *DashboardSheets::sheetModel()
         return m_candidateSheet;
     if (m_shown == Sheet::CandidateComparison)
         return m_comparisonSheet;
+    if (m_shown == Sheet::PrepGuide)
+        return m_prepGuideSheet;
+    if (m_shown == Sheet::CandidateReport)
+        return m_reportSheet;
     return m_shown == Sheet::NoSheet ? nullptr : this;
 }
 
@@ -359,6 +396,12 @@ void DashboardSheets::update()
     } else if (m_candidateToHandOff) {
         next = Sheet::HandOffCandidate;
         record = m_candidateToHandOff;
+    } else if (m_candidateToPrepare && !m_candidateToPrepare->isDeleted()) {
+        next = Sheet::PrepGuide;
+        record = m_candidateToPrepare;
+    } else if (m_candidateToReport && !m_candidateToReport->isDeleted()) {
+        next = Sheet::CandidateReport;
+        record = m_candidateToReport;
     } else if (m_showAddCandidate) {
         next = Sheet::AddCandidate;
     } else if (m_showComparison && m_comparisonPosting) {
@@ -418,6 +461,12 @@ void DashboardSheets::update()
     if (m_candidateSheet)
         m_candidateSheet->deleteLater();
     m_candidateSheet = nullptr;
+    if (m_prepGuideSheet)
+        m_prepGuideSheet->deleteLater();
+    m_prepGuideSheet = nullptr;
+    if (m_reportSheet)
+        m_reportSheet->deleteLater();
+    m_reportSheet = nullptr;
     if (m_comparisonSheet)
         m_comparisonSheet->deleteLater();
     m_comparisonSheet = nullptr;
@@ -464,15 +513,40 @@ void DashboardSheets::update()
             m_auth, *m_context, [parser](QString text) { return parser->parse(std::move(text)); }, nullptr, this);
         connect(m_roleSheet, &NewJobPostingViewModel::dismissRequested, this, &DashboardSheets::close);
     }
+    if (next == Sheet::PrepGuide) {
+        const User *user = m_auth.currentUser();
+        const std::optional<QString> company = user ? user->companyName() : std::nullopt;
+        // The guide is for the role the candidate is in now, whatever it was when a sheet opened.
+        m_prepGuideSheet = new PrepGuideSheetModel(m_candidateToPrepare, m_candidateToPrepare->jobPosting(),
+                                                   m_dashboard.translation(),
+                                                   company && !company->isEmpty() ? company : std::nullopt,
+                                                   Sleeper::system(), this);
+        connect(m_prepGuideSheet, &PrepGuideSheetModel::closeRequested, this, &DashboardSheets::close);
+    }
+    if (next == Sheet::CandidateReport) {
+        const User *user = m_auth.currentUser();
+        m_reportSheet = new CandidateReportSheetModel(m_candidateToReport, m_dashboard.translation(),
+                                                      user ? user->companyName().value_or(QString()) : QString(),
+                                                      Sleeper::system(), this);
+        connect(m_reportSheet, &CandidateReportSheetModel::closeRequested, this, &DashboardSheets::close);
+    }
     if (next == Sheet::CandidateDetail) {
         CandidateDetailModel::Presenter presenter;
         presenter.workspacePostings = [lists = &m_lists] { return lists->jobPostings(); };
-        // The hand-off, prep-guide and report sheets are not in the workspace yet.
-        presenter.canOpen = [](CandidateDetailModel::ChildSheet sheet) {
-            return sheet == CandidateDetailModel::ChildSheet::StartInterview;
-        };
-        presenter.open = [this](CandidateDetailModel::ChildSheet, Candidate *candidate) {
-            m_dashboard.showNewInterviewFor(candidate);
+        presenter.navigation = m_dashboard.navigation();
+        // Every child sheet is the workspace's: opened through its navigation, over this sheet.
+        presenter.canOpen = [](CandidateDetailModel::ChildSheet) { return true; };
+        presenter.open = [this](CandidateDetailModel::ChildSheet sheet, Candidate *candidate) {
+            using Child = CandidateDetailModel::ChildSheet;
+            using Navigation = WorkspaceNavigation::Sheet;
+            WorkspaceNavigation *navigation = m_dashboard.navigation();
+            const QString id = candidate->persistentModelID().toString();
+            switch (sheet) {
+            case Child::StartInterview: m_dashboard.showNewInterviewFor(candidate); return;
+            case Child::HandOff: navigation->openSheet(Navigation::HandOffCandidate, id); return;
+            case Child::PrepGuide: navigation->openSheet(Navigation::PrepGuide, id); return;
+            case Child::Report: navigation->openSheet(Navigation::CandidateReport, id); return;
+            }
         };
         m_candidateSheet = new CandidateDetailModel(m_candidateToShow, std::move(presenter), this);
         connect(m_candidateSheet, &CandidateDetailModel::dismissRequested, this, &DashboardSheets::close);
@@ -512,6 +586,8 @@ void DashboardSheets::close()
         m_comparedCandidates.clear();
         break;
     case Sheet::CandidateDetail: m_candidateToShow = nullptr; break;
+    case Sheet::PrepGuide: m_candidateToPrepare = nullptr; break;
+    case Sheet::CandidateReport: m_candidateToReport = nullptr; break;
     }
     update();
 }

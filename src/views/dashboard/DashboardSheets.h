@@ -6,12 +6,14 @@
 #include "AddCandidateSheet.h"
 #include "CandidateComparisonModel.h"
 #include "CandidateDetailModel.h"
+#include "CandidateReportSheetModel.h"
 #include "FolderSheetViewModel.h"
 #include "EmailComposerViewModel.h"
 #include "HandoffSheetViewModel.h"
 #include "InterviewExportSheetModel.h"
 #include "NewJobPostingViewModel.h"
 #include "OrganizationSheetViewModel.h"
+#include "PrepGuideSheetModel.h"
 #include "model/Interview.h"
 #include "model/InterviewFolder.h"
 #include "model/JobPosting.h"
@@ -61,7 +63,8 @@ class DashboardSheets : public QObject
 public:
     enum class Sheet { NoSheet, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
                        InboxImport, ComposeEmail, HandOffCandidate, AddCandidate,
-                       CandidateComparison, CandidateDetail };
+                       CandidateComparison, CandidateDetail,
+                       PrepGuide, CandidateReport };
     Q_ENUM(Sheet)
 
     DashboardSheets(DashboardViewModel &dashboard, AuthService &auth, ModelContext &context, ScopedRecordLists &lists,
@@ -108,7 +111,16 @@ public:
     /// Opens the comparison of the workspace's candidates @p candidateIds against its role
     /// @p postingId; ids that name none are left out. Shown over an open detail sheet.
     Q_INVOKABLE void compareCandidates(const QString &postingId, const QStringList &candidateIds);
+    /// Opens the prep guide of the workspace's candidate @p id for its current role (none
+    /// for a candidate without a role); shown over an open detail sheet.
+    Q_INVOKABLE void prepareCandidate(const QString &id);
+    void setCandidateToPrepare(Candidate *candidate);
+    /// Opens the report on the workspace's candidate @p id; shown over an open detail sheet.
+    Q_INVOKABLE void reportOnCandidate(const QString &id);
+    void setCandidateToReport(Candidate *candidate);
     [[nodiscard]] CandidateDetailModel *candidateSheet() const { return m_candidateSheet; }
+    [[nodiscard]] PrepGuideSheetModel *prepGuideSheet() const { return m_prepGuideSheet; }
+    [[nodiscard]] CandidateReportSheetModel *reportSheet() const { return m_reportSheet; }
     [[nodiscard]] CandidateComparisonModel *comparisonSheet() const { return m_comparisonSheet; }
 
     [[nodiscard]] Sheet sheet() const;
@@ -155,6 +167,8 @@ private:
     std::optional<EmailIntent> m_emailIntent;
     QPointer<Candidate> m_candidateToHandOff;
     QPointer<Candidate> m_candidateToShow;
+    QPointer<Candidate> m_candidateToPrepare;
+    QPointer<Candidate> m_candidateToReport;
     QPointer<JobPosting> m_comparisonPosting;
     QList<QPointer<Candidate>> m_comparedCandidates;
     bool m_showComparison = false;
@@ -171,4 +185,6 @@ private:
     QPointer<AddCandidateSheet> m_addCandidateSheet;
     QPointer<CandidateDetailModel> m_candidateSheet;
     QPointer<CandidateComparisonModel> m_comparisonSheet;
+    QPointer<PrepGuideSheetModel> m_prepGuideSheet;
+    QPointer<CandidateReportSheetModel> m_reportSheet;
 };

@@ -190,6 +190,8 @@ void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QStri
     case Sheet::HandOffCandidate: m_sheets->handOffCandidate(id); return;
     case Sheet::AddCandidate: m_sheets->setShowAddCandidate(true); return;
     case Sheet::CandidateDetail: m_sheets->showCandidate(id); return;
+    case Sheet::PrepGuide: m_sheets->prepareCandidate(id); return;
+    case Sheet::CandidateReport: m_sheets->reportOnCandidate(id); return;
     case Sheet::CandidateComparison: {
         QStringList ids = id.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
         const QString posting = ids.isEmpty() ? QString() : ids.takeFirst();

@@ -26,6 +26,15 @@ MenuItem {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
+    // A submenu's chevron, in the theme's colours (the style's own stays dark on dark).
+    arrow: SymbolImage {
+        x: root.mirrored ? root.leftPadding : root.width - width - root.rightPadding
+        y: root.topPadding + (root.availableHeight - height) / 2
+        visible: root.subMenu !== null
+        symbol: "chevron.right"
+        pointSize: Theme.caption.pixelSize
+        color: Theme.secondary
+    }
     background: Rectangle {
         implicitWidth: 190
         implicitHeight: 26

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "PipelineCandidateList.h"
 
+#include "CandidateCardContent.h"
 #include "RowUpdates.h"
 #include "TextPicker.h"
 #include "model/Candidate.h"
@@ -41,6 +42,8 @@ QVariant PipelineCandidateList::data(const QModelIndex &index, int role) const
     case StatusRole: return c->statusRaw();
     case StatusNameRole: return c->status() ? displayName(*c->status()) : c->statusRaw();
     case SelectedRole: return m_selected.contains(c->persistentModelID().rowId);
+    // Read when a row is made or its candidate changed: only for the rows in view.
+    case CardRole: return CandidateCardContent::of(*c).toVariantMap();
     default: return {};
     }
 }
@@ -50,7 +53,7 @@ QHash<int, QByteArray> PipelineCandidateList::roleNames() const
     return {
         {RecordRole, "record"},         {RecordIdRole, "recordId"},     {NameRole, "name"},
         {MatchScoreRole, "matchScore"}, {HasScoreRole, "hasScore"},     {StatusRole, "status"},
-        {StatusNameRole, "statusName"}, {SelectedRole, "selected"},
+        {StatusNameRole, "statusName"}, {SelectedRole, "selected"},     {CardRole, "card"},
     };
 }
 
@@ -145,9 +148,12 @@ void PipelineCandidateList::applyChanges(const ChangeSet &changes)
         for (int row = 0; row < count(); ++row) {
             if (updated.contains(m_rows.at(row)->persistentModelID().rowId) && before.contains(m_rows.at(row)))
                 Q_EMIT dataChanged(index(row), index(row),
-                                   {NameRole, MatchScoreRole, HasScoreRole, StatusRole, StatusNameRole, RecordRole});
+                                   {NameRole, MatchScoreRole, HasScoreRole, StatusRole, StatusNameRole, RecordRole, CardRole});
         }
     }
+    // The cards show the role's title: a renamed role redraws them.
+    if (m_posting && count() > 0 && changes.updatedIds(&JobPosting::entity()).contains(m_posting->persistentModelID().rowId))
+        Q_EMIT dataChanged(index(0), index(count() - 1), {CardRole});
     Q_EMIT contentChanged();
 }
 
@@ -157,5 +163,5 @@ void PipelineCandidateList::languageChanged()
     if (m_order == PipelineSort::Order::NameAsc)
         arrange();
     if (count() > 0)
-        Q_EMIT dataChanged(index(0), index(count() - 1), {StatusNameRole});
+        Q_EMIT dataChanged(index(0), index(count() - 1), {StatusNameRole, CardRole});
 }

@@ -38,6 +38,7 @@ public:
         StatusRole,                    ///< the stored status text
         StatusNameRole,                ///< the status's name in the interface language
         SelectedRole,                  ///< picked for the comparison
+        CardRole,                      ///< what the candidate card shows: CandidateCardContent::toVariantMap()
     };
 
     PipelineCandidateList(ModelContext &context, JobPosting *posting, QObject *parent = nullptr);

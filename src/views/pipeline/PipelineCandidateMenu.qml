@@ -19,6 +19,11 @@ KitMenu {
     }
 
     objectName: "candidateMenu"
+    // The entry that opens the roles' submenu looks like the others and is named after it.
+    delegate: KitMenuItem {
+        id: entry
+        objectName: entry.subMenu ? entry.subMenu.objectName + "Item" : ""
+    }
 
     KitMenuItem {
         objectName: "compareToggle"
@@ -71,9 +76,10 @@ KitMenu {
     Component {
         id: moveItem
         KitMenuItem {
+            id: moveEntry
             property string target
-            objectName: "moveItem:" + text
-            onTriggered: root.page.moveCandidate(root.candidateId, target)
+            objectName: "moveItem:" + moveEntry.text
+            onTriggered: root.page.moveCandidate(root.candidateId, moveEntry.target)
         }
     }
 
@@ -86,7 +92,8 @@ KitMenu {
             root.removeItem(moveSeparator)
             return
         }
+        // Made inside the submenu's list, which holds them until the submenu takes them.
         for (let row = 0; row < targets.count; ++row)
-            moveMenu.addItem(moveItem.createObject(moveMenu, { text: targets.titleAt(row), target: targets.idAt(row) }))
+            moveMenu.addItem(moveItem.createObject(moveMenu.contentItem, { text: targets.titleAt(row), target: targets.idAt(row) }))
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
+import VELQ.Workspace
 import VELQ.Pipeline
 
 // One candidate of the role: the candidate's card with a teal check mark over its top trailing
@@ -18,6 +19,7 @@ FocusScope {
     required property string status
     required property string statusName
     required property bool selected
+    required property var card
 
     signal openRequested(string recordId)
     signal menuRequested(string recordId, bool picked, Item item)
@@ -40,15 +42,20 @@ FocusScope {
         }
     }
 
-    PipelineCandidateCard {
+    CandidateCardView {
         id: card
         width: root.width
-        name: root.name
-        matchScore: root.matchScore
-        hasScore: root.hasScore
-        status: root.status
-        statusName: root.statusName
-        focused: root.activeFocus
+        content: root.card
+    }
+    // The keyboard's place.
+    Rectangle {
+        objectName: "candidateRowFocus"
+        visible: root.activeFocus
+        anchors.fill: card
+        radius: card.radius
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.appTeal
     }
 
     Rectangle {

@@ -13,8 +13,6 @@ Item {
     id: root
 
     required property PipelineViewModel page
-    /// The calibration card of the role, made by whoever shows the page.
-    property Component calibrationCard: null
     readonly property real contentWidth: Math.max(0, root.width - 64)
 
     objectName: "pipelinePage"
@@ -24,12 +22,12 @@ Item {
     Accessible.role: Accessible.Pane
     Accessible.name: root.page.title
 
+    // A row's menu is made afresh each time it opens (the roles are read then) and goes when
+    // it closes.
     function openMenu(recordId: string, picked: bool, item: Item) {
-        menuLoader.active = false
-        menuLoader.candidateId = recordId
-        menuLoader.picked = picked
-        menuLoader.active = true
-        (menuLoader.item as PipelineCandidateMenu).popup(item, 24, 24)
+        const menu = menuComponent.createObject(root, { candidateId: recordId, picked: picked }) as PipelineCandidateMenu
+        menu.closed.connect(() => menu.destroy())
+        menu.popup(item, 24, 24)
     }
 
     Rectangle {
@@ -64,15 +62,10 @@ Item {
         footer: Qt.createComponent("PipelinePageFooter.qml")
     }
 
-    Loader {
-        id: menuLoader
-        property string candidateId
-        property bool picked
-        active: false
-        sourceComponent: PipelineCandidateMenu {
+    Component {
+        id: menuComponent
+        PipelineCandidateMenu {
             page: root.page
-            candidateId: menuLoader.candidateId
-            picked: menuLoader.picked
         }
     }
 

@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import VELQ.Kit
+import VELQ.Workspace
 import VELQ.Pipeline
 
 // The top of a role's page, above its candidate rows: title, department and "Add Candidate",
@@ -91,10 +92,9 @@ Column {
                 mustHave: header.page.mustHaveSkills
                 niceToHave: header.page.niceToHaveSkills
             }
-            Loader {
-                objectName: "calibrationSlot"
+            CalibrationCard {
                 width: parent.width
-                sourceComponent: (header.pageView ? header.pageView.calibrationCard : null)
+                model: header.page.calibration
             }
         }
     }

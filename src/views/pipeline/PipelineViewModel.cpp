@@ -41,6 +41,7 @@ PipelineViewModel::PipelineViewModel(ModelContext &context, ScopedRecordLists &l
     , m_candidates(new PipelineCandidateList(context, posting, this))
     , m_moveTargets(new PipelineMoveTargets(lists, posting, this))
     , m_funnel(new PipelineFunnelModel(this))
+    , m_calibration(new CalibrationCardModel(posting, this))
     , m_scoringService(std::make_shared<MatchScoringService>(translation))
     , m_scoring(std::make_shared<CandidateMatchScoring>(context, *m_scoringService))
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CalibrationCardModel.h"
 #include "PipelineCandidateList.h"
 #include "PipelineFigures.h"
 #include "PipelineFunnelModel.h"
@@ -52,6 +53,8 @@ class PipelineViewModel : public QObject
     Q_PROPERTY(QString topText READ topText NOTIFY figuresChanged FINAL)
     Q_PROPERTY(Tone topTone READ topTone NOTIFY figuresChanged FINAL)
     Q_PROPERTY(PipelineFunnelModel *funnel READ funnel CONSTANT FINAL)
+    /// The role's calibration card.
+    Q_PROPERTY(CalibrationCardModel *calibration READ calibration CONSTANT FINAL)
 
     Q_PROPERTY(PipelineCandidateList *candidates READ candidates CONSTANT FINAL)
     Q_PROPERTY(PipelineMoveTargets *moveTargets READ moveTargets CONSTANT FINAL)
@@ -116,6 +119,7 @@ public:
     [[nodiscard]] QString topText() const { return m_figures.topText(); }
     [[nodiscard]] Tone topTone() const { return Tone(int(m_figures.topTone())); }
     [[nodiscard]] PipelineFunnelModel *funnel() const { return m_funnel; }
+    [[nodiscard]] CalibrationCardModel *calibration() const { return m_calibration; }
 
     [[nodiscard]] PipelineCandidateList *candidates() const { return m_candidates; }
     [[nodiscard]] PipelineMoveTargets *moveTargets() const { return m_moveTargets; }
@@ -185,6 +189,7 @@ private:
     PipelineCandidateList *m_candidates;
     PipelineMoveTargets *m_moveTargets;
     PipelineFunnelModel *m_funnel;
+    CalibrationCardModel *m_calibration;
     PipelineFigures m_figures;
     QSet<PersistentIdentifier> m_comparison;
     QString m_candidateToDelete;

@@ -53,11 +53,13 @@ public:
     /// NewInterview with a candidate's identifier opens it for that candidate; CandidateDetail
     /// takes a candidate's identifier; CandidateComparison takes the candidates' identifiers,
     /// separated by white space or commas, the role's first where the caller names one
-    /// (compareCandidates() writes it).
+    /// (compareCandidates() writes it). PrepGuide and CandidateReport take a candidate's
+    /// identifier: its interview prep guide for its current role, its narrative report.
     enum class Sheet { NewInterview, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
                        InboxImport, ComposeEmail, HandOffCandidate, AddCandidate,
                        CandidateDetail,
-                       CandidateComparison };
+                       CandidateComparison,
+                       PrepGuide, CandidateReport };
     Q_ENUM(Sheet)
 
     /// How the workspace carries out the requests.
