@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import VELQ.Kit
+import VELQ.Workspace
 import VELQ.Home
 import VELQ.Suggestions
 
@@ -13,6 +14,8 @@ Item {
     id: root
 
     required property HomeViewModel home
+    // The workspace's navigation, for what the suggestions' steps open.
+    property WorkspaceNavigation navigation: null
     property string menuInterview
     property bool menuInPerson: false
     property string menuInsight
@@ -350,6 +353,7 @@ Item {
             HomeSuggestions {
                 id: suggestions
                 home: root.home
+                navigation: root.navigation
             }
             Loader {
                 objectName: "suggestionsPlace"

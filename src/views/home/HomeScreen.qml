@@ -17,7 +17,7 @@ Item {
     function show() {
         loader.source = ""
         if (host.home)
-            loader.setSource("HomeContent.qml", { home: host.home })
+            loader.setSource("HomeContent.qml", { home: host.home, navigation: root.navigation })
     }
 
     HomeHost {

@@ -2,7 +2,6 @@
 #include "HomeSuggestions.h"
 
 #include "AnimationClock.h"
-#include "HomeHost.h"
 #include "HomeViewModel.h"
 #include "ScopedRecordLists.h"
 #include "WorkspaceNavigation.h"
@@ -35,10 +34,13 @@ void HomeSuggestions::setHome(HomeViewModel *home)
     update();
 }
 
-WorkspaceNavigation *HomeSuggestions::navigation() const
+void HomeSuggestions::setNavigation(WorkspaceNavigation *navigation)
 {
-    const auto *host = m_home ? qobject_cast<const HomeHost *>(m_home->parent()) : nullptr;
-    return host ? host->navigation() : nullptr;
+    if (m_navigation == navigation)
+        return;
+    m_navigation = navigation;
+    Q_EMIT navigationChanged();
+    update();
 }
 
 void HomeSuggestions::update()

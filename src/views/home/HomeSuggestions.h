@@ -22,13 +22,14 @@ class WorkspaceNavigation;
 /// candidate's detail sheet.
 ///
 /// In QML: `HomeSuggestions { id: s; home: root.home }`, then `SuggestionsPanel { panel: s.panel }`
-/// while `s.panel` is set (the home has recommendations). The workspace's navigation is the
-/// one of the host that made the home's model.
+/// while `s.panel` is set (the home has recommendations); `navigation` is the workspace's,
+/// through which the actions open sheets and find candidates.
 class HomeSuggestions : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(HomeViewModel *home READ home WRITE setHome NOTIFY homeChanged)
+    Q_PROPERTY(WorkspaceNavigation *navigation READ navigation WRITE setNavigation NOTIFY navigationChanged)
     /// The panel; null while the home has no recommendation (then the panel is not shown).
     Q_PROPERTY(SuggestionsPanelModel *panel READ panel NOTIFY panelChanged)
 
@@ -38,6 +39,8 @@ public:
 
     [[nodiscard]] HomeViewModel *home() const { return m_home; }
     void setHome(HomeViewModel *home);
+    [[nodiscard]] WorkspaceNavigation *navigation() const { return m_navigation; }
+    void setNavigation(WorkspaceNavigation *navigation);
     [[nodiscard]] SuggestionsPanelModel *panel() const { return m_panel; }
 
     /// Carries out @p action of @p recommendation (the panel's action handler).
@@ -47,13 +50,14 @@ public:
 
 Q_SIGNALS:
     void homeChanged();
+    void navigationChanged();
     void panelChanged();
 
 private:
     void update();
-    [[nodiscard]] WorkspaceNavigation *navigation() const;
     [[nodiscard]] Candidate *candidate(const PersistentIdentifier &id) const;
 
     QPointer<HomeViewModel> m_home;
+    QPointer<WorkspaceNavigation> m_navigation;
     QPointer<SuggestionsPanelModel> m_panel;
 };
