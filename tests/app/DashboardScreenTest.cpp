@@ -112,6 +112,11 @@ TEST_P(DashboardScreen, SeededWorkspaceDrivenByMouseAndKeyboard)
         screen.key(j.key, Qt::ControlModifier);
         EXPECT_EQ(d->selectionKind(), j.kind) << int(j.kind);
         EXPECT_EQ(screen.text(QStringLiteral("detailTitle")), DashboardViewModel::screenTitle(j.screen)) << int(j.kind);
+        // Review shows its queue, as many cards as the sidebar counts.
+        if (j.screen == Screen::ReviewScreen) {
+            EXPECT_TRUE(screen.shows(QStringLiteral("reviewQueueView")));
+            EXPECT_EQ(screen.text(QStringLiteral("reviewCount")), QString::number(d->sidebar()->reviewCount()));
+        }
     }
     screen.shoot(QStringLiteral("dashboard-home"), language);
 
