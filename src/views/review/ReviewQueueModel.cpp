@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcReview, "com.velq.ai.review")
 
@@ -133,29 +134,51 @@ QList<Candidate *> ReviewQueueModel::queueCandidates() const
     return queue;
 }
 
+QList<ReviewQueueModel::RoleSkills> ReviewQueueModel::roleSkillsOf(const QList<JobPosting *> &activePostings)
+{
+    QList<RoleSkills> roles;
+    roles.reserve(activePostings.size());
+    for (JobPosting *posting : activePostings)
+        roles.append(RoleSkills{posting, posting->persistentModelID(),
+                                lowerCased(posting->mustHaveSkills() + posting->niceToHaveSkills())});
+    return roles;
+}
+
 std::optional<ReviewQueueModel::BestFit> ReviewQueueModel::bestFit(const Candidate &candidate,
                                                                    const QList<JobPosting *> &activePostings)
 {
+    return bestFitAmong(candidate, roleSkillsOf(activePostings));
+}
+
+std::optional<ReviewQueueModel::BestFit> ReviewQueueModel::bestFitAmong(const Candidate &candidate,
+                                                                        const QList<RoleSkills> &roles)
+{
+    if (roles.isEmpty())
+        return std::nullopt;
     const QSet<QString> skills = lowerCased(candidate.extractedSkills());
-    if (skills.isEmpty() || activePostings.isEmpty())
+    if (skills.isEmpty())
         return std::nullopt;
     const JobPosting *own = candidate.jobPosting();
+    const std::optional<PersistentIdentifier> ownId = own ? std::optional(own->persistentModelID()) : std::nullopt;
     std::optional<BestFit> best;
-    for (JobPosting *posting : activePostings) {
-        if (own && posting->persistentModelID() == own->persistentModelID())
+    for (const RoleSkills &role : roles) {
+        if (ownId && role.id == *ownId)
             continue;
-        const QSet<QString> wanted = lowerCased(posting->mustHaveSkills() + posting->niceToHaveSkills());
+        // Walk the smaller set, look up in the larger.
+        const bool candidateSmaller = skills.size() <= role.skills.size();
+        const QSet<QString> &walked = candidateSmaller ? skills : role.skills;
+        const QSet<QString> &looked = candidateSmaller ? role.skills : skills;
         int overlap = 0;
-        for (const QString &s : wanted)
-            overlap += skills.contains(s) ? 1 : 0;
+        for (const QString &s : walked)
+            overlap += looked.contains(s) ? 1 : 0;
         // The first role sharing a skill leads; a later one only by sharing strictly more.
         if (overlap >= 1 && (!best || overlap > best->overlap))
-            best = BestFit{posting, overlap};
+            best = BestFit{role.posting, overlap};
     }
     return best;
 }
 
-ReviewQueueModel::Card ReviewQueueModel::cardOf(const Candidate &candidate, const QList<JobPosting *> &active) const
+ReviewQueueModel::Card ReviewQueueModel::cardOf(const Candidate &candidate, const PageRoles &roles) const
 {
     Card card;
     card.id = candidate.persistentModelID();
@@ -174,7 +197,7 @@ ReviewQueueModel::Card ReviewQueueModel::cardOf(const Candidate &candidate, cons
                                            {QStringLiteral("status"), int(SkillBadgeStatus::of(m))}});
         }
     }
-    if (const std::optional<BestFit> fit = bestFit(candidate, active)) {
+    if (const std::optional<BestFit> fit = bestFitAmong(candidate, roles.skills)) {
         const QString title = fit->posting->title();
         const QString n = QString::number(fit->overlap);
         card.bestFitText = localizeText(QStringLiteral("Best fit: **") + title + QStringLiteral("** (") + n
@@ -190,12 +213,13 @@ ReviewQueueModel::Card ReviewQueueModel::cardOf(const Candidate &candidate, cons
     card.canReply = candidate.email().has_value();
     const Organization *organization = posting ? posting->organization() : nullptr;
     card.canHandOff = organization && organization->teamMembers().size() >= 2;
-    if (active.size() >= 2) {
-        for (const JobPosting *p : active) {
-            if (posting && p->persistentModelID() == posting->persistentModelID())
-                continue;
-            card.reassignChoices.append(
-                QVariantMap{{QStringLiteral("id"), p->persistentModelID().toString()}, {QStringLiteral("title"), p->title()}});
+    if (roles.skills.size() >= 2) {
+        const std::optional<PersistentIdentifier> ownId =
+            posting ? std::optional(posting->persistentModelID()) : std::nullopt;
+        card.reassignChoices.reserve(roles.choices.size());
+        for (qsizetype i = 0; i < roles.choices.size(); ++i) {
+            if (!ownId || roles.skills.at(i).id != *ownId)
+                card.reassignChoices.append(roles.choices.at(i));
         }
     }
     return card;
@@ -217,10 +241,18 @@ void ReviewQueueModel::scheduleRefresh()
 
 void ReviewQueueModel::refresh()
 {
-    const QList<JobPosting *> active = activePostings();
+    // Each active role's skills and reassign entry are made once for the whole page, not
+    // once per card.
+    PageRoles roles;
+    roles.skills = roleSkillsOf(activePostings());
+    roles.choices.reserve(roles.skills.size());
+    for (const RoleSkills &role : std::as_const(roles.skills))
+        roles.choices.append(QVariantMap{{QStringLiteral("id"), role.id.toString()}, {QStringLiteral("title"), role.posting->title()}});
+    const QList<Candidate *> queued = queueCandidates();
     QList<Card> wanted;
-    for (const Candidate *c : queueCandidates())
-        wanted.append(cardOf(*c, active));
+    wanted.reserve(queued.size());
+    for (const Candidate *c : queued)
+        wanted.append(cardOf(*c, roles));
     const int before = count();
     RowUpdates::apply(
         m_cards, wanted, [](const Card &c) { return c.id; },
