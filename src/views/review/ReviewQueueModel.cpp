@@ -18,6 +18,7 @@
 
 #include <QLoggingCategory>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <climits>
@@ -134,46 +135,53 @@ QList<Candidate *> ReviewQueueModel::queueCandidates() const
     return queue;
 }
 
-QList<ReviewQueueModel::RoleSkills> ReviewQueueModel::roleSkillsOf(const QList<JobPosting *> &activePostings)
+ReviewQueueModel::RoleIndex ReviewQueueModel::roleIndexOf(const QList<JobPosting *> &activePostings)
 {
-    QList<RoleSkills> roles;
-    roles.reserve(activePostings.size());
-    for (JobPosting *posting : activePostings)
-        roles.append(RoleSkills{posting, posting->persistentModelID(),
-                                lowerCased(posting->mustHaveSkills() + posting->niceToHaveSkills())});
-    return roles;
+    RoleIndex index;
+    index.roles.reserve(activePostings.size());
+    for (JobPosting *posting : activePostings) {
+        RoleSkills role{posting, posting->persistentModelID(),
+                        lowerCased(posting->mustHaveSkills() + posting->niceToHaveSkills())};
+        for (const QString &skill : std::as_const(role.skills))
+            index.rolesBySkill[skill].append(int(index.roles.size()));
+        index.roles.append(std::move(role));
+    }
+    return index;
 }
 
 std::optional<ReviewQueueModel::BestFit> ReviewQueueModel::bestFit(const Candidate &candidate,
                                                                    const QList<JobPosting *> &activePostings)
 {
-    return bestFitAmong(candidate, roleSkillsOf(activePostings));
+    return bestFitAmong(candidate, roleIndexOf(activePostings));
 }
 
-std::optional<ReviewQueueModel::BestFit> ReviewQueueModel::bestFitAmong(const Candidate &candidate,
-                                                                        const QList<RoleSkills> &roles)
+std::optional<ReviewQueueModel::BestFit> ReviewQueueModel::bestFitAmong(const Candidate &candidate, const RoleIndex &index)
 {
-    if (roles.isEmpty())
+    if (index.roles.isEmpty())
         return std::nullopt;
     const QSet<QString> skills = lowerCased(candidate.extractedSkills());
     if (skills.isEmpty())
         return std::nullopt;
+    // How many of the candidate's skills each role asks for, counted through the skills'
+    // lists of roles.
+    QVarLengthArray<int, 256> shared(index.roles.size(), 0);
+    for (const QString &skill : skills) {
+        const auto roles = index.rolesBySkill.constFind(skill);
+        if (roles == index.rolesBySkill.cend())
+            continue;
+        for (int i : *roles)
+            ++shared[i];
+    }
     const JobPosting *own = candidate.jobPosting();
     const std::optional<PersistentIdentifier> ownId = own ? std::optional(own->persistentModelID()) : std::nullopt;
     std::optional<BestFit> best;
-    for (const RoleSkills &role : roles) {
-        if (ownId && role.id == *ownId)
+    for (qsizetype i = 0; i < index.roles.size(); ++i) {
+        if (ownId && index.roles.at(i).id == *ownId)
             continue;
-        // Walk the smaller set, look up in the larger.
-        const bool candidateSmaller = skills.size() <= role.skills.size();
-        const QSet<QString> &walked = candidateSmaller ? skills : role.skills;
-        const QSet<QString> &looked = candidateSmaller ? role.skills : skills;
-        int overlap = 0;
-        for (const QString &s : walked)
-            overlap += looked.contains(s) ? 1 : 0;
+        const int overlap = shared[i];
         // The first role sharing a skill leads; a later one only by sharing strictly more.
         if (overlap >= 1 && (!best || overlap > best->overlap))
-            best = BestFit{role.posting, overlap};
+            best = BestFit{index.roles.at(i).posting, overlap};
     }
     return best;
 }
@@ -197,7 +205,7 @@ ReviewQueueModel::Card ReviewQueueModel::cardOf(const Candidate &candidate, cons
                                            {QStringLiteral("status"), int(SkillBadgeStatus::of(m))}});
         }
     }
-    if (const std::optional<BestFit> fit = bestFitAmong(candidate, roles.skills)) {
+    if (const std::optional<BestFit> fit = bestFitAmong(candidate, roles.index)) {
         const QString title = fit->posting->title();
         const QString n = QString::number(fit->overlap);
         card.bestFitText = localizeText(QStringLiteral("Best fit: **") + title + QStringLiteral("** (") + n
@@ -213,12 +221,12 @@ ReviewQueueModel::Card ReviewQueueModel::cardOf(const Candidate &candidate, cons
     card.canReply = candidate.email().has_value();
     const Organization *organization = posting ? posting->organization() : nullptr;
     card.canHandOff = organization && organization->teamMembers().size() >= 2;
-    if (roles.skills.size() >= 2) {
+    if (roles.index.roles.size() >= 2) {
         const std::optional<PersistentIdentifier> ownId =
             posting ? std::optional(posting->persistentModelID()) : std::nullopt;
         card.reassignChoices.reserve(roles.choices.size());
         for (qsizetype i = 0; i < roles.choices.size(); ++i) {
-            if (!ownId || roles.skills.at(i).id != *ownId)
+            if (!ownId || roles.index.roles.at(i).id != *ownId)
                 card.reassignChoices.append(roles.choices.at(i));
         }
     }
@@ -244,9 +252,9 @@ void ReviewQueueModel::refresh()
     // Each active role's skills and reassign entry are made once for the whole page, not
     // once per card.
     PageRoles roles;
-    roles.skills = roleSkillsOf(activePostings());
-    roles.choices.reserve(roles.skills.size());
-    for (const RoleSkills &role : std::as_const(roles.skills))
+    roles.index = roleIndexOf(activePostings());
+    roles.choices.reserve(roles.index.roles.size());
+    for (const RoleSkills &role : std::as_const(roles.index.roles))
         roles.choices.append(QVariantMap{{QStringLiteral("id"), role.id.toString()}, {QStringLiteral("title"), role.posting->title()}});
     const QList<Candidate *> queued = queueCandidates();
     QList<Card> wanted;

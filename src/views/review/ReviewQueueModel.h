@@ -137,9 +137,15 @@ public:
         PersistentIdentifier id;
         QSet<QString> skills;
     };
-    [[nodiscard]] static QList<RoleSkills> roleSkillsOf(const QList<JobPosting *> &activePostings);
+    /// The active roles' skills, and for each skill the roles (by their place) asking for it.
+    struct RoleIndex
+    {
+        QList<RoleSkills> roles;
+        QHash<QString, QList<int>> rolesBySkill;
+    };
+    [[nodiscard]] static RoleIndex roleIndexOf(const QList<JobPosting *> &activePostings);
     /// bestFit() over roles whose skills are already made.
-    [[nodiscard]] static std::optional<BestFit> bestFitAmong(const Candidate &candidate, const QList<RoleSkills> &roles);
+    [[nodiscard]] static std::optional<BestFit> bestFitAmong(const Candidate &candidate, const RoleIndex &index);
 
     /// Moves the candidate to screening. @return whether the change was started.
     Q_INVOKABLE bool screen(const QString &candidateId);
@@ -177,7 +183,7 @@ private:
     /// ({id, title}), in the same order.
     struct PageRoles
     {
-        QList<RoleSkills> skills;
+        RoleIndex index;
         QVariantList choices;
     };
 
