@@ -111,11 +111,16 @@ TEST_P(DashboardScreen, SeededWorkspaceDrivenByMouseAndKeyboard)
     for (const auto &j : jumps) {
         screen.key(j.key, Qt::ControlModifier);
         EXPECT_EQ(d->selectionKind(), j.kind) << int(j.kind);
-        // Home has its screen; the others still show their placeholder with the screen's title.
+        // Home has its screen without the title line; the others show the screen's title.
         if (j.screen == Screen::HomeScreen)
             EXPECT_TRUE(screen.shows(QStringLiteral("homeScreen")));
         else
             EXPECT_EQ(screen.text(QStringLiteral("detailTitle")), DashboardViewModel::screenTitle(j.screen)) << int(j.kind);
+        // Review shows its queue, as many cards as the sidebar counts.
+        if (j.screen == Screen::ReviewScreen) {
+            EXPECT_TRUE(screen.shows(QStringLiteral("reviewQueueView")));
+            EXPECT_EQ(screen.text(QStringLiteral("reviewCount")), QString::number(d->sidebar()->reviewCount()));
+        }
     }
     screen.shoot(QStringLiteral("dashboard-home"), language);
 

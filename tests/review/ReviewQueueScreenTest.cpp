@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The review screen offscreen, in English and Russian, driven by the mouse: the queue with
-// its cards, a hovered card, Screen, a double click on Skip, Reassign through the card's
-// menu, a save refused while another program holds the store (its banner), and the empty
+// The review screen offscreen, in English and Russian, driven by mouse and keyboard: the
+// queue with its cards, a hovered card, the sheets asked for (import, interview, hand-off,
+// reply), Screen, Reassign through the card's menu, a save refused while another program
+// holds the store (its banner), a double click on Skip, the context menu, and the empty
 // state once every card is worked.
 #include "../app/DashboardFixture.h"
 #include "../app/ShellScreenDriver.h"
@@ -12,6 +13,7 @@
 #include "model/CandidateTimelineEvent.h"
 #include "model/MatchResult.h"
 #include "model/SqliteConnection.h"
+#include "model/TeamMember.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -77,6 +79,21 @@ protected:
         QTest::mouseClick(screen->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         screen->settle();
     }
+    /// The open menu named @p name of one of the cards: the child of a card, which the list
+    /// makes without a parent object.
+    QObject *openMenu(const QString &name) const { return openMenuUnder(screen->window()->contentItem(), name); }
+    static QObject *openMenuUnder(QQuickItem *item, const QString &name)
+    {
+        for (QObject *child : item->children()) {
+            if (child->objectName() == name && child->property("opened").toBool())
+                return child;
+        }
+        for (QQuickItem *child : item->childItems()) {
+            if (QObject *found = openMenuUnder(child, name))
+                return found;
+        }
+        return nullptr;
+    }
     ReviewQueueModel *queue() const
     {
         QQuickItem *view = screen->item(QStringLiteral("reviewQueueView"));
@@ -98,16 +115,17 @@ protected:
 
 } // namespace
 
-// Disabled: offscreen the view's list makes neither its header nor its cards yet (the count
-// reads empty and QML reports a component that is not ready); the queue's rules are tested
-// headless in ReviewQueueTest meanwhile.
-TEST_P(ReviewScreen, DISABLED_WorkedToInboxZeroByEveryCardAction)
+TEST_P(ReviewScreen, WorkedToInboxZeroByEveryCardAction)
 {
     const QString language = GetParam();
     InterfaceLanguage scope(language);
     const bool russian = language == QLatin1String("ru");
     JobPosting *backend = role(QStringLiteral("Backend Engineer"), {QStringLiteral("go"), QStringLiteral("grpc")}, 30);
     JobPosting *data = role(QStringLiteral("Data Engineer"), {QStringLiteral("sql"), QStringLiteral("python"), QStringLiteral("go")}, 10);
+    // A second member of the workspace: hand-off has someone to go to.
+    while (home->teamMembers().size() < 2)
+        context().insert(new TeamMember({.organization = home, .name = QStringLiteral("Bo Lin"),
+                                         .email = QStringLiteral("bo@example.com"), .createdAt = time.now()}));
 
     Candidate *grace = candidate(QStringLiteral("Grace Hopper"), backend);
     grace->setAddedAt(time.now());
@@ -129,6 +147,7 @@ TEST_P(ReviewScreen, DISABLED_WorkedToInboxZeroByEveryCardAction)
 
     Candidate *linus = candidate(QStringLiteral("Linus Park"), nullptr);
     linus->setAddedAt(time.now().addSecs(-3600));
+    linus->setEmail(std::nullopt);
     linus->setExtractedRole(russian ? QStringLiteral("Аналитик данных") : QStringLiteral("Data analyst"));
     linus->setExtractedSkills({QStringLiteral("sql"), QStringLiteral("Python")});
     interview(QStringLiteral("Intro call"), home, ada)->setCandidate(linus);
@@ -140,23 +159,46 @@ TEST_P(ReviewScreen, DISABLED_WorkedToInboxZeroByEveryCardAction)
     context().save();
     settle();
 
+    // The sheets the screen asks the workspace for, in order.
+    QList<std::pair<WorkspaceNavigation::Sheet, QString>> sheets;
+    WorkspaceNavigation::Handlers handlers;
+    handlers.openSheet = [&sheets](WorkspaceNavigation::Sheet sheet, const QString &id) { sheets.append({sheet, id}); };
+    navigation->setHandlers(std::move(handlers));
+    using Sheet = WorkspaceNavigation::Sheet;
+
     smoke = std::make_unique<TestSupport::QmlSmoke>();
     smoke->engine().addImportPath(QStringLiteral("qrc:/"));
     ASSERT_NE(smoke->load(kView, {{QStringLiteral("navigation"), QVariant::fromValue(navigation.get())}}), nullptr)
         << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
     screen = std::make_unique<ScreenDriver>(*smoke);
     screen->window()->resize(1100, 860);
+    auto *view = qobject_cast<QQuickItem *>(smoke->engine().rootObjects().constLast());
+    ASSERT_TRUE(view);
+    view->setSize(QSizeF(1100, 860));
     screen->settle();
     ASSERT_TRUE(queue());
     ASSERT_EQ(screen->text(QStringLiteral("reviewCount")), QStringLiteral("3")) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
-    EXPECT_TRUE(findVisible(screen->item(QStringLiteral("reviewCard0")), QStringLiteral("reviewCardRing")));
-    EXPECT_FALSE(findVisible(screen->item(QStringLiteral("reviewCard1")), QStringLiteral("reviewCardRing")));
+    EXPECT_EQ(screen->text(QStringLiteral("detailTitle")), russian ? QStringLiteral("Проверка") : QStringLiteral("Review"));
+    EXPECT_FALSE(screen->shows(QStringLiteral("reviewEmptyState")));
+    EXPECT_TRUE(inCard(0, QStringLiteral("reviewCardRing")));
+    EXPECT_TRUE(inCard(0, QStringLiteral("reviewCardPostingTag")));
+    EXPECT_TRUE(inCard(0, QStringLiteral("reviewCardSummary")));
+    EXPECT_FALSE(inCard(1, QStringLiteral("reviewCardRing")));
+    EXPECT_FALSE(inCard(1, QStringLiteral("reviewCardPostingTag")));
     // Linus has no role: Data shares two skills with him.
     QQuickItem *bestFit = inCard(1, QStringLiteral("reviewCardBestFit"));
     ASSERT_TRUE(bestFit);
     EXPECT_TRUE(inCard(2, QStringLiteral("replyButton"))) << "an empty address still gets a reply";
     EXPECT_FALSE(inCard(1, QStringLiteral("replyButton")));
+    EXPECT_TRUE(inCard(0, QStringLiteral("handOffButton")));
+    EXPECT_FALSE(inCard(1, QStringLiteral("handOffButton"))) << "no role, no team to hand off to";
+    EXPECT_TRUE(inCard(1, QStringLiteral("reassignButton")));
     screen->shoot(QStringLiteral("review-queue"), language);
+
+    // The header's import button asks for the inbox import sheet.
+    clickAt(screen->item(QStringLiteral("headerImportButton")));
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets.last(), std::make_pair(Sheet::InboxImport, QString()));
 
     // The pointer over the first card lifts its fill.
     QQuickItem *frame = inCard(0, QStringLiteral("reviewCardFrame"));
@@ -168,6 +210,22 @@ TEST_P(ReviewScreen, DISABLED_WorkedToInboxZeroByEveryCardAction)
         return frame->property("color").value<QColor>() != resting;
     }));
     screen->shoot(QStringLiteral("review-hovered-card"), language);
+
+    // Interview and Hand Off by mouse, Reply by keyboard: each asks for its sheet with Grace,
+    // who stays in the queue.
+    const QString graceId = grace->persistentModelID().toString();
+    clickAt(inCard(0, QStringLiteral("interviewButton")));
+    EXPECT_EQ(sheets.last(), std::make_pair(Sheet::NewInterview, graceId));
+    clickAt(inCard(0, QStringLiteral("handOffButton")));
+    EXPECT_EQ(sheets.last(), std::make_pair(Sheet::HandOffCandidate, graceId));
+    QQuickItem *reply = inCard(0, QStringLiteral("replyButton"));
+    ASSERT_TRUE(reply);
+    reply->forceActiveFocus();
+    screen->key(Qt::Key_Return);
+    EXPECT_EQ(sheets.last(), std::make_pair(Sheet::ComposeEmail, graceId));
+    EXPECT_EQ(sheets.size(), 4);
+    EXPECT_EQ(screen->text(QStringLiteral("reviewCount")), QStringLiteral("3"));
+    EXPECT_EQ(grace->status(), PipelineStatus::New);
 
     // Screen by mouse: Grace leaves for screening.
     clickAt(inCard(0, QStringLiteral("screenButton")));
@@ -185,8 +243,11 @@ TEST_P(ReviewScreen, DISABLED_WorkedToInboxZeroByEveryCardAction)
         return name && name->property("text").toString() == QStringLiteral("Mira Chen");
     }));
     clickAt(inCard(1, QStringLiteral("reassignButton")));
-    QObject *menu = screen->openPopup(QStringLiteral("reassignMenu"));
-    ASSERT_TRUE(menu);
+    QObject *menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        screen->settle();
+        return (menu = openMenu(QStringLiteral("reassignMenu"))) != nullptr;
+    })) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
     QQuickItem *entry = nullptr;
     QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, 0));
     ASSERT_TRUE(entry);
@@ -197,6 +258,12 @@ TEST_P(ReviewScreen, DISABLED_WorkedToInboxZeroByEveryCardAction)
     ASSERT_EQ(mira->timelineEvents().size(), 1);
     EXPECT_EQ(mira->timelineEvents().first()->aiSummary(),
               QStringLiteral("Reassigned from 'Data Engineer' to 'Backend Engineer'."));
+    // She stays, now under Backend.
+    ASSERT_TRUE(waitUntil([&] {
+        screen->settle();
+        QQuickItem *tag = inCard(1, QStringLiteral("reviewCardPostingTag"));
+        return tag && screen->text(QStringLiteral("reviewCount")) == QStringLiteral("2");
+    }));
 
     // A save refused while another program holds the store: the banner says so.
     {
@@ -227,26 +294,59 @@ TEST_P(ReviewScreen, DISABLED_WorkedToInboxZeroByEveryCardAction)
     ASSERT_TRUE(queueSettled(linus));
     EXPECT_EQ(linus->status(), PipelineStatus::Rejected);
     EXPECT_EQ(linus->timelineEvents().size(), 1);
-
-    // The last card by keyboard-free mouse Skip: inbox zero.
     ASSERT_TRUE(waitUntil([&] {
         screen->settle();
         return screen->text(QStringLiteral("reviewCount")) == QStringLiteral("1");
     }));
-    clickAt(inCard(0, QStringLiteral("skipButton")));
+
+    // The last card's context menu: by a secondary click (closed by a click beside it), then
+    // by the Menu key; its Skip ends the queue.
+    ASSERT_TRUE(waitUntil([&] {
+        screen->settle();
+        QQuickItem *name = inCard(0, QStringLiteral("reviewCardName"));
+        return name && name->property("text").toString() == QStringLiteral("Mira Chen");
+    }));
+    QQuickItem *last = screen->item(QStringLiteral("reviewCard0"));
+    ASSERT_TRUE(last);
+    QTest::mouseClick(screen->window(), Qt::RightButton, Qt::NoModifier, last->mapToScene(QPointF(60, 20)).toPoint());
+    ASSERT_TRUE(waitUntil([&] {
+        screen->settle();
+        return openMenu(QStringLiteral("reviewCardMenu")) != nullptr;
+    }));
+    EXPECT_TRUE(screen->shows(QStringLiteral("replyMenuItem")));
+    // A click beside the menu closes it.
+    QTest::mouseClick(screen->window(), Qt::LeftButton, Qt::NoModifier, QPoint(550, 840));
+    ASSERT_TRUE(waitUntil([&] {
+        screen->settle();
+        return !openMenu(QStringLiteral("reviewCardMenu"));
+    }));
+    last->forceActiveFocus();
+    screen->key(Qt::Key_Menu);
+    ASSERT_TRUE(waitUntil([&] {
+        screen->settle();
+        return openMenu(QStringLiteral("reviewCardMenu")) != nullptr;
+    }));
+    clickAt(screen->item(QStringLiteral("skipMenuItem")));
     ASSERT_TRUE(queueSettled(mira));
     ASSERT_TRUE(waitUntil([&] {
         screen->settle();
         return screen->shows(QStringLiteral("reviewEmptyState"));
     }));
     EXPECT_EQ(mira->status(), PipelineStatus::Rejected);
+    // Her role's calibration took the rejection.
+    ASSERT_TRUE(backend->calibration().has_value());
+    EXPECT_EQ(backend->calibration()->rejectedCount, 1);
     EXPECT_TRUE(screen->shows(QStringLiteral("emptyImportButton")));
     EXPECT_FALSE(screen->shows(QStringLiteral("reviewHeader")));
     screen->shoot(QStringLiteral("review-empty"), language);
+    const qsizetype before = sheets.size();
     clickAt(screen->item(QStringLiteral("emptyImportButton")));
-    EXPECT_TRUE(queue()->showInboxImport());
-    EXPECT_TRUE(screen->openPopup(QStringLiteral("reviewPendingSheet")));
-    EXPECT_TRUE(ShellTest::screenWarnings(*smoke).isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+    ASSERT_EQ(sheets.size(), before + 1);
+    EXPECT_EQ(sheets.last(), std::make_pair(Sheet::InboxImport, QString()));
+    // The one warning is the refused save's log line.
+    QStringList warnings = ShellTest::screenWarnings(*smoke);
+    warnings.removeIf([](const QString &line) { return line.contains(QStringLiteral("was not saved: database is locked")); });
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
     Q_UNUSED(data);
 }
 

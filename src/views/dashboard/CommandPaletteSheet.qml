@@ -168,6 +168,8 @@ Rectangle {
                 onHoveredChanged: if (rowHover.hovered) root.commands.highlightedRow = row.index
             }
             TapHandler {
+                // Taken whole on the press: the screen under the palette gets no share of it.
+                gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: root.commands.runRow(row.index)
             }
         }

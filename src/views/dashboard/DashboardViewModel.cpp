@@ -50,7 +50,7 @@ constexpr const char *kOwn = "Dashboard";
 constexpr Route kRoutes[] = {
     {Screen::NoScreen, "", "", "", ""},
     {Screen::HomeScreen, "Home", "Главная", "HomeScreen.qml", "Home"},
-    {Screen::ReviewScreen, "Review", "Проверка", kPlaceholder, kOwn},
+    {Screen::ReviewScreen, "Review", "Проверка", "ReviewQueueView.qml", "Review"},
     {Screen::CandidatesScreen, "Candidates", "Кандидаты", "AllCandidatesView.qml", "Candidates"},
     {Screen::InterviewsScreen, "Interviews", "Собеседования", "InterviewListView.qml", "Interviews"},
     {Screen::PipelineScreen, "Pipeline", "Воронка", "PipelineView.qml", "Pipeline"},

@@ -3,17 +3,24 @@ import QtQuick
 import VELQ.Kit
 
 // A small capsule button: a symbol and a title in the caption style, on glass (or plain
-// with reduced transparency).
+// with reduced transparency). A screen may set a larger text, its weight and colour, the
+// padding, and glass that stays when transparency is reduced.
 Item {
     id: root
 
     property string title
     property string icon
+    property real pointSize: Theme.caption.pixelSize
+    property int weight: Font.Medium
+    property color tint: Theme.secondary
+    property real horizontalPadding: 10
+    property real verticalPadding: 6
+    property bool keepGlass: false
 
     signal activated()
 
-    implicitWidth: label.implicitWidth + 20
-    implicitHeight: label.implicitHeight + 12
+    implicitWidth: label.implicitWidth + 2 * root.horizontalPadding
+    implicitHeight: label.implicitHeight + 2 * root.verticalPadding
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: root.title
@@ -22,8 +29,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: Motion.reduceTransparency ? "transparent" : Theme.glassFill
-        border.width: root.activeFocus ? 2 : Motion.reduceTransparency ? 0 : 1
+        color: Motion.reduceTransparency && !root.keepGlass ? "transparent" : Theme.glassFill
+        border.width: root.activeFocus ? 2 : Motion.reduceTransparency && !root.keepGlass ? 0 : 1
         border.color: root.activeFocus ? Theme.appTeal : Theme.glassBorder
 
         Rectangle {
@@ -43,16 +50,16 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.icon.length > 0
             symbol: root.icon
-            pointSize: Theme.caption.pixelSize
-            color: Theme.secondary
+            pointSize: root.pointSize
+            color: root.tint
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             textFormat: Text.PlainText
-            font.pixelSize: Theme.caption.pixelSize
-            font.weight: Font.Medium
-            color: Theme.secondary
+            font.pixelSize: root.pointSize
+            font.weight: root.weight
+            color: root.tint
         }
     }
 

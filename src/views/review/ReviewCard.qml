@@ -60,6 +60,12 @@ FocusScope {
     }
     function openContextMenu(x: real, y: real) {
         root.fillReassignMenu(reassignSubmenu)
+        // The submenu's entry shows only with a role to move to.
+        const reassignEntry = contextMenu.itemAt(4)
+        if (reassignEntry) {
+            reassignEntry.visible = root.reassignChoices.length > 0
+            reassignEntry.height = reassignEntry.visible ? reassignEntry.implicitHeight : 0
+        }
         contextMenu.popup(root, x, y)
     }
 
@@ -282,40 +288,40 @@ FocusScope {
             width: parent.width
             spacing: 8
 
-            Pill {
+            ActionPill {
                 objectName: "screenButton"
-                symbol: "arrow.right.circle.fill"
+                icon: "arrow.right.circle.fill"
                 title: Texts.pick("Screen", "Скрининг")
                 onActivated: root.screenAsked()
             }
-            Pill {
+            ActionPill {
                 objectName: "interviewButton"
-                symbol: "mic.fill"
+                icon: "mic.fill"
                 title: Texts.pick("Interview", "Собеседование")
                 onActivated: root.interviewAsked()
             }
-            Pill {
+            ActionPill {
                 objectName: "replyButton"
                 visible: root.canReply
-                symbol: "envelope.fill"
+                icon: "envelope.fill"
                 title: Texts.pick("Reply", "Ответить")
                 onActivated: root.replyAsked()
             }
-            Pill {
+            ActionPill {
                 id: reassignButton
                 objectName: "reassignButton"
                 visible: root.reassignChoices.length > 0
-                symbol: "arrow.triangle.branch"
+                icon: "arrow.triangle.branch"
                 title: Texts.pick("Reassign", "Переназначить")
                 onActivated: {
                     root.fillReassignMenu(reassignMenu)
                     reassignMenu.popup(reassignButton, 0, reassignButton.height + 4)
                 }
             }
-            Pill {
+            ActionPill {
                 objectName: "handOffButton"
                 visible: root.canHandOff
-                symbol: "arrow.uturn.right.circle"
+                icon: "arrow.uturn.right.circle"
                 title: Texts.pick("Hand Off", "Передать")
                 onActivated: root.handOffAsked()
             }
@@ -376,68 +382,20 @@ FocusScope {
         }
         KitMenuSeparator {}
         KitMenuItem {
+            objectName: "skipMenuItem"
             text: Texts.pick("Skip", "Пропустить")
             destructive: true
             onTriggered: root.skipAsked()
         }
     }
 
-    // A pill of the action bar: a symbol and a title on a glass capsule (plain with reduced
-    // transparency), never cut short. Works by mouse, Space and Return.
-    component Pill: Item {
-        id: pill
-        property string symbol
-        property string title
-        signal activated()
-
-        implicitWidth: pillRow.implicitWidth + 24
-        implicitHeight: pillRow.implicitHeight + 14
+    // A pill of the action bar: the kit's capsule with the title in the subheadline style,
+    // never cut short.
+    component ActionPill: PillButton {
+        pointSize: Theme.subheadline.pixelSize
+        tint: Theme.primary
+        horizontalPadding: 12
+        verticalPadding: 7
         Layout.minimumWidth: implicitWidth
-        activeFocusOnTab: true
-        Accessible.role: Accessible.Button
-        Accessible.name: pill.title
-        Accessible.onPressAction: pill.activated()
-        Keys.onSpacePressed: pill.activated()
-        Keys.onReturnPressed: pill.activated()
-
-        Rectangle {
-            anchors.fill: parent
-            radius: height / 2
-            color: Motion.reduceTransparency ? "transparent" : Theme.glassFill
-            border.width: pill.activeFocus ? 2 : Motion.reduceTransparency ? 0 : 1
-            border.color: pill.activeFocus ? Theme.appTeal : Theme.glassBorder
-            Rectangle {
-                anchors.fill: parent
-                radius: parent.radius
-                color: Theme.appTeal
-                opacity: pillTap.pressed ? 0.2 : pillHover.hovered ? 0.1 : 0
-            }
-        }
-        Row {
-            id: pillRow
-            anchors.centerIn: parent
-            spacing: 6
-            SymbolImage {
-                anchors.verticalCenter: parent.verticalCenter
-                symbol: pill.symbol
-                pointSize: Theme.subheadline.pixelSize
-                color: Theme.primary
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: pill.title
-                textFormat: Text.PlainText
-                font.pixelSize: Theme.subheadline.pixelSize
-                font.weight: Font.Medium
-                color: Theme.primary
-            }
-        }
-        HoverHandler {
-            id: pillHover
-        }
-        TapHandler {
-            id: pillTap
-            onTapped: pill.activated()
-        }
     }
 }

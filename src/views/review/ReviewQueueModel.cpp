@@ -18,9 +18,11 @@
 
 #include <QLoggingCategory>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcReview, "com.velq.ai.review")
 
@@ -133,29 +135,58 @@ QList<Candidate *> ReviewQueueModel::queueCandidates() const
     return queue;
 }
 
+ReviewQueueModel::RoleIndex ReviewQueueModel::roleIndexOf(const QList<JobPosting *> &activePostings)
+{
+    RoleIndex index;
+    index.roles.reserve(activePostings.size());
+    for (JobPosting *posting : activePostings) {
+        RoleSkills role{posting, posting->persistentModelID(),
+                        lowerCased(posting->mustHaveSkills() + posting->niceToHaveSkills())};
+        for (const QString &skill : std::as_const(role.skills))
+            index.rolesBySkill[skill].append(int(index.roles.size()));
+        index.roles.append(std::move(role));
+    }
+    return index;
+}
+
 std::optional<ReviewQueueModel::BestFit> ReviewQueueModel::bestFit(const Candidate &candidate,
                                                                    const QList<JobPosting *> &activePostings)
 {
-    const QSet<QString> skills = lowerCased(candidate.extractedSkills());
-    if (skills.isEmpty() || activePostings.isEmpty())
+    return bestFitAmong(candidate, roleIndexOf(activePostings));
+}
+
+std::optional<ReviewQueueModel::BestFit> ReviewQueueModel::bestFitAmong(const Candidate &candidate, const RoleIndex &index)
+{
+    if (index.roles.isEmpty())
         return std::nullopt;
-    const JobPosting *own = candidate.jobPosting();
-    std::optional<BestFit> best;
-    for (JobPosting *posting : activePostings) {
-        if (own && posting->persistentModelID() == own->persistentModelID())
+    const QSet<QString> skills = lowerCased(candidate.extractedSkills());
+    if (skills.isEmpty())
+        return std::nullopt;
+    // How many of the candidate's skills each role asks for, counted through the skills'
+    // lists of roles.
+    QVarLengthArray<int, 256> shared(index.roles.size(), 0);
+    for (const QString &skill : skills) {
+        const auto roles = index.rolesBySkill.constFind(skill);
+        if (roles == index.rolesBySkill.cend())
             continue;
-        const QSet<QString> wanted = lowerCased(posting->mustHaveSkills() + posting->niceToHaveSkills());
-        int overlap = 0;
-        for (const QString &s : wanted)
-            overlap += skills.contains(s) ? 1 : 0;
+        for (int i : *roles)
+            ++shared[i];
+    }
+    const JobPosting *own = candidate.jobPosting();
+    const std::optional<PersistentIdentifier> ownId = own ? std::optional(own->persistentModelID()) : std::nullopt;
+    std::optional<BestFit> best;
+    for (qsizetype i = 0; i < index.roles.size(); ++i) {
+        if (ownId && index.roles.at(i).id == *ownId)
+            continue;
+        const int overlap = shared[i];
         // The first role sharing a skill leads; a later one only by sharing strictly more.
         if (overlap >= 1 && (!best || overlap > best->overlap))
-            best = BestFit{posting, overlap};
+            best = BestFit{index.roles.at(i).posting, overlap};
     }
     return best;
 }
 
-ReviewQueueModel::Card ReviewQueueModel::cardOf(const Candidate &candidate, const QList<JobPosting *> &active) const
+ReviewQueueModel::Card ReviewQueueModel::cardOf(const Candidate &candidate, const PageRoles &roles) const
 {
     Card card;
     card.id = candidate.persistentModelID();
@@ -174,7 +205,7 @@ ReviewQueueModel::Card ReviewQueueModel::cardOf(const Candidate &candidate, cons
                                            {QStringLiteral("status"), int(SkillBadgeStatus::of(m))}});
         }
     }
-    if (const std::optional<BestFit> fit = bestFit(candidate, active)) {
+    if (const std::optional<BestFit> fit = bestFitAmong(candidate, roles.index)) {
         const QString title = fit->posting->title();
         const QString n = QString::number(fit->overlap);
         card.bestFitText = localizeText(QStringLiteral("Best fit: **") + title + QStringLiteral("** (") + n
@@ -190,12 +221,13 @@ ReviewQueueModel::Card ReviewQueueModel::cardOf(const Candidate &candidate, cons
     card.canReply = candidate.email().has_value();
     const Organization *organization = posting ? posting->organization() : nullptr;
     card.canHandOff = organization && organization->teamMembers().size() >= 2;
-    if (active.size() >= 2) {
-        for (const JobPosting *p : active) {
-            if (posting && p->persistentModelID() == posting->persistentModelID())
-                continue;
-            card.reassignChoices.append(
-                QVariantMap{{QStringLiteral("id"), p->persistentModelID().toString()}, {QStringLiteral("title"), p->title()}});
+    if (roles.index.roles.size() >= 2) {
+        const std::optional<PersistentIdentifier> ownId =
+            posting ? std::optional(posting->persistentModelID()) : std::nullopt;
+        card.reassignChoices.reserve(roles.choices.size());
+        for (qsizetype i = 0; i < roles.choices.size(); ++i) {
+            if (!ownId || roles.index.roles.at(i).id != *ownId)
+                card.reassignChoices.append(roles.choices.at(i));
         }
     }
     return card;
@@ -217,10 +249,18 @@ void ReviewQueueModel::scheduleRefresh()
 
 void ReviewQueueModel::refresh()
 {
-    const QList<JobPosting *> active = activePostings();
+    // Each active role's skills and reassign entry are made once for the whole page, not
+    // once per card.
+    PageRoles roles;
+    roles.index = roleIndexOf(activePostings());
+    roles.choices.reserve(roles.index.roles.size());
+    for (const RoleSkills &role : std::as_const(roles.index.roles))
+        roles.choices.append(QVariantMap{{QStringLiteral("id"), role.id.toString()}, {QStringLiteral("title"), role.posting->title()}});
+    const QList<Candidate *> queued = queueCandidates();
     QList<Card> wanted;
-    for (const Candidate *c : queueCandidates())
-        wanted.append(cardOf(*c, active));
+    wanted.reserve(queued.size());
+    for (const Candidate *c : queued)
+        wanted.append(cardOf(*c, roles));
     const int before = count();
     RowUpdates::apply(
         m_cards, wanted, [](const Card &c) { return c.id; },

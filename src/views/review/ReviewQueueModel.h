@@ -130,6 +130,23 @@ public:
     /// skills or without a role sharing one.
     [[nodiscard]] static std::optional<BestFit> bestFit(const Candidate &candidate, const QList<JobPosting *> &activePostings);
 
+    /// One active role's skills, lower-cased, made once per page.
+    struct RoleSkills
+    {
+        JobPosting *posting = nullptr;
+        PersistentIdentifier id;
+        QSet<QString> skills;
+    };
+    /// The active roles' skills, and for each skill the roles (by their place) asking for it.
+    struct RoleIndex
+    {
+        QList<RoleSkills> roles;
+        QHash<QString, QList<int>> rolesBySkill;
+    };
+    [[nodiscard]] static RoleIndex roleIndexOf(const QList<JobPosting *> &activePostings);
+    /// bestFit() over roles whose skills are already made.
+    [[nodiscard]] static std::optional<BestFit> bestFitAmong(const Candidate &candidate, const RoleIndex &index);
+
     /// Moves the candidate to screening. @return whether the change was started.
     Q_INVOKABLE bool screen(const QString &candidateId);
     /// Rejects the candidate. @return whether the change was started.
@@ -162,9 +179,17 @@ private:
     enum class Action { Screen, Skip, Reassign };
     using Change = std::function<std::function<void()>()>;
 
+    /// What every card of a page shares: the active roles' skills and their reassign entries
+    /// ({id, title}), in the same order.
+    struct PageRoles
+    {
+        RoleIndex index;
+        QVariantList choices;
+    };
+
     void refresh();
     void scheduleRefresh();
-    [[nodiscard]] Card cardOf(const Candidate &candidate, const QList<JobPosting *> &active) const;
+    [[nodiscard]] Card cardOf(const Candidate &candidate, const PageRoles &roles) const;
     [[nodiscard]] Candidate *queuedCandidate(const QString &id) const;
     bool startStatusChange(const QString &candidateId, bool reject);
     void run(Candidate *candidate, Change change, bool thenRescore);

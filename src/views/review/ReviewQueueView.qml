@@ -18,19 +18,6 @@ Item {
     readonly property real columnWidth: Math.min(960, root.width - 96)
     readonly property real columnX: (root.width - root.columnWidth) / 2
 
-    // The sheet a card or an import button asked for; empty while none is.
-    readonly property string pendingSheetTitle: !root.queue ? ""
-        : root.queue.replyCandidateId.length > 0 ? Texts.pick("Reply by e-mail", "Ответ по электронной почте")
-        : root.queue.handOffCandidateId.length > 0 ? Texts.pick("Hand Off", "Передать")
-        : root.queue.showInboxImport ? Texts.pick("Import application email", "Импорт письма с откликом") : ""
-
-    onPendingSheetTitleChanged: {
-        if (root.pendingSheetTitle.length > 0)
-            pendingSheet.open()
-        else
-            pendingSheet.close()
-    }
-
     objectName: "reviewQueueView"
     Accessible.role: Accessible.Pane
     Accessible.name: Texts.pick("Review", "Проверка")
@@ -51,75 +38,12 @@ Item {
         spacing: 16
         boundsBehavior: Flickable.StopAtBounds
         keyNavigationEnabled: true
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-        header: Item {
-            width: list.width
-            height: header.implicitHeight + 12 + 24
-            Item {
-                id: header
-                objectName: "reviewHeader"
-                x: root.columnX
-                y: 12
-                width: root.columnWidth
-                implicitHeight: Math.max(titleColumn.implicitHeight, importButton.implicitHeight)
-
-                Column {
-                    id: titleColumn
-                    spacing: 6
-                    Row {
-                        spacing: 8
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: Texts.pick("Review", "Проверка")
-                            textFormat: Text.PlainText
-                            font.pixelSize: Theme.largeTitle.pixelSize
-                            font.bold: true
-                            color: Theme.primary
-                            Accessible.role: Accessible.Heading
-                            Accessible.name: text
-                        }
-                        Rectangle {
-                            anchors.verticalCenter: parent.verticalCenter
-                            implicitWidth: countText.implicitWidth + 18
-                            implicitHeight: countText.implicitHeight + 6
-                            radius: height / 2
-                            color: Qt.rgba(Theme.teal.r, Theme.teal.g, Theme.teal.b, 0.25)
-                            Text {
-                                id: countText
-                                objectName: "reviewCount"
-                                anchors.centerIn: parent
-                                text: String(root.queue ? root.queue.count : 0)
-                                textFormat: Text.PlainText
-                                font.pixelSize: Theme.callout.pixelSize
-                                font.bold: true
-                                color: Theme.primary
-                            }
-                        }
-                    }
-                    Text {
-                        text: Texts.pick("Fresh candidates waiting for your eye.", "Свежие кандидаты ждут вашей оценки.")
-                        textFormat: Text.PlainText
-                        font: Theme.body
-                        color: Theme.secondary
-                    }
-                }
-                ImportButton {
-                    id: importButton
-                    objectName: "headerImportButton"
-                    anchors.right: parent.right
-                    anchors.top: parent.top
-                    title: Texts.pick("Import Email", "Импорт письма")
-                    semibold: true
-                    glass: true
-                    onActivated: root.queue.importEmail()
-                }
-            }
-        }
-        footer: Item {
-            width: list.width
-            height: 48
-        }
+        // Made from their own files: a list view cannot make a header or footer declared in a
+        // bound file.
+        header: Qt.createComponent("ReviewQueueHeader.qml")
+        bottomMargin: 48
 
         delegate: Item {
             id: cardSlot
@@ -236,11 +160,16 @@ Item {
                 width: 1
                 height: 6
             }
-            ImportButton {
+            PillButton {
                 objectName: "emptyImportButton"
                 anchors.horizontalCenter: parent.horizontalCenter
+                icon: "tray.and.arrow.down.fill"
                 title: Texts.pick("Import application email", "Импорт письма с откликом")
-                glass: true
+                pointSize: Theme.subheadline.pixelSize
+                tint: Theme.primary
+                horizontalPadding: 12
+                verticalPadding: 8
+                keepGlass: true
                 onActivated: root.queue.importEmail()
             }
         }
@@ -291,105 +220,6 @@ Item {
                 accessibleName: Texts.pick("Dismiss", "Закрыть")
                 onActivated: root.queue.dismissBanner()
             }
-        }
-    }
-
-    // The sheets of the e-mail reply, the hand-off and the import come with their own
-    // screens; until then the request is named and can be closed.
-    Popup {
-        id: pendingSheet
-        objectName: "reviewPendingSheet"
-        x: (root.width - pendingSheet.width) / 2
-        y: (root.height - pendingSheet.height) / 2
-        modal: true
-        padding: 24
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        onClosed: root.queue.closeSheets()
-        background: Rectangle {
-            radius: 14
-            color: Theme.windowBackground
-            border.width: 1
-            border.color: Theme.glassBorder
-        }
-        contentItem: Column {
-            spacing: 12
-            Text {
-                text: root.pendingSheetTitle
-                textFormat: Text.PlainText
-                font: Theme.headline
-                color: Theme.primary
-            }
-            Text {
-                text: Texts.pick("This sheet is not available yet.", "Этот экран пока недоступен.")
-                textFormat: Text.PlainText
-                font: Theme.body
-                color: Theme.secondary
-            }
-            KitButton {
-                objectName: "reviewPendingSheetClose"
-                text: Texts.pick("Close", "Закрыть")
-                highlighted: true
-                onClicked: pendingSheet.close()
-            }
-        }
-    }
-
-    // A capsule button opening the import sheet.
-    component ImportButton: Item {
-        id: importRoot
-        property string title
-        property bool semibold: false
-        property bool glass: true
-
-        signal activated()
-
-        implicitWidth: importRow.implicitWidth + 24
-        implicitHeight: importRow.implicitHeight + 16
-        activeFocusOnTab: true
-        Accessible.role: Accessible.Button
-        Accessible.name: importRoot.title
-        Accessible.onPressAction: importRoot.activated()
-        Keys.onSpacePressed: importRoot.activated()
-        Keys.onReturnPressed: importRoot.activated()
-
-        Rectangle {
-            anchors.fill: parent
-            radius: height / 2
-            color: Theme.glassFill
-            border.width: importRoot.activeFocus ? 2 : 1
-            border.color: importRoot.activeFocus ? Theme.appTeal : Theme.glassBorder
-            Rectangle {
-                anchors.fill: parent
-                radius: parent.radius
-                color: Theme.appTeal
-                opacity: importTap.pressed ? 0.2 : importHover.hovered ? 0.1 : 0
-            }
-        }
-        Row {
-            id: importRow
-            anchors.centerIn: parent
-            spacing: 6
-            SymbolImage {
-                anchors.verticalCenter: parent.verticalCenter
-                symbol: "tray.and.arrow.down.fill"
-                pointSize: Theme.subheadline.pixelSize
-                color: Theme.primary
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: importRoot.title
-                textFormat: Text.PlainText
-                font.pixelSize: Theme.subheadline.pixelSize
-                font.weight: importRoot.semibold ? Font.DemiBold : Font.Normal
-                color: Theme.primary
-            }
-        }
-        HoverHandler {
-            id: importHover
-        }
-        TapHandler {
-            id: importTap
-            onTapped: importRoot.activated()
         }
     }
 }
