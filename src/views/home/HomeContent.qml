@@ -5,7 +5,6 @@ import QtQuick.Controls.Basic
 import VELQ.Kit
 import VELQ.Workspace
 import VELQ.Home
-import VELQ.Suggestions
 
 // The home screen, in one scrolling column at most 960 wide: the greeting, today's date, the
 // workspace's chips and the daily briefing; the quick actions; today's strip; the notable
@@ -350,19 +349,25 @@ Item {
             }
 
             // The pipeline suggestions panel, while the pipeline has next steps; then 28 of space.
+            // (Loaded by its file: Qt 6.4 refuses an inline component of a bound file here.)
             HomeSuggestions {
                 id: suggestions
                 home: root.home
                 navigation: root.navigation
+                onPanelChanged: suggestionsPlace.show()
             }
             Loader {
+                id: suggestionsPlace
                 objectName: "suggestionsPlace"
                 width: column.width
-                active: suggestions.panel !== null
-                sourceComponent: SuggestionsPanel {
-                    width: column.width
-                    panel: suggestions.panel
+
+                function show() {
+                    if (suggestions.panel)
+                        setSource("qrc:/VELQ/Suggestions/SuggestionsPanel.qml", { panel: suggestions.panel })
+                    else
+                        source = ""
                 }
+                Component.onCompleted: show()
             }
             Item { width: 1; height: suggestions.panel ? 28 : 0 }
 
