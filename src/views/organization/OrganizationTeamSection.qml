@@ -106,26 +106,104 @@ ColumnLayout {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                ComboBox {
+                AbstractButton {
                     id: rolePicker
+                    readonly property var roleNames: root.viewModel.roleNames()
                     objectName: "newMemberRole"
                     Layout.preferredWidth: 170
-                    implicitHeight: 30
-                    model: root.viewModel.roleNames()
-                    currentIndex: root.viewModel.newMemberRole
-                    onActivated: index => root.viewModel.newMemberRole = index
-                    font: Theme.caption
-                    Accessible.name: Texts.catalogue("Role")
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.ButtonMenu
+                    Accessible.name: Texts.catalogue("Role") + ": " + (rolePicker.roleNames[root.viewModel.newMemberRole] ?? "")
+                    onClicked: roleMenu.popup(rolePicker, 0, rolePicker.height)
+                    Keys.onReturnPressed: rolePicker.clicked()
+                    leftPadding: 10
+                    rightPadding: 8
+                    topPadding: 6
+                    bottomPadding: 6
+                    contentItem: RowLayout {
+                        spacing: 5
+                        SymbolImage {
+                            symbol: root.viewModel.roleSymbolAt(root.viewModel.newMemberRole)
+                            pointSize: Theme.caption.pixelSize
+                            color: Theme.primary
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: rolePicker.roleNames[root.viewModel.newMemberRole] ?? ""
+                            textFormat: Text.PlainText
+                            font: Theme.caption
+                            color: Theme.primary
+                            elide: Text.ElideRight
+                        }
+                        SymbolImage {
+                            symbol: "chevron.up.chevron.down"
+                            pointSize: Theme.caption2.pixelSize
+                            color: Theme.tertiary
+                        }
+                    }
+                    background: Rectangle {
+                        radius: 8
+                        color: Theme.quaternaryFill
+                        border.width: rolePicker.visualFocus ? 2 : 0
+                        border.color: Theme.appTeal
+                    }
+                    KitMenu {
+                        id: roleMenu
+                        objectName: "newMemberRoleMenu"
+                        KitMenuItem {
+                            text: rolePicker.roleNames[0]
+                            onTriggered: root.viewModel.newMemberRole = 0
+                        }
+                        KitMenuItem {
+                            text: rolePicker.roleNames[1]
+                            onTriggered: root.viewModel.newMemberRole = 1
+                        }
+                        KitMenuItem {
+                            text: rolePicker.roleNames[2]
+                            onTriggered: root.viewModel.newMemberRole = 2
+                        }
+                    }
                 }
-                CheckBox {
+                // A plain button drawn as a check box: Qt Quick Controls 6.4 leaks the
+                // accessibility data of its checkable buttons.
+                AbstractButton {
                     id: inviteBox
+                    readonly property bool ticked: root.viewModel.sendInviteOnAdd
                     objectName: "sendInviteOnAdd"
                     text: Texts.pick("Send invite", "Отправить приглашение")
-                    font: Theme.caption
-                    checked: root.viewModel.sendInviteOnAdd
                     enabled: root.viewModel.canInviteOnAdd
-                    onToggled: root.viewModel.sendInviteOnAdd = inviteBox.checked
-                    Accessible.name: text
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.name: inviteBox.text
+                    Accessible.checkable: true
+                    Accessible.checked: inviteBox.ticked
+                    onClicked: root.viewModel.sendInviteOnAdd = !inviteBox.ticked
+                    contentItem: Row {
+                        spacing: 6
+                        Rectangle {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 16
+                            height: 16
+                            radius: 4
+                            color: inviteBox.ticked && inviteBox.enabled ? Theme.appTeal : "transparent"
+                            border.width: inviteBox.visualFocus ? 2 : 1
+                            border.color: inviteBox.visualFocus ? Theme.appTeal : Theme.tertiary
+                            SymbolImage {
+                                anchors.centerIn: parent
+                                visible: inviteBox.ticked
+                                symbol: "checkmark"
+                                pointSize: 10
+                                color: inviteBox.enabled ? "white" : Theme.tertiary
+                            }
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: inviteBox.text
+                            textFormat: Text.PlainText
+                            font: Theme.caption
+                            color: inviteBox.enabled ? Theme.primary : Theme.tertiary
+                        }
+                    }
                 }
                 Item { Layout.fillWidth: true }
             }
