@@ -7,7 +7,9 @@ namespace MailDraft {
 
 bool isSingleAddress(const QString &address)
 {
-    if (address.isEmpty())
+    // Two "@" name no single mailbox; some mail programs take the text after the second as
+    // the host to send to.
+    if (address.isEmpty() || address.count(QLatin1Char('@')) > 1)
         return false;
     for (const QChar c : address) {
         switch (c.unicode()) {

@@ -10,9 +10,9 @@
 /// text that goes to the clipboard when no mail application can take it.
 namespace MailDraft {
 
-/// @brief Whether @p address can stand alone as the link's one recipient: not empty, and
-/// without line breaks, "?", "&", ",", ";", "%", white space or control characters, any of
-/// which would let the text add recipients or headers to the draft.
+/// @brief Whether @p address can stand alone as the link's one recipient: not empty, at most
+/// one "@", and without line breaks, "?", "&", ",", ";", "%", white space or control
+/// characters, any of which would let the text add recipients or headers to the draft.
 [[nodiscard]] bool isSingleAddress(const QString &address);
 
 /// @brief "mailto:" + @p address + "?subject=…&body=…", every character of subject and body

@@ -468,6 +468,18 @@
         <source>Time</source>
         <translation>Время</translation>
     </message>
+    <message>
+        <source>Email</source>
+        <translation>Эл. почта</translation>
+    </message>
+    <message>
+        <source>Organization</source>
+        <translation>Организация</translation>
+    </message>
+    <message>
+        <source>Role</source>
+        <translation>Роль</translation>
+    </message>
 </context>
 <context>
     <name>ExportLabels</name>

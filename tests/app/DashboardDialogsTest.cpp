@@ -348,7 +348,7 @@ TEST_F(DashboardDialogs, SheetsFollowTheirValuesAndClosingResetsOnlyTheShownOne)
     EXPECT_EQ(sheets.source(), QStringLiteral("OrganizationSheet.qml"));
     ASSERT_NE(sheets.organizationSheet(), nullptr);
     EXPECT_EQ(sheets.sheetModel(), sheets.organizationSheet());
-    EXPECT_FALSE(sheets.organizationSheet()->isRename());
+    EXPECT_FALSE(sheets.organizationSheet()->isEditing());
     sheets.close();
     EXPECT_FALSE(sheets.showNewOrganization());
 

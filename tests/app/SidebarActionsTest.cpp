@@ -319,16 +319,19 @@ TEST_F(SidebarSections, TheOrganizationPickerSwitchesCreatesEditsAndDeletes)
     EXPECT_EQ(actions().organizationLabel(), QStringLiteral("Northwind"));
     EXPECT_EQ(dashboard().sidebar()->recent()->count(), 0);
 
-    // Create: a blank name is refused; a name makes it, with Ada as its first member, active.
+    // Create: a blank name does nothing; a name makes it, with Ada as its first member, active.
     actions().newOrganization();
     ASSERT_EQ(sheets().sheet(), DashboardSheets::Sheet::NewOrganization);
     OrganizationSheetViewModel *sheet = sheets().organizationSheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_FALSE(sheet->isRename());
-    EXPECT_FALSE(sheet->save(QStringLiteral("  \t ")));
-    EXPECT_FALSE(sheet->error().isEmpty());
+    EXPECT_FALSE(sheet->isEditing());
+    sheet->setName(QStringLiteral("  \t "));
+    EXPECT_FALSE(sheet->canSave());
+    EXPECT_FALSE(sheet->saveOrganization());
+    EXPECT_EQ(sheets().sheet(), DashboardSheets::Sheet::NewOrganization);
     EXPECT_EQ(actions().organizations()->count(), 3);
-    ASSERT_TRUE(sheet->save(QStringLiteral("  Globex  ")));
+    sheet->setName(QStringLiteral("  Globex  "));
+    ASSERT_TRUE(sheet->saveOrganization());
     EXPECT_EQ(sheets().sheet(), DashboardSheets::Sheet::NoSheet);
     settle();
     Organization *globex = auth->activeOrganization();
@@ -343,14 +346,17 @@ TEST_F(SidebarSections, TheOrganizationPickerSwitchesCreatesEditsAndDeletes)
     ASSERT_EQ(sheets().sheet(), DashboardSheets::Sheet::EditOrganization);
     OrganizationSheetViewModel *editor = sheets().organizationSheet();
     ASSERT_NE(editor, nullptr);
-    EXPECT_TRUE(editor->isRename());
-    EXPECT_EQ(editor->initialName(), QStringLiteral("Globex"));
+    EXPECT_TRUE(editor->isEditing());
+    editor->appear();
+    EXPECT_EQ(editor->name(), QStringLiteral("Globex"));
     for (const QString &blank : {QString(), QStringLiteral(" "), QStringLiteral("\n\t ")}) {
-        EXPECT_FALSE(editor->save(blank)) << qPrintable(blank);
-        EXPECT_EQ(editor->error(), QStringLiteral("A name can't be empty. The old name is kept."));
+        editor->setName(blank);
+        EXPECT_FALSE(editor->saveOrganization()) << qPrintable(blank);
         EXPECT_EQ(globex->name(), QStringLiteral("Globex"));
+        EXPECT_EQ(sheets().sheet(), DashboardSheets::Sheet::EditOrganization);
     }
-    ASSERT_TRUE(editor->save(QStringLiteral("Globex Labs")));
+    editor->setName(QStringLiteral("Globex Labs"));
+    ASSERT_TRUE(editor->saveOrganization());
     EXPECT_EQ(globex->name(), QStringLiteral("Globex Labs"));
     EXPECT_EQ(actions().organizationLabel(), QStringLiteral("Globex Labs"));
 

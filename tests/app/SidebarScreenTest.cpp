@@ -241,7 +241,7 @@ TEST_P(SidebarScreen, TheOrganizationPickerSwitchesCreatesAndRefusesABlankName)
     EXPECT_EQ(auth->activeOrganization()->name(), QStringLiteral("Globex"));
     EXPECT_EQ(screen.text(QStringLiteral("organizationName")), QStringLiteral("Globex"));
 
-    // The context menu by the Menu key: edit, and a blank name is refused with a message.
+    // The context menu by the Menu key: edit; a blank name cannot be saved, Return keeps the sheet.
     screen.item(QStringLiteral("organizationPicker"))->forceActiveFocus();
     screen.key(Qt::Key_Menu);
     ASSERT_TRUE(screen.shows(QStringLiteral("menuEditOrganization")));
@@ -252,7 +252,8 @@ TEST_P(SidebarScreen, TheOrganizationPickerSwitchesCreatesAndRefusesABlankName)
     screen.key(Qt::Key_A, Qt::ControlModifier);
     screen.key(Qt::Key_Space);
     screen.key(Qt::Key_Return);
-    ASSERT_TRUE(screen.shows(QStringLiteral("organizationEditorError")));
+    ASSERT_TRUE(screen.shows(QStringLiteral("organizationNameField")));
+    EXPECT_FALSE(screen.item(QStringLiteral("organizationEditorSave"))->isEnabled());
     EXPECT_EQ(auth->activeOrganization()->name(), QStringLiteral("Globex"));
     screen.shoot(QStringLiteral("sidebar-organization-blank-name"), language);
     // The organization sheet and its answers in the app's look.

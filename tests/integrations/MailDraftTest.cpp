@@ -53,6 +53,7 @@ TEST(MailDraft, RecipientsThatWouldAddRecipientsOrHeadersAreRefused)
         "ann%0Abcc@example.org",
         "ann@example.com\u2028",
         "ann@exa\u200Bmple.com",
+        "ann@example.com@boss.example.org",
     };
     for (const char *address : refused) {
         const QString text = QString::fromUtf8(address);

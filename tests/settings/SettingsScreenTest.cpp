@@ -5,6 +5,7 @@
 #include "SettingsFixture.h"
 #include "app/ShellScreenDriver.h"
 
+#include "AccountSettingsTabModel.h"
 #include "AudioSettingsTabModel.h"
 #include "DataSettingsTabModel.h"
 #include "Motion.h"
@@ -43,6 +44,8 @@ TEST_P(SettingsScreen, EveryTabInTheWindow)
     QTemporaryDir noPrograms;
     SettingsViewModel::Settings settings;
     settings.searchPaths = {noPrograms.path()};
+    QList<QUrl> openedPages;
+    settings.openUrl = [&openedPages](const QUrl &url) { openedPages.append(url); };
     SettingsViewModel &settingsModel = makeModel(settings);
 
     auto smoke = std::make_unique<TestSupport::QmlSmoke>();
@@ -98,8 +101,32 @@ TEST_P(SettingsScreen, EveryTabInTheWindow)
     EXPECT_EQ(data.interviewCount(), 5);
 
     ASSERT_TRUE(screen.click(QStringLiteral("accountTab")));
-    ASSERT_TRUE(screen.shows(QStringLiteral("accountPlaceholder")));
+    ASSERT_TRUE(screen.shows(QStringLiteral("accountPage")));
+    EXPECT_EQ(screen.text(QStringLiteral("nameRowValue")), QStringLiteral("Ada Lovelace"));
+    EXPECT_EQ(screen.text(QStringLiteral("roleRowValue")), QStringLiteral("Head of Talent"));
     screen.shoot(QStringLiteral("settings-account"), language);
+    ASSERT_TRUE(screen.click(QStringLiteral("termsLink")));
+    ASSERT_EQ(openedPages.size(), 1);
+    EXPECT_EQ(openedPages.first().path(), QStringLiteral("/terms"));
+    // "Delete Account" asks twice; Escape leaves everything as it was.
+    AccountSettingsTabModel &account = *settingsModel.account();
+    ASSERT_TRUE(screen.click(QStringLiteral("deleteAccountButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("accountConfirmButton")); }));
+    ASSERT_TRUE(screen.click(QStringLiteral("accountConfirmButton")));
+    EXPECT_EQ(account.confirmation(), AccountSettingsTabModel::Confirmation::DeleteAccountFinal);
+    EXPECT_EQ(screen.text(QStringLiteral("accountConfirmButton")),
+              russian ? QStringLiteral("Удалить всё и выйти") : QStringLiteral("Delete Everything & Sign Out"));
+    screen.shoot(QStringLiteral("settings-account-confirm"), language);
+    screen.key(Qt::Key_Escape);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return account.confirmation() == AccountSettingsTabModel::Confirmation::None; }));
+    EXPECT_EQ(auth->currentUser(), ada);
+    // "Sign Out", asked and answered: the rows go, the window stays.
+    ASSERT_TRUE(screen.click(QStringLiteral("signOutButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("accountConfirmButton")); }));
+    ASSERT_TRUE(screen.click(QStringLiteral("accountConfirmButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return auth->currentUser() == nullptr; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("profileSection")); }));
+    screen.shoot(QStringLiteral("settings-account-signed-out"), language);
 
     EXPECT_TRUE(smoke->warnings().isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
     smoke.reset();

@@ -45,8 +45,8 @@ constexpr SheetRoute kSheets[] = {
     {Sheet::NewJobPosting, "New Role", "Новая роль", "NewJobPostingSheet.qml", "Roles"},
     {Sheet::NewFolder, "New Folder", "Новая папка", "FolderSheet.qml", "Workspace"},
     {Sheet::RenameFolder, "Rename Folder", "Переименовать папку", "FolderSheet.qml", "Workspace"},
-    {Sheet::NewOrganization, "New Organization", "Новая организация", "OrganizationSheet.qml", "Dashboard"},
-    {Sheet::EditOrganization, "Edit Organization", "Изменить организацию", "OrganizationSheet.qml", "Dashboard"},
+    {Sheet::NewOrganization, "New Organization", "Новая организация", "OrganizationSheet.qml", "Organization"},
+    {Sheet::EditOrganization, "Edit Organization", "Изменить организацию", "OrganizationSheet.qml", "Organization"},
     {Sheet::ExportInterview, "Export Interview", "Экспорт собеседования", "InterviewExportSheet.qml", "Export"},
     {Sheet::InboxImport, "Import Candidates", "Импорт кандидатов", "InboxImportSheet.qml", "Inbox"},
     {Sheet::ComposeEmail, "Compose Email", "Составить письмо", "EmailComposerSheet.qml", "Communication"},
@@ -477,7 +477,9 @@ void DashboardSheets::update()
     }
     if ((next == Sheet::NewOrganization || next == Sheet::EditOrganization) && m_context) {
         Organization *existing = next == Sheet::EditOrganization ? m_organizationToEdit.data() : nullptr;
-        m_organizationSheet = new OrganizationSheetViewModel(m_auth, *m_context, existing, nullptr, this);
+        const CommunicationServices *installed = CommunicationServices::installed();
+        m_organizationSheet = new OrganizationSheetViewModel(m_auth, *m_context, existing,
+                                                             installed ? installed->mail : nullptr, this);
         connect(m_organizationSheet, &OrganizationSheetViewModel::dismissRequested, this, &DashboardSheets::close);
     }
     if (next == Sheet::ExportInterview) {

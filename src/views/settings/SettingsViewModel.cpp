@@ -33,6 +33,11 @@ SettingsViewModel::SettingsViewModel(AuthService &auth, ModelContext &context, I
     const Clock &clock = m_settings.clock ? *m_settings.clock : context.clock();
     m_preferences = new PreferencesTabModel(auth, clock, this);
 
+    AccountSettingsTabModel::Settings account;
+    account.sleeper = m_settings.sleeper;
+    account.openUrl = m_settings.openUrl;
+    m_account = new AccountSettingsTabModel(auth, context, coordinator, std::move(account), this);
+
     AudioSettingsTabModel::Settings audio;
     audio.sleeper = m_settings.sleeper;
     audio.searchPaths = m_settings.searchPaths;

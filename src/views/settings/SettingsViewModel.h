@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "AccountSettingsTabModel.h"
 #include "AudioSettingsTabModel.h"
 #include "CalendarConsentRequest.h"
 #include "DataSettingsTabModel.h"
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -35,6 +37,7 @@ class SettingsViewModel : public QObject
     QML_UNCREATABLE("The shell makes the settings window's model")
     /// The tab shown: Account, Preferences, Audio, Data.
     Q_PROPERTY(Tab currentTab READ currentTab WRITE setCurrentTab NOTIFY currentTabChanged FINAL)
+    Q_PROPERTY(AccountSettingsTabModel *account READ account CONSTANT FINAL)
     Q_PROPERTY(PreferencesTabModel *preferences READ preferences CONSTANT FINAL)
     Q_PROPERTY(AudioSettingsTabModel *audio READ audio CONSTANT FINAL)
     Q_PROPERTY(DataSettingsTabModel *data READ data CONSTANT FINAL)
@@ -71,6 +74,8 @@ public:
         QString saveFolder;
         /// The calendar's consent question that this window shows (not owned).
         CalendarConsentRequest *calendarConsent = nullptr;
+        /// Opens the Account tab's pages in the browser (the desktop's opener when null).
+        std::function<void(const QUrl &)> openUrl;
     };
 
     SettingsViewModel(AuthService &auth, ModelContext &context, InterviewCoordinator *coordinator,
@@ -79,6 +84,7 @@ public:
 
     [[nodiscard]] Tab currentTab() const { return m_currentTab; }
     void setCurrentTab(Tab tab);
+    [[nodiscard]] AccountSettingsTabModel *account() const { return m_account; }
     [[nodiscard]] PreferencesTabModel *preferences() const { return m_preferences; }
     [[nodiscard]] AudioSettingsTabModel *audio() const { return m_audio; }
     [[nodiscard]] DataSettingsTabModel *data() const { return m_data; }
@@ -114,6 +120,7 @@ private:
 
     Settings m_settings;
     Tab m_currentTab = Tab::Preferences;
+    AccountSettingsTabModel *m_account;
     PreferencesTabModel *m_preferences;
     AudioSettingsTabModel *m_audio;
     DataSettingsTabModel *m_data;

@@ -92,7 +92,9 @@ Window {
             Layout.fillHeight: true
             currentIndex: root.viewModel.currentTab
 
-            SettingsAccountPlaceholder {}
+            SettingsAccountTab {
+                viewModel: root.viewModel.account
+            }
             SettingsPreferencesTab {
                 settings: root.viewModel
                 viewModel: root.viewModel.preferences

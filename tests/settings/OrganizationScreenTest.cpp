@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+// The organization sheet offscreen, driven with the mouse and keys: a new organization, an
+// edited one with its team, and a refused member, saved as PNG in English and Russian.
+#include "SettingsFixture.h"
+#include "app/ShellScreenDriver.h"
+
+#include "KeyedRowsModel.h"
+#include "Motion.h"
+#include "OrganizationSheetViewModel.h"
+#include "Utilities/Localization.h"
+#include "Utilities/UserDefaults.h"
+#include "model/Organization.h"
+
+#include <QSignalSpy>
+
+using ShellTest::ScreenDriver;
+using SettingsTest::SettingsFixture;
+
+namespace {
+
+const QUrl kOrganizationSheet(QStringLiteral("qrc:/VELQ/Organization/OrganizationSheet.qml"));
+
+class OrganizationScreen : public SettingsFixture, public ::testing::WithParamInterface<QString>
+{
+protected:
+    static void typeText(ScreenDriver &screen, const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(screen.window(), c.toLatin1());
+        screen.settle();
+    }
+};
+
+} // namespace
+
+TEST_P(OrganizationScreen, NewAndEditedOrganizations)
+{
+    const QString language = GetParam();
+    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), language);
+    ShellTest::InterfaceLanguage scope(language);
+    struct StillMotion
+    {
+        StillMotion() { Motion::instance().setReduceMotion(true); }
+        ~StillMotion() { Motion::instance().setReduceMotion(false); }
+    } still;
+    signInAsAda();
+
+    // New: typed, an icon and a colour clicked, created with Return.
+    {
+        OrganizationSheetViewModel model(*auth, context(), nullptr);
+        auto smoke = std::make_unique<TestSupport::QmlSmoke>();
+        QObject *sheet = smoke->load(kOrganizationSheet, {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}});
+        ASSERT_NE(sheet, nullptr) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+        ScreenDriver screen(*smoke);
+        QSignalSpy closed(sheet, SIGNAL(closeRequested()));
+        ASSERT_TRUE(screen.shows(QStringLiteral("organizationNameField")));
+        EXPECT_FALSE(screen.shows(QStringLiteral("teamSection")));
+        EXPECT_FALSE(screen.item(QStringLiteral("organizationEditorSave"))->isEnabled());
+        typeText(screen, QStringLiteral("Acme Corp"));
+        EXPECT_EQ(model.name(), QStringLiteral("Acme Corp"));
+        ASSERT_TRUE(screen.click(QStringLiteral("iconOption3")));
+        EXPECT_EQ(model.selectedIcon(), QStringLiteral("star.fill"));
+        ASSERT_TRUE(screen.click(QStringLiteral("hueOption1")));
+        EXPECT_DOUBLE_EQ(model.selectedHue(), 0.08);
+        EXPECT_TRUE(screen.item(QStringLiteral("organizationEditorSave"))->isEnabled());
+        screen.shoot(QStringLiteral("settings-organization-new"), language);
+        screen.item(QStringLiteral("organizationNameField"))->forceActiveFocus();
+        screen.key(Qt::Key_Return);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !closed.isEmpty(); }));
+        ASSERT_NE(auth->activeOrganization(), nullptr);
+        EXPECT_EQ(auth->activeOrganization()->name(), QStringLiteral("Acme Corp"));
+        EXPECT_TRUE(smoke->warnings().isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+    }
+
+    // Edit: the team with a member added by keys and clicks, then a refused one.
+    Organization *two = bySyncID<Organization>(QStringLiteral("ORG-2"));
+    OrganizationSheetViewModel model(*auth, context(), two);
+    auto smoke = std::make_unique<TestSupport::QmlSmoke>();
+    QObject *sheet = smoke->load(kOrganizationSheet, {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}});
+    ASSERT_NE(sheet, nullptr) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+    ScreenDriver screen(*smoke);
+    QSignalSpy closed(sheet, SIGNAL(closeRequested()));
+    ASSERT_TRUE(screen.shows(QStringLiteral("teamSection"))) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+    EXPECT_EQ(screen.window()->width(), 560);
+    EXPECT_EQ(screen.text(QStringLiteral("memberCount")), QStringLiteral("3"));
+    auto *flick = screen.item(QStringLiteral("organizationEditorScroll"))->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(flick, nullptr);
+    flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
+    screen.settle();
+    // The form below the team, scrolled to.
+    ASSERT_TRUE(screen.click(QStringLiteral("newMemberName")));
+    typeText(screen, QStringLiteral("Grace Hopper"));
+    ASSERT_TRUE(screen.click(QStringLiteral("sendInviteOnAdd")));
+    EXPECT_FALSE(screen.item(QStringLiteral("sendInviteOnAdd"))->isEnabled()) << "not offered without an e-mail";
+    EXPECT_TRUE(model.sendInviteOnAdd());
+    EXPECT_EQ(model.newMemberName(), QStringLiteral("Grace Hopper"));
+    EXPECT_TRUE(screen.item(QStringLiteral("addMemberButton"))->isEnabled());
+    ASSERT_TRUE(screen.click(QStringLiteral("addMemberButton")));
+    EXPECT_EQ(screen.text(QStringLiteral("memberCount")), QStringLiteral("4"));
+    flick->setProperty("contentY", 0);
+    screen.shoot(QStringLiteral("settings-organization-edit"), language);
+    // The form below the team, scrolled to again; Return in the e-mail field adds.
+    flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
+    screen.settle();
+    ASSERT_TRUE(screen.click(QStringLiteral("newMemberName")));
+    typeText(screen, QStringLiteral("Ann"));
+    EXPECT_EQ(model.newMemberName(), QStringLiteral("Ann"));
+    ASSERT_TRUE(screen.click(QStringLiteral("newMemberEmail")));
+    typeText(screen, QStringLiteral("a@b."));
+    screen.key(Qt::Key_Return);
+    ASSERT_TRUE(screen.shows(QStringLiteral("memberError")));
+    EXPECT_EQ(screen.text(QStringLiteral("memberError")),
+              localizeText(QStringLiteral("Enter a valid email or leave it empty."),
+                           QStringLiteral("Введите корректный email или оставьте поле пустым.")));
+    screen.shoot(QStringLiteral("settings-organization-member-error"), language);
+
+    // Escape cancels: the name typed is not written.
+    screen.item(QStringLiteral("organizationNameField"))->forceActiveFocus();
+    screen.key(Qt::Key_End);
+    typeText(screen, QStringLiteral("X"));
+    screen.key(Qt::Key_Escape);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !closed.isEmpty(); }));
+    EXPECT_EQ(two->name(), QStringLiteral("Sorted Two"));
+    EXPECT_TRUE(smoke->warnings().isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+    smoke.reset();
+    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QStringLiteral("en"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, OrganizationScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
+                         [](const auto &info) { return info.param.toStdString(); });
