@@ -108,6 +108,13 @@ TEST_F(WorkspaceNavigationTest, CandidateSheetsOpenTheComposerAndTheHandOffForTh
     ASSERT_NE(composer, nullptr);
     EXPECT_EQ(composer->resolvedCandidate(), placed);
     EXPECT_FALSE(composer->canClearCandidate());
+    EXPECT_EQ(composer->initialIntent(), EmailIntent::FollowUp);
+    // A reschedule asked for by e-mail: the same composer with the reschedule drafted.
+    navigation.openSheet(Sheet::RescheduleByEmail, navigationIdOf(placed));
+    composer = qobject_cast<EmailComposerViewModel *>(sheets.sheetModel());
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(composer->resolvedCandidate(), placed);
+    EXPECT_EQ(composer->initialIntent(), EmailIntent::Reschedule);
     navigation.openSheet(Sheet::ComposeEmail);
     composer = qobject_cast<EmailComposerViewModel *>(sheets.sheetModel());
     ASSERT_NE(composer, nullptr);

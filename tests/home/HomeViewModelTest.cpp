@@ -47,6 +47,7 @@ protected:
         actions.newJobPosting = [this] { handed << QStringLiteral("newJobPosting"); };
         actions.addCandidate = [this] { handed << QStringLiteral("addCandidate"); };
         actions.composeEmail = [this] { handed << QStringLiteral("composeEmail"); };
+        actions.rescheduleByEmail = [this](const QString &id) { handed << QStringLiteral("rescheduleByEmail ") + id; };
         actions.openReview = [this] { handed << QStringLiteral("openReview"); };
         actions.selectInterview = [this](const QString &id) { handed << QStringLiteral("select ") + id; };
         actions.startScheduledInterview = [this](const QString &id) { handed << QStringLiteral("start ") + id; };
@@ -393,22 +394,19 @@ TEST_F(HomeModel, ModeChangeIsSavedCancelLeavesTheListAndRescheduleOpensTheRight
     model->reschedule(id);
     EXPECT_EQ(model->rescheduleInterviewId(), id);
     EXPECT_EQ(model->rescheduleDate(), *remote->scheduledAt());
-    EXPECT_FALSE(model->showEmailComposer());
+    EXPECT_TRUE(handed.isEmpty());
     model->closeSheets();
 
-    // With one: the e-mail composer with the reschedule intent, and no sheet.
+    // With one: the workspace's composer for the candidate with the reschedule intent, and
+    // no sheet.
     Candidate *ada2 = candidate(QStringLiteral("Ada Byron"), posting(QStringLiteral("Role"), home, ada));
     remote->setCandidate(ada2);
     model->reschedule(id);
-    EXPECT_TRUE(model->showEmailComposer());
-    EXPECT_EQ(model->emailComposerCandidateId(), ada2->persistentModelID().toString());
-    EXPECT_EQ(model->emailComposerIntent(), QStringLiteral("reschedule"));
+    EXPECT_EQ(handed, QStringList{QStringLiteral("rescheduleByEmail ") + ada2->persistentModelID().toString()});
     EXPECT_TRUE(model->rescheduleInterviewId().isEmpty());
-    // The quick action asks the workspace for its composer, with no candidate: the
-    // reschedule's composer place is not opened by it.
-    model->setShowEmailComposer(false);
+    handed.clear();
+    // The quick action asks the workspace for a blank composer.
     model->sendEmail();
-    EXPECT_FALSE(model->showEmailComposer());
     EXPECT_EQ(handed, QStringList{QStringLiteral("composeEmail")});
     handed.clear();
 

@@ -136,6 +136,8 @@ public:
 
     [[nodiscard]] QVariantList intents() const;
     [[nodiscard]] std::optional<EmailIntent> selectedIntent() const { return m_selectedIntent; }
+    /// The intent the composer was opened with, chosen (and drafted) once it appears.
+    [[nodiscard]] std::optional<EmailIntent> initialIntent() const { return m_initialIntent; }
     [[nodiscard]] QString selectedIntentRaw() const;
     [[nodiscard]] bool showReschedule() const { return m_selectedIntent == EmailIntent::Reschedule; }
     [[nodiscard]] QDateTime rescheduleDate() const { return m_rescheduleDate; }

@@ -109,10 +109,10 @@ void DashboardSheets::setEmailToCompose(Candidate *candidate, std::optional<Emai
     update();
 }
 
-void DashboardSheets::composeEmail(const QString &candidateId)
+void DashboardSheets::composeEmail(const QString &candidateId, EmailIntent intent)
 {
     Candidate *candidate = candidateWithId(m_context, candidateId);
-    setEmailToCompose(candidate, candidate ? std::optional(EmailIntent::FollowUp) : std::nullopt);
+    setEmailToCompose(candidate, candidate ? std::optional(intent) : std::nullopt);
 }
 
 void DashboardSheets::setCandidateToHandOff(Candidate *candidate)

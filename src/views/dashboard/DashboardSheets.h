@@ -98,8 +98,9 @@ public:
     /// Opens the e-mail composer for @p candidate with @p intent drafted at once (none: a
     /// blank composer, whatever @p intent is).
     void setEmailToCompose(Candidate *candidate, std::optional<EmailIntent> intent);
-    /// The same by the candidate's identifier: a follow-up for a candidate, blank for none.
-    Q_INVOKABLE void composeEmail(const QString &candidateId);
+    /// The same by the candidate's identifier: @p intent (a follow-up unless said) for a
+    /// candidate, blank for none.
+    Q_INVOKABLE void composeEmail(const QString &candidateId, EmailIntent intent = EmailIntent::FollowUp);
     /// Opens the hand-off sheet for @p candidate; none for a candidate whose role has no
     /// organization.
     void setCandidateToHandOff(Candidate *candidate);

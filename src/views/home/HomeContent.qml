@@ -478,13 +478,8 @@ Item {
         }
     }
 
-    // The sheets a row's Reschedule opens, whose screens come later.
-    HomeSheetPlaceholder {
-        objectName: "emailComposerPlace"
-        visible: root.home.showEmailComposer
-        title: Texts.pick("Send Email", "Отправить письмо")
-        onDismissed: root.home.showEmailComposer = false
-    }
+    // The sheet a row's Reschedule opens for an interview without a candidate, whose screen
+    // comes later.
     HomeSheetPlaceholder {
         objectName: "reschedulePlace"
         visible: root.home.rescheduleInterviewId.length > 0

@@ -37,6 +37,10 @@ void HomeHost::setNavigation(WorkspaceNavigation *navigation)
         if (nav)
             nav->openSheet(WorkspaceNavigation::Sheet::ComposeEmail);
     };
+    actions.rescheduleByEmail = [nav](const QString &candidateId) {
+        if (nav)
+            nav->openSheet(WorkspaceNavigation::Sheet::RescheduleByEmail, candidateId);
+    };
     actions.openReview = [nav] {
         if (nav)
             nav->navigateTo(WorkspaceNavigation::Destination::Review);

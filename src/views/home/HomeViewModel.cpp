@@ -399,20 +399,8 @@ void HomeViewModel::openReview()
         m_actions.openReview();
 }
 
-void HomeViewModel::setShowEmailComposer(bool on)
-{
-    if (m_showEmailComposer == on)
-        return;
-    m_showEmailComposer = on;
-    if (!on)
-        m_emailCandidateId.clear();
-    Q_EMIT sheetsChanged();
-}
-
 void HomeViewModel::closeSheets()
 {
-    m_showEmailComposer = false;
-    m_emailCandidateId.clear();
     m_rescheduleId.clear();
     Q_EMIT sheetsChanged();
 }
@@ -455,13 +443,12 @@ void HomeViewModel::reschedule(const QString &interviewId)
     if (!interview)
         return;
     if (Candidate *candidate = interview->candidate()) {
-        m_emailIntent = QStringLiteral("reschedule");
-        m_emailCandidateId = candidate->persistentModelID().toString();
-        m_showEmailComposer = true;
-    } else {
-        m_rescheduleDate = interview->scheduledAt().value_or(AnimationClock::shared().now());
-        m_rescheduleId = interviewId;
+        if (m_actions.rescheduleByEmail)
+            m_actions.rescheduleByEmail(candidate->persistentModelID().toString());
+        return;
     }
+    m_rescheduleDate = interview->scheduledAt().value_or(AnimationClock::shared().now());
+    m_rescheduleId = interviewId;
     Q_EMIT sheetsChanged();
 }
 

@@ -69,13 +69,9 @@ class HomeViewModel : public QObject
     /// The last failure of an action of the screen, in the interface language; empty when none.
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged FINAL)
 
-    /// The sheets a row's Reschedule opens, each shown while its field is set: the e-mail
-    /// composer for an interview with a candidate, else the reschedule sheet.
-    Q_PROPERTY(bool showEmailComposer READ showEmailComposer WRITE setShowEmailComposer NOTIFY sheetsChanged FINAL)
-    /// The candidate the e-mail composer opens for (the reschedule of an interview with one).
-    Q_PROPERTY(QString emailComposerCandidateId READ emailComposerCandidateId NOTIFY sheetsChanged FINAL)
-    Q_PROPERTY(QString emailComposerIntent READ emailComposerIntent NOTIFY sheetsChanged FINAL)
-    /// The interview the reschedule sheet moves, and the date it starts from.
+    /// The interview the reschedule sheet of a row's Reschedule moves (an interview without a
+    /// candidate; one with a candidate goes to the workspace's composer), and the date it
+    /// starts from; the sheet shows while it is set.
     Q_PROPERTY(QString rescheduleInterviewId READ rescheduleInterviewId NOTIFY sheetsChanged FINAL)
     Q_PROPERTY(QDateTime rescheduleDate READ rescheduleDate NOTIFY sheetsChanged FINAL)
 
@@ -89,6 +85,8 @@ public:
         std::function<void()> addCandidate;
         /// The workspace's e-mail composer, with no candidate and no intent.
         std::function<void()> composeEmail;
+        /// The workspace's e-mail composer for the candidate, with the reschedule intent.
+        std::function<void(const QString &candidateId)> rescheduleByEmail;
         std::function<void()> openReview;
         /// Shows the finished interview whose identifier reads so.
         std::function<void(const QString &interviewId)> selectInterview;
@@ -141,10 +139,6 @@ public:
     /// How many times the derived values were evaluated.
     [[nodiscard]] int evaluationCount() const { return m_evaluations; }
 
-    [[nodiscard]] bool showEmailComposer() const { return m_showEmailComposer; }
-    void setShowEmailComposer(bool on);
-    [[nodiscard]] QString emailComposerCandidateId() const { return m_emailCandidateId; }
-    [[nodiscard]] QString emailComposerIntent() const { return m_emailIntent; }
     [[nodiscard]] QString rescheduleInterviewId() const { return m_rescheduleId; }
     [[nodiscard]] QDateTime rescheduleDate() const { return m_rescheduleDate; }
 
@@ -169,7 +163,7 @@ public:
     Q_INVOKABLE void reschedule(const QString &interviewId);
     /// Cancels at once, and marks the interview's calendar event cancelled.
     Q_INVOKABLE void cancelInterview(const QString &interviewId);
-    /// Closes the e-mail composer and the reschedule sheet.
+    /// Closes the reschedule sheet.
     Q_INVOKABLE void closeSheets();
 
     // --- AI Insights -------------------------------------------------------------------------
@@ -229,9 +223,6 @@ private:
     CancelToken m_briefingToken;
     CancelToken m_lifetime;
 
-    bool m_showEmailComposer = false;
-    QString m_emailCandidateId;
-    QString m_emailIntent;
     QString m_rescheduleId;
     QDateTime m_rescheduleDate;
     QString m_errorText;

@@ -59,7 +59,8 @@ public:
                        InboxImport, ComposeEmail, HandOffCandidate, AddCandidate,
                        CandidateDetail,
                        CandidateComparison,
-                       PrepGuide, CandidateReport };
+                       PrepGuide, CandidateReport,
+                       RescheduleByEmail };
     Q_ENUM(Sheet)
 
     /// How the workspace carries out the requests.
