@@ -105,6 +105,22 @@ TEST_F(SkillRow, StrongCandidatesAndRequiringRolesOfTheWorkspaceOnly)
     auto model = row(self, QStringLiteral("Go"));
     // Most confident first; the row's own candidate is in the workspace but never listed.
     EXPECT_EQ(names(model->strongCandidates()), (QStringList{QStringLiteral("Capitals"), QStringLiteral("At 0.6")}));
+    // A match rewritten since the last look is read anew, and so is one taken away.
+    Candidate *rescored = holder(QStringLiteral("Rescored"), {{"Go", true, 0.5}});
+    settle();
+    EXPECT_EQ(names(model->strongCandidates()), (QStringList{QStringLiteral("Capitals"), QStringLiteral("At 0.6")}));
+    MatchResult stronger;
+    stronger.skillMatches.append(SkillMatch{QStringLiteral("Go"), true, 0.97, std::nullopt, std::nullopt});
+    rescored->setMatchDetails(stronger);
+    EXPECT_EQ(names(model->strongCandidates()),
+              (QStringList{QStringLiteral("Rescored"), QStringLiteral("Capitals"), QStringLiteral("At 0.6")}));
+    rescored->setMatchDetailsData(std::nullopt);
+    EXPECT_EQ(names(model->strongCandidates()), (QStringList{QStringLiteral("Capitals"), QStringLiteral("At 0.6")}));
+    rescored->setMatchDetails(stronger);
+    EXPECT_EQ(names(model->strongCandidates()),
+              (QStringList{QStringLiteral("Rescored"), QStringLiteral("Capitals"), QStringLiteral("At 0.6")}));
+    context().deleteRecord(rescored);
+    settle();
 
     QStringList postings;
     for (const auto &p : model->requiringPostingList())
