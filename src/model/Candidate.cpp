@@ -91,7 +91,15 @@ void Candidate::setExtractedSkills(const QStringList &skills)
 
 std::optional<MatchResult> Candidate::matchDetails() const
 {
-    return JsonColumn::decodeOptional<MatchResult>(matchDetailsData());
+    const std::optional<QByteArray> data = matchDetailsData();
+    const QByteArray bytes = data.value_or(QByteArray());
+    if (m_matchDecoded && m_matchDecodedFrom.isNull() == bytes.isNull() && m_matchDecodedFrom.size() == bytes.size()
+        && m_matchDecodedFrom.constData() == bytes.constData())
+        return m_decodedMatch;
+    m_decodedMatch = JsonColumn::decodeOptional<MatchResult>(data);
+    m_matchDecodedFrom = bytes;
+    m_matchDecoded = true;
+    return m_decodedMatch;
 }
 
 void Candidate::setMatchDetails(const std::optional<MatchResult> &details)

@@ -106,6 +106,8 @@ public:
     [[nodiscard]] QStringList extractedSkills() const;
     /// Stores the list and stamps `updatedAt`.
     void setExtractedSkills(const QStringList &skills);
+    /// The stored match, decoded again only when its data changed since the last call (the
+    /// decoded match is kept with the bytes it came from).
     [[nodiscard]] std::optional<MatchResult> matchDetails() const;
     /// Stores the result (none as JSON null) and stamps `updatedAt`.
     void setMatchDetails(const std::optional<MatchResult> &details);
@@ -127,4 +129,10 @@ private:
     {
     };
     explicit Candidate(Materialized);
+
+    /// matchDetails()'s last decoding and the stored bytes it was decoded from; the bytes
+    /// are shared with the record's, so while they are the same buffer nothing changed.
+    mutable QByteArray m_matchDecodedFrom;
+    mutable std::optional<MatchResult> m_decodedMatch;
+    mutable bool m_matchDecoded = false;
 };

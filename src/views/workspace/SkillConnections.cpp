@@ -4,38 +4,8 @@
 #include "model/Candidate.h"
 #include "model/JobPosting.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-/// A candidate's decoded match, kept with the bytes it was decoded from. The bytes are
-/// shared with the record's, so while they stay the same buffer the match has not changed:
-/// a popover over thousands of candidates decodes only the matches written since the last
-/// one. The views use it from the main thread only.
-struct DecodedMatch
-{
-    QByteArray data;
-    std::optional<MatchResult> match;
-};
-
-const std::optional<MatchResult> &decodedMatch(const Candidate &candidate)
-{
-    static QHash<PersistentIdentifier, DecodedMatch> decoded;
-    const QByteArray data = candidate.matchDetailsData().value_or(QByteArray());
-    const auto found = decoded.constFind(candidate.persistentModelID());
-    if (found != decoded.cend() && found->data.isNull() == data.isNull() && found->data.size() == data.size()
-        && found->data.constData() == data.constData())
-        return found->match;
-    DecodedMatch &entry = decoded[candidate.persistentModelID()];
-    entry.data = data;
-    entry.match = candidate.matchDetails();
-    return entry.match;
-}
-
-} // namespace
 
 namespace SkillConnections {
 
@@ -51,7 +21,7 @@ QList<Entry> strongCandidates(const QString &skill, const QList<Candidate *> &ca
     for (Candidate *candidate : candidates) {
         if (!candidate || (current && candidate->persistentModelID() == *current))
             continue;
-        const std::optional<MatchResult> &details = decodedMatch(*candidate);
+        const std::optional<MatchResult> details = candidate->matchDetails();
         if (!details)
             continue;
         // Only the first match of that name counts.
