@@ -606,26 +606,12 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 20
                     spacing: 10
-                    // The score as a plain badge: the shared score ring is not on this branch.
-                    Rectangle {
-                        readonly property color scoreColor: root.viewModel.matchScore >= 75 ? Theme.appTeal
-                                                            : root.viewModel.matchScore >= 50 ? Theme.orange : Theme.red
+                    MatchScoreRing {
+                        objectName: "matchRing"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 40
-                        height: 40
-                        radius: 20
-                        color: "transparent"
-                        border.width: 3
-                        border.color: scoreColor
-                        Text {
-                            objectName: "matchScore"
-                            anchors.centerIn: parent
-                            text: root.viewModel.matchScore
-                            textFormat: Text.PlainText
-                            font.pixelSize: Theme.caption.pixelSize
-                            font.weight: Font.Bold
-                            color: Theme.primary
-                        }
+                        score: root.viewModel.matchScore
+                        size: 40
+                        lineWidth: 3
                     }
                     Column {
                         id: matchText
