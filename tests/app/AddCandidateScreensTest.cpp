@@ -215,6 +215,7 @@ TEST_P(AddCandidateScreens, ANameWithoutARoleWaitsForOneAndTheHintLeadsToTheRole
     typeInto(QStringLiteral("nameField"), QStringLiteral("Ada"));
     EXPECT_EQ(vm.candidateName(), QStringLiteral("Ada"));
     ASSERT_TRUE(screen->shows(QStringLiteral("roleHint")));
+    EXPECT_FALSE(screen->item(QStringLiteral("roleHintText"))->property("truncated").toBool()) << "read whole";
     EXPECT_TRUE(screen->shows(QStringLiteral("newRoleButton"))) << "the workspace has no role yet";
     key(Qt::Key_Return);
     EXPECT_EQ(context().fetch<Candidate>().size(), 0) << "Return with the button disabled does nothing";
