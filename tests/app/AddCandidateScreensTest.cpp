@@ -121,6 +121,13 @@ protected:
         EXPECT_TRUE(ShellTest::screenWarnings(*smoke).isEmpty()) << qPrintable(smoke->warnings().join('\n'));
     }
     bool ru() const { return GetParam() == QLatin1String("ru"); }
+    /// Presses Tab until @p item has the keyboard focus, going round the sheet at most twice.
+    bool tabTo(QQuickItem *item)
+    {
+        for (int i = 0; i < 60 && item && !item->hasActiveFocus(); ++i)
+            key(Qt::Key_Tab);
+        return item && item->hasActiveFocus();
+    }
 
     std::unique_ptr<InterfaceLanguage> language;
     std::unique_ptr<TestSupport::QmlSmoke> smoke;
@@ -183,7 +190,8 @@ TEST_P(AddCandidateScreens, DropAResumeWatchItAnalysedScoredAndTypedInThenAddThe
     screen->settle();
     EXPECT_EQ(vm.portfolio(), QStringLiteral("github.com/grace"));
     reveal(QStringLiteral("matchRow"));
-    EXPECT_EQ(screen->text(QStringLiteral("matchScore")), QStringLiteral("82"));
+    ASSERT_NE(screen->item(QStringLiteral("matchRing")), nullptr);
+    EXPECT_EQ(screen->item(QStringLiteral("matchRing"))->property("score").toInt(), 82);
     EXPECT_FALSE(screen->text(QStringLiteral("matchRecommendation")).isEmpty());
     reveal(QStringLiteral("resumeCard"));
     shoot(QStringLiteral("add-candidate-card-match"));
@@ -201,11 +209,13 @@ TEST_P(AddCandidateScreens, DropAResumeWatchItAnalysedScoredAndTypedInThenAddThe
 TEST_P(AddCandidateScreens, ANameWithoutARoleWaitsForOneAndTheHintLeadsToTheRoleSearch)
 {
     AddCandidateSheet &vm = openSheet();
-    ASSERT_NE(load(vm), nullptr) << qPrintable(smoke->warnings().join('\n'));
+    QObject *root = load(vm);
+    ASSERT_NE(root, nullptr) << qPrintable(smoke->warnings().join('\n'));
     ASSERT_TRUE(click(QStringLiteral("manualToggle")));
     typeInto(QStringLiteral("nameField"), QStringLiteral("Ada"));
     EXPECT_EQ(vm.candidateName(), QStringLiteral("Ada"));
     ASSERT_TRUE(screen->shows(QStringLiteral("roleHint")));
+    EXPECT_FALSE(screen->item(QStringLiteral("roleHintText"))->property("truncated").toBool()) << "read whole";
     EXPECT_TRUE(screen->shows(QStringLiteral("newRoleButton"))) << "the workspace has no role yet";
     key(Qt::Key_Return);
     EXPECT_EQ(context().fetch<Candidate>().size(), 0) << "Return with the button disabled does nothing";
@@ -228,6 +238,12 @@ TEST_P(AddCandidateScreens, ANameWithoutARoleWaitsForOneAndTheHintLeadsToTheRole
     EXPECT_EQ(screen->text(QStringLiteral("roleChipTitle")), QStringLiteral("Backend Engineer"));
     EXPECT_FALSE(screen->shows(QStringLiteral("roleHint")));
     EXPECT_TRUE(vm.canSave());
+
+    // With no list open, Escape closes the sheet and stores nothing.
+    QSignalSpy closing(root, SIGNAL(closeRequested()));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_EQ(context().fetch<Candidate>().size(), 0);
     expectNoWarnings();
 }
 
@@ -290,9 +306,12 @@ TEST_P(AddCandidateScreens, AKeyboardOnlyWalkThroughRoleCandidateAndLinks)
     EXPECT_EQ(screen->text(QStringLiteral("addButtonLabel")), ru() ? QStringLiteral("Привязать к роли")
                                                                    : QStringLiteral("Link to Role"));
     shoot(QStringLiteral("add-candidate-selected-card"));
-    screen->item(QStringLiteral("clearExisting"))->forceActiveFocus();
+    QQuickItem *clearExisting = screen->item(QStringLiteral("clearExisting"));
+    ASSERT_NE(clearExisting, nullptr);
+    ASSERT_TRUE(tabTo(clearExisting));
     key(Qt::Key_Space);
     EXPECT_FALSE(vm.hasExisting());
+    EXPECT_EQ(vm.selectedPosting(), backend) << "clearing the candidate keeps the role";
 
     // Links: typed, Return adds a chip; a refused scheme stays in the field with its reason.
     QQuickItem *linkField = screen->item(QStringLiteral("profileLinkField"));
@@ -314,10 +333,16 @@ TEST_P(AddCandidateScreens, AKeyboardOnlyWalkThroughRoleCandidateAndLinks)
     reveal(QStringLiteral("profileLinkChips"));
     shoot(QStringLiteral("add-candidate-link-chips"));
 
-    // Return on the sheet links Ada to the picked role.
-    vm.setProfileURLInput(QString());
-    vm.selectExisting(ada);
-    screen->item(QStringLiteral("addButton"))->forceActiveFocus();
+    // The refused text is cleared, Ada picked again, and the add button pressed, all by keys.
+    QTest::keyClick(screen->window(), Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Backspace);
+    EXPECT_TRUE(vm.profileURLInput().isEmpty());
+    ASSERT_TRUE(tabTo(existingInput));
+    typeText(QStringLiteral("ada"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    ASSERT_EQ(vm.selectedExisting(), ada);
+    ASSERT_TRUE(tabTo(screen->item(QStringLiteral("addButton"))));
     QSignalSpy dismissed(&vm, &AddCandidateSheet::dismissRequested);
     key(Qt::Key_Return);
     EXPECT_EQ(dismissed.count(), 1);

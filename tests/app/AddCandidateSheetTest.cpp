@@ -508,3 +508,37 @@ TEST_F(AddCandidateSheetTest, RealPdfAndDocxResumesAreReadAnalysedAndScored)
         EXPECT_EQ(vm.matchScore(), 82);
     }
 }
+
+TEST_F(AddCandidateSheetTest, TheCardsLineJoinsRoleAndExperienceAndItShowsAtMostSixSkills)
+{
+    struct Case
+    {
+        const char *role;
+        const char *experience;
+        int skills;
+        const char *line;
+        int chips;
+    };
+    const Case cases[] = {
+        {"Engineer", "5 years", 9, "Engineer · 5 years", 6},
+        {"Engineer", "", 2, "Engineer", 2},
+        {"", "5 years", 6, "5 years", 6},
+        {"", "", 0, "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.role) + "/" + c.experience);
+        AddCandidateSheet &vm = openSheet();
+        Candidate *stored = candidate(QStringLiteral("Stored"), nullptr);
+        stored->setExtractedSummary(QStringLiteral("Knows things."));
+        stored->setExtractedRole(QString::fromUtf8(c.role));
+        stored->setExtractedExperience(QString::fromUtf8(c.experience));
+        QStringList skills;
+        for (int i = 1; i <= c.skills; ++i)
+            skills << QStringLiteral("Skill %1").arg(i);
+        stored->setExtractedSkills(skills);
+        vm.selectExisting(stored);
+        ASSERT_TRUE(vm.hasSummary());
+        EXPECT_EQ(vm.summaryLine(), QString::fromUtf8(c.line));
+        EXPECT_EQ(vm.summarySkills(), skills.mid(0, c.chips));
+    }
+}

@@ -148,6 +148,8 @@ public:
     // header and role
     [[nodiscard]] QString subtitle() const;
     [[nodiscard]] bool hasPreselectedRole() const { return m_preselected != nullptr; }
+    /// The role the sheet was opened for, or null.
+    [[nodiscard]] JobPosting *preselectedPosting() const { return m_preselected; }
     /// The selected role, else the one the sheet was opened for.
     [[nodiscard]] JobPosting *effectiveRole() const;
     [[nodiscard]] QString postingSearch() const { return m_postingSearch; }

@@ -324,11 +324,18 @@ Rectangle {
                     radius: 12
                     color: root.viewModel.isDropTargeted ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.04)
                                                          : "transparent"
-                    border.width: dropZone.activeFocus ? 2 : 1.5
-                    border.color: dropZone.activeFocus ? Theme.appTeal
-                                  : Qt.rgba(Theme.secondary.r, Theme.secondary.g, Theme.secondary.b,
-                                            root.viewModel.isDropTargeted ? 0.5 : 0.25)
+                    // A solid ring while the keyboard is on the zone, else the dashed border.
+                    border.width: dropZone.activeFocus ? 2 : 0
+                    border.color: Theme.appTeal
                     Behavior on color { ColorAnimation { duration: Motion.reduceMotion ? 0 : 150 } }
+                    AddCandidateDropOutline {
+                        objectName: "dropOutline"
+                        anchors.fill: parent
+                        visible: !dropZone.activeFocus
+                        radius: dropZone.radius
+                        color: Qt.rgba(Theme.secondary.r, Theme.secondary.g, Theme.secondary.b,
+                                       root.viewModel.isDropTargeted ? 0.5 : 0.25)
+                    }
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: Texts.pick("Choose a CV file", "Выбрать файл резюме")
@@ -606,26 +613,12 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 20
                     spacing: 10
-                    // The score as a plain badge: the shared score ring is not on this branch.
-                    Rectangle {
-                        readonly property color scoreColor: root.viewModel.matchScore >= 75 ? Theme.appTeal
-                                                            : root.viewModel.matchScore >= 50 ? Theme.orange : Theme.red
+                    MatchScoreRing {
+                        objectName: "matchRing"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 40
-                        height: 40
-                        radius: 20
-                        color: "transparent"
-                        border.width: 3
-                        border.color: scoreColor
-                        Text {
-                            objectName: "matchScore"
-                            anchors.centerIn: parent
-                            text: root.viewModel.matchScore
-                            textFormat: Text.PlainText
-                            font.pixelSize: Theme.caption.pixelSize
-                            font.weight: Font.Bold
-                            color: Theme.primary
-                        }
+                        score: root.viewModel.matchScore
+                        size: 40
+                        lineWidth: 3
                     }
                     Column {
                         id: matchText
@@ -827,7 +820,10 @@ Rectangle {
                 id: hintText
                 objectName: "roleHintText"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, hint.width - (newRole.visible ? newRole.width + 8 : 0))
+                // Two lines where the button beside it leaves little room (the Russian text).
+                width: hint.width - (newRole.visible ? newRole.width + 8 : 0)
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 text: root.viewModel.roleHint
                 textFormat: Text.PlainText

@@ -175,6 +175,15 @@ void DashboardSheets::setShowAddCandidate(bool on)
     if (m_showAddCandidate == on)
         return;
     m_showAddCandidate = on;
+    if (!on)
+        m_addCandidateRole = nullptr;
+    update();
+}
+
+void DashboardSheets::addCandidateFor(const QString &postingId)
+{
+    m_addCandidateRole = static_cast<JobPosting *>(m_lists.findByText(m_lists.jobPostingModel(), postingId));
+    m_showAddCandidate = true;
     update();
 }
 
@@ -404,6 +413,7 @@ void DashboardSheets::update()
         record = m_candidateToReport;
     } else if (m_showAddCandidate) {
         next = Sheet::AddCandidate;
+        record = m_addCandidateRole;
     } else if (m_showComparison && m_comparisonPosting) {
         next = Sheet::CandidateComparison;
         record = m_comparisonPosting;
@@ -498,13 +508,15 @@ void DashboardSheets::update()
         connect(m_inboxSheet, &InboxImportViewModel::dismissRequested, this, &DashboardSheets::close);
     }
     // The add-candidate sheet outlives a new-role sheet shown over it: what it holds stays.
-    if (m_addCandidateSheet && !m_showAddCandidate) {
+    const bool otherRole = m_addCandidateSheet && m_addCandidateSheet->preselectedPosting() != m_addCandidateRole;
+    if (m_addCandidateSheet && (!m_showAddCandidate || otherRole)) {
         m_addCandidateSheet->cancelWork();
         m_addCandidateSheet->deleteLater();
         m_addCandidateSheet = nullptr;
     }
     if (next == Sheet::AddCandidate && !m_addCandidateSheet && m_context) {
-        m_addCandidateSheet = new AddCandidateSheet(*m_context, m_auth, m_dashboard.translation(), nullptr, {}, this);
+        m_addCandidateSheet =
+            new AddCandidateSheet(*m_context, m_auth, m_dashboard.translation(), m_addCandidateRole, {}, this);
         connect(m_addCandidateSheet, &AddCandidateSheet::dismissRequested, this, &DashboardSheets::close);
         connect(m_addCandidateSheet, &AddCandidateSheet::newRoleRequested, this,
                 [this] { m_dashboard.setShowNewJobPosting(true); });
@@ -582,7 +594,10 @@ void DashboardSheets::close()
         m_emailCandidate = nullptr;
         break;
     case Sheet::HandOffCandidate: m_candidateToHandOff = nullptr; break;
-    case Sheet::AddCandidate: m_showAddCandidate = false; break;
+    case Sheet::AddCandidate:
+        m_showAddCandidate = false;
+        m_addCandidateRole = nullptr;
+        break;
     case Sheet::CandidateComparison:
         m_showComparison = false;
         m_comparedCandidates.clear();

@@ -78,6 +78,9 @@ public:
     /// Opens the add-candidate sheet; it keeps what it holds while the new-role sheet it
     /// asked for is shown over it.
     void setShowAddCandidate(bool on);
+    /// Opens the add-candidate sheet for the workspace's role @p postingId, which every save
+    /// links to; an id that names no role of the workspace opens it without one.
+    Q_INVOKABLE void addCandidateFor(const QString &postingId);
     void setShowNewOrganization(bool on);
     [[nodiscard]] InterviewFolder *folderToRename() const { return m_folderToRename; }
     /// Opens the rename sheet for @p folder; another folder replaces the sheet, null closes it.
@@ -158,6 +161,7 @@ private:
     bool m_showNewFolder = false;
     bool m_showNewOrganization = false;
     bool m_showAddCandidate = false;
+    QPointer<JobPosting> m_addCandidateRole;
     QPointer<InterviewFolder> m_folderToRename;
     QPointer<Organization> m_organizationToEdit;
     QPointer<Interview> m_interviewToExport;

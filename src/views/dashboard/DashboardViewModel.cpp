@@ -189,7 +189,12 @@ void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QStri
     case Sheet::ComposeEmail: m_sheets->composeEmail(id); return;
     case Sheet::RescheduleByEmail: m_sheets->composeEmail(id, EmailIntent::Reschedule); return;
     case Sheet::HandOffCandidate: m_sheets->handOffCandidate(id); return;
-    case Sheet::AddCandidate: m_sheets->setShowAddCandidate(true); return;
+    case Sheet::AddCandidate:
+        if (!id.isEmpty())
+            m_sheets->addCandidateFor(id);
+        else
+            m_sheets->setShowAddCandidate(true);
+        return;
     case Sheet::CandidateDetail: m_sheets->showCandidate(id); return;
     case Sheet::PrepGuide: m_sheets->prepareCandidate(id); return;
     case Sheet::CandidateReport: m_sheets->reportOnCandidate(id); return;
