@@ -328,9 +328,11 @@ Rectangle {
                     border.width: dropZone.activeFocus ? 2 : 0
                     border.color: Theme.appTeal
                     Behavior on color { ColorAnimation { duration: Motion.reduceMotion ? 0 : 150 } }
-                    AddCandidateDropOutline {
+                    DashedOutline {
                         objectName: "dropOutline"
                         anchors.fill: parent
+                        lineWidth: 1.5
+                        dash: 6
                         visible: !dropZone.activeFocus
                         radius: dropZone.radius
                         color: Qt.rgba(Theme.secondary.r, Theme.secondary.g, Theme.secondary.b,

@@ -2,13 +2,15 @@
 import QtQuick
 import QtQuick.Shapes
 
-// The drop zone's dashed border: a rounded rectangle stroked on its inside, dashes of 6
-// with gaps of 4. Takes no clicks and is hidden from assistive tools.
+// A dashed border of a rounded rectangle, stroked on its inside (a drop zone, a "more" tile).
+// Dash and gap are in points. Takes no clicks and is hidden from assistive tools.
 Shape {
     id: root
 
     property real radius: 12
-    property real lineWidth: 1.5
+    property real lineWidth: 1
+    property real dash: 5
+    property real gap: 4
     property color color: "gray"
     readonly property real inset: root.lineWidth / 2
     readonly property real r: Math.min(root.radius, width / 2, height / 2)
@@ -21,7 +23,7 @@ Shape {
         fillColor: "transparent"
         strokeStyle: ShapePath.DashLine
         // In units of the line's width.
-        dashPattern: [6 / root.lineWidth, 4 / root.lineWidth]
+        dashPattern: [root.dash / root.lineWidth, root.gap / root.lineWidth]
         startX: root.r
         startY: root.inset
         PathLine { x: root.width - root.r; y: root.inset }
