@@ -270,7 +270,7 @@ TEST_P(WeekScreen, TheWeekIsReadAndWorkedFromTheHomeScreen)
         return screen.shows(QStringLiteral("candidateDetailSheet"));
     }));
     EXPECT_EQ(d->sheets()->sheet(), DashboardSheets::Sheet::CandidateDetail);
-    EXPECT_EQ(card(screen), nullptr);
+    EXPECT_EQ(card(screen), nullptr) << "the click on the link opened no card of a row under it";
     screen.shoot(QStringLiteral("week-candidate"), language);
     d->sheets()->close();
     EXPECT_TRUE(TestSupport::waitUntil([&] {

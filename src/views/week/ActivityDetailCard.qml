@@ -213,13 +213,13 @@ Popup {
     }
 
     // Escape or a click elsewhere closed it: the feed forgets it (another row's card stays),
-    // and the keyboard goes back to the row it came from.
-    property bool keyboardInside: false
-    onAboutToHide: root.keyboardInside = root.activeFocus
+    // and the keyboard goes back to the row that opened it from the keyboard.
+    property Item returnFocusTo: null
     onClosed: {
         if (root.feed)
             root.feed.dismiss(root.shownKey)
-        if (root.keyboardInside && root.parent)
-            root.parent.forceActiveFocus()
+        if (root.returnFocusTo)
+            root.returnFocusTo.forceActiveFocus()
+        root.returnFocusTo = null
     }
 }

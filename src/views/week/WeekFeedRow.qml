@@ -24,6 +24,8 @@ Item {
     required property bool active
     required property string spoken
 
+    // Another popup lies over the row: clicks are not the row's.
+    property bool covered: false
     readonly property bool isItem: row.kind === "item"
     readonly property bool isMore: row.kind === "more"
     readonly property bool isLabel: row.kind === "label"
@@ -31,6 +33,8 @@ Item {
     readonly property real labelTop: row.index > 0 ? 22 : 10
 
     signal activated()
+    // A click at @p scenePoint (the view lets a click meant for a popup above it pass).
+    signal clicked(point scenePoint)
     signal menuRequested(Item at, real x, real y)
 
     objectName: row.isItem ? "weekRow" : row.isMore ? "weekShowMore" : "weekGroupLabel"
@@ -138,11 +142,11 @@ Item {
     }
 
     TapHandler {
-        enabled: !row.isLabel
-        onTapped: row.activated()
+        enabled: !row.isLabel && !row.covered
+        onTapped: function (point) { row.clicked(point.scenePosition) }
     }
     TapHandler {
-        enabled: row.isItem
+        enabled: row.isItem && !row.covered
         acceptedButtons: Qt.RightButton
         onTapped: function (point) { row.menuRequested(row, point.position.x, point.position.y) }
     }

@@ -15,6 +15,18 @@ Item {
     property string menuKey
     property bool menuCandidate: false
     property bool menuRole: false
+    // While the row menu is up (and for the turn its closing click ends in), the rows under
+    // it take no clicks: a menu does not keep pointer handlers beneath it from answering.
+    property bool menuBusy: false
+    // The same for the detail card: a click on its link lands on the rows under it too.
+    property bool cardClosing: false
+
+    function overCard(p: point): bool {
+        if (!detail.opened && !root.cardClosing)
+            return false
+        const at = detail.background.mapFromItem(null, p.x, p.y)
+        return at.x >= 0 && at.y >= 0 && at.x <= detail.background.width && at.y <= detail.background.height
+    }
 
     objectName: "weekFeed"
     implicitHeight: root.feed.count > 0 ? feedCard.height : emptyCard.implicitHeight
@@ -23,6 +35,7 @@ Item {
         root.menuKey = key
         root.menuCandidate = candidate
         root.menuRole = role
+        root.menuBusy = true
         rowMenu.popup(at, x, y)
     }
     // The card follows the feed's open row: shown at that row, closed when none is open.
@@ -32,6 +45,8 @@ Item {
         detail.close()
         detail.shownKey = key
         detail.parent = at
+        // Opened from the keyboard, the card hands the keyboard back to its row when it closes.
+        detail.returnFocusTo = at.activeFocus ? at : null
         detail.open()
     }
     Connections {
@@ -68,11 +83,18 @@ Item {
                 delegate: WeekFeedRow {
                     id: row
                     width: rows.width
+                    covered: root.menuBusy
                     onActivated: {
+                        if (root.menuBusy)
+                            return
                         if (row.isItem)
                             root.feed.toggle(row.key)
                         else if (row.isMore)
                             root.feed.expand(row.groupId)
+                    }
+                    onClicked: function (p) {
+                        if (!root.overCard(p))
+                            row.activated()
                     }
                     onMenuRequested: function (at, x, y) {
                         root.openMenu(row.key, row.candidateLink, row.viewRole, at, x, y)
@@ -87,11 +109,16 @@ Item {
     ActivityDetailCard {
         id: detail
         feed: root.feed
+        onClosed: {
+            root.cardClosing = true
+            Qt.callLater(function () { root.cardClosing = false })
+        }
     }
 
     KitMenu {
         id: rowMenu
         objectName: "weekRowMenu"
+        onClosed: Qt.callLater(function () { root.menuBusy = false })
         KitMenuItem {
             objectName: "menuViewCandidate"
             visible: root.menuCandidate
