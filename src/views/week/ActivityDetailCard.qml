@@ -40,8 +40,9 @@ Popup {
         border.color: Theme.glassBorder
     }
 
-    contentItem: Column {
+    Column {
         objectName: "activityDetailContent"
+        width: parent.width
         spacing: 12
         Accessible.role: Accessible.Dialog
         Accessible.name: root.row.text ?? ""

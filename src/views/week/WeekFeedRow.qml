@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import VELQ.Kit
-import VELQ.Week
 
 // One row of the Your Week feed, by its kind: a day's label; an event (its symbol in its
 // accent, its sentence on one line, how long ago; a line below unless it is the last shown

@@ -106,19 +106,31 @@ Item {
         }
     }
 
+    // The turn after a popup closed, the rows take clicks again.
+    Timer {
+        id: afterCardClosed
+        interval: 0
+        onTriggered: root.cardClosing = false
+    }
+    Timer {
+        id: afterMenuClosed
+        interval: 0
+        onTriggered: root.menuBusy = false
+    }
+
     ActivityDetailCard {
         id: detail
         feed: root.feed
         onClosed: {
             root.cardClosing = true
-            Qt.callLater(function () { root.cardClosing = false })
+            afterCardClosed.restart()
         }
     }
 
     KitMenu {
         id: rowMenu
         objectName: "weekRowMenu"
-        onClosed: Qt.callLater(function () { root.menuBusy = false })
+        onClosed: afterMenuClosed.restart()
         KitMenuItem {
             objectName: "menuViewCandidate"
             visible: root.menuCandidate
