@@ -171,6 +171,20 @@ QString mediumDate(const QDateTime &date, const QString &language)
            + QString::number(d.year());
 }
 
+QString mediumDateAndTime(const QDateTime &date, const QString &language)
+{
+    const QDateTime local = date.toLocalTime();
+    if (!local.isValid())
+        return {};
+    const QTime t = local.time();
+    const QString minutes = QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
+    if (isRussian(language))
+        return mediumDate(local, language) + QStringLiteral(", ") + QString::number(t.hour()) + QLatin1Char(':') + minutes;
+    const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    return mediumDate(local, language) + QStringLiteral(" at ") + QString::number(hour12) + QLatin1Char(':') + minutes
+           + (t.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
+}
+
 QString abbreviatedRelativeDate(const QDateTime &date, const QDateTime &now, const QString &language)
 {
     struct ShortUnit

@@ -25,6 +25,9 @@ enum class Plural { One, Few, Many };
 [[nodiscard]] QString byteCount(qint64 bytes, const QString &language);
 /// A medium date in the local time zone: "Jan 5, 2026" / "5 янв. 2026 г.".
 [[nodiscard]] QString mediumDate(const QDateTime &date, const QString &language);
+/// A medium date and a short time in the local time zone: "Jan 5, 2026 at 2:30 PM" /
+/// "5 янв. 2026 г., 14:30".
+[[nodiscard]] QString mediumDateAndTime(const QDateTime &date, const QString &language);
 /// A distance from @p now with abbreviated units, as a list row shows how long ago
 /// something was: "5 min. ago", "2 hr. ago", "in 3 days" / "5 мин. назад", "2 ч назад",
 /// "через 3 дн.".

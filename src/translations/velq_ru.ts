@@ -35,6 +35,71 @@
         <source>My Team</source>
         <translation>Моя команда</translation>
     </message>
+    <!-- Your Week on the home screen. -->
+    <message>
+        <source>Your Week</source>
+        <translation>Ваша неделя</translation>
+    </message>
+    <message>
+        <source>Nothing yet — your story starts here</source>
+        <translation>Пока пусто — ваша история начинается здесь</translation>
+    </message>
+    <message>
+        <source>Everything you do this week shows up here.</source>
+        <translation>Всё, что вы сделаете за неделю, появится здесь.</translation>
+    </message>
+    <message>
+        <source>%1 added to %2</source>
+        <translation>Кандидат %1 добавлен в %2</translation>
+    </message>
+    <message>
+        <source>pipeline</source>
+        <translation>воронку</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>moved to screening</source>
+        <translation>переход на скрининг</translation>
+    </message>
+    <message>
+        <source>awaiting follow-up</source>
+        <translation>ждёт фоллоу-апа</translation>
+    </message>
+    <message>
+        <source>offer extended</source>
+        <translation>оффер отправлен</translation>
+    </message>
+    <message>
+        <source>not moving forward</source>
+        <translation>отказ</translation>
+    </message>
+    <message>
+        <source>%1 — ready for review</source>
+        <translation>%1 — собеседование готово к проверке</translation>
+    </message>
+    <message>
+        <source>Candidate</source>
+        <translation>Кандидат</translation>
+    </message>
+    <message>
+        <source>%1 — new role added</source>
+        <translation>%1 — новая роль</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Сегодня</translation>
+    </message>
+    <message>
+        <source>Yesterday</source>
+        <translation>Вчера</translation>
+    </message>
+    <message>
+        <source>Earlier This Week</source>
+        <translation>Ранее на этой неделе</translation>
+    </message>
     <message>
         <source>Pending</source>
         <translation>Ожидает</translation>
@@ -682,6 +747,17 @@
     <message>
         <source>Filter</source>
         <translation>Фильтр</translation>
+    </message>
+</context>
+<context>
+    <name>WeekFeed</name>
+    <message numerus="yes">
+        <source>Show %n more</source>
+        <translation>
+            <numerusform>Показать ещё %n</numerusform>
+            <numerusform>Показать ещё %n</numerusform>
+            <numerusform>Показать ещё %n</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -107,6 +107,26 @@ TEST(Formatters, MediumDates)
     EXPECT_EQ(mediumDate(QDateTime(), en), QString());
 }
 
+TEST(Formatters, MediumDatesWithAShortTimeOfTheLanguagesClock)
+{
+    const struct
+    {
+        QTime time;
+        const char *english;
+        const char *russian;
+    } cases[] = {
+        {QTime(0, 5), "May 21, 2026 at 12:05 AM", "21 мая 2026 г., 0:05"},
+        {QTime(12, 0), "May 21, 2026 at 12:00 PM", "21 мая 2026 г., 12:00"},
+        {QTime(23, 59), "May 21, 2026 at 11:59 PM", "21 мая 2026 г., 23:59"},
+    };
+    for (const auto &c : cases) {
+        const QDateTime local(QDate(2026, 5, 21), c.time, Qt::LocalTime);
+        EXPECT_EQ(mediumDateAndTime(local, en), QString::fromUtf8(c.english)) << qPrintable(c.time.toString());
+        EXPECT_EQ(mediumDateAndTime(local, ru), QString::fromUtf8(c.russian)) << qPrintable(c.time.toString());
+    }
+    EXPECT_EQ(mediumDateAndTime(QDateTime(), en), QString());
+}
+
 TEST(Formatters, ShortRelativeDatesAbbreviateTheirUnits)
 {
     const struct

@@ -5,10 +5,11 @@ import QtQuick.Controls.Basic
 import VELQ.Kit
 import VELQ.Workspace
 import VELQ.Home
+import VELQ.Week
 
 // The home screen, in one scrolling column at most 960 wide: the greeting, today's date, the
 // workspace's chips and the daily briefing; the quick actions; today's strip; the notable
-// insights; the place of the pipeline suggestions; Coming Up; the place of Your Week.
+// insights; the place of the pipeline suggestions; Coming Up; Your Week.
 Item {
     id: root
 
@@ -420,11 +421,23 @@ Item {
                     }
                 }
 
-                // Your Week stands here: the week's activity, grouped by day.
-                Item {
-                    objectName: "yourWeekPlace"
+                // Your Week: the week's activity, grouped by day.
+                Column {
+                    objectName: "yourWeekSection"
                     width: parent.width
-                    height: 0
+                    spacing: 14
+
+                    HomeSectionHeader {
+                        icon: "clock.fill"
+                        accent: Theme.purple
+                        title: Texts.catalogue("Your Week")
+                        count: root.home.week.count
+                    }
+                    WeekFeedView {
+                        width: parent.width
+                        height: implicitHeight
+                        feed: root.home.week
+                    }
                 }
             }
         }

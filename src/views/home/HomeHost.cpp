@@ -53,6 +53,14 @@ void HomeHost::setNavigation(WorkspaceNavigation *navigation)
         if (nav)
             nav->startScheduledInterview(id);
     };
+    actions.openCandidate = [nav](const QString &id) {
+        if (nav)
+            nav->openSheet(WorkspaceNavigation::Sheet::CandidateDetail, id);
+    };
+    actions.selectJobPosting = [nav](const QString &id) {
+        if (nav)
+            nav->navigateTo(WorkspaceNavigation::Destination::JobPosting, id);
+    };
     m_home = new HomeViewModel(HomeViewModel::Services{navigation->lists(), navigation->auth(), navigation->coordinator(),
                                                        *navigation->context(), navigation->translation(),
                                                        navigation->calendarStore()},

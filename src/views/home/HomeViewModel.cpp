@@ -126,6 +126,12 @@ HomeViewModel::HomeViewModel(Services services, Actions actions, QObject *parent
     , m_insights(new HomeRowModel({"key", "interviewId", "name", "type", "typeLabel", "verdict", "verdictLabel",
                                    "urgency", "title", "body", "relativeText", "spoken"},
                                   this))
+    , m_week(new WeekFeed({[this](const PersistentIdentifier &id) { openActivityCandidate(id); },
+                           [this](const PersistentIdentifier &id) {
+                               if (m_actions.selectJobPosting)
+                                   m_actions.selectJobPosting(id.toString());
+                           }},
+                          this))
     , m_rescheduleDate(AnimationClock::shared().now())
 {
     connect(m_context, &ModelContext::didChange, this, &HomeViewModel::scheduleRefresh);
@@ -191,6 +197,9 @@ void HomeViewModel::refresh()
 
     m_notable = HomeDerived::notableInsights(interviews, now, zone, catalogueText(QStringLiteral("Unknown")));
     m_insights->setRows(insightRows(m_notable, now));
+
+    m_week->setActivity(WeekActivity::items(candidates, interviews, m_lists.jobPostings(), now, zone), now, zone,
+                        m_language);
 
     const QString signature = HomeDerived::briefingSignature(m_counts, m_recommendations);
     Q_EMIT changed();
@@ -514,5 +523,18 @@ void HomeViewModel::copyInsight(const QString &key)
             clipboard->setText(HomeDerived::insightCopyText(item));
         }
         return;
+    }
+}
+
+// --- Your Week -----------------------------------------------------------------------------------
+
+void HomeViewModel::openActivityCandidate(const PersistentIdentifier &candidateID)
+{
+    for (const Candidate *candidate : m_lists.candidates()) {
+        if (candidate && !candidate->isDeleted() && candidate->persistentModelID() == candidateID) {
+            if (m_actions.openCandidate)
+                m_actions.openCandidate(candidateID.toString());
+            return;
+        }
     }
 }

@@ -3,6 +3,7 @@
 
 #include "HomeDerived.h"
 #include "HomeRowModel.h"
+#include "WeekFeed.h"
 #include "Utilities/CancelToken.h"
 
 #include <QCoroTask>
@@ -64,6 +65,8 @@ class HomeViewModel : public QObject
     Q_PROPERTY(HomeRowModel *upcoming READ upcoming CONSTANT FINAL)
     Q_PROPERTY(int upcomingCount READ upcomingCount NOTIFY changed FINAL)
     Q_PROPERTY(HomeRowModel *insights READ insights CONSTANT FINAL)
+    /// Your Week: the week's activity by day.
+    Q_PROPERTY(WeekFeed *week READ week CONSTANT FINAL)
     /// How many pipeline suggestions the workspace has now (the suggestions panel's place).
     Q_PROPERTY(int recommendationCount READ recommendationCount NOTIFY changed FINAL)
     /// The last failure of an action of the screen, in the interface language; empty when none.
@@ -92,6 +95,10 @@ public:
         std::function<void(const QString &interviewId)> selectInterview;
         /// Starts the scheduled interview through the workspace's start guard.
         std::function<void(const QString &interviewId)> startScheduledInterview;
+        /// The workspace's detail sheet of the candidate whose identifier reads so.
+        std::function<void(const QString &candidateId)> openCandidate;
+        /// Shows the role whose identifier reads so.
+        std::function<void(const QString &postingId)> selectJobPosting;
     };
 
     struct Services
@@ -129,6 +136,7 @@ public:
     [[nodiscard]] HomeRowModel *upcoming() const { return m_upcoming; }
     [[nodiscard]] int upcomingCount() const { return m_upcomingCount; }
     [[nodiscard]] HomeRowModel *insights() const { return m_insights; }
+    [[nodiscard]] WeekFeed *week() const { return m_week; }
     [[nodiscard]] int recommendationCount() const { return int(m_recommendations.size()); }
     [[nodiscard]] QString errorText() const { return m_errorText; }
 
@@ -172,6 +180,11 @@ public:
     Q_INVOKABLE void copyInsight(const QString &key);
     Q_INVOKABLE void dismissError();
 
+    // --- Your Week ---------------------------------------------------------------------------
+    /// Opens the detail sheet of the workspace's candidate @p candidateID; nothing when the
+    /// candidate is no longer in the workspace.
+    void openActivityCandidate(const PersistentIdentifier &candidateID);
+
 Q_SIGNALS:
     void changed();
     void sheetsChanged();
@@ -203,6 +216,7 @@ private:
 
     HomeRowModel *m_upcoming;
     HomeRowModel *m_insights;
+    WeekFeed *m_week;
     HomeDerived::Counts m_counts;
     QList<PipelineRecommendation> m_recommendations;
     QList<HomeDerived::NotableInsight> m_notable;

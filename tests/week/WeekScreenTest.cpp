@@ -1,0 +1,298 @@
+// SPDX-License-Identifier: MIT
+// Your Week on the home screen in the main window, offscreen, driven by real clicks and keys:
+// an empty week (the dashed card, no count); a full one (today cut to three rows, yesterday,
+// the earlier days) whose "Show 3 more" opens the day for good; a row's detail card opened and
+// closed by clicks on its row, moved by a click on another, and by Space and Escape from the
+// keyboard; the row's menu copying its sentence and showing its role; the card's link opening
+// the candidate's sheet. Saved as PNG in English and Russian, with no QML warning.
+#include "app/DashboardFixture.h"
+#include "app/ShellScreenDriver.h"
+
+#include "DashboardSheets.h"
+#include "model/ConsentLog.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace WeekScreenTestFile {
+
+using namespace DashboardTest;
+using Destination = DashboardViewModel::Destination;
+
+namespace {
+
+const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
+
+class WeekScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
+{
+protected:
+    void finishOnboarding()
+    {
+        ada->setSetupCompleted(true);
+        context().insert(new ConsentLog(ConsentLog::Fields{ada, QString::fromLatin1(ConsentLog::kRecordingAcknowledgment),
+                                                           true, time.now()}));
+        ada->setOnboardingCompleted(true);
+    }
+    Candidate *addedAt(const QString &name, JobPosting *role, qint64 secondsAgo)
+    {
+        Candidate *c = candidate(name, role);
+        c->setAddedAt(time.now().addSecs(-secondsAgo));
+        c->setUpdatedAt(c->addedAt());
+        return c;
+    }
+    void seedWeek()
+    {
+        backend = posting(QStringLiteral("Senior Backend Engineer"), home, ada, 30 * 24 * 60);
+        posting(QStringLiteral("Product Designer"), home, ada, 2 * 24 * 60);
+        lovelace = addedAt(QStringLiteral("Ada Lovelace"), backend, 40 * 60);
+        lovelace->setExtractedRole(QStringLiteral("Staff Engineer"));
+        lovelace->setExtractedSummary(QStringLiteral("Twelve years of payments systems; led the move to event sourcing "
+                                                     "and the team that runs it."));
+        lovelace->setMatchScore(87);
+        lovelace->setStatus(PipelineStatus::Screening);
+        lovelace->setUpdatedAt(time.now().addSecs(-5 * 60));
+        for (int n = 1; n <= 4; ++n)
+            addedAt(QStringLiteral("Applicant %1").arg(n), backend, (10 + n) * 60);
+        Candidate *grace = addedAt(QStringLiteral("Grace Hopper"), backend, 20 * 86400);
+        grace->setStatus(PipelineStatus::Rejected);
+        grace->setUpdatedAt(time.now().addSecs(-86400));
+        interview(QStringLiteral("Technical deep dive"), home, ada, 3 * 24 * 60)
+            ->setCandidateName(QStringLiteral("Frances Allen"));
+    }
+    /// The visible delegates of one kind, top to bottom.
+    static QList<QQuickItem *> rows(ShellTest::ScreenDriver &screen, const char *name)
+    {
+        QList<QQuickItem *> out;
+        QList<QQuickItem *> pending{screen.window()->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem *i = pending.takeLast();
+            if (!i->isVisible())
+                continue;
+            if (i->objectName() == QLatin1String(name))
+                out << i;
+            pending += i->childItems();
+        }
+        std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+        });
+        return out;
+    }
+    static void scrollTo(ShellTest::ScreenDriver &screen, QQuickItem *item)
+    {
+        QQuickItem *scroller = screen.item(QStringLiteral("homeScroller"));
+        ASSERT_NE(scroller, nullptr);
+        const qreal y = item->mapToItem(scroller->property("contentItem").value<QQuickItem *>(), QPointF()).y();
+        const qreal most = std::max<qreal>(0, scroller->property("contentHeight").toReal() - scroller->height());
+        scroller->setProperty("contentY", std::clamp<qreal>(y - 40, 0, most));
+        screen.settle();
+    }
+    static void clickAt(ShellTest::ScreenDriver &screen, QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)
+    {
+        // Left of the middle: the card stands at the row's far end.
+        const QPointF at = item->mapToScene(QPointF(item->width() / 3, item->height() / 2));
+        QTest::mouseClick(screen.window(), button, Qt::NoModifier, at.toPoint());
+        screen.settle();
+    }
+    bool clickPopupItem(ShellTest::ScreenDriver &screen, const QString &name)
+    {
+        QList<QQuickItem *> found = screen.window()->contentItem()->findChildren<QQuickItem *>(name);
+        found += screen.window()->findChildren<QQuickItem *>(name);
+        for (QQuickItem *i : found) {
+            if (!i->isVisible())
+                continue;
+            const QPointF centre = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
+            QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+            screen.settle();
+            return true;
+        }
+        return false;
+    }
+    static QString spokenName(QQuickItem *item)
+    {
+        QAccessibleInterface *a = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        return a ? a->text(QAccessible::Name) : QString();
+    }
+    static QObject *card(ShellTest::ScreenDriver &screen) { return screen.openPopup(QStringLiteral("activityDetailCard")); }
+    static QString cardKey(ShellTest::ScreenDriver &screen)
+    {
+        QObject *open = card(screen);
+        return open ? open->property("shownKey").toString() : QString();
+    }
+
+    JobPosting *backend = nullptr;
+    Candidate *lovelace = nullptr;
+};
+
+TEST_P(WeekScreen, AnEmptyWeekSaysSo)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    finishOnboarding();
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    smoke.window()->resize(1280, 860);
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("weekEmptyCard")); }))
+        << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
+    screen.settle();
+    EXPECT_FALSE(screen.shows(QStringLiteral("weekFeedCard")));
+    EXPECT_EQ(screen.text(QStringLiteral("weekEmptyTitle")),
+              language == QLatin1String("ru") ? QStringLiteral("Пока пусто — ваша история начинается здесь")
+                                              : QStringLiteral("Nothing yet — your story starts here"));
+    QQuickItem *section = screen.item(QStringLiteral("yourWeekSection"));
+    ASSERT_NE(section, nullptr);
+    scrollTo(screen, section);
+    screen.shoot(QStringLiteral("week-empty"), language);
+
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+TEST_P(WeekScreen, TheWeekIsReadAndWorkedFromTheHomeScreen)
+{
+    const QString language = GetParam();
+    const bool ru = language == QLatin1String("ru");
+    ShellTest::InterfaceLanguage scope(language);
+    seedWeek();
+    finishOnboarding();
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    smoke.window()->resize(1280, 860);
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("weekFeedCard")); }))
+        << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
+    DashboardViewModel *d = shell->dashboard();
+    ASSERT_NE(d, nullptr);
+    screen.settle();
+
+    // Today cut to three of its six, yesterday's one, the two of the days before.
+    QList<QQuickItem *> shown = rows(screen, "weekRow");
+    ASSERT_EQ(shown.size(), 6);
+    const auto texts = [&] {
+        QStringList out;
+        for (QQuickItem *row : rows(screen, "weekRow"))
+            out << row->property("text").toString();
+        return out;
+    };
+    EXPECT_EQ(texts().first(), ru ? QStringLiteral("Ada Lovelace — переход на скрининг")
+                                  : QStringLiteral("Ada Lovelace — moved to screening"));
+    EXPECT_EQ(texts().at(3), ru ? QStringLiteral("Grace Hopper — отказ") : QStringLiteral("Grace Hopper — not moving forward"));
+    QList<QQuickItem *> labels = rows(screen, "weekGroupLabel");
+    ASSERT_EQ(labels.size(), 3);
+    EXPECT_EQ(labels.first()->property("text").toString(), ru ? QStringLiteral("Сегодня") : QStringLiteral("Today"));
+    QQuickItem *more = screen.item(QStringLiteral("weekShowMore"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->property("text").toString(), ru ? QStringLiteral("Показать ещё 3") : QStringLiteral("Show 3 more"));
+    // Every control of the feed says what it is to a screen reader.
+    EXPECT_EQ(spokenName(more), more->property("text").toString());
+    EXPECT_EQ(spokenName(shown.first()), texts().first() + (ru ? QStringLiteral(", 5 минут назад") : QStringLiteral(", 5 minutes ago")));
+    scrollTo(screen, labels.first());
+    screen.shoot(QStringLiteral("week-collapsed"), language);
+
+    // "Show 3 more" by click: all of today, and no button any more.
+    clickAt(screen, more);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return rows(screen, "weekRow").size() == 9;
+    }));
+    EXPECT_FALSE(screen.shows(QStringLiteral("weekShowMore")));
+    screen.shoot(QStringLiteral("week-expanded"), language);
+
+    // A click on a row opens its card; a second click on it closes it.
+    shown = rows(screen, "weekRow");
+    QQuickItem *first = shown.at(0);
+    QQuickItem *second = shown.at(1);
+    clickAt(screen, first);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return card(screen) != nullptr; }));
+    EXPECT_EQ(cardKey(screen), first->property("key").toString());
+    EXPECT_TRUE(screen.shows(QStringLiteral("activityCandidateLink")));
+    EXPECT_TRUE(screen.shows(QStringLiteral("activityRoleLink")));
+    EXPECT_TRUE(screen.shows(QStringLiteral("activityMatchPill")));
+    EXPECT_FALSE(screen.text(QStringLiteral("activityDetailDate")).isEmpty());
+    EXPECT_EQ(spokenName(screen.item(QStringLiteral("activityCandidateLink"))), QStringLiteral("Ada Lovelace"));
+    EXPECT_EQ(spokenName(screen.item(QStringLiteral("activityRoleLink"))), QStringLiteral("Staff Engineer"));
+    screen.shoot(QStringLiteral("week-detail-card"), language);
+    clickAt(screen, first);
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return card(screen) == nullptr;
+    }));
+    EXPECT_FALSE(first->property("active").toBool());
+
+    // Open on one row, then a click on another moves the card there.
+    clickAt(screen, first);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cardKey(screen) == first->property("key").toString(); }));
+    clickAt(screen, second);
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return cardKey(screen) == second->property("key").toString();
+    }));
+    screen.key(Qt::Key_Escape);
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return card(screen) == nullptr;
+    }));
+
+    // By keyboard: Space on a row opens its card, Escape closes it and leaves the row focused.
+    first->forceActiveFocus(Qt::TabFocusReason);
+    screen.key(Qt::Key_Space);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cardKey(screen) == first->property("key").toString(); }));
+    screen.key(Qt::Key_Escape);
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return card(screen) == nullptr;
+    }));
+    EXPECT_TRUE(first->hasActiveFocus());
+
+    // The row's menu copies its sentence, and only that.
+    clickAt(screen, second, Qt::RightButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.openPopup(QStringLiteral("weekRowMenu")) != nullptr; }));
+    screen.shoot(QStringLiteral("week-menu"), language);
+    ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuCopyActivity")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), second->property("text").toString());
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return !screen.openPopup(QStringLiteral("weekRowMenu"));
+    }));
+    EXPECT_EQ(card(screen), nullptr) << "the click on the menu opened no card under it";
+
+    // The card's candidate link, by click: the card closes and the candidate's sheet opens.
+    clickAt(screen, first);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return card(screen) != nullptr; }));
+    ASSERT_TRUE(screen.click(QStringLiteral("activityCandidateLink")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return screen.shows(QStringLiteral("candidateDetailSheet"));
+    }));
+    EXPECT_EQ(d->sheets()->sheet(), DashboardSheets::Sheet::CandidateDetail);
+    EXPECT_EQ(card(screen), nullptr) << "the click on the link opened no card of a row under it";
+    screen.shoot(QStringLiteral("week-candidate"), language);
+    d->sheets()->close();
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return !screen.openPopup(QStringLiteral("dashboardSheetPopup"));
+    }));
+
+    // The menu's "View Role", by keyboard: the menu key on the row, then the entry.
+    first->forceActiveFocus(Qt::TabFocusReason);
+    screen.key(Qt::Key_Menu);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.openPopup(QStringLiteral("weekRowMenu")) != nullptr; }));
+    ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuViewRole")));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return d->selectionKind() == Destination::JobPosting; }));
+    EXPECT_EQ(d->selectionId(), backend->persistentModelID().toString());
+
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WeekScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
+                         [](const auto &info) { return info.param.toStdString(); });
+
+} // namespace
+
+} // namespace WeekScreenTestFile
