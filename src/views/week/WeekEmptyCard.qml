@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import QtQuick.Shapes
 import VELQ.Kit
 
 // What Your Week shows before anything happened this week: a tray, a title and a line of
@@ -19,29 +18,11 @@ Item {
         color: Theme.quaternaryFill
         opacity: 0.6
     }
-    Shape {
-        id: outline
+    DashedOutline {
         anchors.fill: parent
-        readonly property real r: Math.min(10, width / 2, height / 2)
-
-        ShapePath {
-            strokeColor: Theme.separator
-            strokeWidth: 1
-            fillColor: "transparent"
-            strokeStyle: ShapePath.DashLine
-            // The pattern counts in line widths: dashes of 6 with gaps of 4.
-            dashPattern: [6, 4]
-            startX: outline.r
-            startY: 0.5
-            PathLine { x: outline.width - outline.r; y: 0.5 }
-            PathArc { x: outline.width - 0.5; y: outline.r; radiusX: outline.r; radiusY: outline.r }
-            PathLine { x: outline.width - 0.5; y: outline.height - outline.r }
-            PathArc { x: outline.width - outline.r; y: outline.height - 0.5; radiusX: outline.r; radiusY: outline.r }
-            PathLine { x: outline.r; y: outline.height - 0.5 }
-            PathArc { x: 0.5; y: outline.height - outline.r; radiusX: outline.r; radiusY: outline.r }
-            PathLine { x: 0.5; y: outline.r }
-            PathArc { x: outline.r; y: 0.5; radiusX: outline.r; radiusY: outline.r }
-        }
+        radius: 10
+        dash: 6
+        color: Theme.separator
     }
     Column {
         id: content
