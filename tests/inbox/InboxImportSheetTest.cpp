@@ -247,7 +247,7 @@ TEST_F(Sheet, ImportLatestReadsGmailOnlyAndATokenGoneBehindTheSheetIsItsFailure)
     vm->importLatest();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return vm->hasResult() && !vm->isSyncing(); }, 30000));
     EXPECT_TRUE(vm->resultClean());
-    EXPECT_EQ(vm->resultSummary(), QStringLiteral("Scanned 1 \u00B7 imported 1 \u00B7 updated 0 \u00B7 failed 0"));
+    EXPECT_EQ(vm->resultSummary(), QStringLiteral("Scanned 1 \u00B7 imported 1 \u00B7 updated 0"));
     EXPECT_EQ(server.requestCount(QStringLiteral("/v1.0/me/mailFolders/inbox/messages")), 0) << "Gmail only";
     EXPECT_TRUE(vm->errorMessage().isEmpty());
 
@@ -258,7 +258,7 @@ TEST_F(Sheet, ImportLatestReadsGmailOnlyAndATokenGoneBehindTheSheetIsItsFailure)
     vm->importLatest();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !results.isEmpty() && !vm->isSyncing(); }, 30000));
     EXPECT_FALSE(vm->resultClean());
-    EXPECT_EQ(vm->resultSummary(), QStringLiteral("Scanned 0 \u00B7 imported 0 \u00B7 updated 0 \u00B7 failed 1"));
+    EXPECT_EQ(vm->resultSummary(), QStringLiteral("No recent messages found."));
     EXPECT_EQ(vm->resultFailures(), QStringList{QStringLiteral("Add an access token for Gmail before syncing.")});
     EXPECT_EQ(vm->errorMessage(), QStringLiteral("Add an access token for Gmail before syncing."));
 }

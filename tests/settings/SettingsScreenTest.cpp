@@ -23,7 +23,7 @@ namespace {
 const QUrl kWindow(QStringLiteral("qrc:/VELQ/Settings/SettingsWindow.qml"));
 
 /// The desktop's calendar as far as the Audio tab needs it: a service that answers.
-struct AnsweringCalendar final : CalendarStore
+struct QuietCalendar final : CalendarStore
 {
     QCoro::Task<CalendarSaveResult> saveEvent(CalendarEventDraft) override { co_return CalendarSaveResult{}; }
     QCoro::Task<bool> cancelEvent(QString) override { co_return false; }
@@ -52,7 +52,7 @@ TEST_P(SettingsScreen, EveryTabInTheWindow)
     ada->setInterviewFrequency(QStringLiteral("2-3 times/week"));
     ada->setTeamSize(QStringLiteral("Just me"));
     QTemporaryDir noPrograms;
-    AnsweringCalendar store;
+    QuietCalendar store;
     CalendarAccess calendarAccess(store);
     CalendarConsentRequest consent;
     calendarAccess.setPrompt(&consent);

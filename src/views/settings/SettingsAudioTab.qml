@@ -25,6 +25,20 @@ ScrollView {
     readonly property bool windowActive: root.Window.active
     onWindowActiveChanged: if (root.shown && root.windowActive) root.viewModel.refresh()
 
+    // A hint appears under the last button: it scrolls into view once placed.
+    Connections {
+        target: root.viewModel
+        function onSettingsHintChanged() {
+            if (root.viewModel.settingsHint.length > 0)
+                Qt.callLater(root.showEnd)
+        }
+    }
+    function showEnd() {
+        const flick = root.contentItem as Flickable
+        if (flick)
+            flick.contentY = Math.max(0, flick.contentHeight - flick.height)
+    }
+
     ColumnLayout {
         width: root.availableWidth - 40
         x: 20
