@@ -50,23 +50,31 @@ window_of() {
   return 1
 }
 
+# A window manager gives the app's windows the keyboard focus, as on a desktop.
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+
+# Keys and clicks as the user makes them, into the window $1 once it has the focus.
+press() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; shift; xdotool key "$@"; }
+
 "$app" >"$work/app1.log" 2>&1 &
 old=$!
 pids+=("$old")
 main=$(window_of VELQ 1100x750) || fail "no main window"
 
 # Settings… by its shortcut.
-xdotool key --window "$main" ctrl+comma
+press "$main" ctrl+comma
 settings=$(window_of Settings 480x580) || fail "Ctrl+, opened no 480x580 settings window"
 sleep 1
 import -window root "$shots/settings-xvfb-opened.png"
 
 # The language picker sits at the right of the Preferences tab's first row: open it, go down
 # to Русский and take it; the restart alert comes up with "Restart Now" focused.
+xdotool windowactivate --sync "$settings" >/dev/null 2>&1 || true
 xdotool mousemove --window "$settings" 350 108 click 1
 sleep 1
-xdotool key --window "$settings" Down
-xdotool key --window "$settings" Return
+press "$settings" Down
+press "$settings" Return
 for _ in $(seq 100); do
   grep -q "AppLanguage=ru" "$XDG_CONFIG_HOME"/*/*.conf "$XDG_CONFIG_HOME"/*.conf 2>/dev/null && break
   sleep 0.1
@@ -74,7 +82,7 @@ done
 grep -rq "AppLanguage=ru" "$XDG_CONFIG_HOME" || fail "choosing Русский stored no AppLanguage=ru"
 sleep 1
 import -window root "$shots/settings-xvfb-restart-alert.png"
-xdotool key --window "$settings" Return
+press "$settings" Return
 
 # The old process ends by itself...
 for _ in $(seq 600); do kill -0 "$old" 2>/dev/null || break; sleep 0.1; done
@@ -94,7 +102,7 @@ running=$(instances)
 [ "$running" = "$new" ] || fail "after a later launch, expected only $new, found: $running"
 
 # The new instance speaks Russian: its settings window is "Настройки".
-xdotool key --window "$main" ctrl+comma
+press "$main" ctrl+comma
 window_of "Настройки" 480x580 >/dev/null || fail "the restarted app's settings window is not in Russian"
 sleep 1
 import -window root "$shots/settings-xvfb-restarted-ru.png"
