@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 
 using ShellTest::ShellFixture;
 
@@ -177,9 +178,13 @@ TEST_F(ShellFixture, SettingsOpensWithItsShortcutOnceAndStartsAfreshAfterClosing
     ASSERT_NE(first, nullptr);
     first->setCurrentTab(SettingsViewModel::Tab::Data);
 
-    // Asked for again while open: the same window and model come forward.
-    screen.key(Qt::Key_Comma, Qt::ControlModifier);
+    // "Settings…" again while it is open: the same window and model come forward.
+    QObject *command = child(root, "settingsAction");
+    ASSERT_NE(command, nullptr);
+    QSignalSpy raised(shell.get(), &ShellViewModel::settingsRaiseRequested);
+    QMetaObject::invokeMethod(command, "trigger");
     screen.settle();
+    EXPECT_EQ(raised.size(), 1);
     EXPECT_EQ(settingsWindow(), opened);
     EXPECT_EQ(shell->settings(), first);
 
@@ -187,7 +192,7 @@ TEST_F(ShellFixture, SettingsOpensWithItsShortcutOnceAndStartsAfreshAfterClosing
     QPointer<SettingsViewModel> gone(first);
     opened->close();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return gone.isNull() && settingsWindow() == nullptr; }));
-    screen.key(Qt::Key_Comma, Qt::ControlModifier);
+    QMetaObject::invokeMethod(command, "trigger");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return settingsWindow() && settingsWindow()->isVisible(); }));
     ASSERT_NE(shell->settings(), nullptr);
     EXPECT_EQ(shell->settings()->currentTab(), SettingsViewModel::Tab::Preferences);
