@@ -25,7 +25,9 @@ AbstractButton {
     }
 
     implicitWidth: 200
-    implicitHeight: Math.max(30, shownText.implicitHeight + 12)
+    implicitHeight: Math.max(30, root.implicitContentHeight + 12)
+    leftPadding: 10
+    rightPadding: 28
     focusPolicy: Qt.StrongFocus
     font: Theme.body
     Accessible.role: Accessible.ComboBox
@@ -41,29 +43,21 @@ AbstractButton {
         border.width: root.visualFocus ? 2 : 1
         border.color: root.visualFocus ? Theme.appTeal : Theme.glassBorder
     }
-    contentItem: Item {
-        Text {
-            id: shownText
-            anchors.left: parent.left
-            anchors.right: chevron.left
-            anchors.leftMargin: 10
-            anchors.rightMargin: 6
-            anchors.verticalCenter: parent.verticalCenter
-            text: root.shown
-            textFormat: Text.PlainText
-            font: root.font
-            color: root.enabled ? Theme.primary : Theme.tertiary
-            elide: Text.ElideRight
-        }
-        SymbolImage {
-            id: chevron
-            anchors.right: parent.right
-            anchors.rightMargin: 10
-            anchors.verticalCenter: parent.verticalCenter
-            symbol: "chevron.up.chevron.down"
-            pointSize: Theme.caption2.pixelSize
-            color: Theme.secondary
-        }
+    contentItem: Text {
+        text: root.shown
+        textFormat: Text.PlainText
+        font: root.font
+        color: root.enabled ? Theme.primary : Theme.tertiary
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+    SymbolImage {
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        symbol: "chevron.up.chevron.down"
+        pointSize: Theme.caption2.pixelSize
+        color: Theme.secondary
     }
 
     KitMenu {

@@ -25,14 +25,6 @@ ScrollView {
     readonly property bool windowActive: root.Window.active
     onWindowActiveChanged: if (root.shown && root.windowActive) root.viewModel.refresh()
 
-    // A hint appears under the last button: it scrolls into view once placed.
-    Connections {
-        target: root.viewModel
-        function onSettingsHintChanged() {
-            if (root.viewModel.settingsHint.length > 0)
-                Qt.callLater(root.showEnd)
-        }
-    }
     function showEnd() {
         const flick = root.contentItem as Flickable
         if (flick)
@@ -140,6 +132,9 @@ ScrollView {
             Text {
                 objectName: "settingsHint"
                 visible: root.viewModel.settingsHint.length > 0
+                // It appears under the last button: scrolled into view once placed.
+                onVisibleChanged: if (visible) root.showEnd()
+                onHeightChanged: if (visible) root.showEnd()
                 Layout.fillWidth: true
                 text: root.viewModel.settingsHint
                 textFormat: Text.PlainText
