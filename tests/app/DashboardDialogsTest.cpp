@@ -10,15 +10,21 @@
 #include "DashboardSheets.h"
 #include "DeleteConfirmations.h"
 #include "FolderSheetViewModel.h"
+#include "InboxImportViewModel.h"
 #include "PastInterviewHost.h"
+#include "ReviewQueueModel.h"
+#include "ReviewQueueScreen.h"
 #include "SidebarActions.h"
 #include "ScheduledStart.h"
 #include "audio/CaptureError.h"
 #include "audio/ScreenRecordingPermission.h"
+#include "integrations/InboxService.h"
+#include "model/Candidate.h"
 #include "model/TeamMember.h"
 #include "Utilities/UserDefaults.h"
 
 #include <QAbstractItemModelTester>
+#include <QSettings>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -419,6 +425,49 @@ TEST_F(DashboardDialogs, EveryWayInOpensTheExportSheetOfItsInterview)
     EXPECT_EQ(host.detail()->interview(), second);
     host.detail()->exportInterview();
     EXPECT_TRUE(shownFor(second));
+}
+
+TEST_F(DashboardDialogs, TheReviewScreensImportButtonOpensTheInboxSheetWithTheActiveRoles)
+{
+    JobPosting *backend = posting(QStringLiteral("Backend Engineer"), home, ada, 2);
+    JobPosting *closed = posting(QStringLiteral("Designer"), home, ada, 1);
+    closed->setIsActive(false);
+    settle();
+    DashboardViewModel &d = dashboard();
+    DashboardSheets &sheets = *d.sheets();
+    d.pickDestination(Destination::Review);
+    ReviewQueueScreen review;
+    review.setNavigation(d.navigation());
+    ASSERT_NE(review.queue(), nullptr);
+
+    // Without the app's inbox service there is no sheet to show.
+    review.queue()->importEmail();
+    EXPECT_EQ(sheets.sheet(), Sheet::NoSheet);
+
+    QSettings stored(dir.filePath(QStringLiteral("inbox.ini")), QSettings::IniFormat);
+    KeychainService mailKeys(QStringLiteral("com.velq.ai.test.inbox.%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
+    InboxTokenStore tokens(mailKeys, stored);
+    InboxService inbox(tokens, context(), nullptr);
+    sheets.setInboxService(&inbox);
+    review.queue()->importEmail();
+    ASSERT_EQ(sheets.sheet(), Sheet::InboxImport);
+    EXPECT_EQ(sheets.source(), QStringLiteral("InboxImportSheet.qml"));
+    InboxImportViewModel *sheet = sheets.inboxSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheets.sheetModel(), sheet);
+    EXPECT_EQ(sheet->roleOptions(), (QStringList{QStringLiteral("All roles"), QStringLiteral("Backend Engineer")}))
+        << "the workspace's active roles only";
+
+    // A pasted application imported into the role closes the sheet.
+    sheet->setSelectedRoleIndex(1);
+    sheet->setFromHeader(QStringLiteral("Grace Park <grace.park@example.com>"));
+    ASSERT_TRUE(sheet->importPasted());
+    EXPECT_EQ(sheets.sheet(), Sheet::NoSheet);
+    const QList<Candidate *> inRole = backend->candidates();
+    EXPECT_EQ(std::count_if(inRole.begin(), inRole.end(),
+                            [](const Candidate *c) { return c->email() == QStringLiteral("grace.park@example.com"); }),
+              1);
+    sheets.setInboxService(nullptr);
 }
 
 // --- command palette ------------------------------------------------------------------------

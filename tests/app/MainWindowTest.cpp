@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 
 using ShellTest::ShellFixture;
 
@@ -149,5 +150,53 @@ TEST_F(ShellFixture, TheWindowOpensWhereAndAsLargeAsItWasLeft)
     ASSERT_NE(smoke.load(main, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr);
     EXPECT_GE(smoke.window()->width(), 900);
     EXPECT_GE(smoke.window()->height(), 600);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST_F(ShellFixture, SettingsOpensWithItsShortcutOnceAndStartsAfreshAfterClosing)
+{
+    ShellTest::InterfaceLanguage scope(QStringLiteral("en"));
+    TestSupport::QmlSmoke smoke;
+    QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/Main.qml")), {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}});
+    ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ShellTest::ScreenDriver screen(smoke);
+    screen.settle();
+    auto settingsWindow = [&]() -> QQuickWindow * {
+        QObject *loader = child(root, "settingsWindowLoader");
+        return loader ? qobject_cast<QQuickWindow *>(loader->property("item").value<QObject *>()) : nullptr;
+    };
+    ASSERT_EQ(settingsWindow(), nullptr) << "made only when first asked for";
+
+    // Ctrl+, in the main window opens the one settings window, 480 × 580 and fixed.
+    screen.key(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return settingsWindow() && settingsWindow()->isVisible(); }));
+    QQuickWindow *opened = settingsWindow();
+    EXPECT_EQ(opened->title(), QStringLiteral("Settings"));
+    EXPECT_EQ(opened->size(), QSize(480, 580));
+    EXPECT_EQ(opened->minimumSize(), opened->maximumSize());
+    SettingsViewModel *first = shell->settings();
+    ASSERT_NE(first, nullptr);
+    first->setCurrentTab(SettingsViewModel::Tab::Data);
+
+    // "Settings…" again while it is open: the same window and model come forward.
+    QObject *command = child(root, "settingsAction");
+    ASSERT_NE(command, nullptr);
+    QSignalSpy raised(shell.get(), &ShellViewModel::settingsRaiseRequested);
+    QMetaObject::invokeMethod(command, "trigger");
+    screen.settle();
+    EXPECT_EQ(raised.size(), 1);
+    EXPECT_EQ(settingsWindow(), opened);
+    EXPECT_EQ(shell->settings(), first);
+
+    // Closed, the window and its model go; the next opening starts from the defaults.
+    QPointer<SettingsViewModel> gone(first);
+    opened->close();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gone.isNull() && settingsWindow() == nullptr; }));
+    QMetaObject::invokeMethod(command, "trigger");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return settingsWindow() && settingsWindow()->isVisible(); }));
+    ASSERT_NE(shell->settings(), nullptr);
+    EXPECT_EQ(shell->settings()->currentTab(), SettingsViewModel::Tab::Preferences);
+    settingsWindow()->close();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shell->settings() == nullptr; }));
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }

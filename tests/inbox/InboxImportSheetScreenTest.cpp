@@ -138,6 +138,7 @@ TEST_P(InboxImportSheetScreen, ConnectImportLatestAndAnswerTheDisconnectQuestion
 TEST_P(InboxImportSheetScreen, PasteAnalyzeAndImportByKeys)
 {
     const QString language = GetParam();
+    const bool ru = language == QLatin1String("ru");
     InterfaceLanguage scope(language);
     const QList<JobPosting *> postings = roles();
     InboxImportViewModel model(*service, context(), postings, WorkspaceScope{});
@@ -154,6 +155,30 @@ TEST_P(InboxImportSheetScreen, PasteAnalyzeAndImportByKeys)
     ASSERT_TRUE(waitUntil([&] { return screen.shows(QStringLiteral("inboxPasteCard")); }));
     EXPECT_FALSE(screen.item(QStringLiteral("inboxAnalyze"))->isEnabled()) << "nothing pasted yet";
     EXPECT_FALSE(screen.shows(QStringLiteral("inboxProviders")));
+
+    // The role by keys: up to "All roles", which imports nowhere and says why, then down to
+    // the first role again.
+    QQuickItem *rolePicker = screen.item(QStringLiteral("inboxRolePicker"));
+    ASSERT_NE(rolePicker, nullptr);
+    EXPECT_EQ(accessibleName(rolePicker), ru ? QString::fromUtf8("Импортировать в") : QStringLiteral("Import to"));
+    rolePicker->forceActiveFocus(Qt::TabFocusReason);
+    screen.key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return rolePicker->property("menuOpen").toBool(); }));
+    screen.settle();
+    screen.shoot(QStringLiteral("inbox-role-menu"), language);
+    screen.key(Qt::Key_Up);
+    screen.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return model.selectedRoleIndex() == 0 && !rolePicker->property("menuOpen").toBool(); }));
+    EXPECT_TRUE(screen.shows(QStringLiteral("inboxImportBlocked")));
+    EXPECT_EQ(rolePicker->property("shown").toString(), ru ? QString::fromUtf8("Все роли") : QStringLiteral("All roles"));
+    rolePicker->forceActiveFocus(Qt::TabFocusReason);
+    screen.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return rolePicker->property("menuOpen").toBool(); }));
+    screen.settle();
+    screen.key(Qt::Key_Down);
+    screen.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return model.selectedRoleIndex() == 1; }));
+    EXPECT_FALSE(screen.shows(QStringLiteral("inboxImportBlocked")));
 
     // The sender by mouse and typing, then Tab to the subject and the body.
     ASSERT_TRUE(screen.click(QStringLiteral("inboxFromField")));

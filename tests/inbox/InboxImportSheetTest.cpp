@@ -4,6 +4,7 @@
 #include "../integrations/InboxFixture.h"
 #include "InboxImportViewModel.h"
 #include "model/Candidate.h"
+#include "model/SqliteConnection.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -108,6 +109,20 @@ TEST_F(Sheet, AnalyzePicksARoleOnlyWhenNoneIsChosen)
     auto vm = open({backend});
     vm->setSelectedRoleIndex(7);
     EXPECT_EQ(vm->selectedRoleIndex(), 0);
+
+    // The chosen role is gone from the store: that is no choice either, and Analyze picks the
+    // first role that still exists and matches.
+    JobPosting *contract = newRole({QStringLiteral("swift")});
+    contract->setTitle(QStringLiteral("iOS Engineer (Contract)"));
+    JobPosting *former = newRole({QStringLiteral("swift")});
+    former->setTitle(QStringLiteral("iOS Engineer"));
+    auto afterDeletion = open({former, backend, contract});
+    ASSERT_EQ(afterDeletion->selectedRoleIndex(), 1);
+    context().deleteRecord(former);
+    afterDeletion->setSubject(QStringLiteral("Application for iOS Engineer"));
+    afterDeletion->analyze();
+    EXPECT_EQ(afterDeletion->selectedRoleIndex(), 3);
+    EXPECT_EQ(afterDeletion->selectedPosting(), contract);
 }
 
 TEST_F(Sheet, ImportTakesTheTextAsItIsNowAndAFailureKeepsEverything)
@@ -160,6 +175,145 @@ TEST_F(Sheet, ImportLatestShowsThreeOfFiveFailuresAndTheFirstInTheBanner)
     EXPECT_FALSE(vm->resultClean());
     EXPECT_EQ(vm->resultSummary(), QStringLiteral("Scanned 5 \u00B7 imported 0 \u00B7 updated 0 \u00B7 failed 5"));
     EXPECT_EQ(vm->errorMessage(), vm->resultFailures().constFirst());
+}
+
+TEST_F(Sheet, OneSignInAtATimeAndASheetOpenedAgainShowsItStillConnecting)
+{
+    HeldBrowser held;
+    service = makeService(&held);
+    auto first = open({});
+    first->connectProvider(QStringLiteral("gmail"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !held.opened.isEmpty(); }));
+    EXPECT_TRUE(row(*first, 0, InboxProviderRows::ConnectingRole).toBool());
+    // A second press, on the same row or the other, starts no second sign-in (nor listener).
+    first->connectProvider(QStringLiteral("gmail"));
+    first->connectProvider(QStringLiteral("outlook"));
+    EXPECT_FALSE(row(*first, 1, InboxProviderRows::ConnectingRole).toBool());
+    EXPECT_EQ(service->connectingProvider(), InboxProvider::gmail);
+
+    // Closed and opened again while the browser still waits: the row still connects, and
+    // Connect there still starts nothing.
+    first.reset();
+    auto second = open({});
+    EXPECT_TRUE(row(*second, 0, InboxProviderRows::ConnectingRole).toBool());
+    EXPECT_FALSE(row(*second, 0, InboxProviderRows::ConnectedRole).toBool());
+    second->connectProvider(QStringLiteral("gmail"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(held.opened.size(), 1);
+
+    // The user answers in the browser: the sign-in started by the closed sheet ends here.
+    follower.openUrl(held.opened.constFirst());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return row(*second, 0, InboxProviderRows::ConnectedRole).toBool(); }, 30000))
+        << qPrintable(second->errorMessage());
+    EXPECT_FALSE(row(*second, 0, InboxProviderRows::ConnectingRole).toBool());
+    EXPECT_TRUE(second->errorMessage().isEmpty());
+    EXPECT_FALSE(awaitTask(tokens.load(InboxProvider::gmail, user)).accessToken.isEmpty());
+    second.reset();
+    service.reset();
+}
+
+TEST_F(Sheet, ABlankStoredTokenShowsNotConnectedAndAConfirmedDisconnectClearsTheBanner)
+{
+    ASSERT_TRUE(connectAndWait(InboxProvider::outlook));
+    awaitTask(keychain.set(QStringLiteral("{\"accessToken\":\"  \\n\"}"), InboxTokenStore::account(InboxProvider::gmail, user)));
+    service = makeService(&follower);
+    auto vm = open({});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return vm->hasConnectedInbox(); }));
+    EXPECT_FALSE(row(*vm, 0, InboxProviderRows::ConnectedRole).toBool()) << "spaces only: not connected";
+    EXPECT_TRUE(row(*vm, 1, InboxProviderRows::ConnectedRole).toBool());
+
+    // Without a role nothing can be imported: the banner says so until the disconnect clears it.
+    vm->importLatest();
+    EXPECT_FALSE(vm->errorMessage().isEmpty());
+    EXPECT_FALSE(vm->isSyncing());
+    vm->requestDisconnect(QStringLiteral("outlook"));
+    EXPECT_EQ(vm->disconnectTitle(), QStringLiteral("Disconnect Outlook?"));
+    vm->confirmDisconnect();
+    EXPECT_TRUE(vm->errorMessage().isEmpty());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !vm->hasConnectedInbox(); }));
+    EXPECT_FALSE(row(*vm, 1, InboxProviderRows::ConnectedRole).toBool());
+    EXPECT_TRUE(awaitTask(tokens.load(InboxProvider::outlook, user)).accessToken.isEmpty());
+}
+
+TEST_F(Sheet, ImportLatestReadsGmailOnlyAndATokenGoneBehindTheSheetIsItsFailure)
+{
+    JobPosting *role = newRole({QStringLiteral("go")});
+    ASSERT_TRUE(connectAndWait(InboxProvider::gmail));
+    ASSERT_TRUE(connectAndWait(InboxProvider::outlook));
+    gmail.addMessage(FakeGmail::message(QStringLiteral("1"), QStringLiteral("Ada Park <ada@example.com>"),
+                                        QStringLiteral("Application"), FakeGmail::part(QStringLiteral("text/plain"), "Go.")));
+    auto vm = open({role});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return vm->hasConnectedInbox(); }));
+    vm->importLatest();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return vm->hasResult() && !vm->isSyncing(); }, 30000));
+    EXPECT_TRUE(vm->resultClean());
+    EXPECT_EQ(vm->resultSummary(), QStringLiteral("Scanned 1 \u00B7 imported 1 \u00B7 updated 0"));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/v1.0/me/mailFolders/inbox/messages")), 0) << "Gmail only";
+    EXPECT_TRUE(vm->errorMessage().isEmpty());
+
+    // The stored token vanished while the sheet still shows Gmail connected.
+    awaitTask(tokens.save({}, InboxProvider::gmail, user));
+    ASSERT_TRUE(vm->hasConnectedInbox());
+    QSignalSpy results(vm.get(), &InboxImportViewModel::resultChanged);
+    vm->importLatest();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !results.isEmpty() && !vm->isSyncing(); }, 30000));
+    EXPECT_FALSE(vm->resultClean());
+    EXPECT_EQ(vm->resultSummary(), QStringLiteral("No recent messages found."));
+    EXPECT_EQ(vm->resultFailures(), QStringList{QStringLiteral("Add an access token for Gmail before syncing.")});
+    EXPECT_EQ(vm->errorMessage(), QStringLiteral("Add an access token for Gmail before syncing."));
+}
+
+TEST_F(Sheet, ImportWithoutAnalyzeClosesTheSheetAndAFailedImportKeepsEveryField)
+{
+    JobPosting *backend = newRole({QStringLiteral("go")});
+    backend->setTitle(QStringLiteral("Backend Engineer"));
+    JobPosting *ios = newRole({QStringLiteral("swift")});
+    ios->setTitle(QStringLiteral("iOS Engineer"));
+    context().save();
+
+    // Without Analyze: parsed and imported in one step, no preview ever made.
+    auto direct = open({backend, ios});
+    QSignalSpy closed(direct.get(), &InboxImportViewModel::dismissRequested);
+    direct->setFromHeader(QStringLiteral("Ada Park <ada@example.com>"));
+    direct->setBodyText(QStringLiteral("I build Go services."));
+    ASSERT_TRUE(direct->importPasted());
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_FALSE(direct->hasPreview());
+    EXPECT_FALSE(direct->isImporting());
+    ASSERT_EQ(context().fetch<Candidate>().size(), 1);
+    EXPECT_EQ(context().fetch<Candidate>().constFirst()->jobPosting(), backend);
+
+    // The store refuses the save: the sheet stays with its fields, preview and role.
+    auto vm = open({backend, ios});
+    QSignalSpy closedAgain(vm.get(), &InboxImportViewModel::dismissRequested);
+    vm->setSelectedRoleIndex(2);
+    vm->setFromHeader(QStringLiteral("Bo Chen <bo@example.com>"));
+    vm->setSubject(QStringLiteral("Application for iOS Engineer"));
+    vm->setBodyText(QStringLiteral("Swift and SwiftUI."));
+    vm->analyze();
+    ASSERT_TRUE(vm->hasPreview());
+    const QVariantMap preview = vm->preview();
+    {
+        SqliteConnection holder(storePath());
+        holder.exec("BEGIN IMMEDIATE");
+        EXPECT_FALSE(vm->importPasted());
+        holder.exec("ROLLBACK");
+    }
+    EXPECT_TRUE(vm->errorMessage().startsWith(QStringLiteral("Could not import application: "))) << qPrintable(vm->errorMessage());
+    EXPECT_TRUE(closedAgain.isEmpty());
+    EXPECT_FALSE(vm->isImporting()) << "Import is offered again";
+    EXPECT_EQ(vm->fromHeader(), QStringLiteral("Bo Chen <bo@example.com>"));
+    EXPECT_EQ(vm->subject(), QStringLiteral("Application for iOS Engineer"));
+    EXPECT_EQ(vm->bodyText(), QStringLiteral("Swift and SwiftUI."));
+    EXPECT_EQ(vm->preview(), preview);
+    EXPECT_FALSE(vm->previewStale());
+    EXPECT_EQ(vm->selectedRoleIndex(), 2);
+    EXPECT_EQ(context().fetch<Candidate>().size(), 1);
+
+    // Tried again once the store is free, it goes in.
+    ASSERT_TRUE(vm->importPasted());
+    EXPECT_EQ(closedAgain.size(), 1);
+    EXPECT_EQ(context().fetch<Candidate>().size(), 2);
 }
 
 } // namespace InboxImportSheetTestFile

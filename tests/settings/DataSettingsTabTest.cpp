@@ -129,6 +129,13 @@ TEST_F(DataTab, ABackupThatCannotBeWrittenOrIsCancelledLeavesNoFile)
     EXPECT_FALSE(data.isExporting());
     EXPECT_FALSE(data.errorText().isEmpty());
     EXPECT_TRUE(data.savedPath().isEmpty());
+    // A folder nobody may write in, root included.
+    data.beginExport();
+    finish(data, [&] { data.saveTo(QUrl::fromLocalFile(QStringLiteral("/proc/velq-backup.json"))); });
+    EXPECT_FALSE(data.isExporting());
+    EXPECT_FALSE(data.errorText().isEmpty());
+    EXPECT_TRUE(data.savedPath().isEmpty());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/velq-backup.json")));
 
     // Cancelled: nothing is written and the button is offered again.
     data.beginExport();

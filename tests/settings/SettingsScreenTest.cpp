@@ -11,7 +11,9 @@
 #include "Motion.h"
 #include "Utilities/InterfaceLanguage.h"
 #include "Utilities/UserDefaults.h"
+#include "CalendarConsentRequest.h"
 #include "audio/ScreenRecordingPermission.h"
+#include "integrations/CalendarAccess.h"
 
 using ShellTest::ScreenDriver;
 using SettingsTest::SettingsFixture;
@@ -19,6 +21,14 @@ using SettingsTest::SettingsFixture;
 namespace {
 
 const QUrl kWindow(QStringLiteral("qrc:/VELQ/Settings/SettingsWindow.qml"));
+
+/// The desktop's calendar as far as the Audio tab needs it: a service that answers.
+struct QuietCalendar final : CalendarStore
+{
+    QCoro::Task<CalendarSaveResult> saveEvent(CalendarEventDraft) override { co_return CalendarSaveResult{}; }
+    QCoro::Task<bool> cancelEvent(QString) override { co_return false; }
+    QCoro::Task<QList<CalendarOccurrence>> occurrences(QDateTime, QDateTime) override { co_return QList<CalendarOccurrence>{}; }
+};
 
 class SettingsScreen : public SettingsFixture, public ::testing::WithParamInterface<QString>
 {
@@ -42,7 +52,14 @@ TEST_P(SettingsScreen, EveryTabInTheWindow)
     ada->setInterviewFrequency(QStringLiteral("2-3 times/week"));
     ada->setTeamSize(QStringLiteral("Just me"));
     QTemporaryDir noPrograms;
+    QuietCalendar store;
+    CalendarAccess calendarAccess(store);
+    CalendarConsentRequest consent;
+    calendarAccess.setPrompt(&consent);
+    calendarAccess.setConsent(CalendarConsent::NotAsked);
+    calendar = &calendarAccess;
     SettingsViewModel::Settings settings;
+    settings.calendarConsent = &consent;
     settings.searchPaths = {noPrograms.path()};
     QList<QUrl> openedPages;
     settings.openUrl = [&openedPages](const QUrl &url) { openedPages.append(url); };
@@ -83,6 +100,16 @@ TEST_P(SettingsScreen, EveryTabInTheWindow)
     ASSERT_TRUE(screen.click(QStringLiteral("openCalendarSettingsButton")));
     ASSERT_TRUE(screen.shows(QStringLiteral("settingsHint")));
     screen.shoot(QStringLiteral("settings-audio"), language);
+
+    // "Request Calendar Access" asks the app's own question in this window; Allow grants it.
+    ASSERT_TRUE(screen.click(QStringLiteral("requestCalendarButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return consent.asking() && screen.made(QStringLiteral("calendarConsentDialog")); }));
+    screen.settle();
+    screen.shoot(QStringLiteral("settings-audio-calendar-question"), language);
+    ASSERT_TRUE(screen.click(QStringLiteral("calendarConsentAllow")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return audio.calendarGranted() && !audio.isRequestingCalendarPermission(); }));
+    EXPECT_EQ(screen.text(QStringLiteral("calendarRowValue")), russian ? QStringLiteral("Выдано") : QStringLiteral("Granted"));
+    EXPECT_TRUE(screen.shows(QStringLiteral("stopUsingCalendarButton")));
 
     ASSERT_TRUE(screen.click(QStringLiteral("dataTab")));
     DataSettingsTabModel &data = *settingsModel.data();
@@ -130,6 +157,9 @@ TEST_P(SettingsScreen, EveryTabInTheWindow)
 
     EXPECT_TRUE(smoke->warnings().isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
     smoke.reset();
+    model.reset();
+    calendar = nullptr;
+    calendarAccess.setConsent(CalendarConsent::NotAsked);
     UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QStringLiteral("en"));
 }
 

@@ -204,15 +204,16 @@ Rectangle {
                         font: Theme.body
                         color: Theme.primary
                     }
-                    ComboBox {
+                    MenuPicker {
                         id: rolePicker
                         objectName: "inboxRolePicker"
+                        anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(320, sheetContent.width - roleLabel.width - 12)
-                        model: root.viewModel.roleOptions
-                        currentIndex: root.viewModel.selectedRoleIndex
-                        font: Theme.body
+                        choices: root.viewModel.roleOptions
+                        selected: root.viewModel.selectedRoleIndex
+                        shown: root.viewModel.roleOptions[root.viewModel.selectedRoleIndex] ?? ""
                         Accessible.name: roleLabel.text
-                        onActivated: index => root.viewModel.selectedRoleIndex = index
+                        onChosen: index => root.viewModel.selectedRoleIndex = index
                     }
                 }
                 Text {

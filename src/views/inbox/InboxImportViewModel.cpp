@@ -358,7 +358,8 @@ void InboxImportViewModel::analyze()
     const QString hint = m_draft->roleHint->toLower();
     for (qsizetype i = 0; i < m_postings.size(); ++i) {
         const QPointer<JobPosting> &p = m_postings.at(i);
-        if (!p)
+        // A role deleted while the sheet is open can take no candidate.
+        if (!p || p->isDeleted())
             continue;
         const QString title = p->title().toLower();
         if (title.contains(hint) || hint.contains(title)) {

@@ -25,6 +25,12 @@ ScrollView {
     readonly property bool windowActive: root.Window.active
     onWindowActiveChanged: if (root.shown && root.windowActive) root.viewModel.refresh()
 
+    function showEnd() {
+        const flick = root.contentItem as Flickable
+        if (flick)
+            flick.contentY = Math.max(0, flick.contentHeight - flick.height)
+    }
+
     ColumnLayout {
         width: root.availableWidth - 40
         x: 20
@@ -126,6 +132,9 @@ ScrollView {
             Text {
                 objectName: "settingsHint"
                 visible: root.viewModel.settingsHint.length > 0
+                // It appears under the last button: scrolled into view once placed.
+                onVisibleChanged: if (visible) root.showEnd()
+                onHeightChanged: if (visible) root.showEnd()
                 Layout.fillWidth: true
                 text: root.viewModel.settingsHint
                 textFormat: Text.PlainText

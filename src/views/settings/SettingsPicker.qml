@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import VELQ.Kit
 
@@ -27,21 +26,13 @@ RowLayout {
         color: Theme.primary
         elide: Text.ElideRight
     }
-    ComboBox {
-        id: box
+    MenuPicker {
         objectName: root.objectName + "Box"
         Layout.preferredWidth: 200
-        model: root.choices
-        currentIndex: root.selected
-        // The owner's text of its value, also while the rows are being replaced (a language change).
-        displayText: root.shown
-        onCountChanged: box.currentIndex = Qt.binding(() => root.selected)
-        font: Theme.body
+        choices: root.choices
+        selected: root.selected
+        shown: root.shown
         Accessible.name: root.label
-        onActivated: index => {
-            root.chosen(index)
-            // The owner's value decides the row shown, also after a choice it refused.
-            box.currentIndex = Qt.binding(() => root.selected)
-        }
+        onChosen: index => root.chosen(index)
     }
 }

@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import VELQ.Calendar
 import VELQ.Kit
 import VELQ.Settings
 
@@ -110,13 +109,13 @@ Window {
         }
     }
 
-    Loader {
-        active: root.viewModel.calendarConsent !== null
-        anchors.centerIn: parent
-        sourceComponent: CalendarConsentDialog {
-            parent: Overlay.overlay
-            request: root.viewModel.calendarConsent
-        }
+    // The app's calendar question, asked from the Audio tab; made by file, as a bound file
+    // cannot hand a loader a component of its own.
+    MadeOnDemand {
+        objectName: "calendarConsentLoader"
+        wanted: root.viewModel.calendarConsent !== null
+        part: "qrc:/VELQ/Calendar/CalendarConsentDialog.qml"
+        partProperties: ({ parent: Overlay.overlay, request: root.viewModel.calendarConsent })
     }
 
     Dialog {
