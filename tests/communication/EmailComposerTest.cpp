@@ -361,6 +361,20 @@ TEST_F(Fixture, RescheduleMovesOnlyAPendingLatestInterviewAndNeverCallsTheCalend
         EXPECT_EQ(older->scheduledAt(), std::nullopt) << "only the latest interview moves";
         EXPECT_EQ(latest->calendarEventIdentifier(), std::nullopt);
     }
+
+    // A candidate without interviews: no record is touched, and the mail still goes out.
+    Candidate *bo = candidate(QStringLiteral("Bo Chen"), QStringLiteral("bo@example.com"));
+    auto model = composer(bo);
+    QSignalSpy dismissed(model.get(), &EmailComposerViewModel::dismissRequested);
+    model->chooseIntent(QStringLiteral("reschedule"));
+    ASSERT_TRUE(waitUntil([&] { return !model->isGenerating(); }));
+    model->setSubject(QStringLiteral("New time"));
+    QFile::remove(desktop.recordPath());
+    model->openInMail();
+    ASSERT_TRUE(waitUntil([&] { return dismissed.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !desktop.recordedArguments().isEmpty(); }));
+    EXPECT_TRUE(desktop.recordedArguments().value(1).startsWith(QStringLiteral("mailto:bo@example.com?")));
+    EXPECT_EQ(context().fetch<Interview>().size(), 10) << "the five cases' interviews, and no new one";
 }
 
 } // namespace
