@@ -327,7 +327,7 @@
     </message>
     <message>
         <source>Interview Fit</source>
-        <translation>Итог собеседования</translation>
+        <translation>Собеседование</translation>
     </message>
     <message>
         <source>AI Summary</source>

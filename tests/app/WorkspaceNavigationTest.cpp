@@ -6,7 +6,10 @@
 #include "DashboardFixture.h"
 #include "DashboardSheets.h"
 #include "DeleteConfirmations.h"
+#include "HomeSuggestions.h"
+#include "HomeViewModel.h"
 #include "WorkspaceNavigation.h"
+#include "model/PipelineRecommendation.h"
 
 #include <QSignalSpy>
 
@@ -115,6 +118,21 @@ TEST_F(WorkspaceNavigationTest, CandidateSheetsOpenTheComposerAndTheHandOffForTh
     ASSERT_NE(composer, nullptr);
     EXPECT_EQ(composer->resolvedCandidate(), placed);
     EXPECT_EQ(composer->initialIntent(), EmailIntent::Reschedule);
+    // The review queue's reply and a home suggestion name the kind of e-mail they want drafted.
+    navigation.composeEmail(navigationIdOf(placed), EmailIntent::Acknowledgment);
+    composer = qobject_cast<EmailComposerViewModel *>(sheets.sheetModel());
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(composer->resolvedCandidate(), placed);
+    EXPECT_EQ(composer->initialIntent(), EmailIntent::Acknowledgment);
+    HomeSuggestions suggestions;
+    suggestions.setNavigation(&navigation);
+    PipelineRecommendation invite;
+    invite.candidateID = placed->persistentModelID();
+    suggestions.execute(invite, SuggestedAction::sendEmail(EmailIntent::Invite));
+    composer = qobject_cast<EmailComposerViewModel *>(sheets.sheetModel());
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(composer->resolvedCandidate(), placed);
+    EXPECT_EQ(composer->initialIntent(), EmailIntent::Invite);
     navigation.openSheet(Sheet::ComposeEmail);
     composer = qobject_cast<EmailComposerViewModel *>(sheets.sheetModel());
     ASSERT_NE(composer, nullptr);

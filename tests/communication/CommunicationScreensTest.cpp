@@ -8,6 +8,7 @@
 #include "../app/ShellScreenDriver.h"
 #include "QmlSmoke.h"
 
+#include "AnimationClock.h"
 #include "HandoffSheetViewModel.h"
 #include "model/CandidateTimelineEvent.h"
 #include "model/Interview.h"
@@ -37,6 +38,20 @@ const QString kHandoffUrl = QStringLiteral("qrc:/VELQ/Communication/HandoffSumma
 class CommunicationScreens : public ComposerFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
+    void SetUp() override
+    {
+        ComposerFixture::SetUp();
+        // How long ago an event was is read on the test's clock, as the records' times are.
+        animation = std::make_unique<AnimationClock>(time, time);
+        AnimationClock::setShared(animation.get());
+    }
+    void TearDown() override
+    {
+        AnimationClock::setShared(nullptr);
+        animation.reset();
+        ComposerFixture::TearDown();
+    }
+
     QObject *stage(TestSupport::QmlSmoke &smoke, const QString &url, QObject *model)
     {
         smoke.engine().addImportPath(QStringLiteral("qrc:/"));
@@ -79,6 +94,8 @@ protected:
         screen.key(Qt::Key_Space);
         return true;
     }
+
+    std::unique_ptr<AnimationClock> animation;
 
     static void typeText(ScreenDriver &screen, const QString &text)
     {
@@ -262,14 +279,21 @@ TEST_P(CommunicationScreens, HandoffShowsTheBriefAndHandsTheCandidateToAPickedTe
     screen.key(Qt::Key_Return);
     EXPECT_EQ(dismissed.count(), 0) << "Return hands off only once someone is picked";
 
-    // Scrolled to the foot: Lena comes first (by name); pick her with the mouse and type notes.
+    // Reached by the keyboard, a teammate's chip at the foot scrolls into view and Space picks it.
     QQuickItem *scroll = screen.item(QStringLiteral("handoffScroll"));
-    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+    ASSERT_EQ(scroll->property("contentY").toDouble(), 0.0);
+    ASSERT_TRUE(press(screen, QStringLiteral("member_1")));
     screen.settle();
+    EXPECT_GT(scroll->property("contentY").toDouble(), 0.0);
+    ASSERT_NE(model.selectedMember(), nullptr);
+    EXPECT_EQ(model.selectedMember()->name(), QStringLiteral("Sam Park"));
+    // Lena comes first (by name); pick her with the mouse instead and type notes.
     ASSERT_TRUE(screen.click(QStringLiteral("member_0")));
     ASSERT_NE(model.selectedMember(), nullptr);
     EXPECT_EQ(model.selectedMember()->name(), QStringLiteral("Lena Ortiz"));
     EXPECT_TRUE(screen.item(QStringLiteral("handoffConfirm"))->isEnabled());
+    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+    screen.settle();
     ASSERT_TRUE(screen.click(QStringLiteral("handoffNotes")));
     typeText(screen, QStringLiteral("Call after 5"));
     EXPECT_EQ(model.handoffNotes(), QStringLiteral("Call after 5"));

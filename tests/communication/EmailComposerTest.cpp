@@ -7,6 +7,7 @@
 
 #include "../app/ShellScreenDriver.h"
 
+#include "integrations/MailDraft.h"
 #include "model/Interview.h"
 
 #include <QAbstractItemModelTester>
@@ -265,22 +266,37 @@ TEST_F(Fixture, OpenInMailHandsTheExactLinkToTheRegisteredMailApplication)
     EXPECT_FALSE(model->showMailFallbackAlert());
 }
 
-TEST_F(Fixture, AnAddressThatWouldAddRecipientsIsRefusedAndNothingOpens)
+TEST_F(Fixture, AnAddressThatWouldAddRecipientsOrHeadersIsRefusedAndNothingOpens)
 {
     PrivateMailHandler desktop(config);
     desktop.registerHandler();
-    for (const char *address : {"ann@example.com?bcc=boss@example.org", "ann@example.com,boss@example.org",
-                                "ann@example.com;boss@example.org", "ann@example.com&cc=x@y.z", "ann@example.com%0Abcc"}) {
-        auto model = composer();
-        QSignalSpy dismissed(model.get(), &EmailComposerViewModel::dismissRequested);
-        model->setCandidateSearch(QString::fromUtf8(address));
-        model->searchSubmitted();
-        model->setSubject(QStringLiteral("Hello"));
-        ASSERT_TRUE(model->canOpenInMail()) << address;
-        model->openInMail();
-        EXPECT_FALSE(model->isSending()) << address;
-        EXPECT_FALSE(model->errorText().isEmpty()) << address;
-        EXPECT_EQ(dismissed.count(), 0) << address;
+    const char *const addresses[] = {
+        "ann@example.com?bcc=boss@example.org", "ann@example.com,boss@example.org", "ann@example.com;boss@example.org",
+        "ann@example.com&cc=x@y.z",             "ann@example.com\r\nBcc: boss@example.org",
+        "ann@example.com\nbcc=boss@example.org", "ann@example.com\rbcc", "ann@example.com boss@example.org",
+        "ann @example.com",                    "ann@example.com\tboss@example.org", "ann@example.com%0Abcc",
+    };
+    // Typed into the search field, and stored as a candidate's own address (an imported e-mail).
+    for (const bool typed : {true, false}) {
+        for (const char *address : addresses) {
+            const QString text = QString::fromUtf8(address);
+            Candidate *holder = typed ? nullptr : candidate(QStringLiteral("Ann Lee"), text);
+            auto model = composer(holder);
+            QSignalSpy dismissed(model.get(), &EmailComposerViewModel::dismissRequested);
+            if (typed) {
+                model->setCandidateSearch(text);
+                model->searchSubmitted();
+            }
+            ASSERT_EQ(model->recipientEmail(), text) << address << " the address reaches Open in Mail whole";
+            model->setSubject(QStringLiteral("Hello"));
+            ASSERT_TRUE(model->canOpenInMail()) << address;
+            model->openInMail();
+            EXPECT_FALSE(model->isSending()) << address;
+            EXPECT_TRUE(model->errorText().startsWith(QStringLiteral("Enter one e-mail address"))) << address;
+            EXPECT_EQ(dismissed.count(), 0) << address;
+            EXPECT_FALSE(model->showMailFallbackAlert()) << address << " nor does it go to the clipboard";
+            EXPECT_EQ(MailDraft::mailtoUrl(text, QStringLiteral("s"), QStringLiteral("b")), std::nullopt) << address;
+        }
     }
     linger();
     EXPECT_TRUE(desktop.recordedArguments().isEmpty());
@@ -317,7 +333,8 @@ TEST_F(Fixture, RescheduleMovesOnlyAPendingLatestInterviewAndNeverCallsTheCalend
         bool moved;
     };
     for (const Case &c : {Case{InterviewStatus::Pending, true}, Case{InterviewStatus::InProgress, false},
-                          Case{InterviewStatus::Completed, false}}) {
+                          Case{InterviewStatus::Completed, false}, Case{InterviewStatus::NoShow, false},
+                          Case{InterviewStatus::Cancelled, false}}) {
         Candidate *ann = candidate(QStringLiteral("Ann Lee"), QStringLiteral("ann@example.com"));
         Interview *older = newInterview();
         older->setCandidate(ann);
@@ -344,6 +361,20 @@ TEST_F(Fixture, RescheduleMovesOnlyAPendingLatestInterviewAndNeverCallsTheCalend
         EXPECT_EQ(older->scheduledAt(), std::nullopt) << "only the latest interview moves";
         EXPECT_EQ(latest->calendarEventIdentifier(), std::nullopt);
     }
+
+    // A candidate without interviews: no record is touched, and the mail still goes out.
+    Candidate *bo = candidate(QStringLiteral("Bo Chen"), QStringLiteral("bo@example.com"));
+    auto model = composer(bo);
+    QSignalSpy dismissed(model.get(), &EmailComposerViewModel::dismissRequested);
+    model->chooseIntent(QStringLiteral("reschedule"));
+    ASSERT_TRUE(waitUntil([&] { return !model->isGenerating(); }));
+    model->setSubject(QStringLiteral("New time"));
+    QFile::remove(desktop.recordPath());
+    model->openInMail();
+    ASSERT_TRUE(waitUntil([&] { return dismissed.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !desktop.recordedArguments().isEmpty(); }));
+    EXPECT_TRUE(desktop.recordedArguments().value(1).startsWith(QStringLiteral("mailto:bo@example.com?")));
+    EXPECT_EQ(context().fetch<Interview>().size(), 10) << "the five cases' interviews, and no new one";
 }
 
 } // namespace

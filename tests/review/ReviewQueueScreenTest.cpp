@@ -222,7 +222,8 @@ TEST_P(ReviewScreen, WorkedToInboxZeroByEveryCardAction)
     ASSERT_TRUE(reply);
     reply->forceActiveFocus();
     screen->key(Qt::Key_Return);
-    EXPECT_EQ(sheets.last(), std::make_pair(Sheet::ComposeEmail, graceId));
+    EXPECT_EQ(sheets.last(), std::make_pair(Sheet::ComposeEmail, QString(graceId + QStringLiteral("\nacknowledgment"))))
+        << "a reply drafts an acknowledgment";
     EXPECT_EQ(sheets.size(), 4);
     EXPECT_EQ(screen->text(QStringLiteral("reviewCount")), QStringLiteral("3"));
     EXPECT_EQ(grace->status(), PipelineStatus::New);

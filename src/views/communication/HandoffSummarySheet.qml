@@ -91,6 +91,11 @@ FocusScope {
         opacity: 0.15
     }
 
+    // A control reached by Tab below or above the fold scrolls into view.
+    FocusReveal {
+        flickable: scroll
+        content: sections
+    }
     Flickable {
         id: scroll
         objectName: "handoffScroll"

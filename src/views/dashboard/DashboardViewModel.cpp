@@ -186,7 +186,13 @@ void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QStri
     case Sheet::EditOrganization: m_sheets->editOrganization(id); return;
     case Sheet::ExportInterview: m_sheets->exportInterview(id); return;
     case Sheet::InboxImport: m_sheets->setShowInboxImport(true); return;
-    case Sheet::ComposeEmail: m_sheets->composeEmail(id); return;
+    case Sheet::ComposeEmail: {
+        // The candidate, then the kind of e-mail when the caller names one (a follow-up otherwise).
+        const QStringList parts = id.split(QLatin1Char('\n'));
+        const auto intent = fromRawValue<EmailIntent>(parts.value(1));
+        m_sheets->composeEmail(parts.value(0), intent.value_or(EmailIntent::FollowUp));
+        return;
+    }
     case Sheet::RescheduleByEmail: m_sheets->composeEmail(id, EmailIntent::Reschedule); return;
     case Sheet::HandOffCandidate: m_sheets->handOffCandidate(id); return;
     case Sheet::AddCandidate:

@@ -92,7 +92,7 @@ void HomeSuggestions::execute(const PipelineRecommendation &recommendation, cons
         Calibration::onStatusChange(c, action.status);
         return;
     case SuggestedAction::Kind::SendEmail:
-        nav->openSheet(WorkspaceNavigation::Sheet::ComposeEmail, c->persistentModelID().toString());
+        nav->composeEmail(c->persistentModelID().toString(), action.intent);
         return;
     case SuggestedAction::Kind::ScheduleInterview:
         if (m_home)

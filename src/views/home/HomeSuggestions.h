@@ -17,9 +17,9 @@ class WorkspaceNavigation;
 ///
 /// An action finds its candidate among the workspace's candidates and does nothing when it
 /// is gone: moveToStatus writes the status and the update time and recalibrates the role;
-/// sendEmail opens the e-mail composer for the candidate; scheduleInterview opens a new
-/// interview; openCandidate shows the candidate's role. A click on a name opens the
-/// candidate's detail sheet.
+/// sendEmail opens the e-mail composer for the candidate with the suggested kind of e-mail
+/// drafted; scheduleInterview opens a new interview; openCandidate shows the candidate's role.
+/// A click on a name opens the candidate's detail sheet.
 ///
 /// In QML: `HomeSuggestions { id: s; home: root.home }`, then `SuggestionsPanel { panel: s.panel }`
 /// while `s.panel` is set (the home has recommendations); `navigation` is the workspace's,

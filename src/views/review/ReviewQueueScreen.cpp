@@ -37,7 +37,7 @@ void ReviewQueueScreen::setNavigation(WorkspaceNavigation *navigation)
                 return;
             m_queue->closeSheets();
             if (!reply.isEmpty())
-                nav->openSheet(WorkspaceNavigation::Sheet::ComposeEmail, reply);
+                nav->composeEmail(reply, EmailIntent::Acknowledgment);
             else if (!handOff.isEmpty())
                 nav->openSheet(WorkspaceNavigation::Sheet::HandOffCandidate, handOff);
             else

@@ -44,6 +44,11 @@ void WorkspaceNavigation::openSheet(Sheet sheet, const QString &id)
         m_handlers.openSheet(sheet, id);
 }
 
+void WorkspaceNavigation::composeEmail(const QString &candidateId, EmailIntent intent)
+{
+    openSheet(Sheet::ComposeEmail, candidateId + QLatin1Char('\n') + rawValue(intent));
+}
+
 void WorkspaceNavigation::compareCandidates(const QString &postingId, const QStringList &candidateIds)
 {
     QStringList ids{postingId};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/EmailIntent.h"
 #include "model/ModelContext.h"
 
 #include <QObject>
@@ -55,6 +56,9 @@ public:
     /// separated by white space or commas, the role's first where the caller names one
     /// (compareCandidates() writes it). PrepGuide and CandidateReport take a candidate's
     /// identifier: its interview prep guide for its current role, its narrative report.
+    /// ComposeEmail takes a candidate's identifier (a follow-up to it), optionally followed by
+    /// a line break and the raw value of the kind of e-mail to draft (composeEmail() writes it);
+    /// with no identifier it opens a blank composer.
     enum class Sheet { NewInterview, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
                        InboxImport, ComposeEmail, HandOffCandidate, AddCandidate,
                        CandidateDetail,
@@ -95,6 +99,8 @@ public:
     Q_INVOKABLE void back();
     /// Opens @p sheet (for the record whose identifier reads @p id, where it names one).
     Q_INVOKABLE void openSheet(WorkspaceNavigation::Sheet sheet, const QString &id = {});
+    /// Opens the e-mail composer for @p candidateId with @p intent drafted at once.
+    void composeEmail(const QString &candidateId, EmailIntent intent);
     /// Opens the comparison of @p candidateIds (in column order) against the role @p postingId.
     Q_INVOKABLE void compareCandidates(const QString &postingId, const QStringList &candidateIds);
     /// Archives (stamping when) or unarchives the interview. @return whether it was done.
