@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The candidate list over 5,000 candidates of one workspace: a status chip, a sort order and
-// one candidate's status change, each recomputed by the list model (goal: under 20 ms each);
-// the list's first build from the workspace's live query, and the screen's first frame with
-// it (goal: under 100 ms of main-thread work).
+// one candidate's status change, each recomputed by the list model and each to the next frame
+// of the screen (goal: under 20 ms each); the list's first build from the workspace's live
+// query, and the screen's first frame with it (goal: under 100 ms of main-thread work).
 // velq: no-unity (compiled on its own, so that the other benchmarks keep their batches)
 #include "AllCandidatesScreen.h"
 #include "CandidateListModel.h"
@@ -21,14 +21,17 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 
 // This file's own names, apart from those of the other benchmarks compiled with it.
@@ -163,7 +166,14 @@ void BM_CandidateListStatusChange(benchmark::State &state)
 }
 BENCHMARK(BM_CandidateListStatusChange)->Unit(benchmark::kMillisecond);
 
-/// The screen made and its first frame drawn, offscreen.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+/// The screen made and its first frame drawn, offscreen; main-thread time in cpu_ms.
 void BM_CandidateListFirstFrame(benchmark::State &state)
 {
     CandidateWorkspace &w = candidateWorkspace();
@@ -178,7 +188,9 @@ void BM_CandidateListFirstFrame(benchmark::State &state)
     window.resize(1100, 750);
     window.show();
     QCoreApplication::processEvents();
+    double cpu = 0;
     for (auto _ : state) {
+        const double cpu0 = threadSeconds();
         std::unique_ptr<QObject> object(component.createWithInitialProperties(
             {{QStringLiteral("navigation"), QVariant::fromValue<QObject *>(w.navigation.get())}}));
         auto *view = qobject_cast<QQuickItem *>(object.get());
@@ -196,13 +208,135 @@ void BM_CandidateListFirstFrame(benchmark::State &state)
         while (!drawn && guard.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QObject::disconnect(c);
+        cpu += threadSeconds() - cpu0;
         state.PauseTiming();
         object.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    state.counters["cpu_ms"] = cpu / double(state.iterations()) * 1000;
 }
 BENCHMARK(BM_CandidateListFirstFrame)->Unit(benchmark::kMillisecond);
+
+/// The screen on a 1100 × 750 window, over the 5,000 candidates.
+struct CandidateListOnScreen
+{
+    CandidateListOnScreen()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/VELQ/Candidates/AllCandidatesView.qml")));
+        object.reset(component.createWithInitialProperties(
+            {{QStringLiteral("navigation"), QVariant::fromValue<QObject *>(candidateWorkspace().navigation.get())}}));
+        view = qobject_cast<QQuickItem *>(object.get());
+        if (!view) {
+            error = component.errorString();
+            return;
+        }
+        window.resize(1100, 750);
+        view->setParentItem(window.contentItem());
+        view->setSize(QSizeF(1100, 750));
+        window.show();
+        nextFrame();
+        screen = view->findChild<AllCandidatesScreen *>(QStringLiteral("allCandidatesScreen"));
+    }
+    void nextFrame()
+    {
+        QEventLoop frame;
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &frame, &QEventLoop::quit);
+        QTimer::singleShot(10000, &frame, &QEventLoop::quit);
+        window.update();
+        frame.exec();
+    }
+    /// The rows the list made, found through the visual tree.
+    [[nodiscard]] int rowsBuilt() const
+    {
+        int rows = 0;
+        QList<QQuickItem *> pending{window.contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeLast();
+            if (item->objectName().startsWith(QLatin1String("candidateRow")))
+                ++rows;
+            pending += item->childItems();
+        }
+        return rows;
+    }
+
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QObject> object;
+    QQuickItem *view = nullptr;
+    AllCandidatesScreen *screen = nullptr;
+    QString error;
+};
+
+/// A chip, from the tap to the next frame drawn, main-thread time in cpu_ms.
+void BM_CandidateListChipChangeToFrame(benchmark::State &state)
+{
+    CandidateListOnScreen on;
+    if (!on.screen) {
+        state.SkipWithError(qPrintable(on.error));
+        return;
+    }
+    using C = CandidateListModel::StatusChip;
+    const C chips[] = {C::ScreeningOnly, C::AllStatuses, C::OfferedOnly, C::NewOnly};
+    double cpu = 0;
+    int k = 0;
+    for (auto _ : state) {
+        const double cpu0 = threadSeconds();
+        on.screen->list()->setStatusChip(chips[k++ % 4]);
+        on.nextFrame();
+        cpu += threadSeconds() - cpu0;
+    }
+    state.counters["cpu_ms"] = cpu / double(state.iterations()) * 1000;
+    state.counters["rows_built"] = on.rowsBuilt();
+}
+BENCHMARK(BM_CandidateListChipChangeToFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+/// A sort order, from the menu to the next frame drawn.
+void BM_CandidateListSortChangeToFrame(benchmark::State &state)
+{
+    CandidateListOnScreen on;
+    if (!on.screen) {
+        state.SkipWithError(qPrintable(on.error));
+        return;
+    }
+    using S = CandidateListModel::SortOrder;
+    const S orders[] = {S::Name, S::Score, S::Oldest, S::Newest};
+    double cpu = 0;
+    int k = 0;
+    for (auto _ : state) {
+        const double cpu0 = threadSeconds();
+        on.screen->list()->setSortOrder(orders[k++ % 4]);
+        on.nextFrame();
+        cpu += threadSeconds() - cpu0;
+    }
+    state.counters["cpu_ms"] = cpu / double(state.iterations()) * 1000;
+    state.counters["rows_built"] = on.rowsBuilt();
+}
+BENCHMARK(BM_CandidateListSortChangeToFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+/// A status set from a row's menu under the score order, to the next frame drawn.
+void BM_CandidateListStatusChangeToFrame(benchmark::State &state)
+{
+    CandidateListOnScreen on;
+    if (!on.screen) {
+        state.SkipWithError(qPrintable(on.error));
+        return;
+    }
+    on.screen->list()->setSortOrder(CandidateListModel::SortOrder::Score);
+    on.nextFrame();
+    double cpu = 0;
+    int k = 0;
+    for (auto _ : state) {
+        const QString id = on.screen->list()->index(k % 5).data(CandidateListModel::IdRole).toString();
+        const double cpu0 = threadSeconds();
+        on.screen->setStatus(id, k++ % 5);
+        on.nextFrame();
+        cpu += threadSeconds() - cpu0;
+    }
+    state.counters["cpu_ms"] = cpu / double(state.iterations()) * 1000;
+}
+BENCHMARK(BM_CandidateListStatusChangeToFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 } // namespace CandidateListBenchFile

@@ -188,6 +188,9 @@ void BM_PipelineResortToFrame(benchmark::State &state)
         state.SkipWithError(qPrintable(screen.error));
         return;
     }
+    // Argument 0: the rows made afresh instead of reused, for comparison.
+    if (QObject *list = screen.object->findChild<QObject *>(QStringLiteral("candidateList")))
+        list->setProperty("reuseItems", state.range(0) != 0);
     PipelineViewModel &page = *pipelineWorkspace().page;
     double cpu = 0;
     int k = 0;
@@ -202,7 +205,7 @@ void BM_PipelineResortToFrame(benchmark::State &state)
     state.counters["candidates"] = kCandidates;
     page.setSortOrder(Order::ScoreDesc);
 }
-BENCHMARK(BM_PipelineResortToFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PipelineResortToFrame)->ArgName("reuse")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_PipelineStatusChangeToFrame(benchmark::State &state)
 {

@@ -10,6 +10,7 @@
 
 #include "AllCandidatesScreen.h"
 #include "AwaitTask.h"
+#include "DashboardSheets.h"
 #include "DeleteConfirmations.h"
 #include "FakeHttpServer.h"
 #include "FakeOpenAI.h"
@@ -523,13 +524,15 @@ TEST_F(CandidateList, OfTwoOverlappingSearchesTheLaterOneDecidesAndTheSpinnerLas
     Candidate *second = person(QStringLiteral("Quick Match"), backend, 2);
     first->setResumeText(QStringLiteral("Go"));
     second->setResumeText(QStringLiteral("Rust"));
-    // The first query's answer comes late, the second's at once.
+    // The first query's answer would come late, the second's at once; both wait until the
+    // test lets them go.
     openaiServer.routeHandler("POST", FakeOpenAI::kChatPath, [](const RecordedRequest &r) {
         const QString user = r.json()[QStringLiteral("messages")].toArray().at(1)[QStringLiteral("content")].toString();
         if (user.startsWith(QStringLiteral("Query: slow")))
             return FakeOpenAI::chatReply(searchReply({{0, 90}})).withDelay(400);
         return FakeOpenAI::chatReply(searchReply({{1, 80}}));
     });
+    openaiServer.holdReplies();
     AllCandidatesScreen &s = open();
     settle();
     s.setSearchQuery(QStringLiteral("slow"));
@@ -537,10 +540,18 @@ TEST_F(CandidateList, OfTwoOverlappingSearchesTheLaterOneDecidesAndTheSpinnerLas
     ASSERT_TRUE(waitUntil([&] { return openai.chatRequestCount() == 1; }));
     s.setSearchQuery(QStringLiteral("quick"));
     ASSERT_TRUE(s.submitSearch());
+    ASSERT_TRUE(waitUntil([&] { return openai.chatRequestCount() == 2; }));
+    // The superseded search has ended by now; its end is not the screen's: the spinner stays
+    // for the latest one, and neither an error nor results show.
+    settle();
     EXPECT_TRUE(s.searching());
+    EXPECT_TRUE(s.searchError().isEmpty());
+    EXPECT_EQ(s.results()->count(), 0);
+
+    openaiServer.releaseHeldReplies();
     ASSERT_TRUE(waitUntil([&] { return !s.searching(); }));
     EXPECT_EQ(names(*s.results()), QStringList{QStringLiteral("Quick Match")});
-    // Another search later still finds the state of the latest one only.
+    EXPECT_TRUE(s.searchError().isEmpty());
     s.clearSearch();
     EXPECT_FALSE(s.searching());
     EXPECT_FALSE(s.showingResults());
@@ -572,6 +583,42 @@ TEST_F(CandidateList, ClearingMakesTheRunningSearchStale)
     s.setSearchQuery(QStringLiteral("zzz"));
     s.clearSearch();
     EXPECT_TRUE(s.results()->results().isEmpty());
+}
+
+TEST(SearchResultBands, RelevanceChoosesTheAccentBand)
+{
+    using Band = SearchResultListModel::Band;
+    const QList<std::pair<qint64, Band>> cases{{100, Band::Strong}, {75, Band::Strong}, {74, Band::Middling},
+                                               {50, Band::Middling}, {49, Band::Weak},   {0, Band::Weak}};
+    for (const auto &[relevance, band] : cases)
+        EXPECT_EQ(SearchResultListModel::bandOf(relevance), band) << relevance;
+}
+
+TEST_F(CandidateList, AResultWhoseCandidateWentOpensNothing)
+{
+    config.set("OPENAI_API_KEY", QStringLiteral("sk-test"));
+    Candidate *kept = person(QStringLiteral("Kept"), backend, 1);
+    Candidate *gone = person(QStringLiteral("Gone"), backend, 2);
+    kept->setResumeText(QStringLiteral("Go"));
+    gone->setResumeText(QStringLiteral("Go"));
+    openai.replyToOrTranslate(QStringLiteral("You are an expert HR search engine"),
+                              FakeOpenAI::chatReply(searchReply({{1, 90}, {0, 70}})));
+    AllCandidatesScreen &s = open();
+    settle();
+    s.setSearchQuery(QStringLiteral("go"));
+    ASSERT_TRUE(s.submitSearch());
+    ASSERT_TRUE(waitUntil([&] { return !s.searching(); }));
+    ASSERT_EQ(names(*s.results()), (QStringList{"Gone", "Kept"}));
+    const QString goneId = idOf(gone);
+    context().deleteRecord(gone);
+    settle();
+    // Without a chip the results stay as the search gave them; the gone one opens nothing.
+    EXPECT_EQ(s.results()->count(), 2);
+    EXPECT_FALSE(s.openSearchResult(goneId));
+    EXPECT_TRUE(s.openedCandidateId().isEmpty());
+    EXPECT_TRUE(s.openSearchResult(idOf(kept)));
+    EXPECT_EQ(s.openedCandidateId(), idOf(kept));
+    EXPECT_EQ(dashboard().sheets()->sheet(), DashboardSheets::Sheet::CandidateDetail);
 }
 
 } // namespace AllCandidatesScreenTestFile

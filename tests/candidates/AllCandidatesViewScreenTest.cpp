@@ -265,6 +265,12 @@ TEST_P(CandidateListScreen, FilteredSortedSearchedAndActedOnByMouseAndKeys)
     ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuCompare")));
     ASSERT_TRUE(waitUntil([&] { return screen.shows(QStringLiteral("compareButton")); }));
     EXPECT_TRUE(screen.shows(QStringLiteral("compareMark1")));
+    // The compare button opens the workspace's comparison of the two.
+    ASSERT_TRUE(screen.click(QStringLiteral("compareButton")));
+    ASSERT_TRUE(waitUntil([&] { return d->sheets()->sheet() == DashboardSheets::Sheet::CandidateComparison; }));
+    d->sheets()->close();
+    screen.settle();
+    EXPECT_EQ(list->selectionCount(), 2) << "closing the comparison keeps the selection";
 
     // By keyboard: Tab to a row, the menu key opens its menu; Escape closes it.
     ASSERT_TRUE(screen.click(QStringLiteral("searchField")));
@@ -277,6 +283,16 @@ TEST_P(CandidateListScreen, FilteredSortedSearchedAndActedOnByMouseAndKeys)
     }
     ASSERT_NE(focused, nullptr);
     screen.key(Qt::Key_Menu);
+    ASSERT_TRUE(waitUntil([&] { return screen.openPopup(QStringLiteral("rowMenu")) != nullptr
+                                       && screen.openPopup(QStringLiteral("rowMenu"))->property("opened").toBool(); }));
+    screen.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] {
+        QObject *menu = screen.openPopup(QStringLiteral("rowMenu"));
+        return !menu || !menu->property("opened").toBool();
+    }));
+    // Shift+F10 opens it too.
+    focused->forceActiveFocus(Qt::TabFocusReason);
+    screen.key(Qt::Key_F10, Qt::ShiftModifier);
     ASSERT_TRUE(waitUntil([&] { return screen.openPopup(QStringLiteral("rowMenu")) != nullptr
                                        && screen.openPopup(QStringLiteral("rowMenu"))->property("opened").toBool(); }));
     screen.key(Qt::Key_Escape);

@@ -334,6 +334,63 @@ TEST_P(PipelineScreen, RowMenusChangeStatusMoveAndDeleteByMouseAndKeyboard)
     EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
+TEST_P(PipelineScreen, TabFollowsTheRowsInTheirOrderAfterReSortsAndScrolling)
+{
+    InterfaceLanguage scope(language());
+    JobPosting *r = role(QStringLiteral("Backend Engineer"), acme);
+    // More rows than the page shows, so that rows leave the view and are reused.
+    for (int i = 0; i < 24; ++i)
+        candidate(QStringLiteral("Person %1").arg(QChar(u'A' + (i * 7) % 24)), r, (i * 37) % 101, PipelineStatus::New, i);
+    PipelineViewModel &p = open(r);
+    TestSupport::QmlSmoke smoke;
+    smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+    loaded = smoke.load(kPage, {{QStringLiteral("page"), QVariant::fromValue(&p)}});
+    ASSERT_NE(loaded, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ScreenDriver screen(smoke);
+    // Re-sorted twice: the rows in view are now others than those first made.
+    p.setSortOrder(PipelineViewModel::SortOrder::NameAsc);
+    screen.settle();
+    p.setSortOrder(PipelineViewModel::SortOrder::Newest);
+    screen.settle();
+    const QStringList order = rowNames();
+    ASSERT_EQ(order.size(), 24);
+
+    auto focusedRow = [&]() -> QString {
+        QQuickItem *f = screen.window()->activeFocusItem();
+        if (!f || !f->objectName().startsWith(QLatin1String("candidateRow:")))
+            return QString();
+        // A row kept aside for reuse shows nobody and must never take the keyboard.
+        EXPECT_FALSE(f->property("pooled").toBool()) << qPrintable(f->objectName());
+        EXPECT_TRUE(f->isVisible() && f->isEnabled()) << qPrintable(f->objectName());
+        return f->objectName().mid(int(qstrlen("candidateRow:")));
+    };
+    QQuickItem *list = screen.item(QStringLiteral("candidateList"));
+    ASSERT_NE(list, nullptr);
+    QQuickItem *first = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+    ASSERT_NE(first, nullptr);
+    first->forceActiveFocus(Qt::TabFocusReason);
+    screen.settle();
+    ASSERT_EQ(focusedRow(), order.first());
+    // Down the whole list by Tab, scrolling as it goes; then past the last row out of the rows.
+    for (int i = 1; i < order.size(); ++i) {
+        screen.key(Qt::Key_Tab);
+        ASSERT_EQ(focusedRow(), order.at(i)) << "Tab " << i;
+    }
+    // Back up by Shift+Tab over rows made or reused while scrolling.
+    for (int i = order.size() - 2; i >= order.size() - 8; --i) {
+        screen.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(focusedRow(), order.at(i)) << "Shift+Tab to " << i;
+    }
+    QQuickItem *last = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, last), Q_ARG(int, int(order.size()) - 1));
+    ASSERT_NE(last, nullptr);
+    last->forceActiveFocus(Qt::TabFocusReason);
+    screen.key(Qt::Key_Tab);
+    EXPECT_TRUE(focusedRow().isEmpty()) << "Tab on the last row leaves the rows";
+    EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, PipelineScreen,
                          ::testing::Values(Look{"en", false}, Look{"ru", false}, Look{"en", true}, Look{"ru", true}),
                          [](const ::testing::TestParamInfo<Look> &info) {

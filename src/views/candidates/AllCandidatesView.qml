@@ -307,8 +307,15 @@ Item {
             Keys.onReturnPressed: screen.openCandidate(row.recordId)
             Keys.onEnterPressed: screen.openCandidate(row.recordId)
             Keys.onSpacePressed: screen.openCandidate(row.recordId)
+            Accessible.onPressAction: screen.openCandidate(row.recordId)
             Keys.onMenuPressed: root.openMenu(row.recordId, row.selected, cardView, 24, 24)
             Keys.onDeletePressed: screen.requestDelete(row.recordId)
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
+                    root.openMenu(row.recordId, row.selected, cardView, 24, 24)
+                    event.accepted = true
+                }
+            }
 
             CandidateCardView {
                 id: cardView

@@ -28,21 +28,38 @@ void apply(const QList<T> &rows, const QList<T> &wanted, KeyOf keyOf, Remove rem
         if (!wantedKeys.contains(keyOf(rows.at(row))))
             remove(row);
     }
+    // The rows left, by their place now ("kept"): each key's kept rows, first first. Rows not
+    // yet placed stay below the placed ones in their order, so a kept row's place is the
+    // count of placed rows plus the unplaced kept rows above it (counted in a Fenwick tree).
+    const int kept = int(rows.size());
+    QHash<Key, QList<int>> keptByKey;
+    keptByKey.reserve(kept);
+    for (int k = 0; k < kept; ++k)
+        keptByKey[keyOf(rows.at(k))].append(k);
+    QList<int> unplaced(kept + 1, 0);
+    auto add = [&](int k, int delta) {
+        for (int x = k + 1; x <= kept; x += x & -x)
+            unplaced[x] += delta;
+    };
+    auto unplacedBefore = [&](int k) {
+        int sum = 0;
+        for (int x = k; x > 0; x -= x & -x)
+            sum += unplaced[x];
+        return sum;
+    };
+    for (int k = 0; k < kept; ++k)
+        add(k, 1);
     for (int i = 0; i < int(wanted.size()); ++i) {
-        const Key key = keyOf(wanted.at(i));
-        if (i < int(rows.size()) && keyOf(rows.at(i)) == key)
+        auto found = keptByKey.find(keyOf(wanted.at(i)));
+        if (found == keptByKey.end() || found->isEmpty()) {
+            insert(i, wanted.at(i));
             continue;
-        int from = -1;
-        for (int j = i + 1; j < int(rows.size()); ++j) {
-            if (keyOf(rows.at(j)) == key) {
-                from = j;
-                break;
-            }
         }
+        const int k = found->takeFirst();
+        const int from = i + unplacedBefore(k);
+        add(k, -1);
         if (from > i)
             move(from, i);
-        else
-            insert(i, wanted.at(i));
     }
     // Only a key that stood twice among the old rows leaves one behind.
     while (rows.size() > wanted.size())

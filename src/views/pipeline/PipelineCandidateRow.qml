@@ -24,9 +24,53 @@ FocusScope {
     signal openRequested(string recordId)
     signal menuRequested(string recordId, bool picked, Item item)
 
+    // Set while the list keeps this row aside for reuse: it shows nobody then.
+    property bool pooled: false
+
+    // Tab and Shift+Tab step through the rows in the list's order (the rows' own order as
+    // items follows how they were made and reused, not the list's); past either end they
+    // leave the list.
+    function stepFocus(forward: bool): bool {
+        const view = root.ListView.view
+        const next = root.index + (forward ? 1 : -1)
+        if (!view || next < 0 || next >= view.count)
+            return root.leaveRows(forward)
+        view.positionViewAtIndex(next, ListView.Contain)
+        const item = view.itemAtIndex(next)
+        if (!item)
+            return false
+        item.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        return true
+    }
+    function leaveRows(forward: bool): bool {
+        // Past the rows and the list itself (which would hand the focus back to this row).
+        const view = root.ListView.view
+        const inList = (item) => item === view || String(item.objectName).startsWith("candidateRow:")
+        let item = root.nextItemInFocusChain(forward)
+        for (let n = 0; item && n < 200 && inList(item); ++n)
+            item = item.nextItemInFocusChain(forward)
+        if (!item || inList(item))
+            return false
+        item.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        return true
+    }
+
     objectName: "candidateRow:" + root.name
     implicitHeight: card.implicitHeight
     activeFocusOnTab: true
+    // The list only stops drawing a kept row; hidden and disabled, it also leaves the focus
+    // chain and takes no clicks.
+    visible: !root.pooled
+    enabled: !root.pooled
+    // A reused row's card comes on screen anew, so it fades in again.
+    ListView.onPooled: {
+        root.pooled = true
+        card.appeared = false
+    }
+    ListView.onReused: {
+        root.pooled = false
+        card.appeared = true
+    }
     Accessible.role: Accessible.Button
     Accessible.name: root.name + ", " + root.statusName + (root.hasScore ? ", " + root.matchScore + "%" : "")
                      + (root.selected ? ", " + Texts.pick("in comparison", "в сравнении") : "")
@@ -35,6 +79,8 @@ FocusScope {
     Keys.onReturnPressed: root.openRequested(root.recordId)
     Keys.onEnterPressed: root.openRequested(root.recordId)
     Keys.onMenuPressed: root.menuRequested(root.recordId, root.selected, root)
+    Keys.onTabPressed: (event) => { event.accepted = root.stepFocus(true) }
+    Keys.onBacktabPressed: (event) => { event.accepted = root.stepFocus(false) }
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
             root.menuRequested(root.recordId, root.selected, root)

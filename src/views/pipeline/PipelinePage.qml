@@ -42,9 +42,9 @@ Item {
         model: root.page.candidates
         clip: true
         spacing: 10
-        // Rows are made afresh: a pooled row keeps its place in the tab chain without a row of
-        // the model behind it.
-        reuseItems: false
+        // A row that scrolls or sorts out of view is kept for the next one that comes in; while
+        // kept aside it leaves the Tab order (see PipelineCandidateRow.pooled).
+        reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
         keyNavigationEnabled: true
         activeFocusOnTab: true
