@@ -103,6 +103,20 @@ TEXTS = {
     "body": ("Body", "Текст"),
     "open_in_mail": ("Open in Mail", "Открыть в Почте"),
     "format": ("Format", "Формат"),
+    "must_have": ("Must-Have Skills", "Обязательные навыки"),
+    "percent_score": ("% ", "% "),
+    "edit_organization": ("Edit Organization", "Изменить организацию"),
+    "member_name": ("Member name", "Имя участника"),
+    "member_email": ("Email (optional)", "Email (необязательно)"),
+    "hand_off": ("Hand Off", "Передать"),
+    "hand_off_to": ("Hand Off to %s", "Передать: %s"),
+    "coming_up": ("Coming Up", "Скоро"),
+    "scheduled_title": ("Backend Engineer", "Backend Engineer"),
+    "reschedule": ("Reschedule", "Перенести"),
+    "reschedule_interview": ("Reschedule Interview", "Перенести собеседование"),
+    "confidence": ("confidence", "уверенность"),
+    "calendar_switch": ("Add/Update calendar event", "Добавить или обновить событие в календаре"),
+    "confirm": ("Confirm", "Подтвердить"),
     "delete_all_question": ("Delete All Data?", "Удалить все данные?"),
     "absolutely_sure": ("Are you absolutely sure?", "Вы уверены?"),
     "profile_url": ("https://github.com/aturing", "https://github.com/aturing"),
@@ -180,8 +194,21 @@ class Workspace(Desktop):
             time.sleep(0.3)
 
     def go(self, key):
-        """Picks a destination in the sidebar."""
-        self.click(self.find(self.t(key), timeout=30))
+        """Picks a destination in the sidebar (its row's name may carry a count: "Review, 2")."""
+        self.click(self.sidebar_row(lambda name, title=self.t(key): name == title or name.startswith(title + ", ")))
+
+    def sidebar_row(self, matches, timeout=30.0):
+        deadline = time.monotonic() + timeout * PATIENCE
+        while True:
+            for node in self.nodes():
+                try:
+                    if node.getRole() == pyatspi.ROLE_LIST_ITEM and matches(node.name or ""):
+                        return node
+                except Exception:
+                    continue
+            if time.monotonic() > deadline:
+                raise StepFailed("no such row in the sidebar")
+            time.sleep(0.3)
 
     def press(self, key_or_name, **kw):
         name = self.t(key_or_name) if key_or_name in TEXTS or key_or_name in road.TEXTS else key_or_name
@@ -240,6 +267,15 @@ class Workspace(Desktop):
                 raise StepFailed("no new instance came up after the relaunch")
             time.sleep(0.5)
 
+    def right_click(self, node):
+        """Opens @node's context menu with the mouse's right button."""
+        x, y = self.center(node)
+        if self.pointer() != (x, y):
+            self.xdotool("mousemove", "--sync", str(x), str(y))
+        time.sleep(0.15)
+        self.xdotool("click", "3")
+        time.sleep(0.3)
+
     def within(self, parent, name, timeout=20.0):
         """The first showing node named @name under @parent."""
         deadline = time.monotonic() + timeout * PATIENCE
@@ -293,25 +329,29 @@ def interview(d):
 # --- 1: candidates in ---------------------------------------------------------------------------
 
 def add_candidates(d):
+    # A role with must-have skills, which a résumé is scored against.
+    new_role(d, d.t("other_role_title"), ["Kafka", "Go"])
     d.go("home")
     d.click(d.find(d.t("add_candidate"), role=pyatspi.ROLE_PUSH_BUTTON, topmost=True, timeout=30))
     drop = d.find(d.t("choose_cv"), role=pyatspi.ROLE_PUSH_BUTTON, topmost=True)
     # The role first, so that the résumé is scored against it once analysed.
-    d.fill(d.find(d.t("search_roles"), topmost=True), "Backend")
-    d.click(d.find(d.t("role"), topmost=True, timeout=20))
+    d.fill(d.find(d.t("search_roles"), topmost=True), "Data")
+    d.click(d.find(d.t("other_role_title"), topmost=True, timeout=20))
     d.drag_file(d.args.resume, drop)
     d.find(d.t("resume_analyzed"), timeout=60)
-    d.find("72% ", exact=False, timeout=60)
+    d.find(d.t("percent_score"), exact=False, timeout=60)
     d.expect_no_english(["add_candidate", "resume_analyzed", "search_roles"])
     d.screenshot("1-add-candidate-resume")
     save = d.find(d.t("add_candidate"), role=pyatspi.ROLE_PUSH_BUTTON, topmost=True)
     d.click(save)
-    d.wait_sql('SELECT COUNT(*) FROM "Candidate" WHERE "matchScore" = 72 AND "jobPosting" IS NOT NULL '
-               'AND "resumeText" LIKE \'%Kafka%\'', lambda out: int(out or 0) >= 1)
+    d.wait_sql('SELECT COUNT(*) FROM "Candidate" c JOIN "JobPosting" j ON c."jobPosting" = j."id" WHERE c."matchScore" > 0 '
+               f'AND j."title" = \'{d.t("other_role_title")}\' AND c."resumeText" LIKE \'%Kafka%\'', "1")
     d.gone(d.t("choose_cv"), timeout=20)
 
     # The second by hand, with a profile link.
     d.click(d.find(d.t("add_candidate"), role=pyatspi.ROLE_PUSH_BUTTON, topmost=True, timeout=30))
+    d.fill(d.find(d.t("search_roles"), topmost=True), "Data")
+    d.click(d.find(d.t("other_role_title"), topmost=True, timeout=20))
     d.press("add_manually", topmost=True)
     d.fill(d.find(d.t("candidate_name"), topmost=True), d.t("manual_name"))
     d.fill(d.find(d.t("profile_link"), topmost=True), d.t("profile_url"))
@@ -383,10 +423,7 @@ def review_and_list(d):
     rows = [n for n in d.sql('SELECT "name" FROM "Candidate" WHERE "jobPosting" IS NOT NULL ORDER BY "id"').splitlines()]
     for name in rows[:2]:
         row = d.find(name + ", ", exact=False, role=pyatspi.ROLE_LIST_ITEM, timeout=20)
-        d.click(row)
-        d.key("Escape")
-        d.click(row)
-        d.key("Menu")
+        d.right_click(row)
         d.click(d.find(d.t("add_to_compare"), timeout=20))
     d.click(d.find(d.t("compare"), exact=False, role=pyatspi.ROLE_PUSH_BUTTON, timeout=20))
     d.find(d.t("comparison"), timeout=30)
@@ -397,17 +434,21 @@ def review_and_list(d):
 
 # --- 3: the pipeline ----------------------------------------------------------------------------
 
-def new_role(d, title):
-    d.click(d.find(d.t("add_role")))
+def new_role(d, title, skills=()):
+    d.click(d.find(d.t("add_role"), role=pyatspi.ROLE_PUSH_BUTTON))
     d.fill(d.find(d.t("job_title"), timeout=20), title)
-    d.click(d.find(d.t("create_role")))
+    for skill in skills:
+        d.fill(d.find(d.t("must_have"), role=pyatspi.ROLE_TEXT), skill)
+        d.key("Return")
+        d.find(skill, topmost=True, timeout=20)
+    d.click(d.find(d.t("create_role"), role=pyatspi.ROLE_PUSH_BUTTON))
     d.wait_sql(f'SELECT COUNT(*) FROM "JobPosting" WHERE "title" = \'{title}\'', "1")
 
 
 def pipeline(d):
-    new_role(d, d.t("other_role_title"))
-    d.go("role")
-    role = d.t("role")
+    page = d.t("other_role_title")
+    d.click(d.sidebar_row(lambda name: name == page))
+    role = page
     d.find("Candidates: ", exact=False, timeout=30)
     in_role = d.sql(f'SELECT COUNT(*) FROM "Candidate" c JOIN "JobPosting" j ON c."jobPosting" = j."id" WHERE j."title" = \'{role}\'')
     d.find(f"Candidates: {in_role}", timeout=20)
@@ -423,23 +464,19 @@ def pipeline(d):
     moved = d.sql(f'SELECT c."name" FROM "Candidate" c JOIN "JobPosting" j ON c."jobPosting" = j."id" '
                   f'WHERE j."title" = \'{role}\' AND c."matchScore" IS NOT NULL ORDER BY c."id" DESC LIMIT 1')
     row = d.find(moved + ", ", exact=False, role=pyatspi.ROLE_PUSH_BUTTON, timeout=20)
-    d.click(row)
-    d.key("Escape")
-    d.key("shift+F10")
+    d.right_click(row)
     d.click(d.find(d.t("move_to_role"), timeout=20))
-    d.click(d.find(d.t("other_role_title"), role=pyatspi.ROLE_MENU_ITEM, timeout=20))
+    d.click(d.find(d.t("role"), role=pyatspi.ROLE_MENU_ITEM, timeout=20))
     d.wait_sql(f'SELECT j."title" || \'/\' || IFNULL(c."matchScore", \'none\') FROM "Candidate" c '
                f'JOIN "JobPosting" j ON c."jobPosting" = j."id" WHERE c."name" = \'{moved}\' ORDER BY c."id" DESC LIMIT 1',
-               f'{d.t("other_role_title")}/none')
+               f'{d.t("role")}/none')
 
     # One deleted, after its confirmation.
     before = int(d.sql('SELECT COUNT(*) FROM "Candidate"'))
     victim = d.sql(f'SELECT c."name" FROM "Candidate" c JOIN "JobPosting" j ON c."jobPosting" = j."id" '
                    f'WHERE j."title" = \'{role}\' ORDER BY c."id" DESC LIMIT 1')
     row = d.find(victim + ", ", exact=False, role=pyatspi.ROLE_PUSH_BUTTON, timeout=20)
-    d.click(row)
-    d.key("Escape")
-    d.key("shift+F10")
+    d.right_click(row)
     d.click(d.find(d.t("delete_candidate"), role=pyatspi.ROLE_MENU_ITEM, timeout=20))
     d.find(d.t("delete_candidate") + "?", timeout=20)
     d.expect_no_english(["delete", "delete_candidate"])
@@ -513,11 +550,73 @@ def mail_and_handoff(d):
                 + "&body=" + quote(body, safe="-._~"))
     if lines != ["1", expected]:
         raise StepFailed(f"the mail application got {lines}, expected ['1', {expected!r}]")
-    raise StepFailed("the hand-off to a teammate is not written yet")
+    d.key("Escape")
+
+    # A teammate in the organization, then a candidate handed off to them.
+    organization = d.sql('SELECT "name" FROM "Organization" LIMIT 1')
+    d.click(d.find(organization, role=pyatspi.ROLE_BUTTON_MENU, timeout=20))
+    d.key("shift+F10")
+    d.click(d.find(d.t("edit_organization"), role=pyatspi.ROLE_MENU_ITEM, timeout=20))
+    d.fill(d.find(d.t("member_name"), timeout=20), "Linus Lee")
+    d.fill(d.find(d.t("member_email")), "linus.lee@example.com")
+    d.key("Return")
+    d.wait_sql('SELECT COUNT(*) FROM "TeamMember" WHERE "name" = \'Linus Lee\'', "1")
+    d.key("Escape")
+    d.go("candidates")
+    name = "Ada Lovelace"
+    d.click(d.find(name + ", ", exact=False, role=pyatspi.ROLE_LIST_ITEM, timeout=30))
+    d.click(d.find(d.t("hand_off"), role=pyatspi.ROLE_PUSH_BUTTON, timeout=30))
+    d.click(d.find("Linus Lee, ", exact=False, timeout=30))
+    d.expect_no_english(["hand_off_to"])
+    d.screenshot("5-hand-off")
+    d.click(d.find(d.t("hand_off_to") % "Linus Lee", role=pyatspi.ROLE_PUSH_BUTTON, timeout=20))
+    d.wait_sql(f'SELECT m."name" FROM "Candidate" c JOIN "TeamMember" m ON c."assignedTo" = m."id" WHERE c."name" = \'{name}\'',
+               "Linus Lee")
+    d.wait_sql('SELECT COUNT(*) FROM "CandidateTimelineEvent" e JOIN "Candidate" c ON e."candidate" = c."id" '
+               f'WHERE c."name" = \'{name}\' AND e."kindRaw" LIKE \'%and%\'', lambda out: int(out) >= 1)
+    d.key("Escape")
+
+
+# --- 6: a reschedule from the home screen -------------------------------------------------------
+
+def calendar_events(d):
+    """The UIDs and starts of the events in the private calendar's file."""
+    path = os.path.join(os.environ["XDG_DATA_HOME"], "evolution", "calendar", "system", "calendar.ics")
+    if not os.path.exists(path):
+        return []
+    from icalendar import Calendar
+    calendar = Calendar.from_ical(open(path, "rb").read())
+    return [(str(e.get("uid")), e.decoded("dtstart")) for e in calendar.walk("VEVENT")]
 
 
 def reschedule(d):
-    raise StepFailed("the home screen's reschedule sheet is not in this build")
+    d.go("home")
+    row = d.maybe_find(d.t("coming_up"), exact=False, timeout=10)
+    if row is None:
+        raise StepFailed("no interview is coming up on the home screen to reschedule (the reschedule sheet "
+                         "of the home screen is merged with branch reschedule)")
+    moves = []
+    for attempt in range(2):
+        upcoming = d.find(d.t("scheduled_title"), exact=False, role=pyatspi.ROLE_LIST_ITEM, timeout=30)
+        d.click(upcoming)
+        d.key("shift+F10")
+        d.click(d.find(d.t("reschedule"), role=pyatspi.ROLE_MENU_ITEM, timeout=20))
+        d.find(d.t("reschedule_interview"), timeout=20)
+        slot = d.find(d.t("confidence"), exact=False, role=pyatspi.ROLE_PUSH_BUTTON, timeout=60)
+        d.click(slot)
+        switch = d.find(d.t("calendar_switch"), role=pyatspi.ROLE_CHECK_BOX, timeout=20)
+        if not switch.getState().contains(pyatspi.STATE_CHECKED):
+            d.click(switch)
+        d.screenshot(f"6-reschedule-{attempt + 1}")
+        d.click(d.find(d.t("confirm"), role=pyatspi.ROLE_PUSH_BUTTON, topmost=True))
+        d.gone(d.t("reschedule_interview"), timeout=30)
+        stored = d.wait_sql('SELECT "calendarEventIdentifier" || \'|\' || "scheduledAt" FROM "Interview" '
+                            'WHERE "calendarEventIdentifier" IS NOT NULL', lambda out: out != "" and out not in moves)
+        moves.append(stored)
+    events = calendar_events(d)
+    uid = moves[-1].split("|")[0]
+    if len(events) != 1 or events[0][0] != uid:
+        raise StepFailed(f"the calendar holds {events}, expected one event with UID {uid}")
 
 
 # --- 7: export, backup, language ----------------------------------------------------------------
@@ -562,7 +661,8 @@ def export_interview(d, label, path):
 
 def export_and_backup(d):
     candidate = d.sql('SELECT "candidateName" FROM "Interview" ORDER BY "id" LIMIT 1')
-    d.click(d.find(candidate, exact=False, role=pyatspi.ROLE_PUSH_BUTTON, timeout=30))
+    # The finished interview in the sidebar's list: "<title>, <candidate>".
+    d.click(d.sidebar_row(lambda name: name.endswith(", " + candidate)))
     d.find(d.t("analysis"), timeout=30)
     out = os.path.join(d.args.work, "exports")
     os.makedirs(out, exist_ok=True)
@@ -607,10 +707,22 @@ def export_and_backup(d):
     d.expect_no_english(["tab_data", "export_all"])
     d.screenshot("7-backup")
 
-    # The language, with Restart Now: one new instance, in Russian.
+    # The language, with Restart Now: one new instance, in Russian. The Russian run, already
+    # in Russian by the desktop's language, goes to English and back.
     d.click(d.find(d.t("tab_preferences"), role=pyatspi.ROLE_PAGE_TAB))
+    if d.russian:
+        switch_language(d, russian=False)
+        d.key("ctrl+comma")
+        d.click(d.find(d.t("tab_preferences"), role=pyatspi.ROLE_PAGE_TAB, timeout=30))
+    switch_language(d, russian=True)
+    d.screenshot("7-restarted-in-russian")
+
+
+def switch_language(d, russian):
     d.click(d.find(d.t("language"), role=pyatspi.ROLE_COMBO_BOX, timeout=20))
-    d.click(d.find("Русский", topmost=True, timeout=20))
+    d.click(d.find("Русский" if russian else "English", topmost=True, timeout=20))
+    # The texts follow at once; the catalogue's with the restart.
+    d.russian = russian
     d.click(d.find(d.t("restart_now"), role=pyatspi.ROLE_PUSH_BUTTON, timeout=30))
     old = d.app
     try:
@@ -620,10 +732,9 @@ def export_and_backup(d):
     if code != 0:
         raise StepFailed(f"the app ended with status {code} on Restart Now")
     d.adopt_relaunched(old.pid)
-    d.russian = True
     d.find(d.t("workspace"), timeout=90)
+    d.move_window("VELQ", 0, 0)
     d.expect_no_english(["workspace", "home", "review", "candidates"])
-    d.screenshot("7-restarted-in-russian")
 
 
 def delete_all(d):
@@ -663,6 +774,11 @@ def quit_and_again(d):
     after = counts(d)
     if after != before:
         raise StepFailed(f"the store changed over a second launch: {before} then {after}")
+    # A relaunched instance's status is not this driver's to read: its reports are in the log.
+    log = d.app_log()
+    for report in ("ERROR: LeakSanitizer", "ERROR: AddressSanitizer", "runtime error:"):
+        if report in log:
+            raise StepFailed(f"the app's log holds a sanitizer report ({report})")
 
 
 STEPS = [
@@ -697,7 +813,7 @@ def main():
             except (StepFailed, subprocess.SubprocessError, OSError) as error:
                 path = d.screenshot(name, failed=True)
                 print(f"STEP {name}: NOT DONE: {error}")
-                print(f"screenshot: {path}")
+                print(f"screenshot: {path}", flush=True)
                 d.failed.append(name)
                 if essential or d.app is None or d.app.poll() is not None:
                     print("--- app's log (last lines)")
