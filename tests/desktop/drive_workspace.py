@@ -83,6 +83,7 @@ TEXTS = {
     "status_offered": ("Offered", "Оффер"),
     "status_rejected": ("Rejected", "Отказ"),
     "import_email": ("Import Email", "Импорт письма"),
+    "import_application_email": ("Import application email", "Импорт письма с откликом"),
     "import_candidates": ("Import Candidates", "Импорт кандидатов"),
     "connect": ("Connect", "Подключить"),
     "connected": ("Connected", "Подключено"),
@@ -234,6 +235,8 @@ class Workspace(Desktop):
                 self.xdotool("mousemove", str(110 + (x - 110) * step // 20), str(940 + (y - 940) * step // 20))
                 time.sleep(0.05)
             time.sleep(0.3)
+            if os.environ.get("VELQ_DESKTOP_DEBUG"):
+                self.screenshot("debug-dragging")
             self.xdotool("mouseup", "1")
             result = source.stdout.readline().strip()
             if result != "drop accepted":
@@ -337,7 +340,15 @@ def add_candidates(d):
     # The role first, so that the résumé is scored against it once analysed.
     d.fill(d.find(d.t("search_roles"), topmost=True), "Data")
     d.click(d.find(d.t("other_role_title"), topmost=True, timeout=20))
-    d.drag_file(d.args.resume, drop)
+    if d.russian:
+        # As in the interview road, one language takes the file chooser, the other the drag.
+        d.click(drop)
+        d.find(d.t("chooser_open"), timeout=20)
+        d.key("ctrl+l")
+        d.type(d.args.resume)
+        d.key("Return")
+    else:
+        d.drag_file(d.args.resume, drop)
     d.find(d.t("resume_analyzed"), timeout=60)
     d.find(d.t("percent_score"), exact=False, timeout=60)
     d.expect_no_english(["add_candidate", "resume_analyzed", "search_roles"])
@@ -489,7 +500,8 @@ def pipeline(d):
 
 def inbox(d):
     d.go("review")
-    d.click(d.find(d.t("import_email"), timeout=30))
+    # The queue's header has the button; an empty queue shows its own.
+    d.click(d.find((d.t("import_email"), d.t("import_application_email")), timeout=30))
     d.find(d.t("import_candidates"), timeout=20)
     gmail = d.find("Gmail", role=pyatspi.ROLE_GROUPING, timeout=20)
     d.click(d.within(gmail, d.t("connect")))
