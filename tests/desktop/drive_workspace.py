@@ -633,11 +633,32 @@ def reschedule(d):
 
 # --- 7: export, backup, language ----------------------------------------------------------------
 
+def file_name_field(d, suffix, timeout=20.0):
+    """The save dialog's file name field: the text field holding the proposed name."""
+    deadline = time.monotonic() + timeout * PATIENCE
+    while True:
+        for node in d.nodes():
+            try:
+                if node.getRole() == pyatspi.ROLE_TEXT and Desktop.contents(node).endswith(suffix):
+                    return node
+            except Exception:
+                continue
+        if time.monotonic() > deadline:
+            raise StepFailed(f"the save dialog shows no file name ending in {suffix}")
+        time.sleep(0.3)
+
+
 def save_through_dialog(d, path):
-    """The file dialog: the file's path typed in its name field, then Return."""
-    d.find(d.t("save"), timeout=20)
+    """The save dialog, by keys: Ctrl+L and the folder, then the file's name in its field."""
+    folder, name = os.path.split(path)
+    field = file_name_field(d, os.path.splitext(path)[1])
+    d.key("ctrl+l")
+    d.type(folder)
+    d.key("Return")
+    d.maybe_find(os.path.basename(folder), timeout=10)  # the folder shows in its path bar
+    d.click(field)
     d.key("ctrl+a")
-    d.type(path)
+    d.type(name)
     d.key("Return")
 
 
