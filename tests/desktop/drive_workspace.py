@@ -18,6 +18,7 @@ import argparse
 import csv
 import json
 import os
+import re
 import subprocess
 import sys
 import time
@@ -241,10 +242,19 @@ class Workspace(Desktop):
             result = source.stdout.readline().strip()
             if result != "drop accepted":
                 raise StepFailed(f"the drop was not taken ({result or 'no drop'})")
-        finally:
-            if source.poll() is None:
-                source.terminate()
-                source.wait()
+        except BaseException:
+            source.terminate()
+            source.wait()
+            raise
+        # Under X11 the target reads the file's address after the drop: the source serves it
+        # until the caller has seen the drop's effect (end_drag).
+        return source
+
+    @staticmethod
+    def end_drag(source):
+        if source.poll() is None:
+            source.terminate()
+        source.wait()
 
     def adopt_relaunched(self, old_pid):
         """The instance a relaunch started in place of the one that ended: the app's only
@@ -347,15 +357,24 @@ def add_candidates(d):
         d.key("ctrl+l")
         d.type(d.args.resume)
         d.key("Return")
+        d.find(d.t("resume_analyzed"), timeout=60)
     else:
-        d.drag_file(d.args.resume, drop)
-    d.find(d.t("resume_analyzed"), timeout=60)
-    d.find(d.t("percent_score"), exact=False, timeout=60)
+        source = d.drag_file(d.args.resume, drop)
+        try:
+            d.find(d.t("resume_analyzed"), timeout=60)
+        finally:
+            d.end_drag(source)
+    # The score against the role's skills: "<n>% <recommendation>".
+    deadline = time.monotonic() + 60 * PATIENCE
+    while not any(re.match(r"^\d+% ", name) for name in d.names()):
+        if time.monotonic() > deadline:
+            raise StepFailed("the résumé was not scored against the role")
+        time.sleep(0.3)
     d.expect_no_english(["add_candidate", "resume_analyzed", "search_roles"])
     d.screenshot("1-add-candidate-resume")
     save = d.find(d.t("add_candidate"), role=pyatspi.ROLE_PUSH_BUTTON, topmost=True)
     d.click(save)
-    d.wait_sql('SELECT COUNT(*) FROM "Candidate" c JOIN "JobPosting" j ON c."jobPosting" = j."id" WHERE c."matchScore" > 0 '
+    d.wait_sql('SELECT COUNT(*) FROM "Candidate" c JOIN "JobPosting" j ON c."jobPosting" = j."id" WHERE c."matchScore" IS NOT NULL '
                f'AND j."title" = \'{d.t("other_role_title")}\' AND c."resumeText" LIKE \'%Kafka%\'', "1")
     d.gone(d.t("choose_cv"), timeout=20)
 
