@@ -280,6 +280,12 @@ class Workspace(Desktop):
                 raise StepFailed("no new instance came up after the relaunch")
             time.sleep(0.5)
 
+    def click(self, node):
+        try:
+            super().click(node)
+        except NotImplementedError:
+            raise StepFailed(f"{node.name!r} went away before it could be clicked")
+
     def right_click(self, node):
         """Opens @node's context menu with the mouse's right button."""
         x, y = self.center(node)
@@ -862,7 +868,8 @@ def main():
             t0 = time.monotonic()
             try:
                 step(d)
-            except (StepFailed, subprocess.SubprocessError, OSError) as error:
+            except (StepFailed, subprocess.SubprocessError, OSError, NotImplementedError, Exception) as error:
+                # NotImplementedError: a node that went away as it was used (pyatspi's word for it).
                 path = d.screenshot(name, failed=True)
                 print(f"STEP {name}: NOT DONE: {error}")
                 print(f"screenshot: {path}", flush=True)
