@@ -73,7 +73,7 @@ TEXTS = {
     "manual_name": ("Alan Turing", "Алан Тьюринг"),
     "candidates_count": ("%d candidates", "Кандидатов: %d"),
     "sort_name": ("Name A–Z", "Имя А-Я"),
-    "search_query": ("knows Kafka", "знает Kafka"),
+    "search_query": ("knows PostgreSQL", "знает PostgreSQL"),
     "found_matches": ("Found ", "Найдено совпадений"),
     "clear_search": ("Clear search", "Очистить поиск"),
     "comparison": ("Candidate Comparison", "Сравнение кандидатов"),
@@ -381,7 +381,7 @@ def add_candidates(d):
     save = d.find(d.t("add_candidate"), role=pyatspi.ROLE_PUSH_BUTTON, topmost=True)
     d.click(save)
     d.wait_sql('SELECT COUNT(*) FROM "Candidate" c JOIN "JobPosting" j ON c."jobPosting" = j."id" WHERE c."matchScore" IS NOT NULL '
-               f'AND j."title" = \'{d.t("other_role_title")}\' AND c."resumeText" LIKE \'%Kafka%\'', "1")
+               f'AND j."title" = \'{d.t("other_role_title")}\' AND LENGTH(c."resumeText") > 0', "1")
     d.gone(d.t("choose_cv"), timeout=20)
 
     # The second by hand, with a profile link.

@@ -142,7 +142,7 @@ QString content(const QString &system, const QString &user, const Language &l)
                         {QStringLiteral("citations"), QJsonArray{}},
                         {QStringLiteral("confidence"), QStringLiteral("medium")}});
     if (system.contains(QLatin1String("expert HR search engine"))) {
-        // The candidates whose profile names Kafka, each a strong match.
+        // The candidates whose profile names PostgreSQL, each a strong match.
         QJsonArray ranked;
         static const QRegularExpression block(QStringLiteral("--- Candidate (\\d+) ---\n"));
         QRegularExpressionMatchIterator it = block.globalMatch(user);
@@ -153,11 +153,11 @@ QString content(const QString &system, const QString &user, const Language &l)
         }
         for (qsizetype i = 0; i < starts.size(); ++i) {
             const qsizetype end = i + 1 < starts.size() ? starts.at(i + 1).second : user.size();
-            if (user.mid(starts.at(i).second, end - starts.at(i).second).contains(QLatin1String("Kafka")))
+            if (user.mid(starts.at(i).second, end - starts.at(i).second).contains(QLatin1String("PostgreSQL")))
                 ranked.append(QJsonObject{{QStringLiteral("index"), starts.at(i).first},
                                           {QStringLiteral("relevanceScore"), 88},
-                                          {QStringLiteral("reason"), l.pick("Built event pipelines on Kafka.",
-                                                                            "Строил конвейеры событий на Kafka.")},
+                                          {QStringLiteral("reason"), l.pick("Built payment systems on PostgreSQL.",
+                                                                            "Строил платёжные системы на PostgreSQL.")},
                                           {QStringLiteral("sources"), QJsonArray{QStringLiteral("Skills")}}});
         }
         return QString::fromUtf8(QJsonDocument(ranked).toJson(QJsonDocument::Compact));
