@@ -88,6 +88,7 @@ TEXTS = {
     "import_candidates": ("Import Candidates", "Импорт кандидатов"),
     "connect": ("Connect", "Подключить"),
     "connected": ("Connected", "Подключено"),
+    "disconnect": ("Disconnect", "Отключить"),
     "import_latest": ("Import Latest", "Импортировать последнее"),
     "imported_line": ("Imported", "Импортировано"),
     "paste_email": ("Paste Email", "Вставить письмо"),
@@ -528,16 +529,16 @@ def inbox(d):
     # The queue's header has the button; an empty queue shows its own.
     d.click(d.find((d.t("import_email"), d.t("import_application_email")), timeout=30))
     d.find(d.t("import_candidates"), timeout=20)
-    gmail = d.find("Gmail", role=pyatspi.ROLE_GROUPING, timeout=20)
-    d.click(d.within(gmail, d.t("connect")))
-    d.find(d.t("connected"), timeout=90)
+    d.click(d.find(d.t("connect") + " Gmail", role=pyatspi.ROLE_PUSH_BUTTON, timeout=20))
+    # Chromium follows Google's consent page back to the app's listener.
+    d.find(d.t("disconnect") + " Gmail", timeout=90)
     d.screenshot("4-inbox-connected")
     before = int(d.sql('SELECT COUNT(*) FROM "Candidate"'))
     d.click(d.find(d.t("import_latest"), role=pyatspi.ROLE_PUSH_BUTTON))
     d.wait_sql('SELECT COUNT(*) FROM "Candidate" WHERE "email" = \'ada.lovelace@example.com\' AND "jobPosting" IS NOT NULL', "1",
                timeout=90)
     d.find(d.t("imported_line"), exact=False, timeout=30)
-    d.expect_no_english(["import_candidates", "import_latest", "connected"])
+    d.expect_no_english(["import_candidates", "import_latest", "disconnect"])
     d.screenshot("4-inbox-imported")
 
     # A pasted application e-mail, analysed and imported.
