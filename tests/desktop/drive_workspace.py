@@ -42,6 +42,7 @@ TEXTS = {
     "candidate_name": ("Candidate Name", "Имя кандидата"),
     "profile_link": ("Profile link", "Ссылка на профиль"),
     "add_link": ("Add link", "Добавить ссылку"),
+    "remove_link": ("Remove link", "Убрать ссылку"),
     "scoring": ("Scoring match…", "Считаем совпадение…"),
     # the review queue and the candidate list
     "screen": ("Screen", "Скрининг"),
@@ -392,8 +393,9 @@ def add_candidates(d):
     d.press("add_manually", topmost=True)
     d.fill(d.find(d.t("candidate_name"), topmost=True), d.t("manual_name"))
     d.fill(d.find(d.t("profile_link"), topmost=True), d.t("profile_url"))
-    d.press("add_link", topmost=True)
-    d.expect_no_english(["add_manually", "candidate_name", "profile_link", "add_link"])
+    d.key("Return")  # the field adds its link on Return
+    d.find(d.t("remove_link"), exact=False, topmost=True, timeout=20)
+    d.expect_no_english(["add_manually", "candidate_name", "profile_link"])
     d.screenshot("1-add-candidate-manual")
     d.click(d.find(d.t("add_candidate"), role=pyatspi.ROLE_PUSH_BUTTON, topmost=True))
     name = d.t("manual_name")
@@ -566,7 +568,10 @@ def mail_and_handoff(d):
     d.find(d.t("compose_email"), timeout=20)
     d.fill(d.find(d.t("recipient"), timeout=20), "Ada")
     d.click(d.find("Ada Lovelace", exact=False, topmost=True, timeout=20))
-    d.click(d.find(d.t("generate"), exact=False, timeout=20))
+    # A picked candidate's draft is asked for at once; the button asks again where it shows.
+    generate = d.maybe_find(d.t("generate"), exact=False, timeout=5)
+    if generate is not None:
+        d.click(generate)
     body_field = d.find(d.t("body"), role=pyatspi.ROLE_TEXT, timeout=20)
     deadline = time.monotonic() + 60 * PATIENCE
     while not Desktop.contents(body_field).strip():
