@@ -690,7 +690,8 @@ def save_through_dialog(d, path):
     d.click(field)
     d.key("ctrl+a")
     d.type(name)
-    d.key("Return")
+    # Return in the name field does not accept the dialog: its Save button does.
+    d.click(d.find(d.t("save"), role=pyatspi.ROLE_PUSH_BUTTON, topmost=True))
 
 
 def wait_file(d, path, timeout=60.0):
