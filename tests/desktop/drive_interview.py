@@ -79,8 +79,9 @@ class StepFailed(Exception):
 
 
 class Desktop:
-    def __init__(self, args):
+    def __init__(self, args, prefix="desktop"):
         self.args = args
+        self.prefix = prefix
         self.russian = args.language == "ru"
         self.app = None
         self.log = None
@@ -282,9 +283,16 @@ class Desktop:
     def screenshot(self, step, failed=False):
         self.step_number += 1
         suffix = "-FAILED" if failed else ""
-        path = os.path.join(self.args.shots, f"desktop-{self.step_number:02d}-{step}-{self.args.language}{suffix}.png")
+        path = os.path.join(self.args.shots, f"{self.prefix}-{self.step_number:02d}-{step}-{self.args.language}{suffix}.png")
         time.sleep(0.5)  # the last frame reaches the X server
         subprocess.run(["import", "-window", "root", path], check=False, timeout=60)
+        if failed:
+            # What the accessibility tree showed, to tell a missing control from a renamed one.
+            with open(path[:-4] + ".names.txt", "w", encoding="utf-8") as out:
+                try:
+                    out.write("\n".join(self.names()))
+                except Exception as error:
+                    out.write(f"(no tree: {error})")
         return path
 
     def expect_no_english(self, keys):

@@ -141,6 +141,31 @@ QString content(const QString &system, const QString &user, const Language &l)
                                                           "Кандидат заявил о команде из двенадцати, а в резюме — шесть.")},
                         {QStringLiteral("citations"), QJsonArray{}},
                         {QStringLiteral("confidence"), QStringLiteral("medium")}});
+    if (system.contains(QLatin1String("expert HR search engine"))) {
+        // The candidates whose profile names PostgreSQL, each a strong match.
+        QJsonArray ranked;
+        static const QRegularExpression block(QStringLiteral("--- Candidate (\\d+) ---\n"));
+        QRegularExpressionMatchIterator it = block.globalMatch(user);
+        QList<std::pair<int, qsizetype>> starts;
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            starts.append({m.captured(1).toInt(), m.capturedEnd()});
+        }
+        for (qsizetype i = 0; i < starts.size(); ++i) {
+            const qsizetype end = i + 1 < starts.size() ? starts.at(i + 1).second : user.size();
+            if (user.mid(starts.at(i).second, end - starts.at(i).second).contains(QLatin1String("PostgreSQL")))
+                ranked.append(QJsonObject{{QStringLiteral("index"), starts.at(i).first},
+                                          {QStringLiteral("relevanceScore"), 88},
+                                          {QStringLiteral("reason"), l.pick("Built payment systems on PostgreSQL.",
+                                                                            "Строил платёжные системы на PostgreSQL.")},
+                                          {QStringLiteral("sources"), QJsonArray{QStringLiteral("Skills")}}});
+        }
+        return QString::fromUtf8(QJsonDocument(ranked).toJson(QJsonDocument::Compact));
+    }
+    if (system.contains(QLatin1String("expert HR communication assistant")))
+        return l.pick("Next steps for your application\n---\nThank you for your time with us. We would like to "
+                      "invite you to the next round.",
+                      "Следующие шаги по вашей заявке\n---\nСпасибо за ваше время. Приглашаем вас на следующий этап.");
     // Anything else (reports, guides): plain prose.
     return l.pick("We recommend a second round focused on leadership.",
                   "Мы рекомендуем второй раунд с упором на опыт руководства.");

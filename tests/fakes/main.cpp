@@ -7,11 +7,14 @@
 // VELQ_FAKE_TRANSCRIPT_SCRIPT naming a UTF-8 file, the transcription service answers the
 // uploads that carry speech with its lines in turn; without it, every upload gets one text.
 // WORKOS_NATIVE_REDIRECT_URI, when set, is one more redirect the identity provider allows.
+// Google's sign-in and a Gmail mailbox with one application of this week stand behind the
+// GMAIL_OAUTH_CLIENT_ID it prints.
 //
 //   build/test/bin/velq-fake-services > /tmp/fakes.env &
 //   sleep 1; set -a; . /tmp/fakes.env; set +a; build/app/bin/velq
 #include "FakeConvexBackend.h"
 #include "FakeIdentityProvider.h"
+#include "FakeMailProviders.h"
 #include "FakeOpenAI.h"
 #include "FakeServices.h"
 #include "FakeTranscription.h"
@@ -19,6 +22,7 @@
 #include "platform/core/UnixSignalWatcher.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 
 #include <csignal>
@@ -44,6 +48,20 @@ int main(int argc, char *argv[])
     FakeConvexBackend backend(services.server(QStringLiteral("CONVEX")));
     services.server(QStringLiteral("OPENAI"))->routeHandler("POST", FakeOpenAI::kChatPath, &ScriptedInterview::chatReply);
     FakeTranscription transcription(services.server(QStringLiteral("OPENAI")));
+    // A Gmail mailbox behind Google's sign-in, holding one application from this week.
+    const QString gmailClientID = QStringLiteral("gmail-client-velq-fake");
+    const QString gmailClientSecret = QStringLiteral("gmail-secret-velq-fake");
+    FakeMailOAuth googleSignIn(services.server(QStringLiteral("GOOGLE_OAUTH")), QStringLiteral("/o/oauth2/v2/auth"),
+                               QStringLiteral("/token"), gmailClientID, gmailClientSecret);
+    FakeGmail gmail(services.server(QStringLiteral("GMAIL")),
+                    [&googleSignIn](const QString &token) { return googleSignIn.acceptsAccessToken(token); });
+    gmail.addMessage(FakeGmail::message(
+        QStringLiteral("application-1"), QStringLiteral("Ada Lovelace <ada.lovelace@example.com>"),
+        QStringLiteral("Application for Backend Engineer"),
+        FakeGmail::part(QStringLiteral("text/plain"),
+                        "Hello,\n\nI am applying for the Backend Engineer role. I have six years with Go, "
+                        "PostgreSQL and Kafka.\n\nName: Ada Lovelace\nEmail: ada.lovelace@example.com\n"),
+        QString::number(QDateTime::currentMSecsSinceEpoch() - 3600 * 1000)));
     if (const QString script = qEnvironmentVariable("VELQ_FAKE_TRANSCRIPT_SCRIPT"); !script.isEmpty()) {
         QFile file(script);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -57,6 +75,8 @@ int main(int argc, char *argv[])
 
     auto env = services.environment();
     env.insert(QStringLiteral("WORKOS_CLIENT_ID"), clientID);
+    env.insert(QStringLiteral("GMAIL_OAUTH_CLIENT_ID"), gmailClientID);
+    env.insert(QStringLiteral("GMAIL_OAUTH_CLIENT_SECRET"), gmailClientSecret);
     // Any key will do for the fakes; the base-address overrides keep it on loopback.
     env.insert(QStringLiteral("OPENAI_API_KEY"), QStringLiteral("sk-fake-loopback-only"));
     for (auto it = env.cbegin(); it != env.cend(); ++it)

@@ -78,6 +78,9 @@ FocusScope {
                 font.pixelSize: Theme.title3.pixelSize
                 font.weight: Font.DemiBold
                 color: Theme.primary
+                // The sheet's title, read out as its heading.
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
