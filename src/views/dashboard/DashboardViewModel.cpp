@@ -188,6 +188,7 @@ void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QStri
     case Sheet::InboxImport: m_sheets->setShowInboxImport(true); return;
     case Sheet::ComposeEmail: m_sheets->composeEmail(id); return;
     case Sheet::RescheduleByEmail: m_sheets->composeEmail(id, EmailIntent::Reschedule); return;
+    case Sheet::RescheduleInterview: m_sheets->rescheduleInterview(id); return;
     case Sheet::HandOffCandidate: m_sheets->handOffCandidate(id); return;
     case Sheet::AddCandidate: m_sheets->setShowAddCandidate(true); return;
     case Sheet::CandidateDetail: m_sheets->showCandidate(id); return;

@@ -55,12 +55,13 @@ public:
     /// separated by white space or commas, the role's first where the caller names one
     /// (compareCandidates() writes it). PrepGuide and CandidateReport take a candidate's
     /// identifier: its interview prep guide for its current role, its narrative report.
+    /// RescheduleByEmail takes a candidate's identifier, RescheduleInterview an interview's.
     enum class Sheet { NewInterview, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
                        InboxImport, ComposeEmail, HandOffCandidate, AddCandidate,
                        CandidateDetail,
                        CandidateComparison,
                        PrepGuide, CandidateReport,
-                       RescheduleByEmail };
+                       RescheduleByEmail, RescheduleInterview };
     Q_ENUM(Sheet)
 
     /// How the workspace carries out the requests.
