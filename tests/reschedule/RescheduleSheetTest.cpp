@@ -7,6 +7,7 @@
 #include "RescheduleFixture.h"
 
 #include "TextPicker.h"
+#include "Utilities/Formatters.h"
 
 #include <QTranslator>
 

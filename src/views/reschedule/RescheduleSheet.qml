@@ -316,15 +316,14 @@ FocusScope {
         }
     }
 
-    // The app's question before it first uses the calendars.
+    // The app's question before it first uses the calendars, over the sheet.
     Loader {
         id: consentLoader
-        anchors.fill: parent
         active: root.viewModel.consentRequest !== null
         Component.onCompleted: {
             if (root.viewModel.consentRequest !== null)
                 consentLoader.setSource("qrc:/VELQ/Calendar/CalendarConsentDialog.qml",
-                                        { request: root.viewModel.consentRequest })
+                                        { request: root.viewModel.consentRequest, parent: root })
         }
     }
 }

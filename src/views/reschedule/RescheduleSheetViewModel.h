@@ -5,6 +5,8 @@
 #include "KeyedRowsModel.h"
 #include "RescheduleCalendarModel.h"
 #include "ai/SmartSchedulingService.h"
+#include "model/Interview.h"
+#include "model/ModelContext.h"
 #include "model/SchedulingSuggestion.h"
 
 #include <QCoroTask>
@@ -22,8 +24,6 @@ class AuthService;
 class CalendarAccess;
 class Candidate;
 class Clock;
-class Interview;
-class ModelContext;
 class ScopedRecordLists;
 
 /// @brief The reschedule sheet of one interview: the new start time (picked from suggested

@@ -100,12 +100,12 @@ Column {
             // Tab moves through the chips themselves.
             keyNavigationEnabled: false
             delegate: SchedulingSuggestionChip {
-                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                onActivated: {
-                    root.viewModel.pickSuggestion(key)
-                    ListView.view.positionViewAtIndex(index, ListView.Contain)
-                }
+                id: chip
                 required property int index
+                y: (chips.height - chip.height) / 2
+                onActivated: root.viewModel.pickSuggestion(chip.key)
+                // A chip reached by Tab scrolls into view.
+                onActiveFocusChanged: if (chip.activeFocus) chips.positionViewAtIndex(chip.index, ListView.Contain)
             }
         }
         Text {
