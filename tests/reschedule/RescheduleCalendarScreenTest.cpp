@@ -26,6 +26,14 @@ using ShellTest::ScreenDriver;
 
 const QString kSheetUrl = QStringLiteral("qrc:/VELQ/Reschedule/RescheduleSheet.qml");
 
+/// What the window printed, less the sheet's own log of the refused save a test provokes.
+QStringList warningsOf(const TestSupport::QmlSmoke &smoke)
+{
+    QStringList warnings = ShellTest::screenWarnings(smoke);
+    warnings.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("RescheduleSheet.confirm save failed: ")); });
+    return warnings;
+}
+
 class RescheduleScreens : public RescheduleFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
@@ -141,7 +149,7 @@ TEST_P(RescheduleScreens, SlotsArePickedAndConfirmedWithTheMouseAndTheKeys)
     ASSERT_TRUE(waitUntil([&] { return dismissed.count() == 1; }, 120000)) << qPrintable(model.errorText());
     EXPECT_EQ(interview->scheduledAt(), second.date);
     EXPECT_EQ(TestCalendar::readFile().value(QStringLiteral("events")).toArray().size(), 1);
-    EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    EXPECT_TRUE(warningsOf(smoke).isEmpty()) << qPrintable(warningsOf(smoke).join(QLatin1Char('\n')));
 }
 
 TEST_P(RescheduleScreens, ACalendarWithoutRoomAndAccessRefusedFromTheSheet)
@@ -168,7 +176,7 @@ TEST_P(RescheduleScreens, ACalendarWithoutRoomAndAccessRefusedFromTheSheet)
         if (ru)
             EXPECT_TRUE(screen.text(QStringLiteral("slotReasons")).contains(QString::fromUtf8("Календарь")));
         screen.shoot(QStringLiteral("reschedule-calendar-full"), language);
-        EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+        EXPECT_TRUE(warningsOf(smoke).isEmpty()) << qPrintable(warningsOf(smoke).join(QLatin1Char('\n')));
     }
 
     // Not allowed yet: the prompt, the hint, the event switch off and disabled.
@@ -215,7 +223,7 @@ TEST_P(RescheduleScreens, ACalendarWithoutRoomAndAccessRefusedFromTheSheet)
     screen.item(QStringLiteral("rescheduleSheet"))->forceActiveFocus();
     screen.key(Qt::Key_Escape);
     EXPECT_EQ(dismissed.count(), 1);
-    EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    EXPECT_TRUE(warningsOf(smoke).isEmpty()) << qPrintable(warningsOf(smoke).join(QLatin1Char('\n')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RescheduleScreens, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")));
