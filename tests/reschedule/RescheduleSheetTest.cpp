@@ -17,11 +17,20 @@ using namespace RescheduleTest;
 
 namespace {
 
-/// The desktop's calendar with answers the test gives: each read waits until the test
-/// answers it, and each save is counted and can be refused.
-class HeldCalendar final : public QObject, public CalendarStore
+/// One read of the held calendar, answered once.
+class HeldRead final : public QObject
 {
     Q_OBJECT
+public:
+    bool answered = false;
+Q_SIGNALS:
+    void given();
+};
+
+/// The desktop's calendar with answers the test gives: each read waits until the test
+/// answers it, and each save is counted.
+class HeldCalendar final : public CalendarStore
+{
 public:
     QCoro::Task<CalendarSaveResult> saveEvent(CalendarEventDraft) override
     {
@@ -31,29 +40,31 @@ public:
     QCoro::Task<bool> cancelEvent(QString) override { co_return false; }
     QCoro::Task<QList<CalendarOccurrence>> occurrences(QDateTime, QDateTime) override
     {
-        const int ticket = int(m_answers.size());
-        m_answers.append(std::nullopt);
-        ++reads;
-        while (!m_answers.at(ticket))
-            co_await qCoro(this, &HeldCalendar::answered);
-        QList<CalendarOccurrence> answer = *m_answers.at(ticket);
+        const int ticket = reads++;
+        m_reads.push_back(std::make_unique<HeldRead>());
+        m_busy.append(QList<CalendarOccurrence>());
+        HeldRead *read = m_reads.back().get();
+        co_await qCoro(read, &HeldRead::given);
+        QList<CalendarOccurrence> answer = m_busy.at(ticket);
         co_return answer;
     }
-    /// Answers read @p ticket (in the order the reads came) with @p busy.
+    /// Answers read @p ticket (in the order the reads came) with @p busy, once.
     void answer(int ticket, QList<CalendarOccurrence> busy)
     {
-        m_answers[ticket] = std::move(busy);
-        Q_EMIT answered();
+        HeldRead *read = m_reads.at(std::size_t(ticket)).get();
+        if (read->answered)
+            return;
+        read->answered = true;
+        m_busy[ticket] = std::move(busy);
+        Q_EMIT read->given();
     }
 
     int reads = 0;
     int saves = 0;
 
-Q_SIGNALS:
-    void answered();
-
 private:
-    QList<std::optional<QList<CalendarOccurrence>>> m_answers;
+    std::vector<std::unique_ptr<HeldRead>> m_reads;
+    QList<QList<CalendarOccurrence>> m_busy;
 };
 
 class RescheduleSheet : public RescheduleFixture
@@ -176,8 +187,10 @@ TEST_F(RescheduleSheet, WithoutCalendarAccessTheEventSwitchIsOffAndConfirmCloses
     EXPECT_FALSE(s.calendarEventOn()) << "the switch reads off while the calendar may not be written";
     ASSERT_TRUE(s.canConfirm());
 
-    const QDateTime newDate = s.suggestionList().first().date;
-    s.pickSuggestion(s.suggestions()->value(0, QStringLiteral("key")).toString());
+    // The interview starts at the first slot: the second is a new time.
+    const QDateTime newDate = s.suggestionList().at(1).date;
+    ASSERT_NE(newDate, *interview->scheduledAt());
+    s.pickSuggestion(s.suggestions()->value(1, QStringLiteral("key")).toString());
     time.advance(std::chrono::seconds(7));
     s.confirm();
     ASSERT_TRUE(waitUntil([&] { return dismissed.count() == 1; })) << qPrintable(s.errorText());
@@ -223,6 +236,7 @@ TEST_F(RescheduleSheet, ASaveRefusedByAnotherWriterKeepsTheSheetAndTheChangesInM
     RescheduleSheetViewModel &s = loaded(interview);
     QSignalSpy dismissed(&s, &RescheduleSheetViewModel::dismissRequested);
     const QDateTime newDate = s.suggestionList().at(1).date;
+    ASSERT_NE(newDate, *interview->scheduledAt());
     s.setRescheduleDate(newDate);
     {
         // Another connection holds the store's write lock.
