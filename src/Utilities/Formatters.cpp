@@ -256,4 +256,23 @@ QString dayAndTime(const QDateTime &date, const QString &language)
            + QString::number(hour12) + QLatin1Char(':') + minutes + (t.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
 }
 
+QString weekdayAndTime(const QDateTime &date, const QString &language)
+{
+    const QDateTime local = date.toLocalTime();
+    if (!local.isValid())
+        return {};
+    const int weekday = local.date().dayOfWeek(); // 1 Monday … 7 Sunday
+    const QTime t = local.time();
+    const QString minutes = QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
+    if (isRussian(language)) {
+        static const char *const days[] = {"пн", "вт", "ср", "чт", "пт", "сб", "вс"};
+        return QString::fromUtf8(days[weekday - 1]) + QLatin1Char(' ') + QString::number(t.hour()) + QLatin1Char(':')
+               + minutes;
+    }
+    static const char *const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    return QLatin1String(days[weekday - 1]) + QLatin1Char(' ') + QString::number(hour12) + QLatin1Char(':') + minutes
+           + (t.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
+}
+
 } // namespace Formatters

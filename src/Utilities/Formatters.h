@@ -39,5 +39,8 @@ enum class Plural { One, Few, Many };
 /// "Jan 7, 2:30 PM" / "7 янв., 14:30" (a 12-hour clock only where the language's usual
 /// clock has one).
 [[nodiscard]] QString dayAndTime(const QDateTime &date, const QString &language);
+/// A weekday and time in the local time zone, as a suggested slot shows it: "Tue 3:00 PM" /
+/// "вт 15:00" (a 12-hour clock only where the language's usual clock has one).
+[[nodiscard]] QString weekdayAndTime(const QDateTime &date, const QString &language);
 
 } // namespace Formatters

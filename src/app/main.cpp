@@ -158,7 +158,7 @@ int main(int argc, char *argv[])
     calendar.setPrompt(&calendarConsent);
     // The user's mail application, for the e-mail composer.
     MailApplication mailApplication(Sleeper::system());
-    const CommunicationServices communication{&mailApplication, &calendar};
+    const CommunicationServices communication{&mailApplication, &calendar, &calendarConsent};
     CommunicationServices::install(&communication);
 
     // The window's model: the gate, the sign-in screen and the menu, over the services above.

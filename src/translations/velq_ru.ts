@@ -12,6 +12,34 @@
         <translation>Неизвестно</translation>
     </message>
     <message>
+        <source>Confirm</source>
+        <translation>Подтвердить</translation>
+    </message>
+    <message>
+        <source>Confirm &amp; Notify</source>
+        <translation>Подтвердить и уведомить</translation>
+    </message>
+    <message>
+        <source>candidate@example.com</source>
+        <translation>candidate@example.com</translation>
+    </message>
+    <message>
+        <source>Requesting Calendar…</source>
+        <translation>Запрашиваем календарь…</translation>
+    </message>
+    <message>
+        <source>Enable Calendar-aware slots</source>
+        <translation>Включить слоты с учётом календаря</translation>
+    </message>
+    <message>
+        <source>Calendar is full around this period. Verify manually.</source>
+        <translation>Календарь в эти дни занят. Проверьте вручную.</translation>
+    </message>
+    <message>
+        <source>%1, confidence %2 percent</source>
+        <translation>%1, уверенность %2 %</translation>
+    </message>
+    <message>
         <source>Not assessed</source>
         <translation>Без оценки</translation>
     </message>

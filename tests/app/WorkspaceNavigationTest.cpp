@@ -152,6 +152,46 @@ TEST_F(WorkspaceNavigationTest, CandidateSheetsOpenTheComposerAndTheHandOffForTh
     EXPECT_EQ(sheets.sheet(), DashboardSheets::Sheet::NoSheet);
 }
 
+TEST_F(WorkspaceNavigationTest, TheRescheduleSheetMovesAnInterviewAndHandsANotificationToTheComposer)
+{
+    Interview *alone = interview(QStringLiteral("Alone"), home, ada);
+    alone->setStatus(InterviewStatus::Pending);
+    alone->setScheduledAt(time.now().addDays(2));
+    Candidate *ann = candidate(QStringLiteral("Ann Lee"), posting(QStringLiteral("Engineer"), home, ada));
+    ann->setEmail(QStringLiteral("ann@example.com"));
+    Interview *withAnn = interview(QStringLiteral("With Ann"), home, ada);
+    withAnn->setStatus(InterviewStatus::Pending);
+    withAnn->setCandidate(ann);
+    settle();
+    WorkspaceNavigation &navigation = *dashboard().navigation();
+    DashboardSheets &sheets = *dashboard().sheets();
+
+    navigation.openSheet(Sheet::RescheduleInterview, QStringLiteral("no such interview"));
+    EXPECT_EQ(sheets.sheet(), DashboardSheets::Sheet::NoSheet);
+    navigation.openSheet(Sheet::RescheduleInterview, navigationIdOf(alone));
+    ASSERT_EQ(sheets.sheet(), DashboardSheets::Sheet::RescheduleInterview);
+    EXPECT_EQ(sheets.url(), QStringLiteral("qrc:/VELQ/Reschedule/RescheduleSheet.qml"));
+    auto *sheet = qobject_cast<RescheduleSheetViewModel *>(sheets.sheetModel());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->interview(), alone);
+    EXPECT_EQ(sheet->rescheduleDate(), *alone->scheduledAt()) << "from the interview's start";
+    sheet->dismiss();
+    EXPECT_EQ(sheets.sheet(), DashboardSheets::Sheet::NoSheet);
+
+    // Confirming with the candidate told: the composer for them, the reschedule drafted.
+    navigation.openSheet(Sheet::RescheduleInterview, navigationIdOf(withAnn));
+    sheet = qobject_cast<RescheduleSheetViewModel *>(sheets.sheetModel());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->willNotify());
+    sheet->confirm();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sheets.sheet() == DashboardSheets::Sheet::ComposeEmail; }));
+    auto *composer = qobject_cast<EmailComposerViewModel *>(sheets.sheetModel());
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(composer->resolvedCandidate(), ann);
+    EXPECT_EQ(composer->initialIntent(), EmailIntent::Reschedule);
+    sheets.close();
+}
+
 TEST_F(WorkspaceNavigationTest, ArchivingAndDeletingGoThroughTheWorkspacesActions)
 {
     Interview *past = interview(QStringLiteral("Past"), home, ada);

@@ -224,6 +224,22 @@ TEST_P(HomeScreen, AFullWorkspaceIsWorkedFromTheHomeScreen)
     }));
     screen.shoot(QStringLiteral("home-coming-up"), language);
 
+    // The row's menu reschedules an interview without a candidate in the workspace's sheet,
+    // which Escape closes.
+    rightClick(screen, upcoming.at(0));
+    ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuReschedule")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return d->sheets()->sheet() == DashboardSheets::Sheet::RescheduleInterview && screen.shows(QStringLiteral("rescheduleSheet"));
+    }));
+    EXPECT_EQ(screen.text(QStringLiteral("rescheduleCandidateName")), QStringLiteral("Linus Pauling"));
+    screen.key(Qt::Key_Escape);
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return !screen.openPopup(QStringLiteral("dashboardSheetPopup"));
+    }));
+    EXPECT_EQ(d->sheets()->sheet(), DashboardSheets::Sheet::NoSheet);
+
     // The row's menu cancels its interview at once: six left, five rows still.
     rightClick(screen, upcoming.at(1));
     ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuCancelInterview")));

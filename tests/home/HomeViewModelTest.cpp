@@ -48,6 +48,7 @@ protected:
         actions.addCandidate = [this] { handed << QStringLiteral("addCandidate"); };
         actions.composeEmail = [this] { handed << QStringLiteral("composeEmail"); };
         actions.rescheduleByEmail = [this](const QString &id) { handed << QStringLiteral("rescheduleByEmail ") + id; };
+        actions.rescheduleInterview = [this](const QString &id) { handed << QStringLiteral("rescheduleInterview ") + id; };
         actions.openReview = [this] { handed << QStringLiteral("openReview"); };
         actions.selectInterview = [this](const QString &id) { handed << QStringLiteral("select ") + id; };
         actions.startScheduledInterview = [this](const QString &id) { handed << QStringLiteral("start ") + id; };
@@ -390,12 +391,10 @@ TEST_F(HomeModel, ModeChangeIsSavedCancelLeavesTheListAndRescheduleOpensTheRight
     follow();
     EXPECT_EQ(model->upcoming()->value(0, "modeText").toString(), QStringLiteral("In-Person"));
 
-    // Without a candidate: the reschedule sheet from the interview's start.
+    // Without a candidate: the workspace's reschedule sheet for the interview.
     model->reschedule(id);
-    EXPECT_EQ(model->rescheduleInterviewId(), id);
-    EXPECT_EQ(model->rescheduleDate(), *remote->scheduledAt());
-    EXPECT_TRUE(handed.isEmpty());
-    model->closeSheets();
+    EXPECT_EQ(handed, QStringList{QStringLiteral("rescheduleInterview ") + id});
+    handed.clear();
 
     // With one: the workspace's composer for the candidate with the reschedule intent, and
     // no sheet.
@@ -403,7 +402,6 @@ TEST_F(HomeModel, ModeChangeIsSavedCancelLeavesTheListAndRescheduleOpensTheRight
     remote->setCandidate(ada2);
     model->reschedule(id);
     EXPECT_EQ(handed, QStringList{QStringLiteral("rescheduleByEmail ") + ada2->persistentModelID().toString()});
-    EXPECT_TRUE(model->rescheduleInterviewId().isEmpty());
     handed.clear();
     // The quick action asks the workspace for a blank composer.
     model->sendEmail();

@@ -190,3 +190,25 @@ TEST(Formatters, DayAndTimeHasNoYearAndAClockOfTheLanguage)
     }
     EXPECT_EQ(dayAndTime(QDateTime(), en), QString());
 }
+
+TEST(Formatters, WeekdayAndTimeNamesTheDayOnTheLanguagesClock)
+{
+    const struct
+    {
+        QDate day;
+        QTime time;
+        const char *english;
+        const char *russian;
+    } cases[] = {
+        {QDate(2027, 1, 4), QTime(0, 5), "Mon 12:05 AM", "пн 0:05"},
+        {QDate(2027, 1, 5), QTime(12, 0), "Tue 12:00 PM", "вт 12:00"},
+        {QDate(2027, 1, 8), QTime(15, 30), "Fri 3:30 PM", "пт 15:30"},
+        {QDate(2027, 1, 10), QTime(9, 0), "Sun 9:00 AM", "вс 9:00"},
+    };
+    for (const auto &c : cases) {
+        const QDateTime local(c.day, c.time, Qt::LocalTime);
+        EXPECT_EQ(weekdayAndTime(local, en), QString::fromUtf8(c.english)) << qPrintable(local.toString());
+        EXPECT_EQ(weekdayAndTime(local, ru), QString::fromUtf8(c.russian)) << qPrintable(local.toString());
+    }
+    EXPECT_EQ(weekdayAndTime(QDateTime(), en), QString());
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 class CalendarAccess;
+class CalendarConsentRequest;
 class MailApplication;
 
 /// @brief The services the e-mail composer needs beyond the workspace's own: the user's mail
@@ -12,6 +13,8 @@ struct CommunicationServices
 {
     MailApplication *mail = nullptr;
     CalendarAccess *calendar = nullptr;
+    /// The app's question before it first uses the calendars, which a sheet shows.
+    CalendarConsentRequest *calendarConsent = nullptr;
 
     /// Installs @p services (which outlive every sheet); null removes them.
     static void install(const CommunicationServices *services);

@@ -56,6 +56,7 @@ constexpr SheetRoute kSheets[] = {
     {Sheet::CandidateDetail, "Candidate", "Кандидат", "CandidateDetailSheet.qml", "CandidateDetail"},
     {Sheet::PrepGuide, "Interview Prep", "Подготовка к собеседованию", "DashboardPrepGuideSheet.qml", "Dashboard"},
     {Sheet::CandidateReport, "Candidate Report", "Отчёт о кандидате", "DashboardCandidateReportSheet.qml", "Dashboard"},
+    {Sheet::RescheduleInterview, "Reschedule Interview", "Перенести собеседование", "RescheduleSheet.qml", "Reschedule"},
 };
 
 const SheetRoute &sheetRouteOf(Sheet sheet)
@@ -326,6 +327,15 @@ void DashboardSheets::setCandidateToReport(Candidate *candidate)
     update();
 }
 
+void DashboardSheets::rescheduleInterview(const QString &id)
+{
+    auto *interview = static_cast<Interview *>(m_lists.findByText(m_lists.interviewModel(), id));
+    if (!interview || interview->isArchived() || m_interviewToReschedule == interview)
+        return;
+    m_interviewToReschedule = interview;
+    update();
+}
+
 Sheet DashboardSheets::sheet() const { return m_shown; }
 QString DashboardSheets::source() const { return sheetSource(m_shown); }
 
@@ -375,6 +385,8 @@ QObject *DashboardSheets::sheetModel()
         return m_prepGuideSheet;
     if (m_shown == Sheet::CandidateReport)
         return m_reportSheet;
+    if (m_shown == Sheet::RescheduleInterview)
+        return m_rescheduleSheet;
     return m_shown == Sheet::NoSheet ? nullptr : this;
 }
 
@@ -399,6 +411,9 @@ void DashboardSheets::update()
         record = m_interviewToExport;
     } else if (m_showInboxImport) {
         next = Sheet::InboxImport;
+    } else if (m_interviewToReschedule && !m_interviewToReschedule->isDeleted()) {
+        next = Sheet::RescheduleInterview;
+        record = m_interviewToReschedule;
     } else if (m_showComposer) {
         next = Sheet::ComposeEmail;
         record = m_emailCandidate;
@@ -448,6 +463,22 @@ void DashboardSheets::update()
     if (m_handoffSheet)
         m_handoffSheet->deleteLater();
     m_handoffSheet = nullptr;
+    if (m_rescheduleSheet)
+        m_rescheduleSheet->deleteLater();
+    m_rescheduleSheet = nullptr;
+    if (next == Sheet::RescheduleInterview && m_context) {
+        const CommunicationServices *installed = CommunicationServices::installed();
+        RescheduleSheetViewModel::Services services{*m_context, m_lists, m_auth, Clock::system(),
+                                                    installed ? installed->calendar : nullptr,
+                                                    installed ? installed->calendarConsent : nullptr, std::nullopt};
+        Interview *interview = m_interviewToReschedule;
+        m_rescheduleSheet = new RescheduleSheetViewModel(
+            services, interview, interview->scheduledAt().value_or(Clock::system().now()), this);
+        connect(m_rescheduleSheet, &RescheduleSheetViewModel::dismissRequested, this, &DashboardSheets::close);
+        // Telling the candidate is the composer's work, with the reschedule intent drafted.
+        connect(m_rescheduleSheet, &RescheduleSheetViewModel::notifyRequested, this,
+                [this](const QString &candidateId) { composeEmail(candidateId, EmailIntent::Reschedule); });
+    }
     if (next == Sheet::ComposeEmail && m_context) {
         const CommunicationServices *installed = CommunicationServices::installed();
         EmailComposerViewModel::Services services;
@@ -605,6 +636,7 @@ void DashboardSheets::close()
     case Sheet::CandidateDetail: m_candidateToShow = nullptr; break;
     case Sheet::PrepGuide: m_candidateToPrepare = nullptr; break;
     case Sheet::CandidateReport: m_candidateToReport = nullptr; break;
+    case Sheet::RescheduleInterview: m_interviewToReschedule = nullptr; break;
     }
     update();
 }

@@ -14,6 +14,7 @@
 #include "NewJobPostingViewModel.h"
 #include "OrganizationSheetViewModel.h"
 #include "PrepGuideSheetModel.h"
+#include "RescheduleSheetViewModel.h"
 #include "model/Interview.h"
 #include "model/InterviewFolder.h"
 #include "model/JobPosting.h"
@@ -64,7 +65,7 @@ public:
     enum class Sheet { NoSheet, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
                        InboxImport, ComposeEmail, HandOffCandidate, AddCandidate,
                        CandidateComparison, CandidateDetail,
-                       PrepGuide, CandidateReport };
+                       PrepGuide, CandidateReport, RescheduleInterview };
     Q_ENUM(Sheet)
 
     DashboardSheets(DashboardViewModel &dashboard, AuthService &auth, ModelContext &context, ScopedRecordLists &lists,
@@ -122,6 +123,9 @@ public:
     /// Opens the report on the workspace's candidate @p id; shown over an open detail sheet.
     Q_INVOKABLE void reportOnCandidate(const QString &id);
     void setCandidateToReport(Candidate *candidate);
+    /// Opens the reschedule sheet of the workspace's interview @p id, from its start.
+    Q_INVOKABLE void rescheduleInterview(const QString &id);
+    [[nodiscard]] RescheduleSheetViewModel *rescheduleSheet() const { return m_rescheduleSheet; }
     [[nodiscard]] CandidateDetailModel *candidateSheet() const { return m_candidateSheet; }
     [[nodiscard]] PrepGuideSheetModel *prepGuideSheet() const { return m_prepGuideSheet; }
     [[nodiscard]] CandidateReportSheetModel *reportSheet() const { return m_reportSheet; }
@@ -177,6 +181,7 @@ private:
     QPointer<JobPosting> m_comparisonPosting;
     QList<QPointer<Candidate>> m_comparedCandidates;
     bool m_showComparison = false;
+    QPointer<Interview> m_interviewToReschedule;
 
     Sheet m_shown = Sheet::NoSheet;
     QPointer<QObject> m_shownRecord;
@@ -192,4 +197,5 @@ private:
     QPointer<CandidateComparisonModel> m_comparisonSheet;
     QPointer<PrepGuideSheetModel> m_prepGuideSheet;
     QPointer<CandidateReportSheetModel> m_reportSheet;
+    QPointer<RescheduleSheetViewModel> m_rescheduleSheet;
 };

@@ -194,6 +194,7 @@ void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QStri
         return;
     }
     case Sheet::RescheduleByEmail: m_sheets->composeEmail(id, EmailIntent::Reschedule); return;
+    case Sheet::RescheduleInterview: m_sheets->rescheduleInterview(id); return;
     case Sheet::HandOffCandidate: m_sheets->handOffCandidate(id); return;
     case Sheet::AddCandidate:
         if (!id.isEmpty())

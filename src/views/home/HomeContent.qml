@@ -490,14 +490,4 @@ Item {
             onTriggered: root.home.copyInsight(root.menuInsight)
         }
     }
-
-    // The sheet a row's Reschedule opens for an interview without a candidate, whose screen
-    // comes later.
-    HomeSheetPlaceholder {
-        objectName: "reschedulePlace"
-        visible: root.home.rescheduleInterviewId.length > 0
-        title: Texts.pick("Reschedule", "Перенести")
-        detail: Texts.dayAndTime(root.home.rescheduleDate)
-        onDismissed: root.home.closeSheets()
-    }
 }

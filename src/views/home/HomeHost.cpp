@@ -41,6 +41,10 @@ void HomeHost::setNavigation(WorkspaceNavigation *navigation)
         if (nav)
             nav->openSheet(WorkspaceNavigation::Sheet::RescheduleByEmail, candidateId);
     };
+    actions.rescheduleInterview = [nav](const QString &interviewId) {
+        if (nav)
+            nav->openSheet(WorkspaceNavigation::Sheet::RescheduleInterview, interviewId);
+    };
     actions.openReview = [nav] {
         if (nav)
             nav->navigateTo(WorkspaceNavigation::Destination::Review);

@@ -132,7 +132,6 @@ HomeViewModel::HomeViewModel(Services services, Actions actions, QObject *parent
                                    m_actions.selectJobPosting(id.toString());
                            }},
                           this))
-    , m_rescheduleDate(AnimationClock::shared().now())
 {
     connect(m_context, &ModelContext::didChange, this, &HomeViewModel::scheduleRefresh);
     connect(&m_lists, &ScopedRecordLists::listsReplaced, this, &HomeViewModel::scheduleRefresh);
@@ -408,12 +407,6 @@ void HomeViewModel::openReview()
         m_actions.openReview();
 }
 
-void HomeViewModel::closeSheets()
-{
-    m_rescheduleId.clear();
-    Q_EMIT sheetsChanged();
-}
-
 // --- Coming Up ---------------------------------------------------------------------------------
 
 Interview *HomeViewModel::interviewById(const QString &id) const
@@ -456,9 +449,8 @@ void HomeViewModel::reschedule(const QString &interviewId)
             m_actions.rescheduleByEmail(candidate->persistentModelID().toString());
         return;
     }
-    m_rescheduleDate = interview->scheduledAt().value_or(AnimationClock::shared().now());
-    m_rescheduleId = interviewId;
-    Q_EMIT sheetsChanged();
+    if (m_actions.rescheduleInterview)
+        m_actions.rescheduleInterview(interviewId);
 }
 
 void HomeViewModel::cancelInterview(const QString &interviewId)

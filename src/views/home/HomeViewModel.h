@@ -72,11 +72,6 @@ class HomeViewModel : public QObject
     /// The last failure of an action of the screen, in the interface language; empty when none.
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged FINAL)
 
-    /// The interview the reschedule sheet of a row's Reschedule moves (an interview without a
-    /// candidate; one with a candidate goes to the workspace's composer), and the date it
-    /// starts from; the sheet shows while it is set.
-    Q_PROPERTY(QString rescheduleInterviewId READ rescheduleInterviewId NOTIFY sheetsChanged FINAL)
-    Q_PROPERTY(QDateTime rescheduleDate READ rescheduleDate NOTIFY sheetsChanged FINAL)
 
 public:
     /// How the workspace carries out what the screen hands over.
@@ -90,6 +85,8 @@ public:
         std::function<void()> composeEmail;
         /// The workspace's e-mail composer for the candidate, with the reschedule intent.
         std::function<void(const QString &candidateId)> rescheduleByEmail;
+        /// The workspace's reschedule sheet for the interview (one without a candidate).
+        std::function<void(const QString &interviewId)> rescheduleInterview;
         std::function<void()> openReview;
         /// Shows the finished interview whose identifier reads so.
         std::function<void(const QString &interviewId)> selectInterview;
@@ -147,9 +144,6 @@ public:
     /// How many times the derived values were evaluated.
     [[nodiscard]] int evaluationCount() const { return m_evaluations; }
 
-    [[nodiscard]] QString rescheduleInterviewId() const { return m_rescheduleId; }
-    [[nodiscard]] QDateTime rescheduleDate() const { return m_rescheduleDate; }
-
     /// Evaluates every derived value now (the store's changes and the clock's ticks do it).
     void refresh();
 
@@ -167,12 +161,10 @@ public:
     /// "system" or "microphone": writes the mode and the update time, and saves.
     Q_INVOKABLE void setAudioMode(const QString &interviewId, const QString &mode);
     /// The e-mail composer with the reschedule intent for an interview with a candidate,
-    /// else the reschedule sheet from the interview's start.
+    /// else the workspace's reschedule sheet.
     Q_INVOKABLE void reschedule(const QString &interviewId);
     /// Cancels at once, and marks the interview's calendar event cancelled.
     Q_INVOKABLE void cancelInterview(const QString &interviewId);
-    /// Closes the reschedule sheet.
-    Q_INVOKABLE void closeSheets();
 
     // --- AI Insights -------------------------------------------------------------------------
     Q_INVOKABLE void openInsight(const QString &interviewId);
@@ -187,7 +179,6 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void sheetsChanged();
     void errorChanged();
 
 private:
@@ -237,7 +228,5 @@ private:
     CancelToken m_briefingToken;
     CancelToken m_lifetime;
 
-    QString m_rescheduleId;
-    QDateTime m_rescheduleDate;
     QString m_errorText;
 };

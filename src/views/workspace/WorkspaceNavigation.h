@@ -59,12 +59,13 @@ public:
     /// ComposeEmail takes a candidate's identifier (a follow-up to it), optionally followed by
     /// a line break and the raw value of the kind of e-mail to draft (composeEmail() writes it);
     /// with no identifier it opens a blank composer.
+    /// RescheduleByEmail takes a candidate's identifier, RescheduleInterview an interview's.
     enum class Sheet { NewInterview, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
                        InboxImport, ComposeEmail, HandOffCandidate, AddCandidate,
                        CandidateDetail,
                        CandidateComparison,
                        PrepGuide, CandidateReport,
-                       RescheduleByEmail };
+                       RescheduleByEmail, RescheduleInterview };
     Q_ENUM(Sheet)
 
     /// How the workspace carries out the requests.
