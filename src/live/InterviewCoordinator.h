@@ -233,8 +233,9 @@ public:
     void setCurrentAudioMode(std::optional<AudioMode> mode);
     [[nodiscard]] QString currentAudioModeRawValue() const;
     [[nodiscard]] bool isMicMuted() const { return m_isMicMuted; }
-    /// While muted, microphone audio is dropped before it reaches transcription. Every start
-    /// begins unmuted.
+    /// The interviewer's mute switch: while muted, microphone audio is dropped before it
+    /// reaches transcription. Every start begins unmuted.
+    void muteMicrophone(bool muted) { setIsMicMuted(muted); }
     void setIsMicMuted(bool muted);
     [[nodiscard]] bool isAnalyzing() const { return m_isAnalyzing; }
     /// When the running (or last) interview became active, by the coordinator's clock;
