@@ -75,8 +75,7 @@ TEST_P(DashboardScreen, SeededWorkspaceDrivenByMouseAndKeyboard)
     ShellTest::InterfaceLanguage scope(language);
     seedWorkspace();
     finishOnboarding();
-    coordinator->setCurrentInterview(running);
-    coordinator->setIsActive(true);
+    startLive(running);
 
     TestSupport::QmlSmoke smoke;
     ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)

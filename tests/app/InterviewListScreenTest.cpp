@@ -229,8 +229,7 @@ TEST_P(InterviewListScreen, SeededListSearchedFilteredPagedArchivedAndDeleted)
     Interview *running = list->interviewAt(2);
     ASSERT_NE(running, nullptr);
     running->setStatus(InterviewStatus::InProgress);
-    coordinator->setCurrentInterview(running);
-    coordinator->setIsActive(true);
+    startLive(running);
     settle();
     // The workspace follows the interview that started; back to the list.
     screen.key(Qt::Key_4, Qt::ControlModifier);
@@ -260,7 +259,7 @@ TEST_P(InterviewListScreen, SeededListSearchedFilteredPagedArchivedAndDeleted)
     EXPECT_FALSE(confirmingDelete());
     EXPECT_FALSE(running->isDeleted());
     EXPECT_FALSE(d->sidebarActions()->message().isEmpty());
-    coordinator->setIsActive(false);
+    stopLive();
     settle();
     screen.key(Qt::Key_4, Qt::ControlModifier);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("interviewListView")); }));
