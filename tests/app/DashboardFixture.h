@@ -49,9 +49,7 @@ protected:
                                          .email = QStringLiteral("bob@example.com"),
                                          .createdAt = time.now()}));
         other = organization(QStringLiteral("Northwind"));
-        InterviewCoordinator::Settings settings;
-        settings.clock = &time;
-        settings.sleeper = &time;
+        const InterviewCoordinator::Settings settings = LiveTest::RunningInterview::settings(time);
         live = std::make_unique<Coordinator>(settings);
     }
     void TearDown() override

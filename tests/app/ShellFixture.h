@@ -65,9 +65,7 @@ protected:
         options.sleeper = &time;
         container = ModelContainer::open(storePath(), options);
         auth = std::make_unique<AuthService>(time, time, service);
-        InterviewCoordinator::Settings settings;
-        settings.clock = &time;
-        settings.sleeper = &time;
+        const InterviewCoordinator::Settings settings = LiveTest::RunningInterview::settings(time);
         coordinator = std::make_unique<InterviewCoordinator>(settings);
         shell = std::make_unique<ShellViewModel>(*auth, *coordinator, context(), &links, time, translation,
                                                 jobDescriptions);

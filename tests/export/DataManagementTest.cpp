@@ -260,7 +260,7 @@ TEST_F(DataManagementStore, ArchivingAndUnarchivingStampTheClock)
 TEST_F(DataManagementStore, TheInterviewUnderWayStaysAndBulkDeletionWaitsForItsEnd)
 {
     LiveTest::RunningInterview sessions;
-    InterviewCoordinator coordinator(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+    InterviewCoordinator coordinator(LiveTest::RunningInterview::settings(time));
     auto dm = manager({.coordinator = &coordinator});
     Interview *live = bySyncID<Interview>(QStringLiteral("I-ONLY"));
     Interview *other = bySyncID<Interview>(QStringLiteral("I-FIRST"));
@@ -309,7 +309,7 @@ TEST_F(DataManagementStore, TheInterviewUnderWayStaysAndBulkDeletionWaitsForItsE
 TEST_F(DataManagementStore, AWaitEndsWhenTheManagerGoes)
 {
     LiveTest::RunningInterview sessions;
-    InterviewCoordinator coordinator(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+    InterviewCoordinator coordinator(LiveTest::RunningInterview::settings(time));
     auto dm = manager({.coordinator = &coordinator});
     LiveTest::RunningInterview::start(coordinator, bySyncID<Interview>(QStringLiteral("I-ONLY")), context(), ada);
     context().save();

@@ -57,7 +57,7 @@ protected:
         Motion::instance().setReduceMotion(false);
         TextPicker::instance().setLanguage(QStringLiteral("en"));
         AnimationClock::setShared(&clock);
-        coordinator = std::make_unique<Coordinator>(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+        coordinator = std::make_unique<Coordinator>(LiveTest::RunningInterview::settings(time));
     }
     void TearDown() override
     {

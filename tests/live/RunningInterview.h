@@ -65,6 +65,18 @@ public:
     RunningInterview(const RunningInterview &) = delete;
     RunningInterview &operator=(const RunningInterview &) = delete;
 
+    /// A coordinator's settings on @p time. Its transcription uploads are answered by the
+    /// loopback fake in real time: their time limit lies beyond any jump a test makes in
+    /// virtual time, so that a jump never gives up an upload the fake is answering.
+    static InterviewCoordinator::Settings settings(TestSupport::VirtualTime &time)
+    {
+        InterviewCoordinator::Settings s;
+        s.clock = &time;
+        s.sleeper = &time;
+        s.transcription.requestTimeLimit = std::chrono::hours(24 * 365);
+        return s;
+    }
+
     /// Starts @p interview, a stored record, on @p coordinator as @p user would from the
     /// dashboard, and returns once it records.
     static void start(InterviewCoordinator &coordinator, Interview *interview, ModelContext &context,

@@ -30,7 +30,7 @@ protected:
         // The screens read the time from the interface's clock: virtual time here.
         animation = std::make_unique<AnimationClock>(time, time);
         AnimationClock::setShared(animation.get());
-        coordinator = std::make_unique<InterviewCoordinator>(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+        coordinator = std::make_unique<InterviewCoordinator>(LiveTest::RunningInterview::settings(time));
         coordinator->configure(&context());
         // The live screens' one session, as the window holds it.
         session = std::make_unique<LiveSessionViewModel>();

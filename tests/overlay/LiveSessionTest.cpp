@@ -30,7 +30,7 @@ protected:
     {
         StoreFixture::SetUp();
         sessions = std::make_unique<LiveTest::RunningInterview>();
-        coordinator = std::make_unique<InterviewCoordinator>(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+        coordinator = std::make_unique<InterviewCoordinator>(LiveTest::RunningInterview::settings(time));
         coordinator->configure(&context());
         session = std::make_unique<LiveSessionViewModel>(coordinator.get(), time, time);
     }
@@ -200,7 +200,7 @@ TEST_F(LiveSession, TheScreensChoicesAreHeldHereAndAStopOrAStartSetsThemBack)
     view.setDisplayMode(InterviewCoordinator::TranscriptDisplayMode::Original);
 
     // A start sets the display mode by the interface language again; tab and search stay.
-    coordinator->resetSessionState();
+    startNow();
     EXPECT_EQ(view.displayMode(), InterviewCoordinator::TranscriptDisplayMode::Translated);
     EXPECT_EQ(session->selectedTab(), int(InterviewCoordinator::DetailTab::Transcript));
     EXPECT_TRUE(view.isSearching());
@@ -208,7 +208,6 @@ TEST_F(LiveSession, TheScreensChoicesAreHeldHereAndAStopOrAStartSetsThemBack)
     // The end of a stop sends the tab back to the insights and closes the search; the
     // display mode stays.
     view.setDisplayMode(InterviewCoordinator::TranscriptDisplayMode::Original);
-    startNow();
     session->stop();
     EXPECT_TRUE(view.isSearching()) << "not before the stop has ended";
     time.advance(InterviewCoordinator::kLastWordsWait + 1s);
