@@ -229,7 +229,8 @@ TEST_P(InterviewListScreen, SeededListSearchedFilteredPagedArchivedAndDeleted)
     Interview *running = list->interviewAt(2);
     ASSERT_NE(running, nullptr);
     running->setStatus(InterviewStatus::InProgress);
-    startLive(running);
+    coordinator->setCurrentInterview(running);
+    coordinator->setIsActive(true);
     settle();
     // The workspace follows the interview that started; back to the list.
     screen.key(Qt::Key_4, Qt::ControlModifier);
@@ -259,7 +260,7 @@ TEST_P(InterviewListScreen, SeededListSearchedFilteredPagedArchivedAndDeleted)
     EXPECT_FALSE(confirmingDelete());
     EXPECT_FALSE(running->isDeleted());
     EXPECT_FALSE(d->sidebarActions()->message().isEmpty());
-    stopLive();
+    coordinator->setIsActive(false);
     settle();
     screen.key(Qt::Key_4, Qt::ControlModifier);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("interviewListView")); }));

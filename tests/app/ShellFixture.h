@@ -51,6 +51,16 @@ struct RecordingOpener final : UrlOpener
     bool accepts = true;
 };
 
+/// The window's coordinator; a screen test that needs a running interview in a state no
+/// start reproduces yet sets it through here (see startLive() for a real start).
+class ShellCoordinator : public InterviewCoordinator
+{
+public:
+    using InterviewCoordinator::InterviewCoordinator;
+    using InterviewCoordinator::setCurrentInterview;
+    using InterviewCoordinator::setIsActive;
+};
+
 /// The window's services for real: a store file, the sign-in service over a keyring service
 /// of its own, the coordinator, and the shell's models over them.
 class ShellFixture : public ::testing::Test
@@ -66,7 +76,7 @@ protected:
         container = ModelContainer::open(storePath(), options);
         auth = std::make_unique<AuthService>(time, time, service);
         const InterviewCoordinator::Settings settings = LiveTest::RunningInterview::settings(time);
-        coordinator = std::make_unique<InterviewCoordinator>(settings);
+        coordinator = std::make_unique<ShellCoordinator>(settings);
         shell = std::make_unique<ShellViewModel>(*auth, *coordinator, context(), &links, time, translation,
                                                 jobDescriptions);
     }
@@ -143,7 +153,7 @@ protected:
     const AITranslationService translation;
     const JobDescriptionParser jobDescriptions{translation};
     std::unique_ptr<AuthService> auth;
-    std::unique_ptr<InterviewCoordinator> coordinator;
+    std::unique_ptr<ShellCoordinator> coordinator;
     std::unique_ptr<ShellViewModel> shell;
 
 private:

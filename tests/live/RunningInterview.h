@@ -112,8 +112,18 @@ public:
     {
         if (!coordinator.isStopping())
             return;
-        if (time)
-            time->advance(InterviewCoordinator::kLastWordsWait + std::chrono::seconds(1));
+        // The wait for the last words runs on @p time, a little at a time: one jump past it
+        // would also time out the analyses the stop asks for right after it.
+        if (time) {
+            EXPECT_TRUE(TestSupport::waitUntil(
+                [&] {
+                    if (!coordinator.isActive())
+                        return true;
+                    time->advance(std::chrono::milliseconds(100));
+                    return false;
+                },
+                120000));
+        }
         EXPECT_TRUE(TestSupport::waitUntil([&] { return !coordinator.isStopping(); }, 60000));
     }
 
