@@ -18,6 +18,15 @@
 
 namespace {
 
+/// The coordinator with the interview and the mode that a start sets, fed the segments
+/// that transcription would deliver.
+class IntakeBenchCoordinator : public InterviewCoordinator
+{
+public:
+    using InterviewCoordinator::setCurrentAudioMode;
+    using InterviewCoordinator::setCurrentInterview;
+};
+
 /// One flush of @p perFlush new segments, timed, into an interview holding @p stored.
 void flushInto(benchmark::State &state, int stored, int perFlush)
 {
@@ -43,7 +52,7 @@ void flushInto(benchmark::State &state, int stored, int perFlush)
     }
     context.save();
 
-    InterviewCoordinator coordinator;
+    IntakeBenchCoordinator coordinator;
     coordinator.configure(&context);
     coordinator.setCurrentInterview(interview);
     coordinator.setCurrentAudioMode(AudioMode::System);

@@ -43,11 +43,13 @@ void runLiveEventLoop(int ms)
     loop.exec();
 }
 
-/// The coordinator, fed as its pipeline feeds it.
+/// The coordinator, fed as its pipeline feeds it, its interview running without capture.
 class LiveScreensCoordinator : public InterviewCoordinator
 {
 public:
     using InterviewCoordinator::appendInsight;
+    using InterviewCoordinator::setCurrentInterview;
+    using InterviewCoordinator::setIsActive;
 };
 
 /// A claim check (even @p n) with four reasoning steps, or a follow-up question with two,

@@ -310,11 +310,13 @@ void BM_SignInScreenAtRest(benchmark::State &state)
 }
 BENCHMARK(BM_SignInScreenAtRest)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// The coordinator, fed as its pipeline feeds it.
+/// The coordinator, fed as its pipeline feeds it, its interview running without capture.
 class FedCoordinator : public InterviewCoordinator
 {
 public:
     using InterviewCoordinator::appendInsight;
+    using InterviewCoordinator::setCurrentInterview;
+    using InterviewCoordinator::setIsActive;
 };
 
 AgentStep step(AgentStepKind kind, const QString &label, const QString &detail)

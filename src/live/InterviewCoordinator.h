@@ -218,24 +218,20 @@ public:
 
     // --- state ---------------------------------------------------------------------------
     [[nodiscard]] Interview *currentInterview() const { return m_currentInterview; }
-    void setCurrentInterview(Interview *interview);
     [[nodiscard]] bool isActive() const { return m_isActive; }
-    void setIsActive(bool active);
     [[nodiscard]] bool isConnecting() const { return m_isConnecting; }
     [[nodiscard]] std::optional<QString> error() const { return m_error; }
     [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
-    void setError(const std::optional<QString> &error);
     [[nodiscard]] LiveSegmentListModel *liveSegmentModel() const { return m_liveSegments; }
     [[nodiscard]] const QList<LiveSegment> &liveSegments() const { return m_liveSegments->segments(); }
     [[nodiscard]] const QList<AIInsight> &insights() const { return m_insights; }
     [[nodiscard]] int insightCount() const { return static_cast<int>(m_insights.size()); }
     [[nodiscard]] std::optional<AudioMode> currentAudioMode() const { return m_currentAudioMode; }
-    void setCurrentAudioMode(std::optional<AudioMode> mode);
     [[nodiscard]] QString currentAudioModeRawValue() const;
     [[nodiscard]] bool isMicMuted() const { return m_isMicMuted; }
-    /// While muted, microphone audio is dropped before it reaches transcription. Every start
-    /// begins unmuted.
-    void setIsMicMuted(bool muted);
+    /// The interviewer's mute switch: while muted, microphone audio is dropped before it
+    /// reaches transcription. Every start begins unmuted.
+    void muteMicrophone(bool muted) { setIsMicMuted(muted); }
     [[nodiscard]] bool isAnalyzing() const { return m_isAnalyzing; }
     /// When the running (or last) interview became active, by the coordinator's clock;
     /// invalid before the first start. A scheduled interview's record was created long
@@ -339,6 +335,12 @@ Q_SIGNALS:
     void sessionEnded();
 
 protected:
+    // Set by the operations above (start, stop, the analyses) and by nothing else in the
+    // app. Protected rather than private for a subclass that must hold a state no operation
+    // holds still (a benchmark's coordinator fed by hand).
+    void setCurrentInterview(Interview *interview);
+    void setIsActive(bool active);
+    void setCurrentAudioMode(std::optional<AudioMode> mode);
     void setIsConnecting(bool connecting);
     void setIsAnalyzing(bool analyzing);
     void setCompletedInterview(Interview *interview);
@@ -350,6 +352,8 @@ protected:
     void clearLiveTranslatedSegments();
 
 private:
+    void setError(const std::optional<QString> &error);
+    void setIsMicMuted(bool muted);
     void prepareStart(ModelContext *context, AudioMode mode);
     void applySpeakerIdentity(Interview *interview, User *user, const std::optional<QString> &candidateName);
     [[nodiscard]] static QString interviewerDisplayName(const User *user);

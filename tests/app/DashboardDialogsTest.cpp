@@ -522,7 +522,7 @@ TEST_F(DashboardDialogs, PaletteFiltersByTitleSubtitleAndKeywords)
 
     // Russian titles, English keywords; a live interview comes first.
     ShellTest::InterfaceLanguage russian(QStringLiteral("ru"));
-    live->setIsActive(true);
+    startLive(interview(QStringLiteral("Live"), home, ada), live.get());
     const QList<DashboardCommand> withLive = dashboardCommands(d);
     ASSERT_EQ(withLive.size(), 18);
     EXPECT_EQ(withLive.first().id, QStringLiteral("active-interview"));
@@ -747,7 +747,8 @@ TEST_F(ScheduledStartTest, AStartWhileAnotherIsUnderWayStartsNothingAndSaysSo)
 
     // A running interview refuses a start the same way, and so does its stop and analyses.
     start.dismiss();
-    live->setIsActive(true);
+    live->setCaptureGate({});
+    startLive(first, live.get());
     start.startInterview(second->persistentModelID().toString());
     EXPECT_TRUE(start.alertMessage().startsWith(QStringLiteral("Another interview is starting")));
     EXPECT_FALSE(start.isStarting());

@@ -20,13 +20,16 @@
 
 namespace DashboardTest {
 
-/// The coordinator with the two states that its stop and analyses set, settable as the
-/// lifecycle sets them.
+/// The coordinator, whose interviews the tests start and stop for real (startLive(),
+/// stopLive()); for the tables of the dashboard's states, its states are also settable one
+/// by one, as the lifecycle sets them, since no operation holds a stop halfway.
 class Coordinator : public InterviewCoordinator
 {
 public:
     using InterviewCoordinator::InterviewCoordinator;
     using InterviewCoordinator::setCompletedInterview;
+    using InterviewCoordinator::setCurrentInterview;
+    using InterviewCoordinator::setIsActive;
     using InterviewCoordinator::setIsAnalyzing;
 };
 
@@ -46,13 +49,13 @@ protected:
                                          .email = QStringLiteral("bob@example.com"),
                                          .createdAt = time.now()}));
         other = organization(QStringLiteral("Northwind"));
-        InterviewCoordinator::Settings settings;
-        settings.clock = &time;
-        settings.sleeper = &time;
+        const InterviewCoordinator::Settings settings = LiveTest::RunningInterview::settings(time);
         live = std::make_unique<Coordinator>(settings);
     }
     void TearDown() override
     {
+        if (live && (live->isActive() || live->isStopping()))
+            stopLive(*live);
         listTesters.clear();
         dashboardModel.reset();
         liveSession.reset();

@@ -75,6 +75,8 @@ TEST_P(DashboardScreen, SeededWorkspaceDrivenByMouseAndKeyboard)
     ShellTest::InterfaceLanguage scope(language);
     seedWorkspace();
     finishOnboarding();
+    // Set, not started: a real start here leaves the live row selected, which the picture
+    // and the Ctrl+1…4 jumps below do not expect (left to follow up).
     coordinator->setCurrentInterview(running);
     coordinator->setIsActive(true);
 

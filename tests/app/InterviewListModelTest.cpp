@@ -399,8 +399,7 @@ TEST_F(InterviewList, TheLiveInterviewIsNeitherArchivedNorDeletedAndTheUserIsTol
     DeleteConfirmations &confirmations = *dashboard().confirmations();
     SidebarActions &actions = *dashboard().sidebarActions();
     anna->setStatus(InterviewStatus::InProgress);
-    live->setCurrentInterview(anna);
-    live->setIsActive(true);
+    startLive(anna, live.get());
     settle();
 
     EXPECT_FALSE(m.archiveAt(rowOf(QStringLiteral("Anna Smith"))));
@@ -415,9 +414,9 @@ TEST_F(InterviewList, TheLiveInterviewIsNeitherArchivedNorDeletedAndTheUserIsTol
     }
 
     // Asked while it was over, confirmed once it runs again: still kept.
-    live->setIsActive(false);
+    stopLive(*live);
     EXPECT_TRUE(m.requestDeleteAt(rowOf(QStringLiteral("Anna Smith"))));
-    live->setIsActive(true);
+    startLive(anna, live.get());
     EXPECT_FALSE(confirmations.confirm());
     settle();
     EXPECT_FALSE(anna->isDeleted());

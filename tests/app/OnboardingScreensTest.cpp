@@ -246,7 +246,7 @@ TEST_P(OnboardingScreens, ANewUserWalksFromTheWizardToTheWorkspace)
     InterviewCoordinator::Settings settings;
     settings.clock = &time;
     settings.sleeper = &time;
-    coordinator = std::make_unique<InterviewCoordinator>(settings);
+    coordinator = std::make_unique<ShellTest::ShellCoordinator>(settings);
     shell = std::make_unique<ShellViewModel>(*auth, *coordinator, context(), &links, time, translation,
                                                 jobDescriptions);
     signIn();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "../live/RunningInterview.h"
 #include "AwaitTask.h"
 #include "QmlSmoke.h"
 #include "ScopedConfiguration.h"
@@ -50,6 +51,16 @@ struct RecordingOpener final : UrlOpener
     bool accepts = true;
 };
 
+/// The window's coordinator; a screen test that needs a running interview in a state no
+/// start reproduces yet sets it through here (see startLive() for a real start).
+class ShellCoordinator : public InterviewCoordinator
+{
+public:
+    using InterviewCoordinator::InterviewCoordinator;
+    using InterviewCoordinator::setCurrentInterview;
+    using InterviewCoordinator::setIsActive;
+};
+
 /// The window's services for real: a store file, the sign-in service over a keyring service
 /// of its own, the coordinator, and the shell's models over them.
 class ShellFixture : public ::testing::Test
@@ -64,20 +75,43 @@ protected:
         options.sleeper = &time;
         container = ModelContainer::open(storePath(), options);
         auth = std::make_unique<AuthService>(time, time, service);
-        InterviewCoordinator::Settings settings;
-        settings.clock = &time;
-        settings.sleeper = &time;
-        coordinator = std::make_unique<InterviewCoordinator>(settings);
+        const InterviewCoordinator::Settings settings = LiveTest::RunningInterview::settings(time);
+        coordinator = std::make_unique<ShellCoordinator>(settings);
         shell = std::make_unique<ShellViewModel>(*auth, *coordinator, context(), &links, time, translation,
                                                 jobDescriptions);
     }
     void TearDown() override
     {
+        for (InterviewCoordinator *c : std::as_const(m_started)) {
+            if (c && (c->isActive() || c->isStopping()))
+                stopLive(*c);
+        }
         shell.reset();
         coordinator.reset();
         auth.reset();
         for (const char *account : {"access_token", "refresh_token", "user_id", "profile_email", "profile_name"})
             TestSupport::awaitTask(keychain.remove(QString::fromLatin1(account)));
+    }
+
+    /// Starts @p interview for real on @p on (the window's coordinator unless given), as the
+    /// signed-in user starts it (see LiveTest::RunningInterview).
+    void startLive(Interview *interview, InterviewCoordinator *on = nullptr)
+    {
+        InterviewCoordinator &c = on ? *on : *coordinator;
+        if (!m_sessions)
+            m_sessions = std::make_unique<LiveTest::RunningInterview>();
+        if (!m_started.contains(&c))
+            m_started << &c;
+        LiveTest::RunningInterview::start(c, interview, context(), auth->currentUser());
+    }
+    /// Stops the interview running on @p on (the window's coordinator unless given) and
+    /// waits for the end of its stop.
+    void stopLive(InterviewCoordinator *on = nullptr) { stopLive(on ? *on : *coordinator); }
+    void stopLive(InterviewCoordinator &on)
+    {
+        if (on.isActive())
+            on.requestStop();
+        LiveTest::RunningInterview::finishStop(on, &time);
     }
 
     [[nodiscard]] QString storePath() const { return dir.filePath(QStringLiteral("VELQ.store")); }
@@ -119,8 +153,12 @@ protected:
     const AITranslationService translation;
     const JobDescriptionParser jobDescriptions{translation};
     std::unique_ptr<AuthService> auth;
-    std::unique_ptr<InterviewCoordinator> coordinator;
+    std::unique_ptr<ShellCoordinator> coordinator;
     std::unique_ptr<ShellViewModel> shell;
+
+private:
+    std::unique_ptr<LiveTest::RunningInterview> m_sessions;
+    QList<QPointer<InterviewCoordinator>> m_started;
 };
 
 } // namespace ShellTest

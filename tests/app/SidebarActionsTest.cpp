@@ -409,8 +409,7 @@ TEST_F(SidebarSections, ALiveInterviewCannotBeMovedArchivedOrDeletedNorItsRoleFo
     settle();
     // Asked before the interview started, confirmed after: still refused.
     ASSERT_TRUE(actions().requestDeleteFolder(idOf(loops)));
-    live->setCurrentInterview(running);
-    live->setIsActive(true);
+    startLive(running, live.get());
     settle();
 
     const QVariantMap menu = actions().interviewMenu(idOf(running));
@@ -455,7 +454,7 @@ TEST_F(SidebarSections, ALiveInterviewCannotBeMovedArchivedOrDeletedNorItsRoleFo
     EXPECT_TRUE(confirmations().confirm());
 
     // Once it stops, it can go.
-    live->setIsActive(false);
+    stopLive(*live);
     EXPECT_FALSE(actions().interviewMenu(idOf(running)).value(QStringLiteral("live")).toBool());
     EXPECT_TRUE(actions().requestDeleteInterview(idOf(running)));
     EXPECT_TRUE(confirmations().confirm());

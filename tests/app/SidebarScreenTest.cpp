@@ -33,8 +33,9 @@ protected:
                                                            true, time.now()}));
         ada->setOnboardingCompleted(true);
     }
-    /// Two roles, two folders, a dozen interviews outside folders, two archived, one running.
-    void seed()
+    /// Two roles, two folders, a dozen interviews outside folders, two archived, one in
+    /// progress, running unless @p live is false.
+    void seed(bool live = true)
     {
         home->setName(QStringLiteral("Contoso Hiring"));
         home->setSortOrder(0);
@@ -56,8 +57,8 @@ protected:
         running = interview(QStringLiteral("System design with Grace"), home, ada, 0);
         running->setStatus(InterviewStatus::InProgress);
         running->setJobPosting(role);
-        coordinator->setCurrentInterview(running);
-        coordinator->setIsActive(true);
+        if (live)
+            startLive(running);
     }
     /// Scrolls the sidebar so that @p name is in the middle of it.
     static void reveal(ShellTest::ScreenDriver &screen, const QString &name)
@@ -207,8 +208,7 @@ TEST_P(SidebarScreen, TheOrganizationPickerSwitchesCreatesAndRefusesABlankName)
 {
     const QString language = GetParam();
     ShellTest::InterfaceLanguage scope(language);
-    seed();
-    coordinator->setIsActive(false);
+    seed(false);
 
     TestSupport::QmlSmoke smoke;
     ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)

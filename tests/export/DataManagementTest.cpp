@@ -2,6 +2,7 @@
 // Archiving, clearing and deleting a user's data on a real store shared by two users,
 // checked in the file with the sqlite3 program.
 #include "WorkspaceSeed.h"
+#include "../live/RunningInterview.h"
 
 #include "AwaitTask.h"
 #include "export/DataManagement.h"
@@ -258,12 +259,12 @@ TEST_F(DataManagementStore, ArchivingAndUnarchivingStampTheClock)
 
 TEST_F(DataManagementStore, TheInterviewUnderWayStaysAndBulkDeletionWaitsForItsEnd)
 {
-    InterviewCoordinator coordinator(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+    LiveTest::RunningInterview sessions;
+    InterviewCoordinator coordinator(LiveTest::RunningInterview::settings(time));
     auto dm = manager({.coordinator = &coordinator});
     Interview *live = bySyncID<Interview>(QStringLiteral("I-ONLY"));
     Interview *other = bySyncID<Interview>(QStringLiteral("I-FIRST"));
-    coordinator.setCurrentInterview(live);
-    coordinator.setIsActive(true);
+    LiveTest::RunningInterview::start(coordinator, live, context(), ada);
 
     try {
         dm->archive(*live);
@@ -286,15 +287,15 @@ TEST_F(DataManagementStore, TheInterviewUnderWayStaysAndBulkDeletionWaitsForItsE
     EXPECT_TRUE(dm->isWaitingForInterview());
     // Time passes and the coordinator moves through its stop; nothing goes meanwhile.
     time.advance(2min);
-    coordinator.setIsActive(false);
-    coordinator.setIsActive(true);
+    coordinator.requestStop();
+    ASSERT_TRUE(coordinator.isStopping());
     QCoreApplication::processEvents();
     EXPECT_FALSE(deleted->done);
     EXPECT_FALSE(cleared->done);
     EXPECT_FALSE(live->isDeleted());
     EXPECT_FALSE(other->isDeleted());
 
-    coordinator.setIsActive(false);
+    LiveTest::RunningInterview::finishStop(coordinator, &time);
     ASSERT_TRUE(waitUntil([&] { return deleted->done && cleared->done; }));
     EXPECT_FALSE(deleted->error);
     EXPECT_FALSE(cleared->error);
@@ -307,10 +308,11 @@ TEST_F(DataManagementStore, TheInterviewUnderWayStaysAndBulkDeletionWaitsForItsE
 
 TEST_F(DataManagementStore, AWaitEndsWhenTheManagerGoes)
 {
-    InterviewCoordinator coordinator(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+    LiveTest::RunningInterview sessions;
+    InterviewCoordinator coordinator(LiveTest::RunningInterview::settings(time));
     auto dm = manager({.coordinator = &coordinator});
-    coordinator.setCurrentInterview(bySyncID<Interview>(QStringLiteral("I-ONLY")));
-    coordinator.setIsActive(true);
+    LiveTest::RunningInterview::start(coordinator, bySyncID<Interview>(QStringLiteral("I-ONLY")), context(), ada);
+    context().save();
     auto outcome = std::make_shared<TestSupport::detail::Outcome<void>>();
     auto running = TestSupport::detail::runInto<void>(dm->deleteAllData(ada), outcome);
     dm.reset();

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "../live/RunningInterview.h"
 #include "AnimationClock.h"
 #include "Motion.h"
 #include "TextPicker.h"
 #include "VirtualTime.h"
 #include "live/InterviewCoordinator.h"
 #include "model/Interview.h"
+#include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/AIInsight.h"
 
 #include <QAbstractAnimation>
+#include <QTemporaryDir>
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -54,15 +57,41 @@ protected:
         Motion::instance().setReduceMotion(false);
         TextPicker::instance().setLanguage(QStringLiteral("en"));
         AnimationClock::setShared(&clock);
-        coordinator = std::make_unique<Coordinator>(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+        coordinator = std::make_unique<Coordinator>(LiveTest::RunningInterview::settings(time));
     }
     void TearDown() override
     {
+        if (coordinator && (coordinator->isActive() || coordinator->isStopping()))
+            stopLive();
         coordinator.reset();
+        sessions.reset();
+        store.reset();
         runOut();
         AnimationClock::setShared(nullptr);
         Motion::instance().setReduceMotion(false);
         TextPicker::instance().setLanguage(QStringLiteral("en"));
+    }
+    /// Starts an interview for real in @p mode (see LiveTest::RunningInterview), its record
+    /// in a store of the test's own. @return the record.
+    Interview *startLive(AudioMode mode)
+    {
+        if (!sessions) {
+            EXPECT_TRUE(storeDir.isValid());
+            ModelContainer::Options options;
+            options.clock = &time;
+            options.sleeper = &time;
+            store = ModelContainer::open(storeDir.filePath(QStringLiteral("VELQ.store")), options);
+            sessions = std::make_unique<LiveTest::RunningInterview>();
+        }
+        return LiveTest::RunningInterview::startNew(*coordinator, store->mainContext(), nullptr,
+                                                    QStringLiteral("Grace Hopper"), mode);
+    }
+    /// Stops the running interview and waits for the end of its stop.
+    void stopLive()
+    {
+        if (coordinator->isActive())
+            coordinator->requestStop();
+        LiveTest::RunningInterview::finishStop(*coordinator, &time);
     }
     /// Wakes every pending wait in order until none is left (a bounded number of them).
     void runOut()
@@ -83,6 +112,9 @@ protected:
 
     TestSupport::VirtualTime time{QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC)};
     AnimationClock clock{time, time};
+    QTemporaryDir storeDir;
+    std::unique_ptr<ModelContainer> store;
+    std::unique_ptr<LiveTest::RunningInterview> sessions;
     std::unique_ptr<Coordinator> coordinator;
 };
 

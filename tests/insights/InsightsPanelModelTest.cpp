@@ -187,9 +187,9 @@ TEST_F(InsightsPanelRules, ElapsedTimesCountFromWhenTheInterviewWentLiveNotFromT
     f.createdAt = f.updatedAt = time.now().addDays(-3);
     Interview scheduled(f);
     time.advance(90s);
-    coordinator->setCurrentInterview(&scheduled);
     const QDateTime started = time.now();
-    coordinator->setIsActive(true);
+    LiveTest::RunningInterview sessions;
+    LiveTest::RunningInterview::start(*coordinator, &scheduled, nullptr);
     EXPECT_EQ(coordinator->interviewStartedAt(), started);
     EXPECT_EQ(panel->interviewStartDate(), started);
 
@@ -205,8 +205,7 @@ TEST_F(InsightsPanelRules, ElapsedTimesCountFromWhenTheInterviewWentLiveNotFromT
     InsightsPanelModel later;
     later.setCoordinator(coordinator.get());
     EXPECT_EQ(later.interviewStartDate(), started);
-    coordinator->setIsActive(false);
-    coordinator->setCurrentInterview(nullptr);
+    LiveTest::RunningInterview::stop(*coordinator, &time);
 }
 
 TEST_F(InsightsPanelRules, TheMeetingCardFollowsTheInterfaceLanguage)

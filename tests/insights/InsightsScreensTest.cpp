@@ -223,8 +223,7 @@ protected:
     // The live panel of a microphone interview holding one résumé match: its card, or null.
     QQuickItem *liveWithAResumeMatch()
     {
-        coordinator->setCurrentAudioMode(AudioMode::Microphone);
-        coordinator->setIsActive(true);
+        startLive(AudioMode::Microphone);
         if (load(QStringLiteral("live")) == nullptr) {
             ADD_FAILURE() << qPrintable(smoke->warnings().join('\n'));
             return nullptr;
@@ -245,8 +244,7 @@ protected:
 
 TEST_P(InsightsScreens, TheInsightsPanelRevealsFollowsAndFlags)
 {
-    coordinator->setCurrentAudioMode(AudioMode::Microphone);
-    coordinator->setIsActive(true);
+    startLive(AudioMode::Microphone);
     ASSERT_NE(load(QStringLiteral("live")), nullptr) << qPrintable(smoke->warnings().join('\n'));
     InsightsPanelModel *panel = panelOf(QStringLiteral("insightsPanel"));
     ASSERT_NE(panel, nullptr);
@@ -399,8 +397,7 @@ TEST_P(InsightsScreens, TheInsightsPanelRevealsFollowsAndFlags)
 // card shows its quote block only for a quote with words in it.
 TEST_P(InsightsScreens, ABlankQuoteOrClaimDetailDrawsNoQuoteBar)
 {
-    coordinator->setCurrentAudioMode(AudioMode::Microphone);
-    coordinator->setIsActive(true);
+    startLive(AudioMode::Microphone);
     ASSERT_NE(load(QStringLiteral("live"), 440, 1100), nullptr) << qPrintable(smoke->warnings().join('\n'));
     const struct
     {
@@ -561,8 +558,7 @@ TEST_P(InsightsScreens, AnInsightInTheMainWindowAndTheFloatingPanelRevealsAndRes
     // Either window may make its card first, and the second may come while the first card's
     // reasoning plays: every card ends with the real title and the verdict badge, drawn
     // exactly as a card shown in one window alone.
-    coordinator->setCurrentAudioMode(AudioMode::Microphone);
-    coordinator->setIsActive(true);
+    startLive(AudioMode::Microphone);
     QQuickItem *stage = loadStage(QStringLiteral("TwoWindowsStage.qml"));
     ASSERT_NE(stage, nullptr) << qPrintable(smoke->warnings().join('\n'));
     QPointer<QQuickWindow> floating = stage->property("floatingWindow").value<QQuickWindow *>();
@@ -728,8 +724,7 @@ TEST_P(InsightsScreens, AnInsightInTheMainWindowAndTheFloatingPanelRevealsAndRes
 
 TEST_P(InsightsScreens, TheRemotePanelGoesFromDetectionToTheMeetingCardToInsights)
 {
-    coordinator->setCurrentAudioMode(AudioMode::System);
-    coordinator->setIsActive(true);
+    startLive(AudioMode::System);
     ASSERT_NE(load(QStringLiteral("live")), nullptr) << qPrintable(smoke->warnings().join('\n'));
     InsightsPanelModel *panel = panelOf(QStringLiteral("remoteInsightsPanel"));
     ASSERT_NE(panel, nullptr) << "call audio gets the remote meeting panel";

@@ -4,6 +4,7 @@
 
 #include "../model/StoreFixture.h"
 #include "LiveTestSupport.h"
+#include "RunningInterview.h"
 #include "LogCapture.h"
 #include "model/SqliteConnection.h"
 #include "model/StoreLocation.h"
@@ -21,8 +22,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
+/// The coordinator with the interview and the mode that a start sets, set by hand: these
+/// tests hand it the segments and translations that capture and transcription would.
+class IntakeCoordinator : public InterviewCoordinator
+{
+public:
+    using InterviewCoordinator::InterviewCoordinator;
+    using InterviewCoordinator::setCurrentAudioMode;
+    using InterviewCoordinator::setCurrentInterview;
+};
+
 /// A coordinator over a real store file, in virtual time, with an English interface and
-/// an interview running in system mode.
+/// an interview current in system mode.
 class Coordinator : public StoreFixture
 {
 protected:
@@ -30,7 +41,7 @@ protected:
     {
         StoreFixture::SetUp();
         context().setAutosaveEnabled(false);
-        coordinator = std::make_unique<InterviewCoordinator>(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+        coordinator = std::make_unique<IntakeCoordinator>(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
         tester = std::make_unique<QAbstractItemModelTester>(coordinator->liveSegmentModel(),
                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
         coordinator->configure(&context());
@@ -70,7 +81,7 @@ protected:
 
     TestSupport::ScopedConfiguration config;
     LiveTest::ScopedLanguage language{QStringLiteral("en")};
-    std::unique_ptr<InterviewCoordinator> coordinator;
+    std::unique_ptr<IntakeCoordinator> coordinator;
     std::unique_ptr<QAbstractItemModelTester> tester;
     Interview *interview = nullptr;
 };
@@ -432,16 +443,23 @@ TEST_F(Coordinator, TheDegradedNoticeIsShownOncePerInterview)
 
 TEST_F(Coordinator, PropertiesNotifyOnlyOnChange)
 {
+    LiveTest::RunningInterview sessions;
     QSignalSpy active(coordinator.get(), &InterviewCoordinator::isActiveChanged);
+    QSignalSpy muted(coordinator.get(), &InterviewCoordinator::isMicMutedChanged);
     QSignalSpy translated(coordinator.get(), &InterviewCoordinator::liveTranslatedSegmentsChanged);
-    coordinator->setIsActive(false);
-    coordinator->setIsActive(true);
-    coordinator->setIsActive(true);
+    LiveTest::RunningInterview::start(*coordinator, interview, context());
+    EXPECT_THROW(TestSupport::awaitTask(coordinator->startScheduledInterview(interview, nullptr, AudioMode::Microphone, &context())),
+                 InterviewStartError)
+        << "a second start is refused and changes nothing";
+    coordinator->muteMicrophone(true);
+    coordinator->muteMicrophone(true);
     coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("Same words.")));
     coordinator->handleTranslationUpdate({QStringLiteral("A"), QStringLiteral("Same words."), std::nullopt,
                                           QStringLiteral("en"), TranscriptTranslationStatus::None});
     EXPECT_EQ(active.size(), 1);
+    EXPECT_EQ(muted.size(), 1);
     EXPECT_EQ(translated.size(), 1) << "an equal display text changes nothing";
+    LiveTest::RunningInterview::stop(*coordinator, &time);
 }
 
 TEST(InterviewCoordinatorLanguage, TheTranscriptShowsTranslationsForARussianInterface)

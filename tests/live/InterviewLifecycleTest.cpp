@@ -323,14 +323,21 @@ TEST_F(InterviewLifecycle, StopWithoutAnInterviewDoesNothingAndFlagsAreListedAny
 
 TEST_F(InterviewLifecycle, AStartIsRefusedWhileAnotherInterviewRuns)
 {
-    coordinator->setIsActive(true); // what a running interview looks like to a second start
-    EXPECT_THROW(awaitTask(coordinator->startInterview(user, AudioMode::Microphone, &context(), std::nullopt)),
-                 InterviewStartError);
+    startSoundServer();
+    awaitTask(coordinator->startInterview(user, AudioMode::Microphone, &context(), QStringLiteral("Ada")), 30000);
+    ASSERT_TRUE(coordinator->isActive());
+    Interview *running = coordinator->currentInterview();
+    try {
+        awaitTask(coordinator->startInterview(user, AudioMode::Microphone, &context(), std::nullopt));
+        ADD_FAILURE() << "the second start went through";
+    } catch (const InterviewStartError &e) {
+        EXPECT_EQ(e.kind(), InterviewStartError::Kind::Busy);
+    }
     EXPECT_TRUE(coordinator->isActive());
     EXPECT_FALSE(coordinator->isConnecting());
-    EXPECT_EQ(coordinator->currentInterview(), nullptr);
-    EXPECT_EQ(fileCount("SELECT count(*) FROM \"Interview\""), 0);
-    coordinator->setIsActive(false);
+    EXPECT_EQ(coordinator->currentInterview(), running) << "the running interview stays the current one";
+    EXPECT_EQ(fileCount("SELECT count(*) FROM \"Interview\""), 1) << "no record for the refused start";
+    awaitTask(coordinator->stopInterview(), 60000);
 }
 
 TEST_F(InterviewLifecycle, MutedMicrophoneAudioNeverReachesTranscription)
@@ -338,13 +345,13 @@ TEST_F(InterviewLifecycle, MutedMicrophoneAudioNeverReachesTranscription)
     coordinator->transcriptionService().connect();
     ASSERT_TRUE(coordinator->transcriptionService().isConnected());
     const QByteArray threeSeconds(144000, '\x10');
-    coordinator->setIsMicMuted(true);
+    coordinator->muteMicrophone(true);
     coordinator->forwardAudioFrame({threeSeconds, AudioSource::Microphone, QStringLiteral("interviewer")});
     coordinator->transcriptionService().flushBuffers(true);
     EXPECT_EQ(coordinator->transcriptionService().backlog().chunksWaiting, 0);
 
     coordinator->forwardAudioFrame({threeSeconds, AudioSource::System, QStringLiteral("candidate")});
-    coordinator->setIsMicMuted(false);
+    coordinator->muteMicrophone(false);
     coordinator->forwardAudioFrame({threeSeconds, AudioSource::Microphone, QStringLiteral("interviewer")});
     coordinator->transcriptionService().flushBuffers(true);
     EXPECT_EQ(coordinator->transcriptionService().backlog().chunksWaiting, 2) << "the call, and the unmuted microphone";
@@ -564,7 +571,7 @@ TEST_F(InterviewLifecycle, TwoInterviewsInARowKeepTheirOwnWordsAndTheSecondStart
     ASSERT_TRUE(coordinator->isActive());
     Interview *first = coordinator->currentInterview();
     say(kQuestion, QStringLiteral("mic_sink"));
-    coordinator->setIsMicMuted(true);
+    coordinator->muteMicrophone(true);
     awaitTask(coordinator->stopInterview(), 60000);
     ASSERT_FALSE(coordinator->isActive());
     EXPECT_EQ(coordinator->completedInterview(), first);

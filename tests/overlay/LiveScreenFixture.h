@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../app/ShellScreenDriver.h"
+#include "../live/RunningInterview.h"
 #include "../model/StoreFixture.h"
 #include "AnimationClock.h"
 #include "AwaitTask.h"
@@ -10,23 +11,26 @@
 #include "QmlSmoke.h"
 #include "live/InterviewCoordinator.h"
 #include "live/LiveSegmentListModel.h"
+#include "model/User.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
 
-/// A coordinator over a real store in virtual time, with an interview that runs, for the
-/// live screens; motion is reduced so that every frame is final.
+/// A coordinator over a real store in virtual time, with an interview that runs for real
+/// (see LiveTest::RunningInterview), for the live screens; motion is reduced so that every
+/// frame is final.
 class LiveScreenFixture : public StoreFixture
 {
 protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
+        sessions = std::make_unique<LiveTest::RunningInterview>();
         Motion::instance().setReduceMotion(true);
         // The screens read the time from the interface's clock: virtual time here.
         animation = std::make_unique<AnimationClock>(time, time);
         AnimationClock::setShared(animation.get());
-        coordinator = std::make_unique<InterviewCoordinator>(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+        coordinator = std::make_unique<InterviewCoordinator>(LiveTest::RunningInterview::settings(time));
         coordinator->configure(&context());
         // The live screens' one session, as the window holds it.
         session = std::make_unique<LiveSessionViewModel>();
@@ -35,8 +39,11 @@ protected:
     void TearDown() override
     {
         finishStop();
+        if (coordinator && coordinator->isActive())
+            LiveTest::RunningInterview::stop(*coordinator, &time);
         session.reset();
         coordinator.reset();
+        sessions.reset();
         // Waits the screens left behind (a scroll to the newest card) end, so that their
         // coroutines are not left suspended past the test.
         time.advance(std::chrono::minutes(1));
@@ -48,10 +55,9 @@ protected:
     Interview *startInterview()
     {
         Interview *interview = newInterview(QStringLiteral("Grace Hopper"));
-        interview->setSpeakerNameSystem(QStringLiteral("Grace Hopper"));
-        interview->setSpeakerNameMicrophone(QStringLiteral("Ada Lovelace"));
-        coordinator->setCurrentInterview(interview);
-        coordinator->setIsActive(true);
+        // The start names the speakers: the interviewer after the user, the candidate after
+        // the record.
+        LiveTest::RunningInterview::start(*coordinator, interview, context(), interviewer());
         time.advance(std::chrono::seconds(7 * 60 + 9));
         return interview;
     }
@@ -70,15 +76,28 @@ protected:
     /// Lets a stop that a test started run to its end.
     void finishStop()
     {
-        if (!coordinator || !coordinator->isStopping())
-            return;
-        time.advance(InterviewCoordinator::kLastWordsWait + std::chrono::seconds(1));
-        EXPECT_TRUE(TestSupport::waitUntil([&] { return !coordinator->isStopping(); }));
+        if (coordinator)
+            LiveTest::RunningInterview::finishStop(*coordinator, &time);
+    }
+    /// The user who runs the interviews, made on first use.
+    User *interviewer()
+    {
+        if (!m_interviewer) {
+            m_interviewer = context().insert(new User({.tokenIdentifier = QStringLiteral("user|ada"),
+                                                       .email = QStringLiteral("ada@example.org"),
+                                                       .name = QStringLiteral("Ada Lovelace"),
+                                                       .createdAt = time.now()}));
+        }
+        return m_interviewer;
     }
 
+    std::unique_ptr<LiveTest::RunningInterview> sessions;
     std::unique_ptr<AnimationClock> animation;
     std::unique_ptr<InterviewCoordinator> coordinator;
     std::unique_ptr<LiveSessionViewModel> session;
+
+private:
+    User *m_interviewer = nullptr;
 };
 
 /// Finds items of any window by object name and drives them with real input events.

@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: MIT
 // The live interview's screens in real windows, driven with the mouse and keys: the
-// interview detail view of the main window (status strip, error banner, tabs) and the
+// interview detail view of the main window (status strip, tabs, the error of a failed start) and the
 // floating panel's content, expanded and compact. Saved as PNG in English and Russian.
 #include "LiveScreenFixture.h"
 #include "OverlayState.h"
 #include "OverlayWindowController.h"
+#include "audio/ScreenRecordingPermission.h"
 
 using ShellTest::InterfaceLanguage;
 
 namespace {
+
+/// A microphone check that finds no microphone.
+QCoro::Task<void> refuseMicrophone()
+{
+    throw CaptureError::microphonePermissionDenied();
+    co_return;
+}
 
 class LiveScreens : public LiveScreenFixture, public ::testing::WithParamInterface<QString>
 {
@@ -26,7 +34,7 @@ TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
     const QString language = GetParam();
     const bool russian = language == QLatin1String("ru");
     InterfaceLanguage scope(language);
-    startInterview();
+    Interview *interview = startInterview();
     converse();
 
     TestSupport::QmlSmoke smoke;
@@ -77,18 +85,6 @@ TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
     EXPECT_FALSE(insights->isVisible());
     EXPECT_TRUE(transcript->isVisible());
 
-    // The coordinator's error, verbatim, between the strip and the workspace; gone when cleared.
-    const QString message = QStringLiteral("Microphone access was denied. Allow it in the sound settings.");
-    coordinator->setError(message);
-    screen.settle();
-    ASSERT_TRUE(screen.shows(QStringLiteral("errorBanner")));
-    EXPECT_EQ(screen.text(QStringLiteral("errorBannerText")), message);
-    EXPECT_GT(screen.item(QStringLiteral("errorBanner"))->y(), screen.item(QStringLiteral("interviewStatusStrip"))->y());
-    screen.shoot(QStringLiteral("live-detail-transcript-with-error"), language);
-    coordinator->setError(std::nullopt);
-    screen.settle();
-    EXPECT_FALSE(screen.shows(QStringLiteral("errorBanner")));
-
     // Back to the insights by the keyboard.
     screen.item(QStringLiteral("tab:0"))->forceActiveFocus();
     QTest::keyClick(smoke.window(), Qt::Key_Space);
@@ -110,6 +106,26 @@ TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
     screen.settle();
     // Stopped: the strip empties and takes no space.
     EXPECT_FALSE(screen.shows(QStringLiteral("interviewStatusStrip")));
+
+    // The next start fails (no microphone): the coordinator's error, verbatim, above the
+    // workspace; gone when a start goes through.
+    InterviewCoordinator::CaptureGate refusing;
+    refusing.ensureMicrophonePermission = [](QString) { return refuseMicrophone(); };
+    coordinator->setCaptureGate(refusing);
+    EXPECT_THROW(TestSupport::awaitTask(coordinator->startScheduledInterview(interview, interviewer(),
+                                                                             AudioMode::Microphone, &context())),
+                 CaptureError);
+    screen.settle();
+    ASSERT_TRUE(screen.shows(QStringLiteral("errorBanner")));
+    const QString message = coordinator->errorText();
+    EXPECT_EQ(message, ScreenRecordingPermission::userFacingCaptureError(CaptureError::microphonePermissionDenied()));
+    EXPECT_EQ(screen.text(QStringLiteral("errorBannerText")), message);
+    screen.shoot(QStringLiteral("live-detail-start-failed"), language);
+    coordinator->setCaptureGate({});
+    LiveTest::RunningInterview::start(*coordinator, interview, context(), interviewer());
+    screen.settle();
+    EXPECT_FALSE(screen.shows(QStringLiteral("errorBanner")));
+    EXPECT_TRUE(screen.shows(QStringLiteral("interviewStatusStrip")));
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 

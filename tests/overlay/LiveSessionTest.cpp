@@ -3,6 +3,7 @@
 // form, counted from the start; the glow's level; mute, stop and flag reaching the
 // coordinator; the elapsed time ticking only while shown.
 #include "../app/ShellScreenDriver.h"
+#include "../live/RunningInterview.h"
 #include "../model/StoreFixture.h"
 #include "AwaitTask.h"
 #include "LiveSessionViewModel.h"
@@ -14,31 +15,44 @@ using namespace std::chrono_literals;
 
 namespace {
 
+/// A microphone check that takes an hour and then finds no microphone: the start waits
+/// in it with its record current and not yet live.
+QCoro::Task<void> slowMicrophoneCheck(Sleeper *sleeper)
+{
+    co_await sleeper->sleep(std::chrono::hours(1));
+    throw CaptureError::microphonePermissionDenied();
+}
+
 class LiveSession : public StoreFixture
 {
 protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
-        coordinator = std::make_unique<InterviewCoordinator>(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+        sessions = std::make_unique<LiveTest::RunningInterview>();
+        coordinator = std::make_unique<InterviewCoordinator>(LiveTest::RunningInterview::settings(time));
         coordinator->configure(&context());
         session = std::make_unique<LiveSessionViewModel>(coordinator.get(), time, time);
     }
     void TearDown() override
     {
+        LiveTest::RunningInterview::finishStop(*coordinator, &time);
+        if (coordinator->isActive())
+            LiveTest::RunningInterview::stop(*coordinator, &time);
         session.reset();
         coordinator.reset();
+        sessions.reset();
         StoreFixture::TearDown();
     }
     /// An interview that starts now.
     Interview *startNow()
     {
         Interview *interview = newInterview();
-        coordinator->setCurrentInterview(interview);
-        coordinator->setIsActive(true);
+        LiveTest::RunningInterview::start(*coordinator, interview, context());
         return interview;
     }
 
+    std::unique_ptr<LiveTest::RunningInterview> sessions;
     std::unique_ptr<InterviewCoordinator> coordinator;
     std::unique_ptr<LiveSessionViewModel> session;
 };
@@ -81,8 +95,7 @@ TEST_F(LiveSession, ElapsedTimeCountsFromTheStartNotFromWhenTheRecordWasMade)
     // A scheduled interview: its record was made an hour before the interview started.
     Interview *scheduled = newInterview();
     time.advance(1h);
-    coordinator->setCurrentInterview(scheduled);
-    coordinator->setIsActive(true);
+    LiveTest::RunningInterview::start(*coordinator, scheduled, context());
     time.advance(65s);
     session->refreshElapsed();
     EXPECT_EQ(session->elapsedText(), QStringLiteral("01:05"));
@@ -93,10 +106,19 @@ TEST_F(LiveSession, ARecordInTheFutureOrNoInterviewShowsZero)
 {
     Interview *interview = newInterview();
     interview->setCreatedAt(time.now().addSecs(120));
-    coordinator->setCurrentInterview(interview); // never started here: its record's time counts
+    // A start that waits in its microphone check: the record is current, but it never went
+    // live here, so its record's time counts.
+    InterviewCoordinator::CaptureGate gate;
+    gate.ensureMicrophonePermission = [this](QString) { return slowMicrophoneCheck(&time); };
+    coordinator->setCaptureGate(gate);
+    auto starting = coordinator->startScheduledInterview(interview, nullptr, AudioMode::Microphone, &context());
+    ASSERT_EQ(coordinator->currentInterview(), interview);
+    ASSERT_TRUE(coordinator->isConnecting());
     session->refreshElapsed();
     EXPECT_EQ(session->elapsedText(), QStringLiteral("00:00"));
-    coordinator->setCurrentInterview(nullptr);
+    // The check fails: the start gives the record up.
+    time.advance(1h);
+    EXPECT_THROW(TestSupport::awaitTask(std::move(starting)), CaptureError);
     EXPECT_FALSE(session->hasInterview());
     EXPECT_EQ(session->startDate(), time.now());
     EXPECT_EQ(session->elapsedText(), QStringLiteral("00:00"));
@@ -178,7 +200,7 @@ TEST_F(LiveSession, TheScreensChoicesAreHeldHereAndAStopOrAStartSetsThemBack)
     view.setDisplayMode(InterviewCoordinator::TranscriptDisplayMode::Original);
 
     // A start sets the display mode by the interface language again; tab and search stay.
-    coordinator->resetSessionState();
+    startNow();
     EXPECT_EQ(view.displayMode(), InterviewCoordinator::TranscriptDisplayMode::Translated);
     EXPECT_EQ(session->selectedTab(), int(InterviewCoordinator::DetailTab::Transcript));
     EXPECT_TRUE(view.isSearching());
@@ -186,7 +208,6 @@ TEST_F(LiveSession, TheScreensChoicesAreHeldHereAndAStopOrAStartSetsThemBack)
     // The end of a stop sends the tab back to the insights and closes the search; the
     // display mode stays.
     view.setDisplayMode(InterviewCoordinator::TranscriptDisplayMode::Original);
-    startNow();
     session->stop();
     EXPECT_TRUE(view.isSearching()) << "not before the stop has ended";
     time.advance(InterviewCoordinator::kLastWordsWait + 1s);

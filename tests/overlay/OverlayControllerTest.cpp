@@ -65,7 +65,7 @@ TEST_F(OverlayController, FollowsTheInterviewAndTheMenuCommands)
     overlay.toggle();
     EXPECT_FALSE(overlay.isVisible());
     coordinator->flagCurrentMoment();
-    coordinator->setIsMicMuted(true);
+    coordinator->muteMicrophone(true);
     EXPECT_FALSE(overlay.isVisible());
     overlay.toggleExpanded();
     EXPECT_FALSE(overlay.state()->isExpanded());
@@ -79,12 +79,13 @@ TEST_F(OverlayController, FollowsTheInterviewAndTheMenuCommands)
 
     // The panel is made once and reused.
     QQuickWindow *first = overlay.panel();
-    coordinator->setIsActive(false);
+    Interview *interview = coordinator->currentInterview();
+    LiveTest::RunningInterview::stop(*coordinator, &time);
     EXPECT_FALSE(overlay.isVisible());
-    coordinator->setIsActive(true);
+    LiveTest::RunningInterview::start(*coordinator, interview, context(), interviewer());
     EXPECT_TRUE(overlay.isVisible());
     EXPECT_EQ(overlay.panel(), first);
-    coordinator->setIsActive(false);
+    LiveTest::RunningInterview::stop(*coordinator, &time);
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
@@ -93,7 +94,7 @@ TEST_F(OverlayController, ShowsAtOnceWhenMadeDuringAnInterview)
     startInterview();
     OverlayWindowController overlay(*coordinator, smoke.engine());
     EXPECT_TRUE(overlay.isVisible());
-    coordinator->setIsActive(false);
+    LiveTest::RunningInterview::stop(*coordinator, &time);
     EXPECT_FALSE(overlay.isVisible());
 }
 

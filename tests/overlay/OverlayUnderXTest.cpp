@@ -224,7 +224,7 @@ TEST_F(OverlayUnderX, FloatsAboveOnEveryDesktopWithoutTakingFocus)
     EXPECT_TRUE(x.hasState(panel, "_NET_WM_STATE_ABOVE"));
 
     // The interview stops: the panel goes.
-    coordinator->setIsActive(false);
+    LiveTest::RunningInterview::stop(*coordinator, &time);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !x.isViewable(panel); }));
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
@@ -271,15 +271,16 @@ TEST_F(OverlayUnderX, ShownAgainOnlyOnceTheWindowManagerHasLetItGo)
     EXPECT_TRUE(TestSupport::waitUntil([&] { return x.property(xcb_window_t(panel.winId()), "WM_STATE", x.atom("WM_STATE")).value(0) == 0; }));
     EXPECT_FALSE(panel.isVisible());
     EXPECT_FALSE(x.isViewable(panel));
-    coordinator->setIsActive(false);
+    LiveTest::RunningInterview::stop(*coordinator, &time);
 }
 
 TEST_F(OverlayUnderX, ComesBackWhereItWasAfterARestart)
 {
     const QRect moved(QPoint(900, 140), OverlayWindowController::kExpandedSize);
+    Interview *interview = nullptr;
     {
         OverlayWindowController overlay(*coordinator, smoke.engine());
-        startInterview();
+        interview = startInterview();
         ASSERT_NE(overlay.panel(), nullptr);
         QQuickWindow &panel = *overlay.panel();
         ASSERT_TRUE(TestSupport::waitUntil([&] { return x.isViewable(panel); }));
@@ -287,15 +288,15 @@ TEST_F(OverlayUnderX, ComesBackWhereItWasAfterARestart)
         panel.setPosition(moved.topLeft());
         ASSERT_TRUE(settlesAt(panel, moved));
         EXPECT_TRUE(TestSupport::waitUntil([] { return OverlayWindowController::storedPosition() == QPoint(900, 140); }));
-        coordinator->setIsActive(false);
+        LiveTest::RunningInterview::stop(*coordinator, &time);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !x.isViewable(panel); }));
     }
     // The next launch: a new controller and a new panel, at the same place.
     OverlayWindowController again(*coordinator, smoke.engine());
-    coordinator->setIsActive(true);
+    LiveTest::RunningInterview::start(*coordinator, interview, context(), interviewer());
     ASSERT_NE(again.panel(), nullptr);
     EXPECT_TRUE(settlesAt(*again.panel(), moved));
-    coordinator->setIsActive(false);
+    LiveTest::RunningInterview::stop(*coordinator, &time);
 }
 
 TEST_F(OverlayUnderX, TheFlagNoteTakesTypingAndThePanelGivesTheFocusBackAfterwards)
@@ -353,7 +354,7 @@ TEST_F(OverlayUnderX, TheFlagNoteTakesTypingAndThePanelGivesTheFocusBackAfterwar
     ASSERT_TRUE(clickAt(onScreen(QStringLiteral("overlayTabBar"))));
     QTest::qWait(300);
     EXPECT_EQ(x.activeWindow(), callId) << "a click outside a text field takes no focus";
-    coordinator->setIsActive(false);
+    LiveTest::RunningInterview::stop(*coordinator, &time);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !x.isViewable(panel); }));
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }

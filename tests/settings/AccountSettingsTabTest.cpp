@@ -3,6 +3,7 @@
 // deletion against the backend's fake over loopback HTTP, read back from the store file with
 // sqlite3.
 #include "SettingsFixture.h"
+#include "../live/RunningInterview.h"
 
 #include "AccountSettingsTabModel.h"
 #include "FakeConvexBackend.h"
@@ -254,25 +255,28 @@ TEST_F(AccountTab, AFailedLocalSaveShowsItsErrorAndKeepsTheSession)
 
 TEST_F(AccountTab, DeletionIsRefusedWhileAnInterviewRecords)
 {
+    LiveTest::RunningInterview sessions;
     signInAsAda();
     AccountSettingsTabModel &account = tab();
-    const QList<qint64> before = rowsOfBoth();
-    coordinator->setCurrentInterview(bySyncID<Interview>(QStringLiteral("I-ONLY")));
-    coordinator->setIsActive(true);
+    Interview *only = bySyncID<Interview>(QStringLiteral("I-ONLY"));
+    LiveTest::RunningInterview::start(*coordinator, only, context(), ada);
     EXPECT_FALSE(account.canDeleteAccount());
     account.requestDeleteAccount();
     EXPECT_EQ(account.confirmation(), AccountConfirmation::None);
     EXPECT_EQ(account.errorText(), QStringLiteral("Your account can't be deleted while an interview is under way."));
 
     // An interview that starts while the questions are up keeps everything.
-    coordinator->setIsActive(false);
+    LiveTest::RunningInterview::stop(*coordinator, &time);
+    // What there is once that interview has been stored.
+    context().save();
+    const QList<qint64> before = rowsOfBoth();
     ASSERT_TRUE(account.canDeleteAccount());
     account.requestDeleteAccount();
     account.confirm();
-    coordinator->setIsActive(true);
+    LiveTest::RunningInterview::start(*coordinator, only, context(), ada);
     finish(account, [&] { account.confirm(); });
     EXPECT_FALSE(account.isDeletingAccount());
     EXPECT_EQ(auth->currentUser(), ada);
     EXPECT_EQ(rowsOfBoth(), before);
-    coordinator->setIsActive(false);
+    LiveTest::RunningInterview::stop(*coordinator, &time);
 }

@@ -3,6 +3,7 @@
 // with their confirmations and failures, and the cloud pull and push against the backend's
 // fake.
 #include "SettingsFixture.h"
+#include "../live/RunningInterview.h"
 
 #include "DataSettingsTabModel.h"
 #include "FakeConvexBackend.h"
@@ -182,26 +183,27 @@ TEST_F(DataTab, DeletingEverythingHappensOnlyAtTheSecondDialogAndOnlyForThisUser
 
 TEST_F(DataTab, ClearAllIsNotOfferedWhileAnInterviewRecords)
 {
+    LiveTest::RunningInterview sessions;
     DataSettingsTabModel &data = tab();
     QSignalSpy offered(&data, &DataSettingsTabModel::cleanupChanged);
     EXPECT_TRUE(data.canClearAll());
-    coordinator->setCurrentInterview(bySyncID<Interview>(QStringLiteral("I-ONLY")));
-    coordinator->setIsActive(true);
+    Interview *only = bySyncID<Interview>(QStringLiteral("I-ONLY"));
+    LiveTest::RunningInterview::start(*coordinator, only, context(), ada);
     EXPECT_FALSE(offered.isEmpty());
     EXPECT_FALSE(data.canClearAll());
     data.requestClearAll();
     EXPECT_EQ(data.confirmation(), Confirmation::None);
 
     // An interview that starts while the dialogs are up keeps its records.
-    coordinator->setIsActive(false);
+    LiveTest::RunningInterview::stop(*coordinator, &time);
     ASSERT_TRUE(data.canClearAll());
     data.requestClearAll();
     data.confirm();
-    coordinator->setIsActive(true);
+    LiveTest::RunningInterview::start(*coordinator, only, context(), ada);
     data.confirm();
     EXPECT_FALSE(data.isCleaning());
     EXPECT_EQ(rowsOfBoth().value(0), 5);
-    coordinator->setIsActive(false);
+    LiveTest::RunningInterview::stop(*coordinator, &time);
 }
 
 TEST_F(DataTab, ClearingArchivedInterviewsShowsFailuresOfTheCleanupAndOfItsSave)

@@ -4,6 +4,7 @@
 // user defaults of the test's own.
 #pragma once
 
+#include "../live/RunningInterview.h"
 #include "AwaitTask.h"
 #include "ScopedConfiguration.h"
 #include "export/WorkspaceSeed.h"
@@ -30,9 +31,7 @@ protected:
         config.set("XDG_CONFIG_HOME", configDir.path());
         seedTwoUsers();
         auth = std::make_unique<AuthService>(time, time, service);
-        InterviewCoordinator::Settings settings;
-        settings.clock = &time;
-        settings.sleeper = &time;
+        const InterviewCoordinator::Settings settings = LiveTest::RunningInterview::settings(time);
         coordinator = std::make_unique<InterviewCoordinator>(settings);
     }
     void TearDown() override

@@ -11,6 +11,16 @@ using Placeholder = TranscriptPanelModel::Placeholder;
 
 namespace {
 
+/// The coordinator with the interview and the mode that a start sets, set by hand: the
+/// tests hand it the segments that transcription would, with no key to start one.
+class PanelCoordinator : public InterviewCoordinator
+{
+public:
+    using InterviewCoordinator::InterviewCoordinator;
+    using InterviewCoordinator::setCurrentAudioMode;
+    using InterviewCoordinator::setCurrentInterview;
+};
+
 /// A panel over a real coordinator of a running interview, in English.
 class TranscriptPanel : public TranscriptFixture
 {
@@ -19,7 +29,7 @@ protected:
     {
         TranscriptFixture::SetUp();
         context().save();
-        coordinator = std::make_unique<InterviewCoordinator>(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+        coordinator = std::make_unique<PanelCoordinator>(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
         coordinator->configure(&context());
         coordinator->setCurrentInterview(interview);
         coordinator->setCurrentAudioMode(AudioMode::System);
@@ -33,7 +43,7 @@ protected:
     }
 
     TestSupport::ScopedConfiguration config;
-    std::unique_ptr<InterviewCoordinator> coordinator;
+    std::unique_ptr<PanelCoordinator> coordinator;
     std::unique_ptr<TranscriptPanelModel> panel;
 };
 

@@ -40,6 +40,15 @@ const Line kStored[] = {
     {"microphone", 36000, "What would you do differently?", "Что бы вы сделали иначе?", 0.97},
 };
 
+/// The coordinator with the interview that a start sets, set by hand: the screens are fed
+/// their live segments directly.
+class ScreenCoordinator : public InterviewCoordinator
+{
+public:
+    using InterviewCoordinator::InterviewCoordinator;
+    using InterviewCoordinator::setCurrentInterview;
+};
+
 class TranscriptScreen : public StoreFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
@@ -90,7 +99,7 @@ TEST_P(TranscriptScreen, ALiveTranscriptFollowsSearchesAndIsEdited)
     interview->setSpeakerNameSystem(QStringLiteral("Ada Lovelace"));
     interview->setSpeakerNameMicrophone(QStringLiteral("Grace Hopper"));
     context().save();
-    InterviewCoordinator coordinator(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+    ScreenCoordinator coordinator(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
     coordinator.configure(&context());
     coordinator.setCurrentInterview(interview);
     LiveSegmentListModel &live = *coordinator.liveSegmentModel();
@@ -208,7 +217,7 @@ TEST_P(TranscriptScreen, ScrollingBackByTheScrollBarStopsTheFollowAndPageDownRea
         context().insert(new TranscriptSegment(f));
     }
     context().save();
-    InterviewCoordinator coordinator(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+    ScreenCoordinator coordinator(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
     coordinator.configure(&context());
     coordinator.setCurrentInterview(interview);
     LiveSegmentListModel &live = *coordinator.liveSegmentModel();

@@ -245,7 +245,7 @@ bool LiveSessionViewModel::micMuted() const
 void LiveSessionViewModel::setMicMuted(bool muted)
 {
     if (m_coordinator)
-        m_coordinator->setIsMicMuted(muted);
+        m_coordinator->muteMicrophone(muted);
 }
 
 void LiveSessionViewModel::toggleMute()
