@@ -295,6 +295,46 @@ class Desktop:
                     out.write(f"(no tree: {error})")
         return path
 
+    def drag_file(self, path, target):
+        """Drags @path from a file manager's window (velq-drag-source) onto @target."""
+        source = subprocess.Popen([self.args.drag_source, path], stdout=subprocess.PIPE, text=True)
+        try:
+            for _ in range(100):
+                found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^velq-drag-source$"],
+                                       capture_output=True, text=True)
+                if found.stdout.strip():
+                    break
+                time.sleep(0.1)
+            window = found.stdout.split()[0]
+            subprocess.run(["xdotool", "windowmove", "--sync", window, "10", "900"], check=False, timeout=10)
+            time.sleep(0.3)
+            x, y = self.center(target)
+            self.xdotool("mousemove", "--sync", "110", "940")
+            self.xdotool("mousedown", "1")
+            for step in range(1, 21):  # a hand's drag, in small moves
+                self.xdotool("mousemove", str(110 + (x - 110) * step // 20), str(940 + (y - 940) * step // 20))
+                time.sleep(0.05)
+            time.sleep(0.3)
+            if os.environ.get("VELQ_DESKTOP_DEBUG"):
+                self.screenshot("debug-dragging")
+            self.xdotool("mouseup", "1")
+            result = source.stdout.readline().strip()
+            if result != "drop accepted":
+                raise StepFailed(f"the drop was not taken ({result or 'no drop'})")
+        except BaseException:
+            source.terminate()
+            source.wait()
+            raise
+        # Under X11 the target reads the file's address after the drop: the source serves it
+        # until the caller has seen the drop's effect (end_drag).
+        return source
+
+    @staticmethod
+    def end_drag(source):
+        if source.poll() is None:
+            source.terminate()
+        source.wait()
+
     def expect_no_english(self, keys):
         """In the Russian run, the English names of @keys must not show anywhere."""
         if not self.russian:
@@ -396,36 +436,11 @@ def new_interview(d):
         d.screenshot("new-interview-resume")
         return
     # The résumé is dragged from a file manager's window onto the sheet's drop area.
-    drop_area = d.find(d.t("choose_cv"))
-    source = subprocess.Popen([d.args.drag_source, d.args.resume], stdout=subprocess.PIPE, text=True)
+    source = d.drag_file(d.args.resume, d.find(d.t("choose_cv")))
     try:
-        for _ in range(100):
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^velq-drag-source$"],
-                                   capture_output=True, text=True)
-            if found.stdout.strip():
-                break
-            time.sleep(0.1)
-        window = found.stdout.split()[0]
-        subprocess.run(["xdotool", "windowmove", "--sync", window, "10", "900"], check=False, timeout=10)
-        time.sleep(0.3)
-        x, y = d.center(drop_area)
-        d.xdotool("mousemove", "--sync", "110", "940")
-        d.xdotool("mousedown", "1")
-        for step in range(1, 21):  # a hand's drag, in small moves
-            d.xdotool("mousemove", str(110 + (x - 110) * step // 20), str(940 + (y - 940) * step // 20))
-            time.sleep(0.05)
-        time.sleep(0.3)
-        if os.environ.get("VELQ_DESKTOP_DEBUG"):
-            d.screenshot("debug-dragging")
-        d.xdotool("mouseup", "1")
-        result = source.stdout.readline().strip()
-        if result != "drop accepted":
-            raise StepFailed(f"the sheet did not take the dropped résumé ({result or 'no drop'})")
         d.find(d.t("resume_analyzed"), timeout=60)
     finally:
-        if source.poll() is None:
-            source.terminate()
-            source.wait()
+        d.end_drag(source)
     d.expect_no_english(["new_session", "start_interview", "resume_analyzed"])
     d.screenshot("new-interview-resume")
 

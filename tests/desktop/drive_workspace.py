@@ -218,46 +218,6 @@ class Workspace(Desktop):
         name = self.t(key_or_name) if key_or_name in TEXTS or key_or_name in road.TEXTS else key_or_name
         self.click(self.find(name, **kw))
 
-    def drag_file(self, path, target):
-        """Drags @path from a file manager's window (velq-drag-source) onto @target."""
-        source = subprocess.Popen([self.args.drag_source, path], stdout=subprocess.PIPE, text=True)
-        try:
-            for _ in range(100):
-                found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^velq-drag-source$"],
-                                       capture_output=True, text=True)
-                if found.stdout.strip():
-                    break
-                time.sleep(0.1)
-            window = found.stdout.split()[0]
-            subprocess.run(["xdotool", "windowmove", "--sync", window, "10", "900"], check=False, timeout=10)
-            time.sleep(0.3)
-            x, y = self.center(target)
-            self.xdotool("mousemove", "--sync", "110", "940")
-            self.xdotool("mousedown", "1")
-            for step in range(1, 21):  # a hand's drag, in small moves
-                self.xdotool("mousemove", str(110 + (x - 110) * step // 20), str(940 + (y - 940) * step // 20))
-                time.sleep(0.05)
-            time.sleep(0.3)
-            if os.environ.get("VELQ_DESKTOP_DEBUG"):
-                self.screenshot("debug-dragging")
-            self.xdotool("mouseup", "1")
-            result = source.stdout.readline().strip()
-            if result != "drop accepted":
-                raise StepFailed(f"the drop was not taken ({result or 'no drop'})")
-        except BaseException:
-            source.terminate()
-            source.wait()
-            raise
-        # Under X11 the target reads the file's address after the drop: the source serves it
-        # until the caller has seen the drop's effect (end_drag).
-        return source
-
-    @staticmethod
-    def end_drag(source):
-        if source.poll() is None:
-            source.terminate()
-        source.wait()
-
     def adopt_relaunched(self, old_pid):
         """The instance a relaunch started in place of the one that ended: the app's only
         other process on the accessibility bus, run from the same program."""
