@@ -6,7 +6,7 @@
 // and Send Email open the workspace's sheets, a row's menu cancels its interview, an insight
 // card opens its interview; a sheet opened over the screen takes its clicks alone. Saved as
 // PNG in English and Russian, with no QML warning.
-#include "app/DashboardFixture.h"
+#include "home/HomeScreenFixture.h"
 #include "app/ShellScreenDriver.h"
 
 #include "DashboardSheets.h"
@@ -26,16 +26,9 @@ namespace {
 
 const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
 
-class HomeScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
+class HomeScreen : public HomeScreenFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
-    void finishOnboarding()
-    {
-        ada->setSetupCompleted(true);
-        context().insert(new ConsentLog(ConsentLog::Fields{ada, QString::fromLatin1(ConsentLog::kRecordingAcknowledgment),
-                                                           true, time.now()}));
-        ada->setOnboardingCompleted(true);
-    }
     Interview *pendingAt(const QString &name, const QString &title, qint64 secondsFromNow)
     {
         Interview *i = interview(title, home, ada, 30);
@@ -98,48 +91,6 @@ protected:
     {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(screen.window(), Qt::RightButton, Qt::NoModifier, centre.toPoint());
-        screen.settle();
-    }
-    bool clickPopupItem(ShellTest::ScreenDriver &screen, const QString &name)
-    {
-        QList<QQuickItem *> found = screen.window()->contentItem()->findChildren<QQuickItem *>(name);
-        found += screen.window()->findChildren<QQuickItem *>(name);
-        for (QQuickItem *i : found) {
-            if (!i->isVisible())
-                continue;
-            const QPointF centre = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
-            QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-            screen.settle();
-            return true;
-        }
-        return false;
-    }
-    /// The visible delegates of one kind, top to bottom.
-    static QList<QQuickItem *> rows(ShellTest::ScreenDriver &screen, const char *name)
-    {
-        QList<QQuickItem *> out;
-        // Delegates hang in the visual tree only, not among the window's children.
-        QList<QQuickItem *> pending{screen.window()->contentItem()};
-        while (!pending.isEmpty()) {
-            QQuickItem *i = pending.takeLast();
-            if (!i->isVisible())
-                continue;
-            if (i->objectName() == QLatin1String(name))
-                out << i;
-            pending += i->childItems();
-        }
-        std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) {
-            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
-        });
-        return out;
-    }
-    static void scrollTo(ShellTest::ScreenDriver &screen, QQuickItem *item)
-    {
-        QQuickItem *scroller = screen.item(QStringLiteral("homeScroller"));
-        ASSERT_NE(scroller, nullptr);
-        const qreal y = item->mapToItem(scroller->property("contentItem").value<QQuickItem *>(), QPointF()).y();
-        const qreal most = std::max<qreal>(0, scroller->property("contentHeight").toReal() - scroller->height());
-        scroller->setProperty("contentY", std::clamp<qreal>(y - 40, 0, most));
         screen.settle();
     }
 };

@@ -5,7 +5,7 @@
 // closed by clicks on its row, moved by a click on another, and by Space and Escape from the
 // keyboard; the row's menu copying its sentence and showing its role; the card's link opening
 // the candidate's sheet. Saved as PNG in English and Russian, with no QML warning.
-#include "app/DashboardFixture.h"
+#include "home/HomeScreenFixture.h"
 #include "app/ShellScreenDriver.h"
 
 #include "DashboardSheets.h"
@@ -24,16 +24,9 @@ namespace {
 
 const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
 
-class WeekScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
+class WeekScreen : public HomeScreenFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
-    void finishOnboarding()
-    {
-        ada->setSetupCompleted(true);
-        context().insert(new ConsentLog(ConsentLog::Fields{ada, QString::fromLatin1(ConsentLog::kRecordingAcknowledgment),
-                                                           true, time.now()}));
-        ada->setOnboardingCompleted(true);
-    }
     Candidate *addedAt(const QString &name, JobPosting *role, qint64 secondsAgo)
     {
         Candidate *c = candidate(name, role);
@@ -60,53 +53,12 @@ protected:
         interview(QStringLiteral("Technical deep dive"), home, ada, 3 * 24 * 60)
             ->setCandidateName(QStringLiteral("Frances Allen"));
     }
-    /// The visible delegates of one kind, top to bottom.
-    static QList<QQuickItem *> rows(ShellTest::ScreenDriver &screen, const char *name)
-    {
-        QList<QQuickItem *> out;
-        QList<QQuickItem *> pending{screen.window()->contentItem()};
-        while (!pending.isEmpty()) {
-            QQuickItem *i = pending.takeLast();
-            if (!i->isVisible())
-                continue;
-            if (i->objectName() == QLatin1String(name))
-                out << i;
-            pending += i->childItems();
-        }
-        std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) {
-            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
-        });
-        return out;
-    }
-    static void scrollTo(ShellTest::ScreenDriver &screen, QQuickItem *item)
-    {
-        QQuickItem *scroller = screen.item(QStringLiteral("homeScroller"));
-        ASSERT_NE(scroller, nullptr);
-        const qreal y = item->mapToItem(scroller->property("contentItem").value<QQuickItem *>(), QPointF()).y();
-        const qreal most = std::max<qreal>(0, scroller->property("contentHeight").toReal() - scroller->height());
-        scroller->setProperty("contentY", std::clamp<qreal>(y - 40, 0, most));
-        screen.settle();
-    }
     static void clickAt(ShellTest::ScreenDriver &screen, QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)
     {
         // Left of the middle: the card stands at the row's far end.
         const QPointF at = item->mapToScene(QPointF(item->width() / 3, item->height() / 2));
         QTest::mouseClick(screen.window(), button, Qt::NoModifier, at.toPoint());
         screen.settle();
-    }
-    bool clickPopupItem(ShellTest::ScreenDriver &screen, const QString &name)
-    {
-        QList<QQuickItem *> found = screen.window()->contentItem()->findChildren<QQuickItem *>(name);
-        found += screen.window()->findChildren<QQuickItem *>(name);
-        for (QQuickItem *i : found) {
-            if (!i->isVisible())
-                continue;
-            const QPointF centre = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
-            QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-            screen.settle();
-            return true;
-        }
-        return false;
     }
     static QString spokenName(QQuickItem *item)
     {
