@@ -28,11 +28,13 @@ unset LC_ALL
 
 fail() { echo "$1"; for f in "$work"/app*.log; do echo "== $f"; cat "$f"; done; exit 1; }
 
-# The processes of this program, whoever started them.
+# The processes of this program in this run's home, whoever started them (other tests may run
+# the same program beside this one, each in a home of its own).
 instances() {
   local pid out=()
   for pid in $(pgrep -x "$(basename "$app" | cut -c1-15)" || true); do
-    [ "$(readlink -f "/proc/$pid/exe" 2>/dev/null)" = "$app" ] && out+=("$pid")
+    [ "$(readlink -f "/proc/$pid/exe" 2>/dev/null)" = "$app" ] || continue
+    grep -qxF "HOME=$HOME" < <(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null) && out+=("$pid")
   done
   echo "${out[@]:-}"
 }
