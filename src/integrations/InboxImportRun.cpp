@@ -4,18 +4,16 @@
 #include "ai/SmartInboxIngestion.h"
 #include "model/JobPosting.h"
 #include "model/ModelContext.h"
-#include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
 
 QString InboxSyncRunResult::summary() const
 {
     if (scannedCount == 0)
-        return localizeText(QStringLiteral("No recent messages found."), QStringLiteral("Свежих писем не найдено."));
-    QStringList pieces{localizeText(QStringLiteral("Scanned %1"), QStringLiteral("Просмотрено: %1")).arg(scannedCount),
-                       localizeText(QStringLiteral("imported %1"), QStringLiteral("импортировано: %1")).arg(importedCount),
-                       localizeText(QStringLiteral("updated %1"), QStringLiteral("обновлено: %1")).arg(refreshedCount)};
+        return QStringLiteral("No recent messages found.");
+    QStringList pieces{QStringLiteral("Scanned %1").arg(scannedCount), QStringLiteral("imported %1").arg(importedCount),
+                       QStringLiteral("updated %1").arg(refreshedCount)};
     if (failedCount >= 1)
-        pieces.append(localizeText(QStringLiteral("failed %1"), QStringLiteral("с ошибкой: %1")).arg(failedCount));
+        pieces.append(QStringLiteral("failed %1").arg(failedCount));
     return pieces.join(QStringLiteral(" \u00B7 "));
 }
 

@@ -91,7 +91,8 @@ TEXTS = {
     "connected": ("Connected", "Подключено"),
     "disconnect": ("Disconnect", "Отключить"),
     "import_latest": ("Import Latest", "Импортировать последнее"),
-    "imported_line": ("imported 1", "импортировано: 1"),
+    # The inbox service's counts line stays English in both languages.
+    "imported_line": ("imported 1", "imported 1"),
     "paste_email": ("Paste Email", "Вставить письмо"),
     "paste_from": ("From (e.g. Jane Doe <jane@example.com>)", "От кого (например, Jane Doe <jane@example.com>)"),
     "paste_subject": ("Subject", "Тема"),

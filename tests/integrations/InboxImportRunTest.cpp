@@ -10,8 +10,6 @@
 #include "model/SqliteConnection.h"
 #include "model/SqliteStatement.h"
 #include "Utilities/KeychainService.h"
-#include "Utilities/Localization.h"
-#include "Utilities/UserDefaults.h"
 
 #include <QFile>
 #include <QSettings>
@@ -116,13 +114,6 @@ TEST_F(InboxRun, AMailboxThatCannotBeReadIsOneFailureLine)
     two.scannedCount = 2;
     two.importedCount = 2;
     EXPECT_EQ(two.summary(), QStringLiteral("Scanned 2 \u00B7 imported 2 \u00B7 updated 0"));
-
-    // The counts line is shown as it stands: in the interface's language.
-    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QStringLiteral("ru"));
-    two.failedCount = 1;
-    EXPECT_EQ(two.summary(), QStringLiteral("Просмотрено: 2 \u00B7 импортировано: 2 \u00B7 обновлено: 0 \u00B7 с ошибкой: 1"));
-    EXPECT_EQ(InboxSyncRunResult{}.summary(), QStringLiteral("Свежих писем не найдено."));
-    UserDefaults::open()->remove(QLatin1String(Constants::kAppLanguageKey));
 }
 
 TEST_F(InboxRun, ARoleDeletedDuringTheReadGetsNothing)
