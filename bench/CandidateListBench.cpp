@@ -5,6 +5,7 @@
 // query, and the screen's first frame with it (goal: under 100 ms of main-thread work).
 // velq: no-unity (compiled on its own, so that the other benchmarks keep their batches)
 #include "AllCandidatesScreen.h"
+#include "ScreenOnWindow.h"
 #include "CandidateListModel.h"
 #include "ScopedRecordLists.h"
 #include "WorkspaceNavigation.h"
@@ -166,13 +167,6 @@ void BM_CandidateListStatusChange(benchmark::State &state)
 }
 BENCHMARK(BM_CandidateListStatusChange)->Unit(benchmark::kMillisecond);
 
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 /// The screen made and its first frame drawn, offscreen; main-thread time in cpu_ms.
 void BM_CandidateListFirstFrame(benchmark::State &state)
 {
@@ -190,7 +184,7 @@ void BM_CandidateListFirstFrame(benchmark::State &state)
     QCoreApplication::processEvents();
     double cpu = 0;
     for (auto _ : state) {
-        const double cpu0 = threadSeconds();
+        const double cpu0 = Bench::threadCpuSeconds();
         std::unique_ptr<QObject> object(component.createWithInitialProperties(
             {{QStringLiteral("navigation"), QVariant::fromValue<QObject *>(w.navigation.get())}}));
         auto *view = qobject_cast<QQuickItem *>(object.get());
@@ -208,7 +202,7 @@ void BM_CandidateListFirstFrame(benchmark::State &state)
         while (!drawn && guard.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QObject::disconnect(c);
-        cpu += threadSeconds() - cpu0;
+        cpu += Bench::threadCpuSeconds() - cpu0;
         state.PauseTiming();
         object.reset();
         QCoreApplication::processEvents();
@@ -219,54 +213,18 @@ void BM_CandidateListFirstFrame(benchmark::State &state)
 BENCHMARK(BM_CandidateListFirstFrame)->Unit(benchmark::kMillisecond);
 
 /// The screen on a 1100 × 750 window, over the 5,000 candidates.
-struct CandidateListOnScreen
+struct CandidateListOnScreen : Bench::ScreenOnWindow
 {
     CandidateListOnScreen()
+        : ScreenOnWindow(QUrl(QStringLiteral("qrc:/VELQ/Candidates/AllCandidatesView.qml")),
+                         {{QStringLiteral("navigation"), QVariant::fromValue<QObject *>(candidateWorkspace().navigation.get())}})
     {
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/VELQ/Candidates/AllCandidatesView.qml")));
-        object.reset(component.createWithInitialProperties(
-            {{QStringLiteral("navigation"), QVariant::fromValue<QObject *>(candidateWorkspace().navigation.get())}}));
-        view = qobject_cast<QQuickItem *>(object.get());
-        if (!view) {
-            error = component.errorString();
-            return;
-        }
-        window.resize(1100, 750);
-        view->setParentItem(window.contentItem());
-        view->setSize(QSizeF(1100, 750));
-        window.show();
-        nextFrame();
-        screen = view->findChild<AllCandidatesScreen *>(QStringLiteral("allCandidatesScreen"));
+        if (view)
+            screen = view->findChild<AllCandidatesScreen *>(QStringLiteral("allCandidatesScreen"));
     }
-    void nextFrame()
-    {
-        QEventLoop frame;
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &frame, &QEventLoop::quit);
-        QTimer::singleShot(10000, &frame, &QEventLoop::quit);
-        window.update();
-        frame.exec();
-    }
-    /// The rows the list made, found through the visual tree.
-    [[nodiscard]] int rowsBuilt() const
-    {
-        int rows = 0;
-        QList<QQuickItem *> pending{window.contentItem()};
-        while (!pending.isEmpty()) {
-            QQuickItem *item = pending.takeLast();
-            if (item->objectName().startsWith(QLatin1String("candidateRow")))
-                ++rows;
-            pending += item->childItems();
-        }
-        return rows;
-    }
+    [[nodiscard]] int rowsBuilt() const { return itemsNamed(QLatin1String("candidateRow")); }
 
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QObject> object;
-    QQuickItem *view = nullptr;
     AllCandidatesScreen *screen = nullptr;
-    QString error;
 };
 
 /// A chip, from the tap to the next frame drawn, main-thread time in cpu_ms.
@@ -282,10 +240,10 @@ void BM_CandidateListChipChangeToFrame(benchmark::State &state)
     double cpu = 0;
     int k = 0;
     for (auto _ : state) {
-        const double cpu0 = threadSeconds();
+        const double cpu0 = Bench::threadCpuSeconds();
         on.screen->list()->setStatusChip(chips[k++ % 4]);
         on.nextFrame();
-        cpu += threadSeconds() - cpu0;
+        cpu += Bench::threadCpuSeconds() - cpu0;
     }
     state.counters["cpu_ms"] = cpu / double(state.iterations()) * 1000;
     state.counters["rows_built"] = on.rowsBuilt();
@@ -305,10 +263,10 @@ void BM_CandidateListSortChangeToFrame(benchmark::State &state)
     double cpu = 0;
     int k = 0;
     for (auto _ : state) {
-        const double cpu0 = threadSeconds();
+        const double cpu0 = Bench::threadCpuSeconds();
         on.screen->list()->setSortOrder(orders[k++ % 4]);
         on.nextFrame();
-        cpu += threadSeconds() - cpu0;
+        cpu += Bench::threadCpuSeconds() - cpu0;
     }
     state.counters["cpu_ms"] = cpu / double(state.iterations()) * 1000;
     state.counters["rows_built"] = on.rowsBuilt();
@@ -329,10 +287,10 @@ void BM_CandidateListStatusChangeToFrame(benchmark::State &state)
     int k = 0;
     for (auto _ : state) {
         const QString id = on.screen->list()->index(k % 5).data(CandidateListModel::IdRole).toString();
-        const double cpu0 = threadSeconds();
+        const double cpu0 = Bench::threadCpuSeconds();
         on.screen->setStatus(id, k++ % 5);
         on.nextFrame();
-        cpu += threadSeconds() - cpu0;
+        cpu += Bench::threadCpuSeconds() - cpu0;
     }
     state.counters["cpu_ms"] = cpu / double(state.iterations()) * 1000;
 }

@@ -6,6 +6,7 @@
 // check with four reasoning steps, revealed as it arrives; the older cards are claims with
 // their steps, already revealed.
 #include "AnimationClock.h"
+#include "ThreadTime.h"
 #include "InsightsPanelModel.h"
 #include "RevealRegistry.h"
 #include "live/InterviewCoordinator.h"
@@ -77,13 +78,6 @@ AIInsight benchInsight(int n, bool revealed = true)
     if (revealed)
         RevealRegistry::insights().insert(i.id);
     return i;
-}
-
-double panelMainThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 /// Waits for the next frame @p window draws.
@@ -176,9 +170,9 @@ void BM_InsightsPanelAppendThe200th(benchmark::State &state)
             engine.collectGarbage();
         state.ResumeTiming();
 
-        const double cpu0 = panelMainThreadSeconds();
+        const double cpu0 = Bench::threadCpuSeconds();
         appendAndLayOut(coordinator, next, list, window);
-        cpu += panelMainThreadSeconds() - cpu0;
+        cpu += Bench::threadCpuSeconds() - cpu0;
 
         state.PauseTiming();
         QQuickItem *after = nullptr;

@@ -5,6 +5,7 @@
 // as a user meets it, at 5,000 and 10,000 interviews of the workspace: the screen made, its
 // model filled and its first frame drawn (goal: under 100 ms of main-thread time at 10,000).
 #include "DashboardViewModel.h"
+#include "ThreadTime.h"
 #include "LiveSessionViewModel.h"
 #include "ai/AITranslationService.h"
 #include "ai/JobDescriptionParser.h"
@@ -191,13 +192,6 @@ ScreenWorkspace &screenWorkspace(int size)
     return *w;
 }
 
-double listMainThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 /// The screen opened in a 1100 × 750 window until its first frame is drawn; reports the
 /// main thread's processor time per opening (cpu_ms) beside the wall clock.
 void BM_InterviewListFirstFrame(benchmark::State &state)
@@ -215,7 +209,7 @@ void BM_InterviewListFirstFrame(benchmark::State &state)
     double cpu = 0;
     int rows = 0;
     for (auto _ : state) {
-        const double cpu0 = listMainThreadSeconds();
+        const double cpu0 = Bench::threadCpuSeconds();
         std::unique_ptr<QObject> object(component.createWithInitialProperties(
             {{QStringLiteral("dashboard"), QVariant::fromValue<QObject *>(w.dashboard.get())}}));
         auto *view = qobject_cast<QQuickItem *>(object.get());
@@ -229,7 +223,7 @@ void BM_InterviewListFirstFrame(benchmark::State &state)
         QTimer::singleShot(10000, &frame, &QEventLoop::quit);
         window.update();
         frame.exec();
-        cpu += listMainThreadSeconds() - cpu0;
+        cpu += Bench::threadCpuSeconds() - cpu0;
         state.PauseTiming();
         if (auto *list = view->findChild<QObject *>(QStringLiteral("interviewList")))
             rows = list->property("count").toInt();

@@ -5,6 +5,7 @@
 // (goal: within 16 ms of main-thread time), and how many rows it built (only those in view).
 // velq: no-unity (its own translation unit keeps the other benchmarks' batches as they were)
 #include "PipelineViewModel.h"
+#include "ScreenOnWindow.h"
 #include "ScopedRecordLists.h"
 
 #include "ai/AITranslationService.h"
@@ -123,62 +124,15 @@ void BM_PipelineStatusChange(benchmark::State &state)
 }
 BENCHMARK(BM_PipelineStatusChange)->Unit(benchmark::kMillisecond);
 
-double pipelineThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 /// The page on screen, 1100 × 750.
-struct PipelineScreen
+struct PipelineScreen : Bench::ScreenOnWindow
 {
     PipelineScreen()
+        : ScreenOnWindow(QUrl(QStringLiteral("qrc:/VELQ/Pipeline/PipelinePage.qml")),
+                         {{QStringLiteral("page"), QVariant::fromValue<QObject *>(pipelineWorkspace().page.get())}})
     {
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/VELQ/Pipeline/PipelinePage.qml")));
-        object.reset(component.createWithInitialProperties(
-            {{QStringLiteral("page"), QVariant::fromValue<QObject *>(pipelineWorkspace().page.get())}}));
-        view = qobject_cast<QQuickItem *>(object.get());
-        if (!view) {
-            error = component.errorString();
-            return;
-        }
-        window.resize(1100, 750);
-        view->setParentItem(window.contentItem());
-        view->setSize(QSizeF(1100, 750));
-        window.show();
-        nextFrame();
     }
-    /// Waits for the next frame the window draws.
-    void nextFrame()
-    {
-        QEventLoop frame;
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &frame, &QEventLoop::quit);
-        QTimer::singleShot(10000, &frame, &QEventLoop::quit);
-        window.update();
-        frame.exec();
-    }
-    /// The rows made, found through the items' visual tree (a list's rows are not among its
-    /// QObject children).
-    [[nodiscard]] int rowsBuilt() const
-    {
-        int rows = 0;
-        QList<QQuickItem *> pending{window.contentItem()};
-        while (!pending.isEmpty()) {
-            QQuickItem *item = pending.takeLast();
-            if (item->objectName().startsWith(QLatin1String("candidateRow:")))
-                ++rows;
-            pending += item->childItems();
-        }
-        return rows;
-    }
-
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QObject> object;
-    QQuickItem *view = nullptr;
-    QString error;
+    [[nodiscard]] int rowsBuilt() const { return itemsNamed(QLatin1String("candidateRow:")); }
 };
 
 void BM_PipelineResortToFrame(benchmark::State &state)
@@ -195,10 +149,10 @@ void BM_PipelineResortToFrame(benchmark::State &state)
     double cpu = 0;
     int k = 0;
     for (auto _ : state) {
-        const double cpu0 = pipelineThreadSeconds();
+        const double cpu0 = Bench::threadCpuSeconds();
         page.setSortOrder(kOrders[k++ % 4]);
         screen.nextFrame();
-        cpu += pipelineThreadSeconds() - cpu0;
+        cpu += Bench::threadCpuSeconds() - cpu0;
     }
     state.counters["cpu_ms"] = cpu / double(state.iterations()) * 1000;
     state.counters["rows_built"] = screen.rowsBuilt();
@@ -219,10 +173,10 @@ void BM_PipelineStatusChangeToFrame(benchmark::State &state)
     int k = 0;
     for (auto _ : state) {
         const QString id = page.candidates()->rows().at(k % 5)->persistentModelID().toString();
-        const double cpu0 = pipelineThreadSeconds();
+        const double cpu0 = Bench::threadCpuSeconds();
         page.changeStatus(id, k++ % 5);
         screen.nextFrame();
-        cpu += pipelineThreadSeconds() - cpu0;
+        cpu += Bench::threadCpuSeconds() - cpu0;
     }
     state.counters["cpu_ms"] = cpu / double(state.iterations()) * 1000;
     state.counters["rows_built"] = screen.rowsBuilt();

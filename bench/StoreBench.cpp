@@ -5,6 +5,7 @@
 // numbers kept as numbers and one allocation per text (or blob) it keeps. The goal is a
 // ratio within 1.5 for fetching and saving.
 #include "model/Candidate.h"
+#include "ThreadTime.h"
 #include "model/Interview.h"
 #include "model/JobPosting.h"
 #include "model/Organization.h"
@@ -69,21 +70,14 @@ struct Timing
     }
 };
 
-double threadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
 template<typename F>
 Timing timed(F &&f)
 {
     settleHeap();
-    const double cpu = threadCpuSeconds();
+    const double cpu = Bench::threadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     f();
-    return {Seconds(std::chrono::steady_clock::now() - start).count(), threadCpuSeconds() - cpu};
+    return {Seconds(std::chrono::steady_clock::now() - start).count(), Bench::threadCpuSeconds() - cpu};
 }
 
 struct Ratio
