@@ -200,7 +200,7 @@ void BM_InterviewListFirstFrame(benchmark::State &state)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport VELQ\nInterviewListView { width: 1100; height: 750 }", QUrl());
+    component.setData("import QtQuick\nimport VELQ.Interviews\nInterviewListView { width: 1100; height: 750 }", QUrl());
     QQuickWindow window;
     window.resize(1100, 750);
     window.show();
@@ -211,7 +211,7 @@ void BM_InterviewListFirstFrame(benchmark::State &state)
     for (auto _ : state) {
         const double cpu0 = Bench::threadCpuSeconds();
         std::unique_ptr<QObject> object(component.createWithInitialProperties(
-            {{QStringLiteral("dashboard"), QVariant::fromValue<QObject *>(w.dashboard.get())}}));
+            {{QStringLiteral("navigation"), QVariant::fromValue<QObject *>(w.dashboard->navigation())}}));
         auto *view = qobject_cast<QQuickItem *>(object.get());
         if (!view) {
             state.SkipWithError(qPrintable(component.errorString()));

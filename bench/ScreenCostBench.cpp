@@ -258,7 +258,13 @@ public:
 std::unique_ptr<QQuickWindow> windowWith(QQmlEngine &engine, const QString &qml, const QVariantMap &properties, QSize size,
                                          std::unique_ptr<QObject> &object)
 {
+    engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine, QUrl(qml));
+    // Qt 6.4 crashes when a component that did not load is asked for an object.
+    if (!component.isReady()) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
     object.reset(component.createWithInitialProperties(properties));
     auto *item = qobject_cast<QQuickItem *>(object.get());
     if (!item) {
@@ -408,7 +414,7 @@ void BM_LiveInterviewWithARealisticPanel(benchmark::State &state)
         LiveSessionViewModel session;
         session.setCoordinator(&coordinator);
         auto window = windowWith(engine, QStringLiteral("qrc:/VELQ/Live/InterviewDetailView.qml"),
-                                 {{QStringLiteral("session"), QVariant::fromValue(&session)}}, size, object);
+                                 {{QStringLiteral("session"), QVariant::fromValue<QObject *>(&session)}}, size, object);
         if (!window) {
             state.SkipWithError("the detail view did not load");
             break;
