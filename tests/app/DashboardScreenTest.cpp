@@ -74,11 +74,10 @@ TEST_P(DashboardScreen, SeededWorkspaceDrivenByMouseAndKeyboard)
     const QString language = GetParam();
     ShellTest::InterfaceLanguage scope(language);
     seedWorkspace();
+    // Started before the workspace opens: it shows the live interview without selecting
+    // its row (an interview started while the workspace is open takes the selection).
+    startLive(running);
     finishOnboarding();
-    // Set, not started: a real start here leaves the live row selected, which the picture
-    // and the Ctrl+1…4 jumps below do not expect (left to follow up).
-    coordinator->setCurrentInterview(running);
-    coordinator->setIsActive(true);
 
     TestSupport::QmlSmoke smoke;
     ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)

@@ -229,6 +229,8 @@ TEST_P(InterviewListScreen, SeededListSearchedFilteredPagedArchivedAndDeleted)
     Interview *running = list->interviewAt(2);
     ASSERT_NE(running, nullptr);
     running->setStatus(InterviewStatus::InProgress);
+    // Set, not started: a real stop below would complete the record and add its candidate,
+    // and the pictures after it show the list as it was.
     coordinator->setCurrentInterview(running);
     coordinator->setIsActive(true);
     settle();

@@ -51,8 +51,9 @@ struct RecordingOpener final : UrlOpener
     bool accepts = true;
 };
 
-/// The window's coordinator; a screen test that needs a running interview in a state no
-/// start reproduces yet sets it through here (see startLive() for a real start).
+/// The window's coordinator. Tests start and stop its interviews for real (startLive(),
+/// stopLive()); a screen test whose pictures must show the records untouched by a stop (a
+/// real stop completes the record and adds its candidate) sets the running state here.
 class ShellCoordinator : public InterviewCoordinator
 {
 public:

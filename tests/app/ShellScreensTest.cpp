@@ -256,4 +256,30 @@ TEST_F(ShellFixture, ColdStartWithASavedSessionShowsTheSplashThenTheGateAndNever
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
+TEST_F(ShellFixture, AWindowOpenedOnTheWorkspaceMakesItOnce)
+{
+    signIn();
+    User *user = auth->currentUser();
+    user->setSetupCompleted(true);
+    context().insert(new ConsentLog(ConsentLog::Fields{user, QString::fromLatin1(ConsentLog::kRecordingAcknowledgment), true, time.now()}));
+    user->setOnboardingCompleted(true);
+    ASSERT_EQ(gate().page(), Page::Dashboard);
+
+    TestSupport::QmlSmoke smoke;
+    QObject *root = smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}});
+    ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    ASSERT_NE(window, nullptr);
+    // Only one workspace, so each of its shortcuts has one owner: a second one, even hidden
+    // and on its way out, would leave Ctrl+1…4 ambiguous and doing nothing.
+    EXPECT_EQ(window->findChildren<QQuickItem *>(QStringLiteral("dashboardView")).size(), 1);
+    qsizetype homeShortcuts = 0;
+    for (QObject *o : window->findChildren<QObject *>()) {
+        if (o->inherits("QQuickShortcut") && o->property("sequence").toString() == QLatin1String("Ctrl+1"))
+            ++homeShortcuts;
+    }
+    EXPECT_EQ(homeShortcuts, 1);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
 #include "ShellScreensTest.moc"

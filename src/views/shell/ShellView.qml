@@ -13,8 +13,17 @@ Item {
     required property ShellViewModel shell
     readonly property int page: root.shell.page
 
-    // Each page is made when the gate turns to it, with the models it needs.
+    // The page the loader holds; none before the first.
+    property int shownPage: -1
+
+    // Each page is made once when the gate turns to it, with the models it needs. The page
+    // is asked for twice as the window is made (the gate's page arrives with the shell, and
+    // the window's completion shows it): a second page made then would sit hidden beside the
+    // first until the event loop deletes it, its shortcuts doubling the page's own.
     function showPage() {
+        if (root.page === root.shownPage)
+            return
+        root.shownPage = root.page
         switch (root.page) {
         case GateViewModel.Splash:
             pageLoader.setSource("SplashView.qml")
