@@ -664,8 +664,8 @@ def seed_upcoming_interview(d):
 def reveal(d, node):
     """Scrolls the screen under the pointer with the wheel until @node is whole in the window."""
     root = d.root()
-    window = next(w for w in (root.getChildAtIndex(i) for i in range(root.childCount))
-                  if w.getRole() == pyatspi.ROLE_FRAME and w.name == "VELQ")
+    frames = [w for w in (root.getChildAtIndex(i) for i in range(root.childCount)) if w.getRole() == pyatspi.ROLE_FRAME]
+    window = next((w for w in frames if w.name == "VELQ"), frames[0])
     for _ in range(40):
         x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         frame = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
