@@ -589,7 +589,9 @@ def mail_and_handoff(d):
     d.click(d.find(d.t("hand_off"), role=pyatspi.ROLE_PUSH_BUTTON, timeout=30))
     d.click(d.find("Linus Lee, ", exact=False, role=pyatspi.ROLE_RADIO_BUTTON, timeout=30))
     hand_off = d.find(d.t("hand_off_to") % "Linus Lee", role=pyatspi.ROLE_PUSH_BUTTON, timeout=20)
-    d.expect_no_english(["hand_off", "hand_off_to"])
+    d.expect_no_english(["hand_off"])
+    if d.russian and TEXTS["hand_off_to"][0] % "Linus Lee" in d.names():
+        raise StepFailed("the hand-off button reads in English in the Russian run")
     d.screenshot("5-hand-off")
     d.click(hand_off)
     d.wait_sql(f'SELECT m."name" FROM "Candidate" c JOIN "TeamMember" m ON c."assignedTo" = m."id" WHERE c."name" = \'{name}\'',
