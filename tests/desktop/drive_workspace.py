@@ -103,7 +103,7 @@ TEXTS = {
     "send_email": ("Send Email", "Отправить письмо"),
     "compose_email": ("Compose Email", "Составить письмо"),
     "recipient": ("Recipient", "Получатель"),
-    "generate": ("Generate with AI", "Сгенерировать с AI"),
+    "intent_invite": ("Interview Invite", "Приглашение на собеседование"),
     "subject": ("Subject", "Тема"),
     "body": ("Body", "Текст"),
     "open_in_mail": ("Open in Mail", "Открыть в Почте"),
@@ -116,7 +116,11 @@ TEXTS = {
     "hand_off": ("Hand Off", "Передать"),
     "hand_off_to": ("Hand Off to %s", "Передать: %s"),
     "coming_up": ("Coming Up", "Скоро"),
-    "scheduled_title": ("Backend Engineer", "Backend Engineer"),
+    "scheduled_candidate": ("Marie Curie", "Мария Кюри"),
+    "enable_calendar": ("Enable Calendar-aware slots", "Включить слоты с учётом календаря"),
+    "calendar_consent": ("Allow VELQ to use your calendar?", "Разрешить VELQ доступ к календарю?"),
+    "allow": ("Allow", "Разрешить"),
+    "finding_slots": ("Analyzing interview history and availability…", "Анализируем историю интервью и доступность…"),
     "reschedule": ("Reschedule", "Перенести"),
     "reschedule_interview": ("Reschedule Interview", "Перенести собеседование"),
     "confidence": ("confidence", "уверенность"),
@@ -197,6 +201,12 @@ class Workspace(Desktop):
             if time.monotonic() > deadline:
                 raise StepFailed(f"{query} gives {out!r}, expected {expected if not callable(expected) else 'otherwise'}")
             time.sleep(0.3)
+
+    def write_sql(self, statement):
+        """Writes into the store with sqlite3, as a user's tool does (the app closed)."""
+        out = subprocess.run(["sqlite3", self.args.store, statement], capture_output=True, text=True, timeout=30)
+        if out.returncode != 0:
+            raise StepFailed(f"sqlite3 failed: {out.stderr.strip()}")
 
     def go(self, key):
         """Picks a destination in the sidebar (its row's name may carry a count: "Review, 2")."""
@@ -524,103 +534,214 @@ def inbox(d):
 
 def mail_and_handoff(d):
     from urllib.parse import quote
+    # The candidate the inbox brought in, with the address the e-mail goes to.
+    found = d.sql('SELECT "name" || \'|\' || "email" FROM "Candidate" WHERE "email" = \'ada.lovelace@example.com\'')
+    if not found:
+        raise StepFailed("no candidate with an e-mail address to write to (the inbox step brings one in)")
+    name, address = found.split("|", 1)
     d.go("home")
     d.click(d.find(d.t("send_email"), role=pyatspi.ROLE_PUSH_BUTTON, timeout=30))
     d.find(d.t("compose_email"), timeout=20)
-    d.fill(d.find(d.t("recipient"), timeout=20), "Ada")
-    d.click(d.find("Ada Lovelace", exact=False, topmost=True, timeout=20))
-    # A picked candidate's draft is asked for at once; the button asks again where it shows.
-    generate = d.maybe_find(d.t("generate"), exact=False, timeout=5)
-    if generate is not None:
-        d.click(generate)
+    d.fill(d.find(d.t("recipient"), timeout=20), name.split()[0])
+    d.click(d.find(name, role=pyatspi.ROLE_PUSH_BUTTON, topmost=True, timeout=20))
+    # The kind of e-mail: its chip drafts at once for the candidate picked.
+    d.click(d.find(d.t("intent_invite"), role=pyatspi.ROLE_RADIO_BUTTON, timeout=20))
     body_field = d.find(d.t("body"), role=pyatspi.ROLE_TEXT, timeout=20)
+    # The draft is written while the run streams; Open in Mail takes it once the run is over.
+    open_in_mail = d.find(d.t("open_in_mail"), role=pyatspi.ROLE_PUSH_BUTTON)
     deadline = time.monotonic() + 60 * PATIENCE
-    while not Desktop.contents(body_field).strip():
+    while not (Desktop.contents(body_field).strip() and open_in_mail.getState().contains(pyatspi.STATE_ENABLED)):
         if time.monotonic() > deadline:
-            raise StepFailed("the composer's body stayed empty")
+            raise StepFailed("the composer's draft never came to an end")
         time.sleep(0.3)
     subject = Desktop.contents(d.find(d.t("subject"), role=pyatspi.ROLE_TEXT))
     body = Desktop.contents(body_field)
-    d.expect_no_english(["compose_email", "subject", "body", "open_in_mail"])
+    if not subject.strip():
+        raise StepFailed("the draft has no subject")
+    d.expect_no_english(["compose_email", "subject", "body", "open_in_mail", "intent_invite"])
     d.screenshot("5-composer")
-    d.click(d.find(d.t("open_in_mail"), role=pyatspi.ROLE_PUSH_BUTTON))
+    d.click(open_in_mail)
     deadline = time.monotonic() + 30 * PATIENCE
     while not os.path.exists(d.args.mail_record):
         if time.monotonic() > deadline:
             raise StepFailed("the mail application was never started")
         time.sleep(0.3)
     lines = open(d.args.mail_record, encoding="utf-8").read().splitlines()
-    expected = ("mailto:ada.lovelace@example.com?subject=" + quote(subject, safe="-._~")
+    expected = (f"mailto:{address}?subject=" + quote(subject, safe="-._~")
                 + "&body=" + quote(body, safe="-._~"))
     if lines != ["1", expected]:
         raise StepFailed(f"the mail application got {lines}, expected ['1', {expected!r}]")
-    d.key("Escape")
+    # Handed to the mail application, the composer closes itself.
+    d.gone(d.t("compose_email"), timeout=20)
 
-    # A teammate in the organization, then a candidate handed off to them.
+    # A teammate in the organization, then the candidate handed off to them.
     organization = d.sql('SELECT "name" FROM "Organization" LIMIT 1')
-    d.click(d.find(organization, role=pyatspi.ROLE_BUTTON_MENU, timeout=20))
-    d.key("shift+F10")
+    # The active organization's own menu is its picker's context menu (the sidebar's, the first of its name).
+    d.right_click(d.find(organization, role=pyatspi.ROLE_PUSH_BUTTON, timeout=20))
     d.click(d.find(d.t("edit_organization"), role=pyatspi.ROLE_MENU_ITEM, timeout=20))
     d.fill(d.find(d.t("member_name"), timeout=20), "Linus Lee")
     d.fill(d.find(d.t("member_email")), "linus.lee@example.com")
     d.key("Return")
-    d.wait_sql('SELECT COUNT(*) FROM "TeamMember" WHERE "name" = \'Linus Lee\'', "1")
+    d.wait_sql('SELECT COUNT(*) FROM "TeamMember" WHERE "name" = \'Linus Lee\' AND "email" = \'linus.lee@example.com\'', "1")
     d.key("Escape")
     d.go("candidates")
-    name = "Ada Lovelace"
     d.click(d.find(name + ", ", exact=False, role=pyatspi.ROLE_LIST_ITEM, timeout=30))
     d.click(d.find(d.t("hand_off"), role=pyatspi.ROLE_PUSH_BUTTON, timeout=30))
-    d.click(d.find("Linus Lee, ", exact=False, timeout=30))
-    d.expect_no_english(["hand_off_to"])
+    d.click(d.find("Linus Lee, ", exact=False, role=pyatspi.ROLE_RADIO_BUTTON, timeout=30))
+    hand_off = d.find(d.t("hand_off_to") % "Linus Lee", role=pyatspi.ROLE_PUSH_BUTTON, timeout=20)
+    d.expect_no_english(["hand_off"])
+    if d.russian and TEXTS["hand_off_to"][0] % "Linus Lee" in d.names():
+        raise StepFailed("the hand-off button reads in English in the Russian run")
     d.screenshot("5-hand-off")
-    d.click(d.find(d.t("hand_off_to") % "Linus Lee", role=pyatspi.ROLE_PUSH_BUTTON, timeout=20))
+    d.click(hand_off)
     d.wait_sql(f'SELECT m."name" FROM "Candidate" c JOIN "TeamMember" m ON c."assignedTo" = m."id" WHERE c."name" = \'{name}\'',
                "Linus Lee")
     d.wait_sql('SELECT COUNT(*) FROM "CandidateTimelineEvent" e JOIN "Candidate" c ON e."candidate" = c."id" '
-               f'WHERE c."name" = \'{name}\' AND e."kindRaw" LIKE \'%and%\'', lambda out: int(out) >= 1)
+               f'WHERE c."name" = \'{name}\' AND e."kindRaw" = \'handedOff\'', "1")
     d.key("Escape")
 
 
 # --- 6: a reschedule from the home screen -------------------------------------------------------
 
 def calendar_events(d):
-    """The UIDs and starts of the events in the private calendar's file."""
+    """The UIDs and starts (seconds since the epoch) of the events in the private calendar's file."""
     path = os.path.join(os.environ["XDG_DATA_HOME"], "evolution", "calendar", "system", "calendar.ics")
     if not os.path.exists(path):
         return []
     from icalendar import Calendar
     calendar = Calendar.from_ical(open(path, "rb").read())
-    return [(str(e.get("uid")), e.decoded("dtstart")) for e in calendar.walk("VEVENT")]
+    return [(str(e.get("uid")), int(e.decoded("dtstart").timestamp())) for e in calendar.walk("VEVENT")]
+
+
+WEEKDAYS = (("Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"), ("пн", "вт", "ср", "чт", "пт", "сб", "вс"))
+
+
+def slot_of(d, name):
+    """The weekday (0 Monday) and the local hour and minute a suggestion chip's name says:
+    "Tue 10:00 AM, confidence 87 percent", "вт 10:00, уверенность 87 %"."""
+    days = "|".join(WEEKDAYS[d.russian])
+    m = re.match(rf"^({days}) (\d{{1,2}}):(\d{{2}})(?: (AM|PM))?, ", name)
+    if not m:
+        raise StepFailed(f"a suggested slot reads {name!r}")
+    hour = int(m.group(2))
+    if m.group(4):
+        hour = hour % 12 + (12 if m.group(4) == "PM" else 0)
+    return WEEKDAYS[d.russian].index(m.group(1)), hour, int(m.group(3))
+
+
+def local_slot(milliseconds):
+    t = time.localtime(milliseconds // 1000)
+    return t.tm_wday, t.tm_hour, t.tm_min
+
+
+def seed_upcoming_interview(d):
+    """An interview booked for the day after tomorrow with no candidate in the workspace, as a
+    booking from before the candidate was added leaves it: nothing in the app makes one, so it
+    is written into the store while the app is closed, and the app is started again."""
+    name = d.t("scheduled_candidate")
+    d.quit()
+    try:
+        when = (int(time.time()) // 3600 + 48) * 3600 * 1000
+        now = int(time.time() * 1000)
+        # For the road's role, with the user, the organization and the speakers' names of the
+        # road's own interview.
+        d.write_sql(
+            'INSERT INTO "Interview" ("title", "candidateName", "status", "preferredAudioModeRaw", "speakerNameSystem", '
+            '"speakerNameMicrophone", "speakerNameUnknown", "isArchived", "createdAt", "updatedAt", "scheduledAt", '
+            '"user", "organization", "jobPosting") '
+            f'SELECT j."title", \'{name}\', \'pending\', \'system\', i."speakerNameSystem", i."speakerNameMicrophone", '
+            f'i."speakerNameUnknown", 0, {now}, {now}, {when}, i."user", i."organization", j."id" '
+            f'FROM "Interview" i, "JobPosting" j WHERE j."title" = \'{d.t("role")}\' ORDER BY i."id" LIMIT 1')
+    finally:
+        d.launch("after-seeding")
+    d.find(d.t("workspace"), timeout=90)
+    d.move_window("VELQ", 0, 0)
+    booked = d.sql(f'SELECT COUNT(*) FROM "Interview" WHERE "candidateName" = \'{name}\' AND "candidate" IS NULL '
+                   'AND "status" = \'pending\' AND "jobPosting" IS NOT NULL')
+    if booked != "1":
+        raise StepFailed(f"the store holds {booked} booked interviews for {name}")
+    return name
+
+
+def reveal(d, node):
+    """Scrolls the screen under the pointer with the wheel until @node is whole in the window."""
+    root = d.root()
+    frames = [w for w in (root.getChildAtIndex(i) for i in range(root.childCount)) if w.getRole() == pyatspi.ROLE_FRAME]
+    window = next((w for w in frames if w.name == "VELQ"), frames[0])
+    for _ in range(40):
+        x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        frame = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if y >= frame[1] and y + h <= frame[1] + frame[3]:
+            return
+        d.xdotool("mousemove", "--sync", str(frame[0] + frame[2] // 2), str(frame[1] + frame[3] // 2))
+        d.xdotool("click", "5" if y + h > frame[1] + frame[3] else "4")
+        time.sleep(0.2)
+    raise StepFailed(f"{node.name!r} could not be scrolled into view")
 
 
 def reschedule(d):
+    name = seed_upcoming_interview(d)
     d.go("home")
-    row = d.maybe_find(d.t("coming_up"), exact=False, timeout=10)
-    if row is None:
-        raise StepFailed("no interview is coming up on the home screen to reschedule (the reschedule sheet "
-                         "of the home screen is merged with branch reschedule)")
-    moves = []
-    for attempt in range(2):
-        upcoming = d.find(d.t("scheduled_title"), exact=False, role=pyatspi.ROLE_LIST_ITEM, timeout=30)
-        d.click(upcoming)
-        d.key("shift+F10")
+    d.find(d.t("coming_up"), exact=False, timeout=30)
+    interview = f'"Interview" WHERE "candidateName" = \'{name}\''
+    uid = None
+    for attempt in (1, 2):
+        row = d.find(name + ", ", exact=False, role=pyatspi.ROLE_LIST_ITEM, timeout=30)
+        reveal(d, row)
+        d.right_click(row)
         d.click(d.find(d.t("reschedule"), role=pyatspi.ROLE_MENU_ITEM, timeout=20))
         d.find(d.t("reschedule_interview"), timeout=20)
-        slot = d.find(d.t("confidence"), exact=False, role=pyatspi.ROLE_PUSH_BUTTON, timeout=60)
-        d.click(slot)
+        # The calendar, once the user allows it: the event is written there, busy time avoided.
+        enable = d.maybe_find(d.t("enable_calendar"), role=pyatspi.ROLE_PUSH_BUTTON, timeout=5) if attempt == 1 else None
+        if enable is not None:
+            d.click(enable)
+            d.find(d.t("calendar_consent"), timeout=20)
+            d.click(d.find(d.t("allow"), role=pyatspi.ROLE_PUSH_BUTTON, topmost=True, timeout=20))
+            d.gone(d.t("calendar_consent"), timeout=20)
+            d.gone(d.t("enable_calendar"), timeout=30)
+            # The slots are found again, now around the calendar's busy time.
+            d.gone(d.t("finding_slots"), timeout=60)
+        before = d.sql(f'SELECT "scheduledAt" FROM {interview}')
+        # A suggested slot other than the one the interview is at now.
+        deadline = time.monotonic() + 60 * PATIENCE
+        while True:
+            chips = [n for n in d.nodes()
+                     if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and d.t("confidence") in (n.name or "")]
+            free = [n for n in chips if local_slot(int(before)) != slot_of(d, n.name)]
+            if free:
+                break
+            if time.monotonic() > deadline:
+                raise StepFailed(f"no suggested slot other than the booked one: {[n.name for n in chips]}")
+            time.sleep(0.3)
+        chip = free[0]
+        slot = slot_of(d, chip.name)
+        d.click(chip)
         switch = d.find(d.t("calendar_switch"), role=pyatspi.ROLE_CHECK_BOX, timeout=20)
+        if not switch.getState().contains(pyatspi.STATE_ENABLED):
+            raise StepFailed("the calendar event switch is off limits with the calendar allowed")
         if not switch.getState().contains(pyatspi.STATE_CHECKED):
             d.click(switch)
-        d.screenshot(f"6-reschedule-{attempt + 1}")
-        d.click(d.find(d.t("confirm"), role=pyatspi.ROLE_PUSH_BUTTON, topmost=True))
+        confirm = d.find(d.t("confirm"), role=pyatspi.ROLE_PUSH_BUTTON, topmost=True)
+        d.expect_no_english(["reschedule_interview", "calendar_switch", "confirm"])
+        if d.russian and any(", confidence " in name for name in d.names()):
+            raise StepFailed("the suggested slots are read out in English in the Russian run")
+        d.screenshot(f"6-reschedule-{attempt}")
+        d.click(confirm)
         d.gone(d.t("reschedule_interview"), timeout=30)
-        stored = d.wait_sql('SELECT "calendarEventIdentifier" || \'|\' || "scheduledAt" FROM "Interview" '
-                            'WHERE "calendarEventIdentifier" IS NOT NULL', lambda out: out != "" and out not in moves)
-        moves.append(stored)
-    events = calendar_events(d)
-    uid = moves[-1].split("|")[0]
-    if len(events) != 1 or events[0][0] != uid:
-        raise StepFailed(f"the calendar holds {events}, expected one event with UID {uid}")
+        # The interview at the slot picked, its event in the calendar at the same time.
+        stored = d.wait_sql(f'SELECT "scheduledAt" || \'|\' || IFNULL("calendarEventIdentifier", \'\') FROM {interview}',
+                            lambda out: out.split("|")[0] != before and out.split("|")[1] != "")
+        at, event = stored.split("|")
+        if local_slot(int(at)) != slot:
+            raise StepFailed(f"the interview was moved to {time.ctime(int(at) // 1000)}, not to the slot picked ({chip.name})")
+        if uid is not None and event != uid:
+            raise StepFailed(f"the second reschedule made a new event {event} in place of moving {uid}")
+        uid = event
+        deadline = time.monotonic() + 30 * PATIENCE
+        while calendar_events(d) != [(uid, int(at) // 1000)]:
+            if time.monotonic() > deadline:
+                raise StepFailed(f"the calendar holds {calendar_events(d)}, expected one event {uid} at {int(at) // 1000}")
+            time.sleep(0.5)
 
 
 # --- 7: export, backup, language ----------------------------------------------------------------
