@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 /// @brief How a list model turns the rows it shows into a new list in place, so that a view
 /// keeps its scroll position, its current row and the delegates of the rows that stay.
@@ -54,7 +55,7 @@ Plan planOf(const QList<T> &rows, const QList<T> &wanted, KeyOf keyOf)
     // The rows of each key, first first: the first in the hash, each pointing to the next.
     QHash<Key, int> firstOfKey;
     firstOfKey.reserve(n);
-    QList<int> nextOfKey(n, -1);
+    std::vector<int> nextOfKey(std::size_t(n), -1);
     for (int row = n - 1; row >= 0; --row) {
         const Key key = keyOf(rows.at(row));
         auto found = firstOfKey.find(key);
@@ -65,7 +66,7 @@ Plan planOf(const QList<T> &rows, const QList<T> &wanted, KeyOf keyOf)
             found.value() = row;
         }
     }
-    QList<bool> stays(n, false);
+    std::vector<char> stays(std::size_t(n), 0);
     for (int i = 0; i < m; ++i) {
         auto found = firstOfKey.find(keyOf(wanted.at(i)));
         if (found == firstOfKey.end() || found.value() < 0)
@@ -89,13 +90,13 @@ Plan planOf(const QList<T> &rows, const QList<T> &wanted, KeyOf keyOf)
     // The rows left, by their place now ("kept"). Rows not yet placed stay below the placed
     // ones in their order, so a kept row's place is the count of placed rows plus the
     // unplaced kept rows above it (counted in a Fenwick tree).
-    QList<int> keptIndex(n, -1);
+    std::vector<int> keptIndex(std::size_t(n), -1);
     for (int row = 0; row < n; ++row) {
         if (stays.at(row))
             keptIndex[row] = plan.kept++;
     }
     const int kept = plan.kept;
-    QList<int> unplaced(kept + 1, 0);
+    std::vector<int> unplaced(std::size_t(kept) + 1, 0);
     auto add = [&](int k, int delta) {
         for (int x = k + 1; x <= kept; x += x & -x)
             unplaced[x] += delta;
@@ -269,7 +270,7 @@ void apply(QAbstractItemModel &model, QList<T> &rows, const QList<T> &wanted, Ke
     // New rows in many runs come in after the others and a second sort places all; then the
     // first only needs to put the rows that go last.
     const bool secondSort = plan.insertRuns > fewRuns;
-    QList<bool> stays(n, false);
+    std::vector<char> stays(std::size_t(n), 0);
     for (int row : plan.source) {
         if (row >= 0)
             stays[row] = true;
@@ -306,7 +307,7 @@ void apply(QAbstractItemModel &model, QList<T> &rows, const QList<T> &wanted, Ke
     }
     // The rows that stay stand in their old order: a kept row's place is the count of kept
     // rows above it.
-    QList<int> keptPlace(n, -1);
+    std::vector<int> keptPlace(std::size_t(n), -1);
     for (int row = 0, k = 0; row < n; ++row) {
         if (stays.at(row))
             keptPlace[row] = k++;
