@@ -228,23 +228,7 @@ void CandidateListModel::refresh()
 {
     const std::vector<std::shared_ptr<const Entry>> next = wantedRows();
     const QList<std::shared_ptr<const Entry>> wanted(next.begin(), next.end());
-    RowUpdates::apply(
-        m_rows, wanted, [](const std::shared_ptr<const Entry> &e) { return e->id; },
-        [this](int row) {
-            beginRemoveRows({}, row, row);
-            m_rows.removeAt(row);
-            endRemoveRows();
-        },
-        [this](int from, int to) {
-            beginMoveRows({}, from, from, {}, to);
-            m_rows.move(from, to);
-            endMoveRows();
-        },
-        [this](int row, const std::shared_ptr<const Entry> &value) {
-            beginInsertRows({}, row, row);
-            m_rows.insert(row, value);
-            endInsertRows();
-        });
+    RowUpdates::apply(*this, m_rows, wanted, [](const std::shared_ptr<const Entry> &e) { return e->id; });
     // Rows whose candidate was read again: the same row, its content changed.
     int changedFirst = -1;
     auto flush = [&](int past) {

@@ -59,23 +59,7 @@ void SearchResultListModel::refresh()
         return false;
     });
     const int before = int(m_rows.size());
-    RowUpdates::apply(
-        m_rows, wanted, [](const CandidateSearchResult &r) { return r.id; },
-        [this](int row) {
-            beginRemoveRows({}, row, row);
-            m_rows.removeAt(row);
-            endRemoveRows();
-        },
-        [this](int from, int to) {
-            beginMoveRows({}, from, from, {}, to);
-            m_rows.move(from, to);
-            endMoveRows();
-        },
-        [this](int row, const CandidateSearchResult &value) {
-            beginInsertRows({}, row, row);
-            m_rows.insert(row, value);
-            endInsertRows();
-        });
+    RowUpdates::apply(*this, m_rows, wanted, [](const CandidateSearchResult &r) { return r.id; });
     for (int i = 0; i < int(m_rows.size()); ++i) {
         if (!(m_rows.at(i) == wanted.at(i))) {
             m_rows[i] = wanted.at(i);

@@ -92,23 +92,7 @@ void ComposerCandidateResults::show(const QList<Candidate *> &candidates)
     QList<QPointer<Candidate>> wanted;
     for (Candidate *c : candidates)
         wanted.append(c);
-    RowUpdates::apply(
-        m_rows, wanted, [](const QPointer<Candidate> &c) { return c.data(); },
-        [this](int row) {
-            beginRemoveRows({}, row, row);
-            m_rows.removeAt(row);
-            endRemoveRows();
-        },
-        [this](int from, int to) {
-            beginMoveRows({}, from, from, {}, to);
-            m_rows.move(from, to);
-            endMoveRows();
-        },
-        [this](int row, const QPointer<Candidate> &c) {
-            beginInsertRows({}, row, row);
-            m_rows.insert(row, c);
-            endInsertRows();
-        });
+    RowUpdates::apply(*this, m_rows, wanted, [](const QPointer<Candidate> &c) { return c.data(); });
 }
 
 void ComposerCandidateResults::refreshRows()

@@ -74,23 +74,7 @@ void HandoffMemberModel::show(const QList<TeamMember *> &members)
     QList<QPointer<TeamMember>> wanted;
     for (TeamMember *m : members)
         wanted.append(m);
-    RowUpdates::apply(
-        m_rows, wanted, [](const QPointer<TeamMember> &m) { return m.data(); },
-        [this](int row) {
-            beginRemoveRows({}, row, row);
-            m_rows.removeAt(row);
-            endRemoveRows();
-        },
-        [this](int from, int to) {
-            beginMoveRows({}, from, from, {}, to);
-            m_rows.move(from, to);
-            endMoveRows();
-        },
-        [this](int row, const QPointer<TeamMember> &m) {
-            beginInsertRows({}, row, row);
-            m_rows.insert(row, m);
-            endInsertRows();
-        });
+    RowUpdates::apply(*this, m_rows, wanted, [](const QPointer<TeamMember> &m) { return m.data(); });
 }
 
 void HandoffMemberModel::setSelected(const TeamMember *member)

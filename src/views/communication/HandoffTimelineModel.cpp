@@ -52,23 +52,7 @@ void HandoffTimelineModel::show(const QList<CandidateTimelineEvent *> &sortedEve
     QList<QPointer<CandidateTimelineEvent>> wanted;
     for (CandidateTimelineEvent *e : sortedEvents.mid(std::max<qsizetype>(0, sortedEvents.size() - kListed)))
         wanted.append(e);
-    RowUpdates::apply(
-        m_rows, wanted, [](const QPointer<CandidateTimelineEvent> &e) { return e.data(); },
-        [this](int row) {
-            beginRemoveRows({}, row, row);
-            m_rows.removeAt(row);
-            endRemoveRows();
-        },
-        [this](int from, int to) {
-            beginMoveRows({}, from, from, {}, to);
-            m_rows.move(from, to);
-            endMoveRows();
-        },
-        [this](int row, const QPointer<CandidateTimelineEvent> &e) {
-            beginInsertRows({}, row, row);
-            m_rows.insert(row, e);
-            endInsertRows();
-        });
+    RowUpdates::apply(*this, m_rows, wanted, [](const QPointer<CandidateTimelineEvent> &e) { return e.data(); });
     // Which row is the last one may have moved; the texts may have changed too.
     if (!m_rows.isEmpty())
         Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));

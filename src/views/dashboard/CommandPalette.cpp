@@ -60,23 +60,7 @@ void CommandPalette::show(const QList<DashboardCommand> &rows)
     const QString highlightedId = m_highlighted >= 0 && m_highlighted < m_shown.size() ? m_shown.at(m_highlighted).id
                                                                                       : QString();
     m_highlighted = -1;
-    RowUpdates::apply(
-        m_shown, rows, [](const DashboardCommand &c) { return c.id; },
-        [this](int row) {
-            beginRemoveRows({}, row, row);
-            m_shown.removeAt(row);
-            endRemoveRows();
-        },
-        [this](int from, int to) {
-            beginMoveRows({}, from, from, {}, to);
-            m_shown.move(from, to);
-            endMoveRows();
-        },
-        [this](int row, const DashboardCommand &command) {
-            beginInsertRows({}, row, row);
-            m_shown.insert(row, command);
-            endInsertRows();
-        });
+    RowUpdates::apply(*this, m_shown, rows, [](const DashboardCommand &c) { return c.id; });
     // Rows that stayed take the commands as given now (their texts and actions may be new).
     for (int row = 0; row < m_shown.size(); ++row) {
         const DashboardCommand &now = rows.at(row);

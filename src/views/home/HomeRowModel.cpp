@@ -40,23 +40,7 @@ void HomeRowModel::setRows(const QList<QVariantMap> &wanted)
 {
     const int before = count();
     const auto keyOf = [](const QVariantMap &row) { return row.value(QStringLiteral("key")).toString(); };
-    RowUpdates::apply(
-        m_rows, wanted, keyOf,
-        [this](int row) {
-            beginRemoveRows({}, row, row);
-            m_rows.removeAt(row);
-            endRemoveRows();
-        },
-        [this](int from, int to) {
-            beginMoveRows({}, from, from, {}, to);
-            m_rows.move(from, to);
-            endMoveRows();
-        },
-        [this](int row, const QVariantMap &value) {
-            beginInsertRows({}, row, row);
-            m_rows.insert(row, value);
-            endInsertRows();
-        });
+    RowUpdates::apply(*this, m_rows, wanted, keyOf);
     for (int row = 0; row < m_rows.size(); ++row) {
         const QVariantMap &now = wanted.at(row);
         QList<int> changed;

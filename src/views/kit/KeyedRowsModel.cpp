@@ -15,23 +15,7 @@ void KeyedRowsModel::setRows(const QList<QVariantMap> &rows)
     const int before = count();
     const QString keyName = m_keyName;
     auto keyOf = [keyName](const QVariantMap &row) { return row.value(keyName).toString(); };
-    RowUpdates::apply(
-        m_rows, rows, keyOf,
-        [this](int row) {
-            beginRemoveRows({}, row, row);
-            m_rows.removeAt(row);
-            endRemoveRows();
-        },
-        [this](int from, int to) {
-            beginMoveRows({}, from, from, {}, to);
-            m_rows.move(from, to);
-            endMoveRows();
-        },
-        [this](int row, const QVariantMap &value) {
-            beginInsertRows({}, row, row);
-            m_rows.insert(row, value);
-            endInsertRows();
-        });
+    RowUpdates::apply(*this, m_rows, rows, keyOf);
     for (int row = 0; row < int(rows.size()); ++row) {
         const QVariantMap &old = m_rows.at(row);
         const QVariantMap &next = rows.at(row);

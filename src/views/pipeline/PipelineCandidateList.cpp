@@ -110,23 +110,7 @@ void PipelineCandidateList::arrange()
         wanted.append(m_stored.at(i));
 
     const int countBefore = count();
-    RowUpdates::apply(
-        m_rows, wanted, [](const Candidate *c) { return c; },
-        [this](int row) {
-            beginRemoveRows({}, row, row);
-            m_rows.removeAt(row);
-            endRemoveRows();
-        },
-        [this](int from, int to) {
-            beginMoveRows({}, from, from, {}, to);
-            m_rows.move(from, to);
-            endMoveRows();
-        },
-        [this](int row, Candidate *c) {
-            beginInsertRows({}, row, row);
-            m_rows.insert(row, c);
-            endInsertRows();
-        });
+    RowUpdates::apply(*this, m_rows, wanted, [](const Candidate *c) { return c; });
     if (count() != countBefore)
         Q_EMIT countChanged();
 }

@@ -97,23 +97,7 @@ void PipelineMoveTargets::refresh()
         }
     }
     const int countBefore = count();
-    RowUpdates::apply(
-        m_rows, wanted, [](const JobPosting *p) { return p; },
-        [this](int row) {
-            beginRemoveRows({}, row, row);
-            m_rows.removeAt(row);
-            endRemoveRows();
-        },
-        [this](int from, int to) {
-            beginMoveRows({}, from, from, {}, to);
-            m_rows.move(from, to);
-            endMoveRows();
-        },
-        [this](int row, JobPosting *p) {
-            beginInsertRows({}, row, row);
-            m_rows.insert(row, p);
-            endInsertRows();
-        });
+    RowUpdates::apply(*this, m_rows, wanted, [](const JobPosting *p) { return p; });
     if (count() != countBefore)
         Q_EMIT countChanged();
 }

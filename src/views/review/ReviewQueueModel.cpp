@@ -262,23 +262,7 @@ void ReviewQueueModel::refresh()
     for (const Candidate *c : queued)
         wanted.append(cardOf(*c, roles));
     const int before = count();
-    RowUpdates::apply(
-        m_cards, wanted, [](const Card &c) { return c.id; },
-        [this](int row) {
-            beginRemoveRows({}, row, row);
-            m_cards.removeAt(row);
-            endRemoveRows();
-        },
-        [this](int from, int to) {
-            beginMoveRows({}, from, from, {}, to);
-            m_cards.move(from, to);
-            endMoveRows();
-        },
-        [this](int row, const Card &card) {
-            beginInsertRows({}, row, row);
-            m_cards.insert(row, card);
-            endInsertRows();
-        });
+    RowUpdates::apply(*this, m_cards, wanted, [](const Card &c) { return c.id; });
     for (int row = 0; row < m_cards.size(); ++row) {
         if (!(m_cards.at(row) == wanted.at(row))) {
             m_cards[row] = wanted.at(row);

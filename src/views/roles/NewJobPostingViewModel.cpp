@@ -81,23 +81,7 @@ bool SkillRows::removeAll(const QString &skill)
 void SkillRows::replace(const QStringList &skills)
 {
     // Row by row: the skills both lists hold keep their chips.
-    RowUpdates::apply(
-        m_skills, skills, [](const QString &skill) { return skill; },
-        [this](int row) {
-            beginRemoveRows({}, row, row);
-            m_skills.removeAt(row);
-            endRemoveRows();
-        },
-        [this](int from, int to) {
-            beginMoveRows({}, from, from, {}, to);
-            m_skills.move(from, to);
-            endMoveRows();
-        },
-        [this](int row, const QString &skill) {
-            beginInsertRows({}, row, row);
-            m_skills.insert(row, skill);
-            endInsertRows();
-        });
+    RowUpdates::apply(*this, m_skills, skills, [](const QString &skill) { return skill; });
 }
 
 // --- one skill list ---------------------------------------------------------------------------

@@ -35,25 +35,9 @@ void SidebarRecordRows::setRecords(const QList<PersistentModel *> &records)
         m_rows = records;
         endRemoveRows();
     } else {
-        // Even another workspace's list comes row by row: the sidebar keeps its place and
+        // Even another workspace's list comes in place: the sidebar keeps its place and
         // the rows both lists hold.
-        RowUpdates::apply(
-            m_rows, records, [](PersistentModel *r) { return r; },
-            [this](int row) {
-                beginRemoveRows({}, row, row);
-                m_rows.removeAt(row);
-                endRemoveRows();
-            },
-            [this](int from, int to) {
-                beginMoveRows({}, from, from, {}, to);
-                m_rows.move(from, to);
-                endMoveRows();
-            },
-            [this](int row, PersistentModel *r) {
-                beginInsertRows({}, row, row);
-                m_rows.insert(row, r);
-                endInsertRows();
-            });
+        RowUpdates::apply(*this, m_rows, records, [](PersistentModel *r) { return r; });
         // The same rows in the same order: the list is now the one given.
         m_rows = records;
     }
