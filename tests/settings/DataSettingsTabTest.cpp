@@ -118,6 +118,19 @@ TEST_F(DataTab, ABackupIsNamedAtTheClockAndWrittenWhereTheUserChose)
               QStringLiteral("2026-03-01T10:20:30Z|ada@example.com|5|Sorted Zero,Sorted One,Sorted Two"));
 }
 
+TEST_F(DataTab, ABackupNamedInQtsOwnDialogIsWrittenThere)
+{
+    DataSettingsTabModel &data = tab();
+    // Qt 6.4's own dialog hands a typed name back as a URL with no scheme.
+    QUrl typed;
+    typed.setPath(out.filePath(QStringLiteral("typed backup.json")));
+    data.beginExport();
+    finish(data, [&] { data.saveTo(typed); });
+    EXPECT_TRUE(data.errorText().isEmpty()) << qPrintable(data.errorText());
+    EXPECT_EQ(data.savedPath(), out.filePath(QStringLiteral("typed backup.json")));
+    EXPECT_GT(QFileInfo(data.savedPath()).size(), 0);
+}
+
 TEST_F(DataTab, ABackupThatCannotBeWrittenOrIsCancelledLeavesNoFile)
 {
     DataSettingsTabModel &data = tab();
