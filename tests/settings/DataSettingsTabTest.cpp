@@ -194,6 +194,23 @@ TEST_F(DataTab, DeletingEverythingHappensOnlyAtTheSecondDialogAndOnlyForThisUser
     EXPECT_EQ(auth->currentUser(), ada);
 }
 
+TEST_F(DataTab, AfterDeletingEverythingTheWorkspaceLeavesTheDeletedOrganization)
+{
+    DataSettingsTabModel &data = tab();
+    Organization *active = auth->activeOrganization();
+    ASSERT_NE(active, nullptr);
+    ASSERT_EQ(active->user(), ada);
+    QSignalSpy changed(auth.get(), &AuthService::activeOrganizationChanged);
+    data.requestClearAll();
+    data.confirm();
+    finish(data, [&] { data.confirm(); });
+    ASSERT_TRUE(data.errorText().isEmpty()) << qPrintable(data.errorText());
+    // None of hers is left: her own records are the workspace, not a deleted organization.
+    EXPECT_TRUE(ada->organizations().isEmpty());
+    EXPECT_EQ(auth->activeOrganization(), nullptr);
+    EXPECT_GE(changed.size(), 1);
+}
+
 TEST_F(DataTab, ClearAllIsNotOfferedWhileAnInterviewRecords)
 {
     LiveTest::RunningInterview sessions;

@@ -345,6 +345,10 @@ QCoro::Task<void> DataSettingsTabModel::deleteEverything(QPointer<DataSettingsTa
         Q_EMIT self->operationFinished();
         co_return;
     }
+    // The active organization went with the rest: the workspace turns to one that is left,
+    // or to the user's own records, so that what is made next belongs somewhere and shows.
+    if (user)
+        self->m_auth.restoreActiveOrganization(user);
     self->finishCleanup();
 }
 
