@@ -14,6 +14,15 @@
 
 namespace ExportFile {
 
+QString chosenPath(const QUrl &chosen)
+{
+    if (chosen.isLocalFile())
+        return chosen.toLocalFile();
+    if (chosen.scheme().isEmpty() && chosen.host().isEmpty() && chosen.path().startsWith(QLatin1Char('/')))
+        return chosen.path();
+    return {};
+}
+
 void write(const QString &path, const QByteArray &bytes)
 {
     if (bytes.isEmpty())

@@ -6,9 +6,15 @@
 
 #include <functional>
 #include <QString>
+#include <QUrl>
 
 // Writing an export file where the user chose to save it.
 namespace ExportFile {
+
+/// @brief The path of the file a save dialog chose: a file URL's, or the path of a URL with no
+/// scheme that names an absolute path (Qt 6.4's own dialog hands a typed name back so).
+/// Empty for anything else: a remote or resource URL, or a relative path.
+[[nodiscard]] QString chosenPath(const QUrl &chosen);
 
 /// @brief Writes @p bytes to @p path through QSaveFile, replacing a file there only once the
 /// whole of it is written: a failure leaves no partial or empty file and keeps an earlier

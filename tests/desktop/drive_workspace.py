@@ -772,8 +772,60 @@ def save_through_dialog(d, path):
     d.click(field)
     d.key("ctrl+a")
     d.type(name)
-    # Return in the name field does not accept the dialog: its Save button does.
-    d.click(d.find(d.t("save"), role=pyatspi.ROLE_PUSH_BUTTON, topmost=True))
+    # Return ends the name's editing, which the dialog takes as the file chosen (a folder
+    # without files has none before); it does not accept the dialog: its Save button does,
+    # once it is enabled.
+    d.key("Return")
+    d.click(enabled_button(d, d.t("save")))
+
+
+def enabled_button(d, name, timeout=20.0):
+    """The topmost push button named @name, once it is enabled."""
+    deadline = time.monotonic() + timeout * PATIENCE
+    while True:
+        button = d.find(name, role=pyatspi.ROLE_PUSH_BUTTON, topmost=True, timeout=timeout)
+        try:
+            if button.getState().contains(pyatspi.STATE_ENABLED):
+                return button
+        except Exception:
+            pass
+        if time.monotonic() > deadline:
+            raise StepFailed(f"{name!r} stayed disabled")
+        time.sleep(0.3)
+
+
+def find_control(d, name, roles, timeout=20.0):
+    """The first showing node named @name in one of @roles."""
+    deadline = time.monotonic() + timeout * PATIENCE
+    while True:
+        for node in d.nodes():
+            try:
+                if node.name == name and node.getRole() in roles:
+                    return node
+            except Exception:
+                continue
+        if time.monotonic() > deadline:
+            raise StepFailed(f"no control named {name!r} showed within {timeout:.0f} s")
+        time.sleep(0.3)
+
+
+def run_instances(d):
+    """The app's processes in this run's home (other runs may use the same program)."""
+    program = os.path.realpath(d.args.app)
+    home = ("HOME=" + os.environ["HOME"]).encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            if os.path.realpath(f"/proc/{entry}/exe") != program:
+                continue
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if home in f.read().split(b"\0"):
+                    found.append(int(entry))
+        except OSError:
+            continue
+    return sorted(found)
 
 
 def wait_file(d, path, timeout=60.0):
@@ -817,7 +869,7 @@ def export_and_backup(d):
 
     path = os.path.join(out, "interview.json")
     export_interview(d, "JSON", path)
-    shown = run_tool("jq", "-r", "[.candidateName // .interview.candidateName, (.transcript // .interview.transcript | length)] | @tsv", path)
+    shown = run_tool("jq", "-r", "[.candidateName, (.segments | length)] | @tsv", path)
     if shown.strip() != f"{candidate}\t{segments}":
         raise StepFailed(f"jq reads {shown.strip()!r} from the JSON export, expected {candidate!r} and {segments} segments")
 
@@ -825,8 +877,23 @@ def export_and_backup(d):
     export_interview(d, "CSV", path)
     with open(path, newline="", encoding="utf-8-sig") as f:
         rows = list(csv.reader(f))
-    if len(rows) < 1 + segments or any(len(r) != len(rows[0]) for r in rows):
-        raise StepFailed(f"the CSV export has {len(rows)} rows of widths {sorted(set(len(r) for r in rows))}")
+    # Tables one after the other, apart by an empty row: the transcript first, then each
+    # further one under a "# <title>" row; each table's rows as wide as its header.
+    tables = [[]]
+    for row in rows:
+        if row:
+            tables[-1].append(row)
+        elif tables[-1]:
+            tables.append([])
+    transcript = tables[0]
+    texts = d.sql('SELECT "text" FROM "TranscriptSegment" ORDER BY "startTime"').splitlines()
+    if not transcript or "Text" not in transcript[0] \
+            or [r[transcript[0].index("Text")] for r in transcript[1:]] != texts:
+        raise StepFailed(f"the CSV export's transcript is {transcript}, the store's lines {texts}")
+    for table in tables:
+        body = table[1:] if table and table[0][0].startswith("# ") else table
+        if not body or any(len(r) != len(body[0]) for r in body):
+            raise StepFailed(f"a table of the CSV export has rows of widths {sorted(set(len(r) for r in body))}: {table[:2]}")
 
     path = os.path.join(out, "interview.md")
     export_interview(d, "Markdown", path)
@@ -848,9 +915,10 @@ def export_and_backup(d):
     save_through_dialog(d, path)
     wait_file(d, path)
     stored = int(d.sql('SELECT COUNT(*) FROM "Candidate"'))
-    found = run_tool("jq", "[.. | objects | select(has(\"candidates\")) | .candidates | length] | max", path).strip()
-    if found != str(stored):
-        raise StepFailed(f"the backup holds {found} candidates, the store {stored}")
+    found = run_tool("jq", "-r", "[.user.email, (.candidates | length), (.interviews | length)] | @tsv", path).strip()
+    expected = "\t".join([d.sql('SELECT "email" FROM "User"'), str(stored), d.sql('SELECT COUNT(*) FROM "Interview"')])
+    if found != expected:
+        raise StepFailed(f"jq reads {found!r} from the backup (e-mail, candidates, interviews), the store {expected!r}")
     d.expect_no_english(["tab_data", "export_all"])
     d.screenshot("7-backup")
 
@@ -866,7 +934,8 @@ def export_and_backup(d):
 
 
 def switch_language(d, russian):
-    d.click(d.find(d.t("language"), role=pyatspi.ROLE_COMBO_BOX, timeout=20))
+    # The picker is a button that opens a menu (Qt 6.4 gives such a control a button's role).
+    d.click(find_control(d, d.t("language"), (pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_PUSH_BUTTON)))
     d.click(d.find("Русский" if russian else "English", topmost=True, timeout=20))
     # The texts follow at once; the catalogue's with the restart.
     d.russian = russian
@@ -881,28 +950,106 @@ def switch_language(d, russian):
     d.adopt_relaunched(old.pid)
     d.find(d.t("workspace"), timeout=90)
     d.move_window("VELQ", 0, 0)
+    running = run_instances(d)
+    if running != [d.app.pid]:
+        raise StepFailed(f"after Restart Now the app runs as {running}, expected only the new {d.app.pid}")
     d.expect_no_english(["workspace", "home", "review", "candidates"])
+
+
+# Another account's workspace in the same store, as a second person who signed in on this
+# computer leaves it: its own organization, role, candidate with a timeline, and interview
+# with a transcript. Written while the app is closed; "Delete All Data" must leave it whole.
+OTHER_ACCOUNT = """
+INSERT INTO "User" ("tokenIdentifier", "email", "name", "setupCompleted", "onboardingCompleted", "createdAt")
+  VALUES ('user_other_account', 'other@example.com', 'Other Account', 1, 1, 1700000000000);
+INSERT INTO "Organization" ("user", "name", "iconName", "colorHue", "sortOrder", "createdAt")
+  VALUES (last_insert_rowid(), 'Other Org', 'building.2.fill', 0.3, 0, 1700000000000);
+INSERT INTO "JobPosting" ("user", "organization", "title", "roleDescription", "isActive", "createdAt", "updatedAt")
+  SELECT "user", "id", 'Other Role', '', 1, 1700000000000, 1700000000000 FROM "Organization" WHERE "name" = 'Other Org';
+INSERT INTO "Candidate" ("jobPosting", "name", "status", "addedAt", "updatedAt")
+  SELECT "id", 'Other Candidate', 'new', 1700000000000, 1700000000000 FROM "JobPosting" WHERE "title" = 'Other Role';
+INSERT INTO "CandidateTimelineEvent" ("candidate", "kindRaw", "title", "occurredAt")
+  SELECT "id", 'statusChanged', 'Added', 1700000000000 FROM "Candidate" WHERE "name" = 'Other Candidate';
+INSERT INTO "Interview" ("title", "candidateName", "status", "speakerNameSystem", "speakerNameMicrophone",
+                         "speakerNameUnknown", "createdAt", "updatedAt", "user", "organization", "candidate", "jobPosting")
+  SELECT 'Other Interview', 'Other Candidate', 'completed', 'Other Candidate', 'Other Account', 'Unknown speaker',
+         1700000000000, 1700000000000, j."user", j."organization", c."id", j."id"
+  FROM "JobPosting" j JOIN "Candidate" c ON c."jobPosting" = j."id" WHERE j."title" = 'Other Role';
+INSERT INTO "TranscriptSegment" ("interview", "speakerId", "text", "startTime", "isEdited", "isFinal")
+  SELECT "id", 'candidate', 'Hello from the other account.', 0, 0, 1 FROM "Interview" WHERE "title" = 'Other Interview';
+"""
+
+# The other account's rows in each table, by its user's id.
+OTHER_ROWS = {
+    "Organization": 'SELECT COUNT(*) FROM "Organization" WHERE "user" = {other}',
+    "JobPosting": 'SELECT COUNT(*) FROM "JobPosting" WHERE "user" = {other}',
+    "Interview": 'SELECT COUNT(*) FROM "Interview" WHERE "user" = {other}',
+    "TranscriptSegment": 'SELECT COUNT(*) FROM "TranscriptSegment" s JOIN "Interview" i ON s."interview" = i."id" '
+                         'WHERE i."user" = {other}',
+    "Candidate": 'SELECT COUNT(*) FROM "Candidate" c JOIN "JobPosting" j ON c."jobPosting" = j."id" WHERE j."user" = {other}',
+    "CandidateTimelineEvent": 'SELECT COUNT(*) FROM "CandidateTimelineEvent" e JOIN "Candidate" c ON e."candidate" = c."id" '
+                              'JOIN "JobPosting" j ON c."jobPosting" = j."id" WHERE j."user" = {other}',
+}
+
+
+def rows_by_owner(d, other):
+    """Each table's rows: the other account's, and the rest (this user's, and any left linked to
+    no one)."""
+    theirs = {table: int(d.sql(query.format(other=other))) for table, query in OTHER_ROWS.items()}
+    rest = {table: int(d.sql(f'SELECT COUNT(*) FROM "{table}"')) - theirs[table] for table in OTHER_ROWS}
+    return rest, theirs
 
 
 def delete_all(d):
     user = d.sql('SELECT "id" FROM "User"')
+    # The other account's rows go in while the app is closed, and the app comes up again.
+    d.quit()
+    out = subprocess.run(["sqlite3", d.args.store], input="BEGIN;" + OTHER_ACCOUNT + "COMMIT;",
+                         capture_output=True, text=True, timeout=60)
+    if out.returncode != 0:
+        raise StepFailed(f"sqlite3 could not add the other account's rows: {out.stderr.strip()}")
+    d.launch("before-delete-all")
+    d.find(d.t("workspace"), timeout=90)
+    d.move_window("VELQ", 0, 0)
+    other = d.sql('SELECT "id" FROM "User" WHERE "tokenIdentifier" = \'user_other_account\'')
+    own, theirs = rows_by_owner(d, other)
+    if not all(own.values()) or not all(theirs.values()):
+        raise StepFailed(f"before the deletion this user has {own}, the other account {theirs}: rows of every kind expected")
+
     d.key("ctrl+comma")
     d.click(d.find(d.t("tab_data"), role=pyatspi.ROLE_PAGE_TAB, timeout=30))
     d.click(d.find(d.t("clear_all"), role=pyatspi.ROLE_PUSH_BUTTON, timeout=20))
     d.find(d.t("delete_all_question"), timeout=20)
     d.click(d.find(d.t("delete"), role=pyatspi.ROLE_PUSH_BUTTON, topmost=True))
     d.find(d.t("absolutely_sure"), timeout=20)
+    d.expect_no_english(["delete_all_question", "absolutely_sure", "delete_all_data"])
     d.screenshot("8-delete-all-confirm")
     d.click(d.find(d.t("delete_all_data"), role=pyatspi.ROLE_PUSH_BUTTON, topmost=True))
-    for table in ("Candidate", "Interview", "JobPosting", "CandidateTimelineEvent", "TranscriptSegment"):
-        d.wait_sql(f'SELECT COUNT(*) FROM "{table}"', "0")
-    # The user's own account stays: signed in, the app goes on.
-    d.wait_sql('SELECT "id" FROM "User"', user)
-    d.key("Escape")
+    gone = {table: 0 for table in OTHER_ROWS}
+    deadline = time.monotonic() + 30 * PATIENCE
+    while (left := rows_by_owner(d, other))[0] != gone:
+        if time.monotonic() > deadline:
+            raise StepFailed(f"after Delete All Data the store still holds {left[0]} rows besides the other account's")
+        time.sleep(0.3)
+    if left[1] != theirs:
+        raise StepFailed(f"Delete All Data took the other account's rows: {theirs} before, {left[1]} after")
+    # The user's own account stays: signed in, the app goes on, and takes a new role. The
+    # recording acknowledgment went with the rest, so it is asked for again first.
+    d.wait_sql('SELECT COUNT(*) FROM "User" WHERE "id" = ' + user, "1")
+    d.key("ctrl+w")
+    d.gone(d.t("delete_all_data"), timeout=20)
+    d.click(d.find(d.t("acknowledge"), timeout=30))
+    d.expect_no_english(["acknowledge", "continue_to_app"])
+    d.click(d.find(d.t("continue_to_app")))
+    d.find(d.t("workspace"), timeout=30)
+    d.wait_sql(f'SELECT COUNT(*) FROM "ConsentLog" WHERE "user" = {user} AND "acknowledged" = 1', "1")
     d.go("candidates")
     d.find(d.t("search_candidates"), timeout=30)
     d.expect_no_english(["candidates", "search_candidates"])
     d.screenshot("8-after-delete-all")
+    if road.create_role(d):
+        raise StepFailed("the new-role sheet is missing after the deletion")
+    d.wait_sql(f'SELECT COUNT(*) FROM "JobPosting" WHERE "user" = {user}', "1")
 
 
 def counts(d):

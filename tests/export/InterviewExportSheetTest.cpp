@@ -7,6 +7,7 @@
 #include "AwaitTask.h"
 #include "InterviewExportSheetModel.h"
 #include "export/ExportError.h"
+#include "export/ExportFile.h"
 #include "export/ExportFormat.h"
 
 #include <QDir>
@@ -82,6 +83,30 @@ TEST(ExportFormatChoice, RawValuesAreExact)
                                                          ExportFormat::Pdf}));
 }
 
+// What a save dialog hands back, as a path to write or none: Qt 6.4's own dialog gives a
+// typed name back as a URL with no scheme.
+TEST(ExportFileChoice, OnlyLocalAbsolutePathsAreChosen)
+{
+    QUrl typed;
+    typed.setPath(QStringLiteral("/tmp/with space/Интервью #1.json"));
+    const struct
+    {
+        QUrl chosen;
+        QString path;
+    } cases[] = {
+        {QUrl::fromLocalFile(QStringLiteral("/tmp/a b.json")), QStringLiteral("/tmp/a b.json")},
+        {typed, QStringLiteral("/tmp/with space/Интервью #1.json")},
+        {QUrl(QStringLiteral("file:///tmp/x.csv")), QStringLiteral("/tmp/x.csv")},
+        {QUrl(QStringLiteral("x.csv")), QString()},
+        {QUrl(QStringLiteral("https://example.com/x.csv")), QString()},
+        {QUrl(QStringLiteral("qrc:/x.csv")), QString()},
+        {QUrl(QStringLiteral("//host/share/x.csv")), QString()},
+        {QUrl(), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ExportFile::chosenPath(c.chosen), c.path) << qPrintable(c.chosen.toString());
+}
+
 class InterviewExportSheet : public ExportFixture
 {
 protected:
@@ -98,6 +123,23 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !model.isExporting(); }, 20000));
     }
 };
+
+TEST_F(InterviewExportSheet, ANameTypedInQtsOwnDialogIsSavedThere)
+{
+    auto model = sheet(richInterview());
+    QUrl typed;
+    typed.setPath(files.filePath(QStringLiteral("typed.json")));
+    model->beginExport();
+    model->saveTo(typed);
+    ASSERT_TRUE(waitUntil([&] { return !model->isExporting(); }, 20000));
+    EXPECT_TRUE(model->errorText().isEmpty()) << qPrintable(model->errorText());
+    EXPECT_GT(QFileInfo(files.filePath(QStringLiteral("typed.json"))).size(), 0);
+    // A place that is not on this computer is refused, and nothing is written.
+    model->beginExport();
+    model->saveTo(QUrl(QStringLiteral("https://example.com/typed.json")));
+    ASSERT_TRUE(waitUntil([&] { return !model->isExporting(); }, 20000));
+    EXPECT_EQ(model->errorText(), ExportError(ExportError::Kind::NotALocalFile).errorDescription());
+}
 
 TEST_F(InterviewExportSheet, OpensOnJsonWithTheCountAndTheWarning)
 {

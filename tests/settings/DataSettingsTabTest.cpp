@@ -118,6 +118,19 @@ TEST_F(DataTab, ABackupIsNamedAtTheClockAndWrittenWhereTheUserChose)
               QStringLiteral("2026-03-01T10:20:30Z|ada@example.com|5|Sorted Zero,Sorted One,Sorted Two"));
 }
 
+TEST_F(DataTab, ABackupNamedInQtsOwnDialogIsWrittenThere)
+{
+    DataSettingsTabModel &data = tab();
+    // Qt 6.4's own dialog hands a typed name back as a URL with no scheme.
+    QUrl typed;
+    typed.setPath(out.filePath(QStringLiteral("typed backup.json")));
+    data.beginExport();
+    finish(data, [&] { data.saveTo(typed); });
+    EXPECT_TRUE(data.errorText().isEmpty()) << qPrintable(data.errorText());
+    EXPECT_EQ(data.savedPath(), out.filePath(QStringLiteral("typed backup.json")));
+    EXPECT_GT(QFileInfo(data.savedPath()).size(), 0);
+}
+
 TEST_F(DataTab, ABackupThatCannotBeWrittenOrIsCancelledLeavesNoFile)
 {
     DataSettingsTabModel &data = tab();
@@ -179,6 +192,23 @@ TEST_F(DataTab, DeletingEverythingHappensOnlyAtTheSecondDialogAndOnlyForThisUser
     EXPECT_EQ(rowsOfBoth(), (QList<qint64>{1, 0, 0, 0, 2, 2, 1, 1, 2}));
     EXPECT_EQ(data.interviewCount(), 1);
     EXPECT_EQ(auth->currentUser(), ada);
+}
+
+TEST_F(DataTab, AfterDeletingEverythingTheWorkspaceLeavesTheDeletedOrganization)
+{
+    DataSettingsTabModel &data = tab();
+    Organization *active = auth->activeOrganization();
+    ASSERT_NE(active, nullptr);
+    ASSERT_EQ(active->user(), ada);
+    QSignalSpy changed(auth.get(), &AuthService::activeOrganizationChanged);
+    data.requestClearAll();
+    data.confirm();
+    finish(data, [&] { data.confirm(); });
+    ASSERT_TRUE(data.errorText().isEmpty()) << qPrintable(data.errorText());
+    // None of hers is left: her own records are the workspace, not a deleted organization.
+    EXPECT_TRUE(ada->organizations().isEmpty());
+    EXPECT_EQ(auth->activeOrganization(), nullptr);
+    EXPECT_GE(changed.size(), 1);
 }
 
 TEST_F(DataTab, ClearAllIsNotOfferedWhileAnInterviewRecords)

@@ -15,6 +15,9 @@
 #include "audio/ScreenRecordingPermission.h"
 #include "integrations/CalendarAccess.h"
 
+#include <QAccessible>
+#include <QScopeGuard>
+
 using ShellTest::ScreenDriver;
 using SettingsTest::SettingsFixture;
 
@@ -161,6 +164,45 @@ TEST_P(SettingsScreen, EveryTabInTheWindow)
     calendar = nullptr;
     calendarAccess.setConsent(CalendarConsent::NotAsked);
     UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QStringLiteral("en"));
+}
+
+// With accessibility on, as under a screen reader, the window's tabs read as tabs, the one
+// shown checked, and still switch the page.
+TEST_F(SettingsFixture, TabsReadAsTabsOnceAccessibilityIsOn)
+{
+    signInAsAda();
+    SettingsViewModel &settingsModel = makeModel();
+    auto smoke = std::make_unique<TestSupport::QmlSmoke>();
+    ASSERT_NE(smoke->load(kWindow, {{QStringLiteral("viewModel"), QVariant::fromValue(&settingsModel)}}), nullptr)
+        << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+    ScreenDriver screen(*smoke);
+    ASSERT_TRUE(screen.shows(QStringLiteral("preferencesPage")));
+    QAccessible::setActive(true);
+    const auto off = qScopeGuard([] { QAccessible::setActive(false); });
+
+    const auto tab = [&](const char *name) {
+        QQuickItem *item = screen.item(QLatin1String(name));
+        return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    };
+    const char *const tabs[] = {"accountTab", "preferencesTab", "audioTab", "dataTab"};
+    for (const char *name : tabs) {
+        QAccessibleInterface *a = tab(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->role(), QAccessible::PageTab) << name;
+        EXPECT_EQ(a->state().checked, std::string_view(name) == "preferencesTab") << name;
+    }
+    // A click switches the page and the checked tab, twice over: the window says which.
+    for (const char *name : {"dataTab", "accountTab"}) {
+        ASSERT_TRUE(screen.click(QLatin1String(name)));
+        for (const char *other : tabs)
+            EXPECT_EQ(tab(other)->state().checked, std::string_view(other) == name) << name << " then " << other;
+    }
+    EXPECT_EQ(settingsModel.currentTab(), SettingsViewModel::Tab::Account);
+    EXPECT_TRUE(screen.shows(QStringLiteral("accountPage")));
+
+    EXPECT_TRUE(smoke->warnings().isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+    smoke.reset();
+    model.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),

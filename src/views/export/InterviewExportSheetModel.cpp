@@ -176,9 +176,9 @@ void InterviewExportSheetModel::saveTo(const QUrl &file)
     QByteArray bytes;
     std::function<QByteArray()> render;
     try {
-        if (!file.isLocalFile())
+        path = ExportFile::chosenPath(file);
+        if (path.isEmpty())
             throw ExportError(ExportError::Kind::NotALocalFile);
-        path = file.toLocalFile();
         if (QFileInfo(path).suffix().isEmpty())
             path += QLatin1Char('.') + defaultSuffix();
         // The format as it is now, not as it was when the panel opened. The report is drawn on

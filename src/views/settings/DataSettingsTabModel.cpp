@@ -155,13 +155,13 @@ void DataSettingsTabModel::saveTo(const QUrl &file)
     if (!m_panelOpen)
         return;
     m_panelOpen = false;
-    if (!file.isLocalFile()) {
+    QString path = ExportFile::chosenPath(file);
+    if (path.isEmpty()) {
         setErrorText(ExportError(ExportError::Kind::NotALocalFile).errorDescription());
         setExporting(false);
         Q_EMIT operationFinished();
         return;
     }
-    QString path = file.toLocalFile();
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".json");
     // Whatever the backup throws that it does not handle itself is shown, and ends the export.
@@ -345,6 +345,10 @@ QCoro::Task<void> DataSettingsTabModel::deleteEverything(QPointer<DataSettingsTa
         Q_EMIT self->operationFinished();
         co_return;
     }
+    // The active organization went with the rest: the workspace turns to one that is left,
+    // or to the user's own records, so that what is made next belongs somewhere and shows.
+    if (user)
+        self->m_auth.restoreActiveOrganization(user);
     self->finishCleanup();
 }
 

@@ -4,15 +4,18 @@ import QtQuick.Controls
 import VELQ.Kit
 
 // One tab of the settings window: its symbol over its title, tinted while it is the tab shown.
-AbstractButton {
+// A TabButton, so that a screen reader hears a tab (a control's own type sets its role, over
+// Accessible.role). Which tab is checked is the window's to say: a click does not toggle it.
+TabButton {
     id: root
 
     property string symbol
 
     implicitWidth: Math.max(84, root.implicitContentWidth + 20)
     implicitHeight: 50
+    checkable: false
+    autoExclusive: false
     focusPolicy: Qt.StrongFocus
-    Accessible.role: Accessible.PageTab
     Accessible.name: root.text
     Accessible.checkable: true
     Accessible.checked: root.checked
