@@ -1059,6 +1059,8 @@ def counts(d):
 
 def quit_and_again(d):
     before = counts(d)
+    user = d.sql('SELECT "id" FROM "User" WHERE "tokenIdentifier" <> \'user_other_account\' LIMIT 1')
+    teamless = d.sql(f'SELECT COUNT(*) FROM "Organization" WHERE "user" = {user}') == "0"
     d.quit()
     d.launch("last")
     d.find(d.t("workspace"), timeout=90)
@@ -1066,6 +1068,13 @@ def quit_and_again(d):
     d.screenshot("9-second-launch")
     d.quit()
     after = counts(d)
+    if teamless:
+        # A user left without a team (after Delete All Data) gets an empty default one at
+        # sign-in, as a new account does; nothing else may change.
+        made = d.sql(f'SELECT COUNT(*) FROM "Organization" WHERE "user" = {user}')
+        if made != "1":
+            raise StepFailed(f"a user without a team came back with {made} teams, one default team expected")
+        after = dict(after, Organization=str(int(after["Organization"]) - 1))
     if after != before:
         raise StepFailed(f"the store changed over a second launch: {before} then {after}")
     # A relaunched instance's status is not this driver's to read: its reports are in the log.
