@@ -10,6 +10,7 @@ VELQ_DESKTOP_DEBUG=1 adds a screenshot in the middle of the résumé's drag.
 """
 import argparse
 import os
+import re
 import subprocess
 import sys
 import time
@@ -78,6 +79,61 @@ class StepFailed(Exception):
     pass
 
 
+class Keyboard:
+    """Keys of their own for the letters the desktop's keyboard lacks (Cyrillic, typographic
+    marks), given for the rest of the run as they are first typed.
+
+    xdotool types such a letter by lending it a spare key and taking the key back at once; the
+    app reads the keyboard's map when it gets to the key press, by which time the key may
+    mean nothing or another letter, so letters go missing or change under load ("Алан
+    Тьюринг" came out as "Алн ринг"). A key given here is never taken back, so the map the
+    app reads always has it."""
+
+    def __init__(self):
+        self.keysyms = {}  # character -> keysym name (U+XXXX as X names it)
+        self.free = None   # key names no letter is on yet, in the order they are given out
+        self.keymap = None
+
+    def keys_for(self, text):
+        """The keysym names that type @text, after giving any letter new to the run a key."""
+        new = [c for c in dict.fromkeys(text) if c not in self.keysyms]
+        if new:
+            self._give(new)
+        return [self.keysyms[c] for c in text]
+
+    def _give(self, characters):
+        if self.keymap is None:
+            self.keymap = subprocess.run(["xkbcomp", "-xkb", os.environ["DISPLAY"], "-"], capture_output=True,
+                                         text=True, check=True, timeout=30).stdout
+            keycodes = self.keymap[self.keymap.index("xkb_keycodes"):self.keymap.index("xkb_types")]
+            symbols = self.keymap[self.keymap.index("xkb_symbols"):]
+            named = re.findall(r"^\s*<([^>]+)>\s*=\s*\d+;", keycodes, re.M)
+            blocks = dict(re.findall(r"key\s+<([^>]+)>\s*\{(.*?)\};", symbols, re.S))
+            # Keys without symbols first, then the media keys (XF86...), which no step presses.
+            unused = [k for k in named if k not in blocks]
+            media = []
+            for key, block in blocks.items():
+                keysyms = [s for s in re.findall(r"\w+", " ".join(re.findall(r"\[([^\]]*)\]", block)))
+                           if not s.startswith("Group") and s != "NoSymbol"]
+                if keysyms and all(s.startswith("XF86") for s in keysyms):
+                    media.append(key)
+            self.free = unused + media
+        if len(characters) > len(self.free):
+            raise StepFailed(f"no spare keys left to type {''.join(characters)!r}")
+        lines = []
+        for c in characters:
+            key, name = self.free.pop(0), f"U{ord(c):04X}"
+            self.keysyms[c] = name
+            lines.append(f'    key <{key}> {{ type= "ONE_LEVEL", symbols[Group1]= [ {name} ] }};')
+        # Each key's line goes last in the symbols, where it overrides the key's earlier one.
+        start = self.keymap.index("xkb_symbols")
+        after = re.search(r"^\s*xkb_\w+", self.keymap[start + 1:], re.M)
+        end = self.keymap.rindex("};", start, start + 1 + after.start() if after else len(self.keymap))
+        self.keymap = self.keymap[:end] + "\n".join(lines) + "\n" + self.keymap[end:]
+        subprocess.run(["xkbcomp", "-w", "0", "-", os.environ["DISPLAY"]], input=self.keymap, text=True,
+                       check=True, timeout=30, capture_output=True)
+
+
 class Desktop:
     def __init__(self, args, prefix="desktop"):
         self.args = args
@@ -87,6 +143,7 @@ class Desktop:
         self.log = None
         self.step_number = 0
         self.english_seen = []
+        self.keyboard = Keyboard()
 
     def t(self, key):
         english, russian = TEXTS[key]
@@ -271,7 +328,12 @@ class Desktop:
         time.sleep(0.2)
 
     def type(self, text):
-        self.xdotool("type", "--delay", "30", text)
+        # What a US keyboard has, xdotool types; the rest goes key by key on keys of its own.
+        for run in re.findall(r"[\x00-\x7f]+|[^\x00-\x7f]+", text):
+            if run.isascii():
+                self.xdotool("type", "--delay", "30", run)
+            else:
+                self.xdotool("key", "--delay", "30", *self.keyboard.keys_for(run))
         time.sleep(0.3)
 
     def fill(self, node, text):
