@@ -274,9 +274,9 @@ class Desktop:
         except StepFailed:
             return None
 
-    def gone(self, what, timeout=20.0):
+    def gone(self, what, timeout=20.0, exact=True):
         deadline = time.monotonic() + timeout * PATIENCE
-        while any(n == what for n in self.names()):
+        while any(n == what if exact else what in n for n in self.names()):
             if time.monotonic() > deadline:
                 raise StepFailed(f"{what!r} still showed after {timeout:.0f} s")
             time.sleep(0.3)

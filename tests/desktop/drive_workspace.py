@@ -413,7 +413,7 @@ def review_and_list(d):
     d.expect_no_english(["search_candidates", "sort"])
     d.screenshot("2-candidates-search")
     d.click(d.find(d.t("clear_search")))
-    d.gone(d.t("found_matches"), timeout=30) if False else None
+    d.gone(d.t("found_matches"), timeout=30, exact=False)
 
     # The detail sheet: the status goes to Offered (a timeline event; the role's calibration
     # learns from it).
@@ -427,7 +427,6 @@ def review_and_list(d):
     d.expect_no_english(["offered"])
     d.screenshot("2-candidate-offered")
     d.key("Escape")
-    d.gone(d.t("offered"), timeout=20) if False else None
 
     # Two candidates of the role side by side.
     rows = [n for n in d.sql('SELECT "name" FROM "Candidate" WHERE "jobPosting" IS NOT NULL ORDER BY "id"').splitlines()]
