@@ -264,7 +264,9 @@ TEST_P(CandidateListScreen, FilteredSortedSearchedAndActedOnByMouseAndKeys)
     rightClick(screen, QStringLiteral("candidateCard1"));
     ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuCompare")));
     ASSERT_TRUE(waitUntil([&] { return screen.shows(QStringLiteral("compareButton")); }));
-    EXPECT_TRUE(screen.shows(QStringLiteral("compareMark1")));
+    // The mark fades in: it shows from the animation's first step, which a loaded machine may
+    // not have drawn yet.
+    EXPECT_TRUE(waitUntil([&] { return screen.shows(QStringLiteral("compareMark1")); }));
     // The compare button opens the workspace's comparison of the two.
     ASSERT_TRUE(screen.click(QStringLiteral("compareButton")));
     ASSERT_TRUE(waitUntil([&] { return d->sheets()->sheet() == DashboardSheets::Sheet::CandidateComparison; }));
