@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The live insights panel on screen with 199 cards: what appending the 200th costs on the
-// main thread, from the coordinator's list to the panel's laid-out list and its drawn frame
-// (goal: under 2 ms including the frame), and that the cards already made stay the same
-// items (no delegate is rebuilt). The new card is the costly one a user meets: a live claim
-// check with four reasoning steps, revealed as it arrives; the older cards are claims with
-// their steps, already revealed.
+// The live insights panel on screen with 199 cards, its list at its end: what the 200th
+// costs on the main thread as it arrives, from the coordinator's list to the panel's
+// laid-out list following it and the drawn frame that shows it (goal: under 2 ms including
+// the frame), and that the cards already made stay the same items (no delegate is rebuilt).
+// The new card is the costly one a user meets: a live claim check with four reasoning
+// steps, revealed as it arrives; the older cards are claims with their steps, already
+// revealed. Between rounds the panel goes back to where it stood before the 200th came: the
+// last row alone is removed, so that the list, its position and the cards in view stay.
 #include "AnimationClock.h"
 #include "ThreadTime.h"
 #include "InsightsPanelModel.h"
@@ -20,8 +22,13 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTimer>
 
+#include <utility>
+
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 
 #include <benchmark/benchmark.h>
@@ -33,7 +40,20 @@ class FedCoordinator : public InterviewCoordinator
 {
 public:
     using InterviewCoordinator::appendInsight;
-    using InterviewCoordinator::clearInsights;
+
+    /// Back to @p insights, a list that this one continues, as one change: the panel sees a
+    /// shorter list and removes the rows past its end alone (the benchmark's rewind; a live
+    /// interview's list only grows).
+    void rewindTo(const QList<AIInsight> &insights)
+    {
+        {
+            const QSignalBlocker quiet(this);
+            clearInsights();
+            for (const AIInsight &i : insights)
+                appendInsight(i);
+        }
+        Q_EMIT insightsChanged();
+    }
 };
 
 /// A claim check as the pipeline delivers it: four reasoning steps with keywords, a citation
@@ -75,32 +95,89 @@ AIInsight benchInsight(int n, bool revealed = true)
     verdict.label = QStringLiteral("Mismatch");
     verdict.detail = QStringLiteral("Ask who reported to them and when the team grew.");
     i.agentSteps = {detected, crossRef, analyzing, verdict};
-    if (revealed)
+    if (revealed) {
         RevealRegistry::insights().insert(i.id);
+        RevealRegistry::chains().insert(detected.id);
+        for (const AgentStep &step : std::as_const(i.agentSteps))
+            RevealRegistry::steps().insert(step.id);
+    }
     return i;
 }
 
-/// Waits for the next frame @p window draws.
-void waitForPanelFrame(QQuickWindow &window)
+/// Waits for the next frame @p window draws. @return whether it was drawn.
+bool waitForPanelFrame(QQuickWindow &window)
 {
     QEventLoop frame;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &frame, &QEventLoop::quit);
+    bool drawn = false;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &frame, [&] {
+        drawn = true;
+        frame.quit();
+    });
     QTimer::singleShot(5000, &frame, &QEventLoop::quit);
     window.update();
     frame.exec();
+    return drawn;
 }
 
-/// The measured work: the 200th insight reaches the coordinator, the list lays it out with
-/// the new card in view (the panel follows the newest card) and the window draws the frame
-/// that shows it. Kept out of line so that a profiler can keep to it (perf's call graphs,
+/// Waits until @p panel asks its view to follow the end of the list.
+void waitForFollow(InsightsPanelModel &panel)
+{
+    QEventLoop follow;
+    QObject::connect(&panel, &InsightsPanelModel::scrollToEndRequested, &follow, &QEventLoop::quit);
+    QTimer::singleShot(5000, &follow, &QEventLoop::quit);
+    follow.exec();
+}
+
+QQuickItem *itemAt(QQuickItem *list, int row)
+{
+    QQuickItem *item = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+    return item;
+}
+
+/// Whether @p list shows its last row with that row's bottom at its own bottom edge.
+bool showsItsEnd(QQuickItem *list)
+{
+    const int count = list->property("count").toInt();
+    QQuickItem *last = count > 0 ? itemAt(list, count - 1) : nullptr;
+    if (!last || !last->isVisible())
+        return false;
+    const QRectF inList = last->mapRectToItem(list, last->boundingRect());
+    return std::abs(inList.bottom() - list->height()) < 2;
+}
+
+/// Brings @p list to its end as a user who scrolled there finds it, drawn: a page at a
+/// time, a frame each, so that the list lays out and measures every row on the way (a list
+/// of rows of many heights knows its length only from the rows it has made).
+void scrollToEnd(QQuickItem *list, QQuickWindow &window)
+{
+    const int rows = list->property("count").toInt();
+    for (int pages = 0; pages < 4 * rows && !showsItsEnd(list); ++pages) {
+        const double end = list->property("originY").toDouble() + list->property("contentHeight").toDouble()
+            - list->height();
+        list->setProperty("contentY", std::min(end, list->property("contentY").toDouble() + list->height() * 0.8));
+        waitForPanelFrame(window);
+    }
+}
+
+/// The measured work: the 200th insight reaches the coordinator, the list lays it out and
+/// follows it (the panel keeps to the end of its list, as it does while the user has not
+/// scrolled away) and the window draws the frame that shows it. Kept out of line so that a
+/// profiler can keep to it (perf's call graphs,
 /// valgrind --tool=callgrind --toggle-collect='*appendAndLayOut*').
-[[gnu::noinline]] void appendAndLayOut(FedCoordinator &coordinator, const AIInsight &next, QQuickItem *list,
+[[gnu::noinline]] bool appendAndLayOut(FedCoordinator &coordinator, const AIInsight &next, QQuickItem *list,
                                        QQuickWindow &window)
 {
     coordinator.appendInsight(next);
+    // What the list's polish does before the frame, here where it can be timed: the new
+    // card is made and laid out. The panel, pinned to the end, follows it as it grows; the
+    // rows above settle their heights too (the former newest card folds its minor steps),
+    // which the panel's follow a moment later makes up for: here at once, so that the
+    // frame shows the list at its end.
     QMetaObject::invokeMethod(list, "forceLayout");
-    QMetaObject::invokeMethod(list, "positionViewAtEnd");
-    waitForPanelFrame(window);
+    list->setProperty("contentY", list->property("originY").toDouble() + list->property("contentHeight").toDouble()
+                                      - list->height());
+    return waitForPanelFrame(window);
 }
 
 void BM_InsightsPanelAppendThe200th(benchmark::State &state)
@@ -131,8 +208,15 @@ void BM_InsightsPanelAppendThe200th(benchmark::State &state)
         state.SkipWithError("the panel did not load");
         return;
     }
-    QMetaObject::invokeMethod(list, "positionViewAtEnd");
-    QCoreApplication::processEvents();
+    // At the end and following it, as after the user's jump to the latest card (at once,
+    // as it is there already).
+    scrollToEnd(list, window);
+    panel->jumpToLatest();
+    waitForPanelFrame(window);
+    if (!showsItsEnd(list)) {
+        state.SkipWithError("the list did not come to its end");
+        return;
+    }
     const QList<AIInsight> base = coordinator.insights();
 
     // The delegates on the list's content item: any item there after the append that was
@@ -147,20 +231,27 @@ void BM_InsightsPanelAppendThe200th(benchmark::State &state)
     double cpu = 0;
     qint64 created = 0;
     qint64 objects = 0;
+    int drawn = 0;
+    double lowestY = 0;
+    double highestY = 0;
+    bool followPending = false;
+    int rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // Back to 199 cards, the list at its end, as it stood before the 200th arrived.
-        coordinator.clearInsights();
-        for (const AIInsight &i : base)
-            coordinator.appendInsight(i);
-        QMetaObject::invokeMethod(list, "forceLayout");
-        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        // Back to 199 cards, as the panel stood before the 200th arrived: the last row goes
+        // (its delegate with it), the list stays at its end. The panel's own follow of the
+        // last arrival comes after its short wait, before this round starts.
+        coordinator.rewindTo(base);
+        if (std::exchange(followPending, false))
+            waitForFollow(*panel);
         QCoreApplication::processEvents();
-        // The cards of the last round are gone and the window has drawn the panel as it stands.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         waitForPanelFrame(window);
-        QQuickItem *before = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, before), Q_ARG(int, 198));
+        const double startY = list->property("contentY").toDouble();
+        lowestY = rounds == 0 ? startY : std::min(lowestY, startY);
+        highestY = rounds == 0 ? startY : std::max(highestY, startY);
+        ++rounds;
+        QQuickItem *before = itemAt(list, 198);
         const AIInsight next = benchInsight(199, false);
         const QSet<QQuickItem *> madeBefore = delegates();
         // VELQ_BENCH_GC_FIRST=1 collects the script heap's garbage before each append, so
@@ -171,27 +262,32 @@ void BM_InsightsPanelAppendThe200th(benchmark::State &state)
         state.ResumeTiming();
 
         const double cpu0 = Bench::threadCpuSeconds();
-        appendAndLayOut(coordinator, next, list, window);
+        const bool frameDrawn = appendAndLayOut(coordinator, next, list, window);
         cpu += Bench::threadCpuSeconds() - cpu0;
 
         state.PauseTiming();
-        QQuickItem *after = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, after), Q_ARG(int, 198));
-        if (before && after != before)
+        followPending = true;
+        if (before && itemAt(list, 198) != before)
             ++rebuilt;
         created += (delegates() - madeBefore).size();
-        // What the new card is made of: its delegate and every object under it.
-        QQuickItem *card = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, card), Q_ARG(int, 199));
-        if (card)
+        // The new card: made, shown, in the list's view with its bottom at the list's
+        // bottom edge (the list followed it), in the frame just drawn.
+        if (QQuickItem *card = itemAt(list, 199)) {
             objects += 1 + card->findChildren<QObject *>().size();
+            if (frameDrawn && showsItsEnd(list))
+                ++drawn;
+        }
         state.ResumeTiming();
     }
-    // Per append: one, the new card's, when it is in view; more means existing cards were
-    // made again.
+    // Per append: one, the new card's; more means existing cards were made again.
     state.counters["delegates_created_per_append"] = double(created) / double(state.iterations());
     state.counters["rebuilt_delegates"] = rebuilt;
     state.counters["objects_per_card"] = double(objects) / double(state.iterations());
+    // 1 when every round drew the new card at the list's bottom edge.
+    state.counters["new_card_drawn"] = double(drawn) / double(state.iterations());
+    // How far the list's position before the append wandered over the rounds (0: each round
+    // starts where the last did).
+    state.counters["start_drift_px"] = highestY - lowestY;
     state.counters["cpu_ms"] = cpu / double(state.iterations()) * 1000;
     object.reset();
     QCoreApplication::processEvents();
