@@ -14,7 +14,11 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -45,6 +49,21 @@ struct ModelContext::Table
     QList<std::shared_ptr<SqliteStatement>> selectByOwner; ///< per to-one reference, prepared on demand
     /// The live records by row id, kept until a record joins or leaves.
     std::optional<QList<PersistentModel *>> inRowOrder;
+    /// Per attribute, the last few short texts read from the file with their UTF-8 bytes:
+    /// rows repeat such values (two speakers taking turns, a status, a language code), and
+    /// sharing the string saves a conversion and an allocation per row.
+    struct RecentText
+    {
+        char bytes[32];
+        qsizetype size = -1;
+        QString value;
+    };
+    static constexpr std::size_t kRecentTexts = 4;
+    std::vector<std::array<RecentText, kRecentTexts>> recentTexts;
+    std::vector<std::size_t> nextRecentText; ///< per attribute: the slot the next new text takes
+
+    /// @return @p utf8 as a string, shared with one of the column's recent ones when equal.
+    QString text(qsizetype attribute, QByteArrayView utf8);
 
     void add(qint64 rowId, PersistentModel *record)
     {
@@ -68,6 +87,9 @@ ModelContext::ModelContext(SqliteConnection &db, const Schema &schema, Options o
     , m_autosaveRunning(std::make_shared<bool>(true))
     , m_retryDelay(options.autosaveDelay)
 {
+    // Every record the context owns is its child. Nothing here handles child events, and
+    // delivering one per record read took a good share of reading a transcript.
+    d_ptr->receiveChildEvents = false;
     for (const EntityDescription *e : schema.entities())
         prepareTable(*e);
     readLastRowIds();
@@ -118,6 +140,8 @@ void ModelContext::prepareTable(const EntityDescription &entity)
         names.append(quoted(r.name));
     t->columns = names.join(QLatin1Char(','));
     t->selectByOwner.resize(entity.toOnes.size());
+    t->recentTexts.resize(std::size_t(entity.attributes.size()));
+    t->nextRecentText.resize(std::size_t(entity.attributes.size()));
     t->fullyLoaded = false;
     m_tables.push_back(std::move(t));
 }
@@ -165,6 +189,25 @@ SqliteStatement &ModelContext::removeStatement(Table &t)
     return *t.remove;
 }
 
+QString ModelContext::Table::text(qsizetype attribute, QByteArrayView utf8)
+{
+    if (utf8.size() > qsizetype(sizeof(RecentText::bytes)))
+        return QString::fromUtf8(utf8);
+    auto &recent = recentTexts[std::size_t(attribute)];
+    for (const RecentText &r : recent) {
+        if (r.size == utf8.size() && std::memcmp(r.bytes, utf8.data(), std::size_t(utf8.size())) == 0)
+            return r.value;
+    }
+    std::size_t &next = nextRecentText[std::size_t(attribute)];
+    RecentText &slot = recent[next];
+    next = (next + 1) % kRecentTexts;
+    slot.value = QString::fromUtf8(utf8);
+    slot.size = utf8.size();
+    if (!utf8.isEmpty())
+        std::memcpy(slot.bytes, utf8.data(), std::size_t(utf8.size()));
+    return slot.value;
+}
+
 PersistentModel *ModelContext::materialize(Table &t, SqliteStatement &row, QList<qint64> &foreignIds)
 {
     const EntityDescription &e = *t.entity;
@@ -172,25 +215,40 @@ PersistentModel *ModelContext::materialize(Table &t, SqliteStatement &row, QList
     record->m_rowId = row.columnInt(0);
     // A text equal to an earlier one of the row (a segment's three texts start out equal)
     // shares that one's string: one conversion from UTF-8, one copy in memory.
-    QVarLengthArray<std::pair<QByteArrayView, const QVariant *>, 16> texts;
+    QVarLengthArray<std::pair<QByteArrayView, const QVariant *>, 8> texts;
     for (qsizetype i = 0; i < e.attributes.size(); ++i) {
         const int column = static_cast<int>(i) + 1;
-        if (row.columnIsNull(column))
+        const AttributeType type = e.attributes.at(i).type;
+        // A text tells NULL apart itself; other values take one look at the storage class
+        // (each call into SQLite costs about as much as the value it reads).
+        std::optional<QByteArrayView> utf8;
+        if (type == AttributeType::Text) {
+            utf8 = row.columnUtf8OrNull(column);
+            if (!utf8)
+                continue;
+        } else if (row.columnType(column) == SQLITE_NULL) {
             continue;
+        }
         QVariant &slot = record->m_values[i];
-        switch (e.attributes.at(i).type) {
+        switch (type) {
         case AttributeType::Text: {
-            const QByteArrayView utf8 = row.columnUtf8(column);
-            const auto same = std::find_if(texts.cbegin(), texts.cend(), [&](const auto &t) { return t.first == utf8; });
-            slot = same != texts.cend() ? *same->second : QVariant(QString::fromUtf8(utf8));
-            texts.append({utf8, &slot});
+            const QByteArrayView text = *utf8;
+            const auto same = std::find_if(texts.cbegin(), texts.cend(), [&](const auto &seen) { return seen.first == text; });
+            if (same != texts.cend()) {
+                slot = *same->second;
+            } else {
+                // Moved in: each copy of a string costs an atomic count, and a row has several.
+                slot = QVariant(QString());
+                *static_cast<QString *>(slot.data()) = t.text(i, text);
+                texts.append({text, &slot});
+            }
             break;
         }
-        case AttributeType::Integer: slot = row.columnInt(column); break;
-        case AttributeType::Double: slot = row.columnDouble(column); break;
-        case AttributeType::Bool: slot = row.columnInt(column) != 0; break;
-        case AttributeType::Date: slot = QDateTime::fromMSecsSinceEpoch(row.columnInt(column), Qt::UTC); break;
-        case AttributeType::Bytes: slot = row.columnBlob(column); break;
+        case AttributeType::Integer: slot = QVariant(row.columnInt(column)); break;
+        case AttributeType::Double: slot = QVariant(row.columnDouble(column)); break;
+        case AttributeType::Bool: slot = QVariant(row.columnInt(column) != 0); break;
+        case AttributeType::Date: slot = QVariant(QDateTime::fromMSecsSinceEpoch(row.columnInt(column), Qt::UTC)); break;
+        case AttributeType::Bytes: slot = QVariant(row.columnBlob(column)); break;
         }
     }
     foreignIds.clear();

@@ -9,13 +9,16 @@ constinit thread_local PersistentModel::ReadScope *PersistentModel::s_reads = nu
 
 PersistentModel::PersistentModel(const EntityDescription &entity, Origin origin)
     : m_entity(&entity)
+    , m_values(entity.attributes.size()) // allocated once, at its size
 {
-    m_values.resize(entity.attributes.size());
     if (origin == Origin::Designated) {
         for (qsizetype i = 0; i < entity.attributes.size(); ++i)
             m_values[i] = entity.attributes.at(i).initialValue;
     }
     m_toOne.resize(entity.toOnes.size(), nullptr);
+    // Most classes have no to-many relationship: their lists stay unallocated.
+    if (entity.toManys.isEmpty())
+        return;
     m_toMany.resize(entity.toManys.size());
     // A new record's lists are complete; a stored record's lazy lists are read on demand.
     m_toManyLoaded.resize(entity.toManys.size());

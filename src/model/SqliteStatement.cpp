@@ -96,6 +96,15 @@ QByteArrayView SqliteStatement::columnUtf8(int column) const
     return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
 }
 
+std::optional<QByteArrayView> SqliteStatement::columnUtf8OrNull(int column) const
+{
+    // The text pointer of a NULL value is null; only then is the storage class asked.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    if (!text && sqlite3_column_type(m_statement, column) == SQLITE_NULL)
+        return std::nullopt;
+    return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
+}
+
 QByteArray SqliteStatement::columnBlob(int column) const
 {
     const void *data = sqlite3_column_blob(m_statement, column);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 struct sqlite3_stmt;
 class SqliteConnection;
 
@@ -44,6 +46,9 @@ public:
     [[nodiscard]] QString columnText(int column) const;
     /// @return the column's text as UTF-8, without a copy: valid until the next step or reset.
     [[nodiscard]] QByteArrayView columnUtf8(int column) const;
+    /// columnUtf8(), or nullopt when the column is NULL: one call into SQLite fewer than
+    /// asking columnIsNull() first.
+    [[nodiscard]] std::optional<QByteArrayView> columnUtf8OrNull(int column) const;
     [[nodiscard]] QByteArray columnBlob(int column) const;
 
 private:

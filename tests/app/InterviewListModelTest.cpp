@@ -245,6 +245,12 @@ TEST(InterviewListGroups, DatesFallIntoTodayThisWeekOrEarlier)
         Group expected;
     } cases[] = {
         {QLocale(QLocale::English, QLocale::UnitedKingdom), QDateTime(QDate(2026, 1, 7), QTime(0, 0)), Group::Today},
+        // Today ends with its last moment; the next day is later this week.
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), QDateTime(QDate(2026, 1, 7), QTime(23, 59, 59, 999)),
+         Group::Today},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), QDateTime(QDate(2026, 1, 8), QTime(0, 0)), Group::ThisWeek},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), QDateTime(QDate(2026, 1, 6), QTime(23, 59, 59, 999)),
+         Group::ThisWeek},
         {QLocale(QLocale::English, QLocale::UnitedKingdom), QDateTime(QDate(2026, 1, 5), QTime(0, 0)), Group::ThisWeek},
         {QLocale(QLocale::English, QLocale::UnitedKingdom), QDateTime(QDate(2026, 1, 4), QTime(23, 59, 59)),
          Group::Earlier},

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "StoreFixture.h"
 
+#include <vector>
+
 namespace {
 
 using TranscriptSegmentRecord = StoreFixture;
@@ -69,6 +71,49 @@ TEST_F(TranscriptSegmentRecord, OptionalValuesSurviveReopenAsAbsentOrPresent)
     EXPECT_FALSE(segments.at(1)->endTime());
     EXPECT_FALSE(segments.at(1)->confidence());
     EXPECT_FALSE(segments.at(1)->externalId());
+}
+
+TEST_F(TranscriptSegmentRecord, RepeatedAndChangingShortTextsReadBackAsStored)
+{
+    // Speakers taking turns among more voices than the reader keeps at hand, language codes
+    // absent, empty or set, and texts on both sides of the length the reader shares.
+    const QString speakers[] = {QStringLiteral("system"), QStringLiteral("microphone"), QStringLiteral("s2"),
+                                QStringLiteral("s3"),     QStringLiteral("s4"),         QStringLiteral("s5")};
+    const std::optional<QString> languages[] = {std::nullopt, QString(QLatin1String("")), QStringLiteral("en"),
+                                                QStringLiteral("ru")};
+    const QString texts[] = {QString(31, QLatin1Char('a')), QString(32, QLatin1Char('a')), QString(33, QLatin1Char('a')),
+                             QStringLiteral("Привет, мир"), QString(16, QChar(0x00E9))};
+    struct Stored
+    {
+        QString speaker;
+        std::optional<QString> language;
+        QString text;
+    };
+    std::vector<Stored> stored;
+    Interview *first = newInterview(QStringLiteral("Ada"));
+    Interview *second = newInterview(QStringLiteral("Grace"));
+    for (int n = 0; n < 40; ++n) {
+        const Stored value{speakers[(n * n + n / 3) % 6], languages[(n / 2) % 4], texts[(n * 7) % 5]};
+        TranscriptSegment *s = newSegment(n % 2 ? second : first, n, std::nullopt, value.text);
+        s->setSpeakerId(value.speaker);
+        s->setSourceLanguageCode(value.language);
+        stored.push_back(value);
+    }
+    reopen();
+    const QList<Interview *> interviews = context().fetch<Interview>();
+    ASSERT_EQ(interviews.size(), 2);
+    for (int owner = 0; owner < 2; ++owner) {
+        const QList<TranscriptSegment *> segments = interviews.at(owner)->segments();
+        ASSERT_EQ(segments.size(), 20);
+        for (int k = 0; k < 20; ++k) {
+            const Stored &want = stored[std::size_t(2 * k + owner)];
+            const TranscriptSegment *got = segments.at(k);
+            EXPECT_EQ(got->speakerId(), want.speaker) << owner << ' ' << k;
+            EXPECT_EQ(got->sourceLanguageCode(), want.language) << owner << ' ' << k;
+            EXPECT_EQ(got->text(), want.text) << owner << ' ' << k;
+            EXPECT_EQ(got->originalText(), want.text) << owner << ' ' << k;
+        }
+    }
 }
 
 } // namespace

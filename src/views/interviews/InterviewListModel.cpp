@@ -39,6 +39,26 @@ bool byCodePoints(const QString &a, const QString &b)
     return i == a.size() && j < b.size();
 }
 
+/// @p s in lower case. Names and titles are mostly ASCII: those are lowered here without
+/// the per-character Unicode tables, and shared as they are when nothing changes.
+QString lowered(const QString &s)
+{
+    bool upper = false;
+    for (const QChar c : s) {
+        if (c.unicode() >= 0x80)
+            return s.toLower();
+        upper = upper || (c.unicode() >= 'A' && c.unicode() <= 'Z');
+    }
+    if (!upper)
+        return s;
+    QString out = s;
+    for (QChar &c : out) {
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return out;
+}
+
 constexpr int kPageSize = 5;
 constexpr std::array kGroups{InterviewListModel::Group::Today, InterviewListModel::Group::ThisWeek,
                              InterviewListModel::Group::Earlier};
@@ -130,14 +150,13 @@ InterviewListModel::Entry InterviewListModel::decode(Interview *interview)
     Entry e;
     e.record = interview;
     e.name = interview->candidateName().value_or(QString());
-    e.nameLower = e.name.toLower();
+    e.nameLower = lowered(e.name);
     e.title = interview->title().value_or(QString());
-    e.titleLower = e.title.toLower();
+    e.titleLower = lowered(e.title);
     e.status = interview->status();
     e.statusRaw = interview->statusRaw();
     e.createdAt = interview->createdAt();
     e.createdMs = e.createdAt.toMSecsSinceEpoch();
-    e.createdDay = e.createdAt.toLocalTime().date().toJulianDay();
     e.scheduledAt = interview->scheduledAt();
     if (const auto analysis = interview->analysis()) {
         e.fit = analysis->overallFit;
@@ -224,16 +243,23 @@ bool InterviewListModel::matches(InsightFilter filter, const Entry &e)
 
 InterviewListModel::GroupBounds InterviewListModel::groupBounds(const QDateTime &now)
 {
+    // A day's instants run from its first local moment to the next day's: the local date of
+    // a time grows with it, through changes of the clock too. Comparing with the bounds
+    // spares each interview its own conversion to local time, which costs a look at the
+    // system's time zone file.
+    constexpr qint64 kNone = std::numeric_limits<qint64>::max();
+    const auto startOf = [](const QDate &day) {
+        const QDateTime start = day.startOfDay();
+        return start.isValid() ? start.toMSecsSinceEpoch() : kNone;
+    };
     const QDate today = now.toLocalTime().date();
     const int back = (today.dayOfWeek() - int(QLocale().firstDayOfWeek()) + 7) % 7;
-    const QDateTime weekStart = today.addDays(-back).startOfDay();
-    return {today.toJulianDay(),
-            weekStart.isValid() ? weekStart.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max()};
+    return {startOf(today), startOf(today.addDays(1)), startOf(today.addDays(-back))};
 }
 
-InterviewListModel::Group InterviewListModel::groupOf(qint64 createdMs, qint64 createdDay, const GroupBounds &bounds)
+InterviewListModel::Group InterviewListModel::groupOf(qint64 createdMs, const GroupBounds &bounds)
 {
-    if (createdDay == bounds.today)
+    if (createdMs >= bounds.todayStartMs && createdMs < bounds.tomorrowStartMs)
         return Group::Today;
     if (createdMs >= bounds.weekStartMs)
         return Group::ThisWeek;
@@ -242,7 +268,7 @@ InterviewListModel::Group InterviewListModel::groupOf(qint64 createdMs, qint64 c
 
 InterviewListModel::Group InterviewListModel::groupOf(const QDateTime &created, const QDateTime &now)
 {
-    return groupOf(created.toMSecsSinceEpoch(), created.toLocalTime().date().toJulianDay(), groupBounds(now));
+    return groupOf(created.toMSecsSinceEpoch(), groupBounds(now));
 }
 
 QString InterviewListModel::groupTitle(Group group)
@@ -288,7 +314,7 @@ std::vector<InterviewListModel::Row> InterviewListModel::layoutRows()
     const GroupBounds bounds = groupBounds(AnimationClock::shared().now());
     std::array<std::vector<const std::shared_ptr<const Entry> *>, 3> groups;
     for (auto *entry : kept)
-        groups[std::size_t(groupOf((*entry)->createdMs, (*entry)->createdDay, bounds))].push_back(entry);
+        groups[std::size_t(groupOf((*entry)->createdMs, bounds))].push_back(entry);
 
     std::vector<Row> rows;
     for (Group g : kGroups) {

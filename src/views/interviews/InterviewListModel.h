@@ -96,8 +96,7 @@ public:
         std::optional<InterviewStatus> status;
         QString statusRaw;
         QDateTime createdAt;
-        qint64 createdMs = 0;  ///< createdAt as milliseconds since the epoch, for sorting and grouping
-        qint64 createdDay = 0; ///< the local calendar day of createdAt, as a Julian day
+        qint64 createdMs = 0; ///< createdAt as milliseconds since the epoch, for sorting and grouping
         std::optional<QDateTime> scheduledAt;
         std::optional<FitLevel> fit;
         QString summary;
@@ -164,13 +163,15 @@ public:
     /// @return the date group of @p created at @p now (local calendar, locale's first weekday).
     [[nodiscard]] static Group groupOf(const QDateTime &created, const QDateTime &now);
     /// Where the current day and week begin, worked out once for a whole layout.
+    /// Times in milliseconds since the epoch; a bound that does not exist is the highest value.
     struct GroupBounds
     {
-        qint64 today = 0;       ///< the local calendar day of now, as a Julian day
-        qint64 weekStartMs = 0; ///< start of the current week; the lowest value when it has none
+        qint64 todayStartMs = 0;    ///< the first local moment of now's day
+        qint64 tomorrowStartMs = 0; ///< the first local moment of the next day
+        qint64 weekStartMs = 0;     ///< start of the current week
     };
     [[nodiscard]] static GroupBounds groupBounds(const QDateTime &now);
-    [[nodiscard]] static Group groupOf(qint64 createdMs, qint64 createdDay, const GroupBounds &bounds);
+    [[nodiscard]] static Group groupOf(qint64 createdMs, const GroupBounds &bounds);
     [[nodiscard]] static QString groupTitle(Group group);
     [[nodiscard]] static bool matches(InsightFilter filter, const Entry &entry);
     /// How many times interviews were decoded (each change of an interview decodes it once).
