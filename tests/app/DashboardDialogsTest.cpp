@@ -142,17 +142,35 @@ TEST_F(DashboardDialogs, EverySelectionOpensItsScreen)
          Screen::PastInterviewScreen},
         {"deleted interview", SidebarSelection{Kind::PastInterview, goneId}, Live::Idle, Screen::NoScreen},
     };
+    // Each live state is reached for real: an interview started, stopped, or stopped with
+    // the model's answers to its analyses held back.
+    Live now = Live::Idle;
+    int started = 0;
+    const auto reach = [&](Live wanted) {
+        if (wanted == now)
+            return;
+        if (now == Live::Analyzing)
+            finishAnalyses(live.get());
+        else if (now == Live::Active && wanted == Live::Idle)
+            stopLive(*live);
+        if (wanted != Live::Idle && now != Live::Active)
+            startLive(interview(QStringLiteral("Live %1").arg(++started), home, ada), live.get());
+        if (wanted == Live::Analyzing)
+            stopLiveIntoAnalyses(live.get());
+        now = wanted;
+        settle();
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        live->setIsActive(c.live == Live::Active);
-        live->setIsAnalyzing(c.live == Live::Analyzing);
+        reach(c.live);
+        ASSERT_EQ(live->isActive(), c.live == Live::Active);
+        ASSERT_EQ(live->isAnalyzing(), c.live == Live::Analyzing);
         if (c.selection)
             d.jump(*c.selection);
         EXPECT_EQ(d.hasSelection(), c.selection.has_value());
         EXPECT_EQ(d.detailScreen(), c.screen);
     }
-    live->setIsActive(false);
-    live->setIsAnalyzing(false);
+    reach(Live::Idle);
 
     EXPECT_EQ(DashboardViewModel::screenSource(Screen::NoScreen), QString());
 }

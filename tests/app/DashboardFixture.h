@@ -21,8 +21,9 @@
 namespace DashboardTest {
 
 /// The coordinator, whose interviews the tests start and stop for real (startLive(),
-/// stopLive()); for the tables of the dashboard's states, its states are also settable one
-/// by one, as the lifecycle sets them, since no operation holds a stop halfway.
+/// stopLive(), stopLiveIntoAnalyses()). Its states are also settable one by one for the two
+/// states no operation reaches: active with no current interview, and analyses that end
+/// with no completed interview.
 class Coordinator : public InterviewCoordinator
 {
 public:

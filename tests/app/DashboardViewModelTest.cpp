@@ -236,31 +236,49 @@ TEST_F(DashboardState, TheLiveInterviewTakesTheSelectionAndItsAnalysesGiveItBack
         d.pickDestination(Destination::JobPosting, role->persistentModelID().toString());
         ASSERT_EQ(d.detailScreen(), Screen::PipelineScreen);
 
-        live->setCurrentInterview(running);
-        live->setIsActive(true);
+        // A stop leaves the interview it stopped as the completed one; analyses that end
+        // without one (nothing was current when the stop ran) are set by hand, since no
+        // operation stops an interview with none current.
+        const bool byHand = !c.completed;
+        if (byHand) {
+            live->setCurrentInterview(running);
+            live->setIsActive(true);
+        } else {
+            startLive(running, live.get());
+        }
         EXPECT_EQ(d.selectionKind(), Destination::ActiveInterview);
         EXPECT_EQ(d.detailScreen(), Screen::LiveInterviewScreen);
         EXPECT_TRUE(d.liveVisible());
         EXPECT_EQ(d.liveTitle(), QStringLiteral("Live with Grace"));
 
         // Stopped: the analyses run while the interview stays selected.
-        live->setIsActive(false);
-        live->setIsAnalyzing(true);
+        if (byHand) {
+            live->setIsActive(false);
+            live->setIsAnalyzing(true);
+        } else {
+            stopLiveIntoAnalyses(live.get());
+        }
         EXPECT_FALSE(d.liveVisible());
         EXPECT_EQ(d.detailScreen(), Screen::AnalyzingScreen);
         EXPECT_EQ(d.detailSource(), QStringLiteral("AnalyzingInterviewView.qml"));
         if (c.during == During::PickReview)
             d.pickDestination(Destination::Review);
-        running->setStatus(InterviewStatus::Completed);
-        live->setCompletedInterview(c.completed ? running : nullptr);
-        live->setIsAnalyzing(false);
+        if (byHand) {
+            running->setStatus(InterviewStatus::Completed);
+            live->setCompletedInterview(nullptr);
+            live->setIsAnalyzing(false);
+        } else {
+            finishAnalyses(live.get());
+            ASSERT_EQ(live->completedInterview(), running);
+        }
         settle();
         EXPECT_EQ(d.selectionKind(), c.after);
         EXPECT_EQ(d.detailScreen(), c.screenAfter);
         if (c.after == Destination::PastInterview) {
             EXPECT_EQ(d.selectionId(), running->persistentModelID().toString());
         }
-        live->setCurrentInterview(nullptr);
+        if (byHand)
+            live->setCurrentInterview(nullptr);
     }
 }
 
@@ -269,6 +287,8 @@ TEST_F(DashboardState, ALiveInterviewShowsOnlyWhileNothingOrItIsSelected)
     Interview *running = interview(QStringLiteral("Live"), home, ada);
     settle();
     DashboardViewModel &d = dashboard();
+    // Set by hand: every start makes its interview current before it goes active, so no
+    // operation holds "active without a current interview", where this test begins.
     live->setIsActive(true);
     EXPECT_FALSE(d.liveVisible()) << "active without a current interview";
     live->setCurrentInterview(running);

@@ -110,9 +110,26 @@ protected:
     void stopLive(InterviewCoordinator *on = nullptr) { stopLive(on ? *on : *coordinator); }
     void stopLive(InterviewCoordinator &on)
     {
+        // A stop held in its analyses (stopLiveIntoAnalyses()) gets its answers now.
+        if (m_sessions)
+            m_sessions->releaseHeldReplies();
         if (on.isActive())
             on.requestStop();
         LiveTest::RunningInterview::finishStop(on, &time);
+    }
+    /// Stops the interview running on @p on (the window's coordinator unless given) and
+    /// returns while it is being analysed: the record is completed and the model's answers
+    /// are held back until finishAnalyses().
+    void stopLiveIntoAnalyses(InterviewCoordinator *on = nullptr)
+    {
+        ASSERT_TRUE(m_sessions) << "no interview was started";
+        m_sessions->stopIntoAnalyses(on ? *on : *coordinator, &time);
+    }
+    /// Answers the analyses held by stopLiveIntoAnalyses() and waits for the end of the stop.
+    void finishAnalyses(InterviewCoordinator *on = nullptr)
+    {
+        ASSERT_TRUE(m_sessions) << "no interview was started";
+        m_sessions->releaseAnalyses(on ? *on : *coordinator);
     }
 
     [[nodiscard]] QString storePath() const { return dir.filePath(QStringLiteral("VELQ.store")); }

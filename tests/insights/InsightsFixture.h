@@ -24,7 +24,11 @@ namespace InsightsTest {
 
 using namespace std::chrono_literals;
 
-/// The coordinator, with its insight list fed as its pipeline feeds it.
+/// The coordinator, with its insight list fed by hand as its pipeline feeds it. The cards
+/// these tests show are made to order (claim checks with their reasoning steps, citations
+/// and verdicts, résumé matches, follow-ups, a given number of them at given moments);
+/// the pipeline makes a card only from a claim it detected, classified and had verified by
+/// the model, paced and capped by its own rules, and only a stop empties the list.
 class Coordinator : public InterviewCoordinator
 {
 public:

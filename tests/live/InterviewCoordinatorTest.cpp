@@ -22,8 +22,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-/// The coordinator with the interview and the mode that a start sets, set by hand: these
-/// tests hand it the segments and translations that capture and transcription would.
+/// The coordinator, whose interview the intake tests start for real (startInSystemMode()).
+/// A few tests hold states no start reaches (a running interview without an audio mode, or
+/// whose record is swapped or taken away mid-session): they set the interview and the mode
+/// a start sets by hand.
 class IntakeCoordinator : public InterviewCoordinator
 {
 public:
@@ -33,7 +35,7 @@ public:
 };
 
 /// A coordinator over a real store file, in virtual time, with an English interface and
-/// an interview current in system mode.
+/// a stored interview to run.
 class Coordinator : public StoreFixture
 {
 protected:
@@ -41,20 +43,36 @@ protected:
     {
         StoreFixture::SetUp();
         context().setAutosaveEnabled(false);
-        coordinator = std::make_unique<IntakeCoordinator>(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+        coordinator = std::make_unique<IntakeCoordinator>(LiveTest::RunningInterview::settings(time));
         tester = std::make_unique<QAbstractItemModelTester>(coordinator->liveSegmentModel(),
                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
         coordinator->configure(&context());
         interview = newInterview();
         context().save();
-        coordinator->setCurrentInterview(interview);
-        coordinator->setCurrentAudioMode(AudioMode::System);
     }
     void TearDown() override
     {
+        if (coordinator->isActive() || coordinator->isStopping())
+            LiveTest::RunningInterview::stop(*coordinator, &time);
         tester.reset();
         coordinator.reset();
+        sessions.reset();
         StoreFixture::TearDown();
+    }
+
+    /// Starts the interview for real in system mode (see LiveTest::RunningInterview). The
+    /// segments and translations the tests then hand the coordinator take the way capture's
+    /// and transcription's take; transcription itself hears only silence.
+    void startInSystemMode()
+    {
+        sessions = std::make_unique<LiveTest::RunningInterview>();
+        LiveTest::RunningInterview::start(*coordinator, interview, context(), nullptr, AudioMode::System);
+    }
+    /// The interview and the mode a start sets, set by hand, for the states no start holds.
+    void setRunningByHand(Interview *record)
+    {
+        coordinator->setCurrentInterview(record);
+        coordinator->setCurrentAudioMode(AudioMode::System);
     }
 
     static LiveSegment segment(const QString &id, const QString &speaker, const QString &text, double start = 0,
@@ -81,6 +99,7 @@ protected:
 
     TestSupport::ScopedConfiguration config;
     LiveTest::ScopedLanguage language{QStringLiteral("en")};
+    std::unique_ptr<LiveTest::RunningInterview> sessions;
     std::unique_ptr<IntakeCoordinator> coordinator;
     std::unique_ptr<QAbstractItemModelTester> tester;
     Interview *interview = nullptr;
@@ -90,6 +109,7 @@ protected:
 
 TEST_F(Coordinator, SegmentsEveryTenthOfASecondAreSavedOnce350msAfterTheLast)
 {
+    startInSystemMode();
     QSignalSpy saves(&context(), &ModelContext::didSave);
     for (int i = 0; i < 6; ++i) {
         coordinator->handleSegment(segment(QStringLiteral("S%1").arg(i), QStringLiteral("system"),
@@ -120,6 +140,7 @@ TEST_F(Coordinator, SegmentsEveryTenthOfASecondAreSavedOnce350msAfterTheLast)
 
 TEST_F(Coordinator, ATranslationInTheSameBatchGivesOneTranslatedRowAndALaterOneUpdatesItInPlace)
 {
+    startInSystemMode();
     coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("Hello there, I am Ada.")));
     coordinator->handleTranslationUpdate({QStringLiteral("A"), QStringLiteral("Привет, я Ада."), QStringLiteral("en"),
                                           QStringLiteral("ru"), TranscriptTranslationStatus::Translated});
@@ -156,6 +177,7 @@ TEST_F(Coordinator, ATranslationInTheSameBatchGivesOneTranslatedRowAndALaterOneU
 
 TEST_F(Coordinator, RowsOfOtherInterviewsAreNeverTouched)
 {
+    startInSystemMode();
     Interview *other = newInterview(QStringLiteral("Grace"));
     TranscriptSegment *foreign = newSegment(other, 0, 500, QStringLiteral("Grace's own words."));
     foreign->setExternalId(QStringLiteral("SHARED"));
@@ -182,6 +204,7 @@ TEST_F(Coordinator, RowsOfOtherInterviewsAreNeverTouched)
 // by another writer, given another id, deleted) are still found, and none is written twice.
 TEST_F(Coordinator, RowsChangedElsewhereBetweenFlushesAreFoundAndNeverDoubled)
 {
+    startInSystemMode();
     coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("First words.")));
     coordinator->handleSegment(segment(QStringLiteral("B"), QStringLiteral("system"), QStringLiteral("Second words."), 1000));
     time.advance(350ms);
@@ -222,6 +245,7 @@ TEST_F(Coordinator, RowsChangedElsewhereBetweenFlushesAreFoundAndNeverDoubled)
 
 TEST_F(Coordinator, AnEditWinsOverATranslationStartedBeforeIt)
 {
+    startInSystemMode();
     coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("I led a team of twelve.")));
     coordinator->handleSegment(
         segment(QStringLiteral("B"), QStringLiteral("system"), QStringLiteral("We shipped it in May."), 2000));
@@ -269,6 +293,7 @@ TEST_F(Coordinator, AnEditWinsOverATranslationStartedBeforeIt)
 
 TEST_F(Coordinator, AFailedSaveKeepsTheBatchPendingAndTheNextFlushWritesItOnce)
 {
+    startInSystemMode();
     coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("I shipped the billing system.")));
     coordinator->handleSegment(segment(QStringLiteral("B"), QStringLiteral("microphone"), QStringLiteral("How long did it take?")));
     {
@@ -299,6 +324,8 @@ TEST_F(Coordinator, AFailedSaveKeepsTheBatchPendingAndTheNextFlushWritesItOnce)
 
 TEST_F(Coordinator, NothingIsWrittenWithoutAnInterviewOrStoreAndThenNothingIsLost)
 {
+    // By hand: no operation takes the record away from a running interview and gives it back.
+    setRunningByHand(interview);
     coordinator->setCurrentInterview(nullptr);
     coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("Words before the record.")));
     EXPECT_EQ(coordinator->liveSegments().size(), 1);
@@ -316,6 +343,7 @@ TEST_F(Coordinator, NothingIsWrittenWithoutAnInterviewOrStoreAndThenNothingIsLos
 
 TEST_F(Coordinator, ADraftReplacedByItsFinalTextKeepsItsPlaceAndOnlyTheFinalIsStored)
 {
+    startInSystemMode();
     coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("I led a"), 0, false));
     coordinator->handleSegment(segment(QStringLiteral("B"), QStringLiteral("microphone"), QStringLiteral("Go on."), 500));
     EXPECT_TRUE(coordinator->pendingTranscriptPersistences().contains(QStringLiteral("B")));
@@ -375,6 +403,8 @@ TEST(InterviewCoordinatorRoles, TheSourceTableMapsFixedIdsAndLeavesTheRestToTheR
 
 TEST_F(Coordinator, WithoutAnAudioModeAMicrophoneSegmentGoesToTheResolver)
 {
+    // By hand: every start runs in a mode.
+    setRunningByHand(interview);
     coordinator->setCurrentAudioMode(std::nullopt);
     coordinator->speakerRoleResolver().configure(QStringLiteral("Olga"), QStringLiteral("Ada"));
     coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("microphone"),
@@ -513,6 +543,9 @@ TEST(InterviewCoordinatorEnums, RawValuesMatchExactlyAndTabsHaveTitles)
 
 TEST_F(Coordinator, AFlushThatCannotReadTheStoredRowsWritesNothingAndLaterUpdatesTheRowInPlace)
 {
+    // By hand: the store is opened again under the running interview, which goes on with its
+    // record read anew; no start holds that.
+    setRunningByHand(interview);
     coordinator->handleSegment(segment(QStringLiteral("A"), QStringLiteral("system"), QStringLiteral("First take.")));
     time.advance(350ms);
     ASSERT_EQ(storedRows(), 1);
@@ -564,21 +597,24 @@ TEST_F(Coordinator, SpeakerLabelsNameBothSidesAndTellEqualNamesApart)
         {nameless, QStringLiteral("Ada"), "p.smith", "Ada", false},
         {nullptr, QStringLiteral("Ada"), "Interviewer", "Ada", false},
     };
+    // Each interview is started for real, its candidate linked while it runs, and stopped.
+    sessions = std::make_unique<LiveTest::RunningInterview>();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.microphone);
         Interview *i = newInterview(QStringLiteral("Unknown"));
-        coordinator->setCurrentInterview(i);
+        LiveTest::RunningInterview::start(*coordinator, i, context());
         coordinator->updateSpeakerIdentity(c.user, c.candidate);
         EXPECT_EQ(i->speakerNameMicrophone(), QString::fromUtf8(c.microphone));
         EXPECT_EQ(i->speakerNameSystem(), QString::fromUtf8(c.system));
         EXPECT_EQ(i->speakerNameUnknown(), QStringLiteral("Unknown speaker"));
         EXPECT_EQ(i->candidateName(), c.candidate->trimmed());
         EXPECT_EQ(coordinator->speakerRoleResolver().namesCollision(), c.collision);
+        LiveTest::RunningInterview::stop(*coordinator, &time);
     }
     // Without any name, the candidate label stands in.
     Interview *unnamed = newInterview(QStringLiteral("Unknown"));
     unnamed->setCandidateName(std::nullopt);
-    coordinator->setCurrentInterview(unnamed);
+    LiveTest::RunningInterview::start(*coordinator, unnamed, context());
     coordinator->updateSpeakerIdentity(olga, QStringLiteral("   "));
     EXPECT_EQ(unnamed->speakerNameSystem(), QStringLiteral("Candidate"));
 }

@@ -127,6 +127,45 @@ public:
         EXPECT_TRUE(TestSupport::waitUntil([&] { return !coordinator.isStopping(); }, 60000));
     }
 
+    /// @brief Stops the running interview on @p coordinator and returns while it is being
+    /// analysed: the last words are in, the record is completed, and the model's answers
+    /// to the analyses are held back until releaseAnalyses(). The hold begins the moment the
+    /// coordinator says it analyses, before it asks for the analyses, so that no answer can
+    /// slip through however the machine runs. The wait for the last words runs on @p time
+    /// when it is given.
+    void stopIntoAnalyses(InterviewCoordinator &coordinator, TestSupport::VirtualTime *time = nullptr)
+    {
+        const QMetaObject::Connection hold =
+            QObject::connect(&coordinator, &InterviewCoordinator::isAnalyzingChanged, &m_openaiServer, [&] {
+                if (coordinator.isAnalyzing())
+                    m_openaiServer.holdReplies();
+            });
+        coordinator.requestStop();
+        if (time) {
+            EXPECT_TRUE(TestSupport::waitUntil(
+                [&] {
+                    if (coordinator.isAnalyzing())
+                        return true;
+                    time->advance(std::chrono::milliseconds(100));
+                    return false;
+                },
+                120000));
+        }
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return coordinator.isAnalyzing(); }, 60000));
+        QObject::disconnect(hold);
+        // Both analyses have been asked for and wait for their answers.
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return m_openaiServer.heldReplyCount() >= 2; }, 60000));
+        EXPECT_TRUE(coordinator.isStopping());
+    }
+    /// Sends the analyses held back by stopIntoAnalyses() and returns once the stop has ended.
+    void releaseAnalyses(InterviewCoordinator &coordinator)
+    {
+        m_openaiServer.releaseHeldReplies();
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return !coordinator.isStopping(); }, 60000));
+    }
+    /// Sends any answer still held back, so that a stop under way can end.
+    void releaseHeldReplies() { m_openaiServer.releaseHeldReplies(); }
+
     /// What the transcription fake has been sent (only silence).
     [[nodiscard]] FakeTranscription &transcription() { return m_transcription; }
 

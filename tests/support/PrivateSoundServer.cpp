@@ -53,10 +53,12 @@ bool PrivateSoundServer::start()
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.start(QStringLiteral("pulseaudio"), args);
-    if (!m_process.waitForStarted(10000))
+    // Generous bounds: on a loaded two-core machine running sanitized tests side by side, the
+    // daemon and each pactl call can take many seconds; only a daemon that never answers fails.
+    if (!m_process.waitForStarted(30000))
         return false;
     return waitUntil(
-               [this] { return m_process.state() == QProcess::NotRunning || pactl({QStringLiteral("info")}); }, 15000)
+               [this] { return m_process.state() == QProcess::NotRunning || pactl({QStringLiteral("info")}); }, 60000)
         && m_process.state() != QProcess::NotRunning;
 }
 
@@ -65,7 +67,7 @@ bool PrivateSoundServer::pactl(const QStringList &arguments)
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("pactl"), QStringList{QStringLiteral("-s"), address()} + arguments);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 void PrivateSoundServer::exportAddress() const

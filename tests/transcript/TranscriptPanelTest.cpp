@@ -12,7 +12,9 @@ using Placeholder = TranscriptPanelModel::Placeholder;
 namespace {
 
 /// The coordinator with the interview and the mode that a start sets, set by hand: the
-/// tests hand it the segments that transcription would, with no key to start one.
+/// tests hand it the segments that transcription would, and show transcription's message
+/// when it cannot connect for want of a key. No start holds that state: a start whose
+/// transcription cannot connect is undone and leaves no interview current.
 class PanelCoordinator : public InterviewCoordinator
 {
 public:

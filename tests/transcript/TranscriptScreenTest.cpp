@@ -40,15 +40,6 @@ const Line kStored[] = {
     {"microphone", 36000, "What would you do differently?", "Что бы вы сделали иначе?", 0.97},
 };
 
-/// The coordinator with the interview that a start sets, set by hand: the screens are fed
-/// their live segments directly.
-class ScreenCoordinator : public InterviewCoordinator
-{
-public:
-    using InterviewCoordinator::InterviewCoordinator;
-    using InterviewCoordinator::setCurrentInterview;
-};
-
 class TranscriptScreen : public StoreFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
@@ -99,9 +90,11 @@ TEST_P(TranscriptScreen, ALiveTranscriptFollowsSearchesAndIsEdited)
     interview->setSpeakerNameSystem(QStringLiteral("Ada Lovelace"));
     interview->setSpeakerNameMicrophone(QStringLiteral("Grace Hopper"));
     context().save();
-    ScreenCoordinator coordinator(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+    // The panel reads the coordinator's live rows, live translations and transcription
+    // state, not which interview it runs: the live rows are fed here as transcription
+    // feeds them.
+    InterviewCoordinator coordinator(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
     coordinator.configure(&context());
-    coordinator.setCurrentInterview(interview);
     LiveSegmentListModel &live = *coordinator.liveSegmentModel();
     // The live screens' shared search flag and display mode.
     TranscriptViewState view;
@@ -217,9 +210,11 @@ TEST_P(TranscriptScreen, ScrollingBackByTheScrollBarStopsTheFollowAndPageDownRea
         context().insert(new TranscriptSegment(f));
     }
     context().save();
-    ScreenCoordinator coordinator(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
+    // The panel reads the coordinator's live rows, live translations and transcription
+    // state, not which interview it runs: the live rows are fed here as transcription
+    // feeds them.
+    InterviewCoordinator coordinator(InterviewCoordinator::Settings{.clock = &time, .sleeper = &time});
     coordinator.configure(&context());
-    coordinator.setCurrentInterview(interview);
     LiveSegmentListModel &live = *coordinator.liveSegmentModel();
 
     auto smoke = std::make_unique<TestSupport::QmlSmoke>();
