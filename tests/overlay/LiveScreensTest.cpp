@@ -336,4 +336,40 @@ TEST_F(LiveScreenMotion, ATranscriptRowRisesIntoPlaceOnlyWhereItIsSeen)
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
+TEST_F(LiveScreenMotion, TheHiddenTranscriptWaitsAndShowsTheNewestRowWhenOpened)
+{
+    // While the insights show, the transcript behind them does not scroll after each new
+    // row (nor make the rows it would pass); opened, it is at its newest row at once.
+    startInterview();
+    converse();
+    TestSupport::QmlSmoke smoke;
+    QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/Live/InterviewDetailView.qml")),
+                               {{QStringLiteral("session"), QVariant::fromValue(session.get())},
+                                {QStringLiteral("width"), 900},
+                                {QStringLiteral("height"), 640}});
+    ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    WindowDriver screen(smoke.window());
+    session->setSelectedTab(int(InterviewCoordinator::DetailTab::Insights));
+    screen.settle();
+    QQuickItem *list = anyItem(smoke.window()->contentItem(), QStringLiteral("transcriptList"));
+    ASSERT_NE(list, nullptr);
+    const double restingY = list->property("contentY").toDouble();
+    LiveSegmentListModel &live = *coordinator->liveSegmentModel();
+    for (int n = 3; n < 40; ++n) {
+        live.upsert(LiveSegment{QStringLiteral("L%1").arg(n), n % 2 ? QStringLiteral("candidate") : QStringLiteral("interviewer"),
+                                QStringLiteral("We moved invoices to an event log, one line of many (%1).").arg(n), n * 6000.0,
+                                n * 6000.0 + 4000, 0.9, true});
+        time.advance(std::chrono::seconds(1));
+        screen.settle();
+    }
+    EXPECT_EQ(list->property("contentY").toDouble(), restingY) << "the hidden transcript stands still";
+    EXPECT_EQ(anyItem(list, QStringLiteral("bubble:L39")), nullptr) << "nor makes the rows it would scroll to";
+
+    session->setSelectedTab(int(InterviewCoordinator::DetailTab::Transcript));
+    screen.settle();
+    EXPECT_TRUE(list->property("atYEnd").toBool());
+    EXPECT_TRUE(screen.shows(QStringLiteral("bubble:L39")));
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, LiveScreens, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")));
