@@ -50,6 +50,7 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -90,10 +91,15 @@ struct Cost
 
 Cost measure(const std::vector<QQuickWindow *> &windows, int ms)
 {
-    std::vector<int> frames(windows.size(), 0);
+    // A threaded render loop (OpenGL) swaps on its render thread: the frames are counted
+    // there, as they are swapped, into counters that outlive any call still under way when
+    // the measure ends (a count queued to the main thread would land after the stretch it
+    // belongs to, into counters already gone).
+    const auto frames = std::make_shared<std::vector<std::atomic<int>>>(windows.size());
     std::vector<QMetaObject::Connection> connections;
     for (std::size_t k = 0; k < windows.size(); ++k)
-        connections.push_back(QObject::connect(windows[k], &QQuickWindow::frameSwapped, windows[k], [&frames, k] { ++frames[k]; }));
+        connections.push_back(QObject::connect(
+            windows[k], &QQuickWindow::frameSwapped, windows[k], [frames, k] { ++(*frames)[k]; }, Qt::DirectConnection));
     const double cpu0 = processCpuSeconds();
     QElapsedTimer timer;
     timer.start();
@@ -101,8 +107,8 @@ Cost measure(const std::vector<QQuickWindow *> &windows, int ms)
     const double wall = double(timer.nsecsElapsed()) / 1e9;
     Cost cost;
     cost.cpuPercent = 100.0 * (processCpuSeconds() - cpu0) / wall;
-    for (int f : frames)
-        cost.fps.push_back(f / wall);
+    for (const std::atomic<int> &f : *frames)
+        cost.fps.push_back(f.load() / wall);
     for (const auto &c : connections)
         QObject::disconnect(c);
     return cost;
@@ -409,10 +415,11 @@ void BM_LiveInterviewWithARealisticPanel(benchmark::State &state)
     for (auto _ : state) {
         const double load0 = loadAverage();
         const Cost reference = referenceWindow(size);
-        QQmlEngine engine;
-        std::unique_ptr<QObject> object;
+        // The session outlives the view that shows it, as the workspace's does.
         LiveSessionViewModel session;
         session.setCoordinator(&coordinator);
+        QQmlEngine engine;
+        std::unique_ptr<QObject> object;
         auto window = windowWith(engine, QStringLiteral("qrc:/VELQ/Live/InterviewDetailView.qml"),
                                  {{QStringLiteral("session"), QVariant::fromValue<QObject *>(&session)}}, size, object);
         if (!window) {

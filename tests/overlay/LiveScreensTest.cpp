@@ -7,9 +7,41 @@
 #include "OverlayWindowController.h"
 #include "audio/ScreenRecordingPermission.h"
 
+#include <QAnimationDriver>
+#include <QScopeGuard>
+
 using ShellTest::InterfaceLanguage;
 
 namespace {
+
+/// Moves every Qt Quick animation only when told, on the fixture's virtual clock: what an
+/// animation shows right after it starts is its first frame, however slow the machine.
+class VirtualAnimationDriver : public QAnimationDriver
+{
+public:
+    explicit VirtualAnimationDriver(const TestSupport::VirtualTime &time)
+        : m_time(time)
+    {
+    }
+    qint64 elapsed() const override { return m_time.monotonicMs(); }
+
+private:
+    const TestSupport::VirtualTime &m_time;
+};
+
+/// The item named @p name under @p root, shown or not.
+QQuickItem *anyItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = anyItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
 
 /// A microphone check that finds no microphone.
 QCoro::Task<void> refuseMicrophone()
@@ -249,6 +281,94 @@ TEST_F(LiveScreenMotion, LiveDotPulsesOnTheAnimationClockAndRestsUnderReduceMoti
     EXPECT_EQ(dot->opacity(), 1.0);
     time.advance(std::chrono::milliseconds(700));
     EXPECT_EQ(dot->opacity(), 1.0);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST_F(LiveScreenMotion, ATranscriptRowRisesIntoPlaceOnlyWhereItIsSeen)
+{
+    // A new row of the shown transcript rises into place; the same row reaching the
+    // transcript on the hidden tab is simply there, and starts no animation there.
+    VirtualAnimationDriver driver(time);
+    driver.install();
+    const auto uninstall = qScopeGuard([&] { driver.uninstall(); });
+    Motion::instance().setReduceMotion(false);
+    startInterview();
+    converse();
+    TestSupport::QmlSmoke smoke;
+    QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/Live/InterviewDetailView.qml")),
+                               {{QStringLiteral("session"), QVariant::fromValue(session.get())},
+                                {QStringLiteral("width"), 900},
+                                {QStringLiteral("height"), 640}});
+    ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    WindowDriver screen(smoke.window());
+    screen.settle();
+    LiveSegmentListModel &live = *coordinator->liveSegmentModel();
+    struct Case
+    {
+        const char *name;
+        InterviewCoordinator::DetailTab tab;
+        bool rises;
+    };
+    const Case cases[] = {
+        {"transcript shown", InterviewCoordinator::DetailTab::Transcript, true},
+        {"transcript on the hidden tab", InterviewCoordinator::DetailTab::Insights, false},
+    };
+    int n = 3;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        session->setSelectedTab(int(c.tab));
+        screen.settle();
+        const QString id = QStringLiteral("L%1").arg(n++);
+        live.upsert(LiveSegment{id, QStringLiteral("candidate"), QStringLiteral("We moved invoices to an event log."),
+                                n * 6000.0, n * 6000.0 + 4000, 0.9, true});
+        screen.settle();
+        QQuickItem *bubble = anyItem(smoke.window()->contentItem(), QStringLiteral("bubble:") + id);
+        ASSERT_NE(bubble, nullptr);
+        // Animations stand still until the driver moves: a rising row is at its start.
+        EXPECT_EQ(bubble->property("rise").toDouble() < 1.0, c.rises);
+        for (int frame = 0; frame < 30; ++frame) {
+            time.advance(std::chrono::milliseconds(16));
+            driver.advance();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(bubble->property("rise").toDouble(), 1.0);
+    }
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST_F(LiveScreenMotion, TheHiddenTranscriptWaitsAndShowsTheNewestRowWhenOpened)
+{
+    // While the insights show, the transcript behind them does not scroll after each new
+    // row (nor make the rows it would pass); opened, it is at its newest row at once.
+    startInterview();
+    converse();
+    TestSupport::QmlSmoke smoke;
+    QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/Live/InterviewDetailView.qml")),
+                               {{QStringLiteral("session"), QVariant::fromValue(session.get())},
+                                {QStringLiteral("width"), 900},
+                                {QStringLiteral("height"), 640}});
+    ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    WindowDriver screen(smoke.window());
+    session->setSelectedTab(int(InterviewCoordinator::DetailTab::Insights));
+    screen.settle();
+    QQuickItem *list = anyItem(smoke.window()->contentItem(), QStringLiteral("transcriptList"));
+    ASSERT_NE(list, nullptr);
+    const double restingY = list->property("contentY").toDouble();
+    LiveSegmentListModel &live = *coordinator->liveSegmentModel();
+    for (int n = 3; n < 40; ++n) {
+        live.upsert(LiveSegment{QStringLiteral("L%1").arg(n), n % 2 ? QStringLiteral("candidate") : QStringLiteral("interviewer"),
+                                QStringLiteral("We moved invoices to an event log, one line of many (%1).").arg(n), n * 6000.0,
+                                n * 6000.0 + 4000, 0.9, true});
+        time.advance(std::chrono::seconds(1));
+        screen.settle();
+    }
+    EXPECT_EQ(list->property("contentY").toDouble(), restingY) << "the hidden transcript stands still";
+    EXPECT_EQ(anyItem(list, QStringLiteral("bubble:L39")), nullptr) << "nor makes the rows it would scroll to";
+
+    session->setSelectedTab(int(InterviewCoordinator::DetailTab::Transcript));
+    screen.settle();
+    EXPECT_TRUE(list->property("atYEnd").toBool());
+    EXPECT_TRUE(screen.shows(QStringLiteral("bubble:L39")));
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 

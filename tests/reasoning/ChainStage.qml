@@ -4,12 +4,14 @@ import VELQ.Kit
 import VELQ.Live
 
 // A reasoning chain on a plain background, as a card would hold it; the chain can be
-// taken down and built again (the card scrolled away and back).
+// taken down and built again (the card scrolled away and back), or play out of sight (its
+// card on a hidden tab).
 Rectangle {
     id: stage
 
     property var steps: []
     property bool showChain: true
+    property bool chainInSight: true
     property int stepsRevealed: 0
     property int verdicts: 0
 
@@ -23,6 +25,7 @@ Rectangle {
         y: 20
         width: stage.width - 40
         active: stage.showChain
+        visible: stage.chainInSight
         sourceComponent: ReasoningChain {
             objectName: "chain"
             steps: stage.steps

@@ -17,6 +17,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
+
 using namespace ReasoningTest;
 
 namespace {
@@ -424,6 +426,62 @@ TEST_P(ChainScreen, EachNewWordOfAStreamedLabelFadesIn)
     EXPECT_DOUBLE_EQ(streamed->property("fadeOpacity").toDouble(), 1.0);
     EXPECT_EQ(streamed->property("text").toString(), label);
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST_P(ChainScreen, AChainOutOfSightOrUnderReduceMotionPlaysWithoutAnimating)
+{
+    // A chain plays its entrance whether or not anyone sees it (its card may sit on the hidden
+    // tab), but only a chain in sight with motion allowed lets its rows and reasoning lines
+    // ease (fades, springs, the icon's bounce): out of sight or under reduce motion each part
+    // takes its look at once, so the window is not redrawn for frames nobody sees.
+    const bool russian = GetParam() == QLatin1String("ru");
+    TextPicker::instance().setLanguage(GetParam());
+    struct Case
+    {
+        const char *name;
+        bool inSight;
+        bool reduceMotion;
+        bool eases;
+    };
+    const Case cases[] = {
+        {"in sight, motion", true, false, true},
+        {"out of sight, motion", false, false, false},
+        {"in sight, reduce motion", true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Motion::instance().setReduceMotion(c.reduceMotion);
+        QJsonArray stepsJson;
+        for (const AgentStep &s : storedSteps(russian))
+            stepsJson.append(s.toJson());
+        TestSupport::QmlSmoke smoke;
+        smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+        m_origin = now();
+        QObject *stage = smoke.load(QUrl::fromLocalFile(TestSupport::TestPaths::source(QStringLiteral("tests/reasoning/ChainStage.qml"))),
+                                    {{QStringLiteral("steps"), stepsJson.toVariantList()},
+                                     {QStringLiteral("chainInSight"), c.inSight}});
+        ASSERT_NE(stage, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+        auto *root = qobject_cast<QQuickItem *>(stage);
+        // Whether any row or reasoning line let its changes ease, at any frame of the play.
+        int easing = 0;
+        const std::function<void(QQuickItem *)> look = [&](QQuickItem *item) {
+            if (item->property("animated").toBool())
+                ++easing;
+            for (QQuickItem *child : item->childItems())
+                look(child);
+        };
+        while (now() - m_origin < 12.0) {
+            time.advance(16ms);
+            driver.advance();
+            QCoreApplication::processEvents();
+            look(root);
+        }
+        // The whole chain played, seen or not.
+        EXPECT_EQ(stage->property("verdicts").toInt(), 1);
+        EXPECT_EQ(easing > 0, c.eases);
+        EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    }
+    Motion::instance().setReduceMotion(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ChainScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),

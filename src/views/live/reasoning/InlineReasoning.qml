@@ -13,6 +13,8 @@ Column {
     property string stepKind
     property bool isActive: false
     readonly property alias isOpen: state.isOpen
+    // Opening and closing ease only while motion is allowed and the line is shown.
+    readonly property bool animated: !Motion.reduceMotion && root.visible
 
     InlineReasoningState {
         id: state
@@ -62,7 +64,7 @@ Column {
                 color: Theme.secondary
                 opacity: 0.6
                 rotation: state.isOpen ? 180 : 0
-                Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                Behavior on rotation { enabled: root.animated; NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
             }
         }
         Rectangle {
@@ -94,7 +96,7 @@ Column {
         font: Theme.subheadline
         color: Theme.secondary
         opacity: state.isOpen ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
+        Behavior on opacity { enabled: root.animated; NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
 
         FontMetrics {
             id: fontMetrics

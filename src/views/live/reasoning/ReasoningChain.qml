@@ -76,8 +76,8 @@ Column {
             height: slot.stepVisible ? row.implicitHeight : 0
             opacity: slot.stepVisible ? 1 : 0
             clip: true
-            Behavior on height { enabled: root.userFolded; NumberAnimation { duration: 350; easing.type: Easing.OutCubic } }
-            Behavior on opacity { enabled: root.userFolded; NumberAnimation { duration: 350; easing.type: Easing.OutCubic } }
+            Behavior on height { enabled: root.userFolded && !Motion.reduceMotion; NumberAnimation { duration: 350; easing.type: Easing.OutCubic } }
+            Behavior on opacity { enabled: root.userFolded && !Motion.reduceMotion; NumberAnimation { duration: 350; easing.type: Easing.OutCubic } }
 
             ReasoningStepRow {
                 id: row

@@ -41,9 +41,10 @@ Item {
         pixelSize: Theme.body.pixelSize,
         weight: root.isConclusion ? Font.DemiBold : Font.Medium
     })
-    // Only a step's first showing in the run animates, and only while motion is allowed: a
-    // row built again for a step seen before takes its look at once.
-    readonly property bool animated: entrance.entering && !Motion.reduceMotion
+    // Only a step's first showing in the run animates, and only while motion is allowed and
+    // the row is shown: a row built again for a step seen before, or one whose layer is
+    // hidden (the other tab), takes its look at once.
+    readonly property bool animated: entrance.entering && !Motion.reduceMotion && root.visible
     function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
 
     implicitHeight: textColumn.implicitHeight
@@ -120,7 +121,7 @@ Item {
     }
     // A plain icon bounces once, when the label it stands for is revealed.
     readonly property bool labelShown: entrance.labelRevealed
-    onLabelShownChanged: if (root.labelShown && entrance.shouldStream && !root.isConclusion && !root.isListening) bounce.restart()
+    onLabelShownChanged: if (root.labelShown && root.animated && entrance.shouldStream && !root.isConclusion && !root.isListening) bounce.restart()
 
     Column {
         id: textColumn

@@ -20,7 +20,7 @@ StepDetail {
     property real wordFade: 1
     readonly property int shownWords: stream.visibleCount
     onShownWordsChanged: {
-        if (root.shownWords > 0 && !Motion.reduceMotion)
+        if (root.shownWords > 0 && !Motion.reduceMotion && root.visible)
             wordFadeIn.restart()
     }
     NumberAnimation {

@@ -46,7 +46,7 @@ Item {
     property real wordFade: 1
     readonly property int shownWords: stream.visibleCount
     onShownWordsChanged: {
-        if (root.streaming && root.shownWords > 0 && !Motion.reduceMotion)
+        if (root.streaming && root.shownWords > 0 && !Motion.reduceMotion && root.visible)
             wordFadeIn.restart()
     }
     NumberAnimation {

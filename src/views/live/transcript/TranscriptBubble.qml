@@ -42,7 +42,18 @@ FocusScope {
     Accessible.role: Accessible.ListItem
     Accessible.name: speakerName + ", " + timeText + ": " + displayText
 
-    Component.onCompleted: if (rise < 1) appear.start()
+    // A row rises into place only where it can be seen: one made while the panel is hidden
+    // (the other tab) is simply there. The list itself may still be waiting to show its
+    // first row: that row rises.
+    Component.onCompleted: {
+        if (bubble.rise >= 1)
+            return
+        const list = bubble.ListView.view
+        if (!list || !list.parent || list.parent.visible)
+            appear.start()
+        else
+            bubble.rise = 1
+    }
     NumberAnimation {
         id: appear
         target: bubble

@@ -224,10 +224,25 @@ FocusScope {
                             panelModel.rows.followsNewest = atEnd
                     }
                 }
+                // Out of sight (the other tab), the list does not move: the row to follow is
+                // kept and the list goes to it, at once, when it shows again. A hidden list
+                // neither scrolls nor makes the rows it would scroll past.
+                property int pendingRow: -1
                 Connections {
                     target: panelModel
                     function onScrollToRowRequested(row: int): void {
-                        follow.toRow(row, 200)
+                        if (list.visible) {
+                            follow.toRow(row, 200)
+                        } else {
+                            list.pendingRow = row
+                        }
+                    }
+                }
+                onVisibleChanged: {
+                    if (list.visible && list.pendingRow >= 0) {
+                        const row = Math.min(list.pendingRow, list.count - 1)
+                        list.pendingRow = -1
+                        follow.toRow(row, 0)
                     }
                 }
             }
