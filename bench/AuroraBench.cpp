@@ -65,6 +65,49 @@ void BM_AuroraGrain(benchmark::State &state)
 }
 BENCHMARK(BM_AuroraGrain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// What the software renderer does for an aurora at every frame while it moves: two key
+// pictures of the window's size drawn over the frame, each at its share of the cross-fade.
+// Arguments: the pictures turned over by a mirroring transform at every frame (1) or once
+// when they were made (0); smoothed (1) or sampled as they are (0).
+void BM_AuroraCrossFadeFrame(benchmark::State &state)
+{
+    const bool turnedEachFrame = state.range(0) != 0;
+    const bool smooth = state.range(1) != 0;
+    AuroraPainter::Frame frame;
+    frame.size = QSizeF(1100, 700);
+    frame.scale = frame.pixelScale = 1.0 / 3.0;
+    frame.extraBlur = 35;
+    const QSize pixels(1100, 700);
+    QImage first = AuroraPainter::render(AuroraPainter::Fields::shared(), frame)
+                       .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    frame.time = 3.0f;
+    QImage second = AuroraPainter::render(AuroraPainter::Fields::shared(), frame)
+                        .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!turnedEachFrame) {
+        first = std::move(first).mirrored(false, true);
+        second = std::move(second).mirrored(false, true);
+    }
+    QImage window(1100, 750, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        window.fill(Qt::white);
+        QPainter painter(&window);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        if (turnedEachFrame) {
+            painter.translate(0, 700);
+            painter.scale(1, -1);
+        }
+        const QRectF target(0, 0, 1100, 700);
+        painter.setOpacity(0.7 * 0.6);
+        painter.drawImage(target, first);
+        painter.setOpacity(0.7 * 0.4);
+        painter.drawImage(target, second);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+}
+// The painter spreads a transformed drawing over its own threads: every thread counts.
+BENCHMARK(BM_AuroraCrossFadeFrame)->Args({1, 1})->Args({1, 0})->Args({0, 0})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
 double processSeconds()
 {
     timespec ts{};

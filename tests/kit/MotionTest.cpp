@@ -228,6 +228,45 @@ TEST_F(VirtualClockFixture, ReduceMotionStopsTimeAndAppliesLevelsAtOnce)
     EXPECT_EQ(aurora->lastFrame(), first);
 }
 
+TEST_F(VirtualClockFixture, MirroredAuroraShowsWhatATransformTurningItOverShowed)
+{
+    // An aurora hanging from the top edge turns its pictures over once, where a transform
+    // turned it over at every frame: on screen the two are the same, pixel for pixel, still
+    // and moving. Its upright picture stays what it was.
+    for (const bool still : {true, false}) {
+        SCOPED_TRACE(still ? "still" : "moving");
+        Motion::instance().setReduceMotion(still);
+        QQuickItem *root = show(R"(
+            Item {
+                GeminiAurora { objectName: "mirrored"; y: 10; width: 180; height: 120; mirrored: true }
+                GeminiAurora {
+                    objectName: "turned"; x: 200; y: 10; width: 180; height: 120
+                    transform: Scale { origin.y: 60; yScale: -1 }
+                }
+            })");
+        ASSERT_NE(root, nullptr);
+        auto *mirrored = root->findChild<GeminiAurora *>(QStringLiteral("mirrored"));
+        auto *turned = root->findChild<GeminiAurora *>(QStringLiteral("turned"));
+        ASSERT_TRUE(mirrored && turned);
+        const int pictures = still ? 1 : GeminiAurora::keyPictureCount;
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            return mirrored->framesDrawn() >= pictures && !mirrored->busy() && turned->framesDrawn() >= pictures
+                && !turned->busy();
+        }));
+        EXPECT_EQ(mirrored->lastFrame(), turned->lastFrame());
+        TestSupport::drawFrames(&window, 2);
+        const QImage shot = window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage left = shot.copy(0, 10, 180, 120);
+        const QImage right = shot.copy(200, 10, 180, 120);
+        EXPECT_EQ(left, right);
+        // Not a blank window: the colours are there, and upside down they differ.
+        EXPECT_NE(left, left.mirrored(false, true));
+        window.hide();
+        object.reset();
+    }
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
 TEST_F(VirtualClockFixture, AuroraAsksForItsFirstPictureOnlyAfterTheWindowShowedAFrameWithIt)
 {
     // A screen that opens with an aurora draws its first frame without sharing the processor

@@ -141,6 +141,15 @@ void GeminiAurora::setBottomFade(double points)
     requestFrame();
 }
 
+void GeminiAurora::setMirrored(bool mirrored)
+{
+    if (m_mirrored == mirrored)
+        return;
+    m_mirrored = mirrored;
+    Q_EMIT lookChanged();
+    requestFrame();
+}
+
 void GeminiAurora::setTopFade(double points)
 {
     if (m_topFade == points)
@@ -243,7 +252,7 @@ void GeminiAurora::onTick()
 QString GeminiAurora::lookKey() const
 {
     const bool still = Motion::instance().reduceMotion();
-    return QStringLiteral("%1x%2 s%3 p%4 h%5 b%6 t%7 f%8 %9")
+    return QStringLiteral("%1x%2 s%3 p%4 h%5 b%6 t%7 f%8 %9%10")
         .arg(width())
         .arg(height())
         .arg(m_renderScale)
@@ -252,7 +261,8 @@ QString GeminiAurora::lookKey() const
         .arg(m_extraBlur)
         .arg(m_topFade)
         .arg(m_bottomFade)
-        .arg(still ? QStringLiteral("still") : QStringLiteral("moving"));
+        .arg(still ? QStringLiteral("still") : QStringLiteral("moving"))
+        .arg(m_mirrored ? QStringLiteral(" mirrored") : QString());
 }
 
 double GeminiAurora::pixelScale() const
@@ -315,13 +325,15 @@ void GeminiAurora::requestPictures()
         ? QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)))
         : QSize();
     Q_EMIT framesChanged();
-    renderPool().start([frame, count, generation, screenPixels, mailbox = m_mailbox]() mutable {
+    renderPool().start([frame, count, generation, screenPixels, mirrored = m_mirrored, mailbox = m_mailbox]() mutable {
         for (int k = 0; k < count; ++k) {
             frame.time = float(k) * keySpacing;
             const QImage image = AuroraPainter::render(AuroraPainter::Fields::shared(), frame);
-            const QImage texture = screenPixels.isEmpty() || image.size() == screenPixels
+            QImage texture = screenPixels.isEmpty() || image.size() == screenPixels
                 ? image
                 : image.scaled(screenPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            if (mirrored)
+                texture = std::move(texture).mirrored(false, true);
             const QMutexLocker lock(&mailbox->mutex);
             if (!mailbox->target)
                 return;
@@ -362,6 +374,24 @@ void GeminiAurora::pictureReady(int generation, int index, bool last, const QIma
     }
 }
 
+bool GeminiAurora::landsOnWholePixels(QSize texture) const
+{
+    // Only the software renderer gets its pictures at the window's pixels; with the other
+    // renderers the graphics hardware scales them, and smoothing costs nothing there.
+    const QQuickWindow *w = window();
+    if (!w || w->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        return false;
+    const qreal ratio = w->effectiveDevicePixelRatio();
+    // Where the item's corners land in the window's pixels: a picture of as many pixels,
+    // moved by whole pixels and at most mirrored, is drawn pixel for pixel.
+    const QPointF origin = mapToScene(QPointF(0, 0)) * ratio;
+    const QPointF right = mapToScene(QPointF(width(), 0)) * ratio - origin;
+    const QPointF down = mapToScene(QPointF(0, height())) * ratio - origin;
+    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-3; };
+    return whole(origin.x()) && whole(origin.y()) && std::abs(right.y()) < 1e-3 && std::abs(down.x()) < 1e-3
+        && std::abs(std::abs(right.x()) - texture.width()) < 1e-3 && std::abs(std::abs(down.y()) - texture.height()) < 1e-3;
+}
+
 QSGNode *GeminiAurora::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     auto *root = static_cast<QSGTransformNode *>(old);
@@ -398,6 +428,13 @@ QSGNode *GeminiAurora::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     const double level = m_level.display();
     const double fade = moving ? fadeFor(level, m_madeAtLevel) : 1.0;
     const double stretch = moving ? stretchFor(level, m_madeAtLevel) : 1.0;
+    // A picture that lands on the window's pixels one for one looks the same sampled either
+    // way; the software renderer copies it straight then, where smoothing would send every
+    // pixel through its slow transformed path.
+    const QSGTexture::Filtering filtering =
+        stretch == 1.0 && m_textures.size() > 0 && landsOnWholePixels(m_textures.constFirst().size())
+        ? QSGTexture::Nearest
+        : QSGTexture::Linear;
     int k = 0;
     for (QSGNode *child = root->firstChild(); child; child = child->nextSibling(), ++k) {
         auto *opacity = static_cast<QSGOpacityNode *>(child);
@@ -407,13 +444,18 @@ QSGNode *GeminiAurora::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         else if (k == blend.second)
             o = blend.mix;
         opacity->setOpacity(o * fade);
-        static_cast<QSGImageNode *>(opacity->firstChild())->setRect(boundingRect());
+        auto *image = static_cast<QSGImageNode *>(opacity->firstChild());
+        image->setRect(boundingRect());
+        if (image->filtering() != filtering)
+            image->setFiltering(filtering);
     }
-    // Stretched up from the bottom edge, where the curtains stand.
+    // Stretched up from the bottom edge, where the curtains stand (down from the top edge,
+    // where they hang, when mirrored).
+    const float edge = m_mirrored ? 0.0f : float(height());
     QMatrix4x4 matrix;
-    matrix.translate(0, float(height()));
+    matrix.translate(0, edge);
     matrix.scale(1, float(stretch));
-    matrix.translate(0, -float(height()));
+    matrix.translate(0, -edge);
     root->setMatrix(matrix);
     return root;
 }

@@ -42,6 +42,10 @@ class GeminiAurora : public QQuickItem
     /// Points over which the drawing fades in from the item's top edge (0: none).
     Q_PROPERTY(double topFade READ topFade WRITE setTopFade NOTIFY lookChanged)
     Q_PROPERTY(double bottomFade READ bottomFade WRITE setBottomFade NOTIFY lookChanged)
+    /// Turned upside down: the curtains hang from the top edge. The pictures are turned once
+    /// when they are made, so that drawing them is a plain copy (a mirroring transform sends
+    /// every pixel of the software renderer's frames through its scaling path).
+    Q_PROPERTY(bool mirrored READ mirrored WRITE setMirrored NOTIFY lookChanged)
     Q_PROPERTY(double renderScale READ renderScale WRITE setRenderScale NOTIFY lookChanged)
     /// Frames per second drawn at most while the aurora moves; 0: one at every tick of the
     /// animation clock. The level keeps easing at every tick in between.
@@ -72,6 +76,8 @@ public:
     void setTopFade(double points);
     [[nodiscard]] double bottomFade() const { return m_bottomFade; }
     void setBottomFade(double points);
+    [[nodiscard]] bool mirrored() const { return m_mirrored; }
+    void setMirrored(bool mirrored);
     [[nodiscard]] double renderScale() const { return m_renderScale; }
     void setRenderScale(double scale);
     [[nodiscard]] double frameRate() const { return m_frameRate; }
@@ -82,7 +88,8 @@ public:
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] int framesDrawn() const { return m_framesDrawn; }
     [[nodiscard]] int framesShown() const { return m_framesShown; }
-    /// The first key picture: the aurora at rest, as reduced motion shows it.
+    /// The first key picture: the aurora at rest, as reduced motion shows it (upright, also
+    /// when the item is mirrored).
     [[nodiscard]] QImage lastFrame() const { return m_pictures.isEmpty() ? QImage() : m_pictures.constFirst(); }
     /// Key pictures made while moving, and the aurora time between two of them.
     static constexpr int keyPictureCount = 5;
@@ -125,6 +132,9 @@ private:
     [[nodiscard]] float motionTime();
     [[nodiscard]] QString lookKey() const;
     [[nodiscard]] double pixelScale() const;
+    /// Whether a picture of @p texture pixels lands on the window's pixels one for one (the
+    /// software renderer, the item moved by whole pixels and at most mirrored).
+    [[nodiscard]] bool landsOnWholePixels(QSize texture) const;
 
     TickSubscription *m_ticks;
     QMetaObject::Connection m_exposure;
@@ -135,6 +145,7 @@ private:
     double m_extraBlur = 0;
     double m_topFade = 0;
     double m_bottomFade = 0;
+    bool m_mirrored = false;
     double m_renderScale = 1.0 / 3.0;
     double m_frameRate = 0;
     qint64 m_lastFrameMs = -1; ///< when the last frame was asked for, on the clock's time

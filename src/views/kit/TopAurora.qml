@@ -28,10 +28,7 @@ Item {
         frameRate: 10
         startDelay: 200
         opacity: 0.7
-        transform: Scale {
-            origin.y: 350
-            yScale: -1
-        }
+        mirrored: true
         Accessible.ignored: true
     }
 }
