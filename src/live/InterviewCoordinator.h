@@ -337,21 +337,22 @@ Q_SIGNALS:
 protected:
     // Set by the operations above (start, stop, the analyses) and by nothing else in the
     // app. Protected rather than private for a subclass that must hold a state no operation
-    // holds still (a benchmark's coordinator fed by hand).
+    // holds (active with no interview, a record taken away mid-session) or a panel of
+    // made-to-order cards: a few screen tests and the benchmarks' coordinators fed by hand.
     void setCurrentInterview(Interview *interview);
     void setIsActive(bool active);
     void setCurrentAudioMode(std::optional<AudioMode> mode);
-    void setIsConnecting(bool connecting);
     void setIsAnalyzing(bool analyzing);
     void setCompletedInterview(Interview *interview);
-    void setModelContext(ModelContext *context);
-    void setDidShowInsightServiceFallback(bool shown);
     void appendInsight(const AIInsight &insight);
     void clearInsights();
-    void setLiveTranslatedSegment(const QString &segmentId, const QString &text);
-    void clearLiveTranslatedSegments();
 
 private:
+    void setIsConnecting(bool connecting);
+    void setModelContext(ModelContext *context);
+    void setDidShowInsightServiceFallback(bool shown);
+    void setLiveTranslatedSegment(const QString &segmentId, const QString &text);
+    void clearLiveTranslatedSegments();
     void setError(const std::optional<QString> &error);
     void setIsMicMuted(bool muted);
     void prepareStart(ModelContext *context, AudioMode mode);
