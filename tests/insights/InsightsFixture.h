@@ -5,6 +5,7 @@
 #include "AnimationClock.h"
 #include "Motion.h"
 #include "TextPicker.h"
+#include "VirtualAnimationDriver.h"
 #include "VirtualTime.h"
 #include "live/InterviewCoordinator.h"
 #include "model/Interview.h"
@@ -37,19 +38,7 @@ public:
     using InterviewCoordinator::clearInsights;
 };
 
-/// Moves every Qt Quick animation with the virtual clock.
-class VirtualAnimationDriver : public QAnimationDriver
-{
-public:
-    explicit VirtualAnimationDriver(const TestSupport::VirtualTime &time)
-        : m_time(time)
-    {
-    }
-    qint64 elapsed() const override { return m_time.monotonicMs(); }
-
-private:
-    const TestSupport::VirtualTime &m_time;
-};
+using TestSupport::VirtualAnimationDriver;
 
 /// Every wait, tick and animation of a test on one virtual clock, with an English interface
 /// and motion on; a real coordinator on the same clock.

@@ -5,29 +5,16 @@
 #include "LiveScreenFixture.h"
 #include "OverlayState.h"
 #include "OverlayWindowController.h"
+#include "VirtualAnimationDriver.h"
 #include "audio/ScreenRecordingPermission.h"
 
-#include <QAnimationDriver>
 #include <QScopeGuard>
 
 using ShellTest::InterfaceLanguage;
 
 namespace {
 
-/// Moves every Qt Quick animation only when told, on the fixture's virtual clock: what an
-/// animation shows right after it starts is its first frame, however slow the machine.
-class VirtualAnimationDriver : public QAnimationDriver
-{
-public:
-    explicit VirtualAnimationDriver(const TestSupport::VirtualTime &time)
-        : m_time(time)
-    {
-    }
-    qint64 elapsed() const override { return m_time.monotonicMs(); }
-
-private:
-    const TestSupport::VirtualTime &m_time;
-};
+using TestSupport::VirtualAnimationDriver;
 
 /// The item named @p name under @p root, shown or not.
 QQuickItem *anyItem(QQuickItem *root, const QString &name)

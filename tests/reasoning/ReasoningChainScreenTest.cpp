@@ -9,6 +9,7 @@
 #include "QmlSmoke.h"
 #include "ReasoningChainModel.h"
 #include "TestPaths.h"
+#include "VirtualAnimationDriver.h"
 
 #include <QAbstractAnimation>
 #include <QJsonArray>
@@ -23,20 +24,7 @@ using namespace ReasoningTest;
 
 namespace {
 
-/// Moves every Qt Quick animation (fades, springs, rotations) with the virtual clock, so
-/// that each frame shows exactly the moment it is taken at.
-class VirtualAnimationDriver : public QAnimationDriver
-{
-public:
-    explicit VirtualAnimationDriver(const TestSupport::VirtualTime &time)
-        : m_time(time)
-    {
-    }
-    qint64 elapsed() const override { return m_time.monotonicMs(); }
-
-private:
-    const TestSupport::VirtualTime &m_time;
-};
+using TestSupport::VirtualAnimationDriver;
 
 struct Texts
 {
