@@ -30,6 +30,15 @@ QQuickItem *anyItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+/// The main window's live interview view over @p session, 900 by 640.
+QObject *loadDetailView(TestSupport::QmlSmoke &smoke, LiveSessionViewModel &session)
+{
+    return smoke.load(QUrl(QStringLiteral("qrc:/VELQ/Live/InterviewDetailView.qml")),
+                      {{QStringLiteral("session"), QVariant::fromValue(&session)},
+                       {QStringLiteral("width"), 900},
+                       {QStringLiteral("height"), 640}});
+}
+
 /// A microphone check that finds no microphone.
 QCoro::Task<void> refuseMicrophone()
 {
@@ -57,10 +66,7 @@ TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
     converse();
 
     TestSupport::QmlSmoke smoke;
-    QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/Live/InterviewDetailView.qml")),
-                               {{QStringLiteral("session"), QVariant::fromValue(session.get())},
-                                {QStringLiteral("width"), 900},
-                                {QStringLiteral("height"), 640}});
+    QObject *root = loadDetailView(smoke, *session);
     ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     WindowDriver screen(smoke.window());
     screen.settle();
@@ -211,10 +217,7 @@ TEST_F(LiveScreenMotion, ListsPutTheirHighlightOnTheCurrentRowAtOnce)
     startInterview();
     converse();
     TestSupport::QmlSmoke smoke;
-    QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/Live/InterviewDetailView.qml")),
-                               {{QStringLiteral("session"), QVariant::fromValue(session.get())},
-                                {QStringLiteral("width"), 900},
-                                {QStringLiteral("height"), 640}});
+    QObject *root = loadDetailView(smoke, *session);
     ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     WindowDriver screen(smoke.window());
     screen.settle();
@@ -282,10 +285,7 @@ TEST_F(LiveScreenMotion, ATranscriptRowRisesIntoPlaceOnlyWhereItIsSeen)
     startInterview();
     converse();
     TestSupport::QmlSmoke smoke;
-    QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/Live/InterviewDetailView.qml")),
-                               {{QStringLiteral("session"), QVariant::fromValue(session.get())},
-                                {QStringLiteral("width"), 900},
-                                {QStringLiteral("height"), 640}});
+    QObject *root = loadDetailView(smoke, *session);
     ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     WindowDriver screen(smoke.window());
     screen.settle();
@@ -330,10 +330,7 @@ TEST_F(LiveScreenMotion, TheHiddenTranscriptWaitsAndShowsTheNewestRowWhenOpened)
     startInterview();
     converse();
     TestSupport::QmlSmoke smoke;
-    QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/Live/InterviewDetailView.qml")),
-                               {{QStringLiteral("session"), QVariant::fromValue(session.get())},
-                                {QStringLiteral("width"), 900},
-                                {QStringLiteral("height"), 640}});
+    QObject *root = loadDetailView(smoke, *session);
     ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     WindowDriver screen(smoke.window());
     session->setSelectedTab(int(InterviewCoordinator::DetailTab::Insights));
