@@ -13,6 +13,8 @@
 #include <QQmlComponent>
 #include <QQuickWindow>
 
+#include <memory>
+
 using namespace ReasoningTest;
 
 namespace {
@@ -120,6 +122,43 @@ TEST_F(GradientTextOnScreen, MovesAtMostThirtyTimesASecondAndOnlyWhileItMay)
     }
     text->setVisible(false);
     EXPECT_EQ(time.pendingSleeps(), 0);
+}
+
+// A still text listens to nothing above it (lists move hundreds of them); once it moves it
+// follows the opacity of every item above it, also of those it was moved under while still.
+TEST_F(GradientTextOnScreen, FollowsTheItemsAboveItAlsoAfterMovingWhileStill)
+{
+    GradientText *text = show(R"(GradientText { text: "Ask about the migration"; wrap: false; animate: false })");
+    ASSERT_NE(text, nullptr);
+    ASSERT_FALSE(text->moving());
+    auto outer = std::make_unique<QQuickItem>();
+    auto inner = std::make_unique<QQuickItem>();
+    auto faded = std::make_unique<QQuickItem>();
+    outer->setParentItem(window.contentItem());
+    inner->setParentItem(outer.get());
+    text->setParentItem(inner.get());
+    text->setAnimate(true);
+    EXPECT_TRUE(text->moving());
+    for (QQuickItem *level : {inner.get(), outer.get()}) {
+        level->setOpacity(0);
+        EXPECT_FALSE(text->moving()) << "under a transparent item";
+        level->setOpacity(1);
+        EXPECT_TRUE(text->moving());
+    }
+    // The chain above changes while it moves: it follows the new one.
+    faded->setParentItem(window.contentItem());
+    faded->setOpacity(0);
+    outer->setParentItem(faded.get());
+    EXPECT_FALSE(text->moving()) << "moved under a transparent item";
+    faded->setOpacity(1);
+    EXPECT_TRUE(text->moving());
+    // Still again, then moved and made to move: the items above it now are the ones that count.
+    text->setAnimate(false);
+    text->setParentItem(window.contentItem());
+    outer->setOpacity(0);
+    text->setAnimate(true);
+    EXPECT_TRUE(text->moving()) << "the item it left no longer counts";
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
 // The text is measured once, at the width it is shown at: its implicit width stays its

@@ -17,7 +17,7 @@ TickSubscription::TickSubscription(QQuickItem *item, std::function<bool()> wants
     connect(item, &QQuickItem::visibleChanged, this, &TickSubscription::refresh);
     connect(item, &QQuickItem::opacityChanged, this, &TickSubscription::refresh);
     connect(item, &QQuickItem::parentChanged, this, [this] {
-        watchAncestors();
+        unwatchAncestors();
         refresh();
     });
     connect(item, &QQuickItem::windowChanged, this, [this](QQuickWindow *w) {
@@ -26,13 +26,11 @@ TickSubscription::TickSubscription(QQuickItem *item, std::function<bool()> wants
     });
     connect(&Motion::instance(), &Motion::reduceMotionChanged, this, &TickSubscription::refresh);
     watchWindow(item->window());
-    watchAncestors();
 }
 
 TickSubscription::~TickSubscription()
 {
-    for (const auto &connection : std::as_const(m_ancestors))
-        disconnect(connection);
+    unwatchAncestors();
     if (m_clock)
         m_clock->unsubscribe(this);
 }
@@ -57,16 +55,23 @@ void TickSubscription::watchWindow(QQuickWindow *window)
     m_windowVisible = connect(window, &QWindow::visibleChanged, this, &TickSubscription::refresh);
 }
 
-void TickSubscription::watchAncestors()
+void TickSubscription::unwatchAncestors()
 {
     for (const auto &connection : std::as_const(m_ancestors))
         disconnect(connection);
     m_ancestors.clear();
+    m_watchingAncestors = false;
+}
+
+void TickSubscription::watchAncestors()
+{
+    unwatchAncestors();
+    m_watchingAncestors = true;
     for (QQuickItem *level = m_item->parentItem(); level; level = level->parentItem()) {
         m_ancestors.append(connect(level, &QQuickItem::opacityChanged, this, &TickSubscription::refresh));
         // The chain above changed: listened to afresh.
         m_ancestors.append(connect(level, &QQuickItem::parentChanged, this, [this] {
-            watchAncestors();
+            unwatchAncestors();
             refresh();
         }));
     }
@@ -76,7 +81,16 @@ void TickSubscription::refresh()
 {
     if (!m_clock)
         return;
-    const bool want = Motion::isOnScreen(m_item) && m_wants();
+    // Ancestors matter only to an item that wants frames; a still one does not pay for
+    // reconnecting to every item above it each time a list moves it. An item in no other is
+    // on no screen: its wish is not asked, which also spares an owner being destroyed (the
+    // item leaves its parent in the base class's destructor).
+    const bool wants = m_item->parentItem() && m_wants();
+    if (wants && !m_watchingAncestors)
+        watchAncestors();
+    else if (!wants && m_watchingAncestors)
+        unwatchAncestors();
+    const bool want = wants && Motion::isOnScreen(m_item);
     if (want && !m_clock->isSubscribed(this)) {
         m_tickConnection = connect(m_clock, &AnimationClock::tick, this, [this] { m_onTick(); });
         m_clock->subscribe(this);

@@ -17,7 +17,9 @@ class QQuickWindow;
 ///
 /// The item calls `refresh()` whenever something its wish depends on changes; the
 /// subscription itself follows the item's visibility, the opacity of the item and of every
-/// item it sits in, its window and the window's state.
+/// item it sits in, its window and the window's state. The items above are listened to only
+/// while the item wants frames: a list full of still texts costs nothing when its delegates
+/// are moved around.
 class TickSubscription : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,7 @@ private:
     void watchWindow(QQuickWindow *window);
     /// Listens to the opacity and the parent of every item above ours.
     void watchAncestors();
+    void unwatchAncestors();
 
     QQuickItem *m_item;
     std::function<bool()> m_wants;
@@ -50,4 +53,5 @@ private:
     QMetaObject::Connection m_windowVisibility;
     QMetaObject::Connection m_windowVisible;
     QList<QMetaObject::Connection> m_ancestors;
+    bool m_watchingAncestors = false;
 };

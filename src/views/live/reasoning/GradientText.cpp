@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <utility>
 
 namespace {
 
@@ -101,12 +101,17 @@ GradientText::GradientText(QQuickItem *parent)
         Q_EMIT movingChanged();
         update();
     });
-    connect(&Theme::instance(), &Theme::appearanceChanged, this, [this] { update(); });
+    connect(&Theme::instance(), &Theme::appearanceChanged, this, [this] {
+        forgetColours();
+        update();
+    });
 }
 
 GradientText::~GradientText()
 {
-    disconnect(m_ticks, nullptr, this, nullptr);
+    // Gone before the item starts taking itself apart: leaving its parent would otherwise ask
+    // a half-destroyed text whether it wants frames.
+    delete std::exchange(m_ticks, nullptr);
 }
 
 void GradientText::componentComplete()
@@ -117,7 +122,25 @@ void GradientText::componentComplete()
 
 bool GradientText::moving() const
 {
-    return m_ticks->isSubscribed();
+    return m_ticks && m_ticks->isSubscribed();
+}
+
+const GradientPalette::Palette &GradientText::readablePalette()
+{
+    if (!m_readable) {
+        const GradientPalette::Palette &fallback = m_highlightKeywords ? GradientPalette::kKeyword : GradientPalette::kSiri;
+        // The palette's own colours are pale: on the light cards they are darkened until they
+        // read, hue kept.
+        m_readable = GradientPalette::readableOn(GradientPalette::named(m_paletteName, fallback), cardBackground(),
+                                                 kMinimumContrast);
+    }
+    return *m_readable;
+}
+
+void GradientText::forgetColours()
+{
+    m_readable.reset();
+    m_stillMesh = QImage();
 }
 
 bool GradientText::hasGradient() const
@@ -130,6 +153,7 @@ void GradientText::setText(const QString &text)
     if (m_text == text)
         return;
     m_text = text;
+    m_stillMesh = QImage();   // its phase comes from the text
     relayout();
     Q_EMIT textChanged();
 }
@@ -148,6 +172,7 @@ void GradientText::setHighlightKeywords(bool on)
     if (m_highlightKeywords == on)
         return;
     m_highlightKeywords = on;
+    forgetColours();   // the fallback palette differs
     relayout();
     Q_EMIT keywordsChanged();
 }
@@ -157,6 +182,7 @@ void GradientText::setPaletteName(const QString &name)
     if (m_paletteName == name)
         return;
     m_paletteName = name;
+    forgetColours();
     Q_EMIT paletteChanged();
     update();
 }
@@ -275,14 +301,16 @@ void GradientText::paint(QPainter *painter)
 {
     if (m_text.isEmpty())
         return;
-    const GradientPalette::Palette &fallback = m_highlightKeywords ? GradientPalette::kKeyword : GradientPalette::kSiri;
-    // The palette's own colours are pale: on the light cards they are darkened until they
-    // read, hue kept.
-    const GradientPalette::Palette palette
-        = GradientPalette::readableOn(GradientPalette::named(m_paletteName, fallback), cardBackground(), kMinimumContrast);
+    const GradientPalette::Palette &palette = readablePalette();
     const double phase = GradientPalette::textPhase(m_text);
-    const QImage meshImage = moving() ? GradientPalette::movingMesh(palette, m_ticks->clock().referenceSeconds(), phase, kMeshSize)
-                                      : GradientPalette::mesh(palette, phase, kMeshSize);
+    QImage meshImage;
+    if (moving()) {
+        meshImage = GradientPalette::movingMesh(palette, m_ticks->clock().referenceSeconds(), phase, kMeshSize);
+    } else {
+        if (m_stillMesh.isNull())
+            m_stillMesh = GradientPalette::mesh(palette, phase, kMeshSize);
+        meshImage = m_stillMesh;
+    }
     QBrush gradient(meshImage);
     gradient.setTransform(QTransform::fromScale(std::max(1.0, width()) / kMeshSize.width(),
                                                 std::max(1.0, height()) / kMeshSize.height()));

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "GradientPalette.h"
 #include "KeywordRuns.h"
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QQuickPaintedItem>
 #include <QTextLayout>
+
+#include <optional>
 
 class TickSubscription;
 
@@ -93,8 +97,14 @@ private:
     [[nodiscard]] qreal wrapWidth() const;
     void layOutAt(qreal wrapWidth);
     [[nodiscard]] bool hasGradient() const;
+    /// The palette made readable on the cards, worked out once per palette and appearance.
+    [[nodiscard]] const GradientPalette::Palette &readablePalette();
+    /// Drops the colours worked out for the palette, the appearance and the text's phase.
+    void forgetColours();
 
     TickSubscription *m_ticks;
+    std::optional<GradientPalette::Palette> m_readable;
+    QImage m_stillMesh;       ///< the gradient standing still, made once per palette and text
     QString m_text;
     QStringList m_keywords;
     bool m_highlightKeywords = false;
