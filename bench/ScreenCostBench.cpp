@@ -50,6 +50,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -221,6 +222,13 @@ int measuredMs()
 {
     const int fromEnv = qEnvironmentVariableIntValue("VELQ_BENCH_SCREEN_MS");
     return fromEnv > 0 ? fromEnv : 4000;
+}
+
+/// How long a live interview with cards is measured: two of its six-second card periods,
+/// unless the environment asks for longer.
+int cardPeriodsMs()
+{
+    return std::max(measuredMs(), 12000);
 }
 
 /// The reference: a window of @p size with a line of text and one square moved thirty
@@ -434,13 +442,17 @@ void BM_LiveInterviewWithARealisticPanel(benchmark::State &state)
             break;
         }
         session.setSelectedTab(tab);
+        // The lists open at their start; in a running interview they follow the newest card.
+        // One card arriving before the measured stretch brings them there, as in the app.
+        int next = 12;
+        if (cards)
+            coordinator.appendInsight(liveInsight(next++));
         runEventLoop(kSettleMs);
         // The interview goes on: a transcript segment every 1.5 s, a new card every 6 s (a
         // claim check with four steps or a follow-up, revealed as it arrives).
         QTimer transcript;
         QObject::connect(&transcript, &QTimer::timeout, [&] { addSegment(); });
         transcript.start(1500);
-        int next = 12;
         QTimer insights;
         QObject::connect(&insights, &QTimer::timeout, [&] { coordinator.appendInsight(liveInsight(next++)); });
         if (cards) {
@@ -450,11 +462,13 @@ void BM_LiveInterviewWithARealisticPanel(benchmark::State &state)
         listAnimations({window.get(), panel});
         ChangeTracer windowTrace(window.get(), "window");
         ChangeTracer panelTrace(panel, "panel");
-        const Cost screen = measure({window.get(), panel}, measuredMs());
+        // With cards, two whole card periods: as many cards per second as in the interview.
+        const int ms = cards ? cardPeriodsMs() : measuredMs();
+        const Cost screen = measure({window.get(), panel}, ms);
         transcript.stop();
         insights.stop();
         report(state, reference, screen, (load0 + loadAverage()) / 2);
-        state.SetIterationTime(double(measuredMs()) / 1000.0);
+        state.SetIterationTime(double(ms) / 1000.0);
         coordinator.setIsActive(false);
         QCoreApplication::processEvents();
     }
