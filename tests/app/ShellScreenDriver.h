@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "FindItem.h"
 #include "QmlSmoke.h"
 #include "TextPicker.h"
 
@@ -73,7 +74,7 @@ public:
                 return i;
         }
         // Items a Repeater made: children of their parent item only.
-        if (QQuickItem *found = findVisibleItem(window()->contentItem(), name))
+        if (QQuickItem *found = TestSupport::findItem(window()->contentItem(), name))
             return found;
         // A dialog or menu: its content, while it is open.
         for (QObject *popup : popups(name)) {
@@ -147,18 +148,6 @@ private:
         return found;
     }
 
-    static QQuickItem *findVisibleItem(QQuickItem *root, const QString &name)
-    {
-        if (!root || !root->isVisible())
-            return nullptr;
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems()) {
-            if (QQuickItem *found = findVisibleItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
 
     TestSupport::QmlSmoke &m_smoke;
 };

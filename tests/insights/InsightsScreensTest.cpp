@@ -6,6 +6,7 @@
 // Every state is saved as PNG in English and Russian.
 #include "InsightsFixture.h"
 
+#include "FindItem.h"
 #include "InsightsPanelModel.h"
 #include "QmlSmoke.h"
 #include "RevealRegistry.h"
@@ -149,19 +150,7 @@ protected:
     /// The visible item named @p name (popups included), or nullptr.
     [[nodiscard]] QQuickItem *item(const QString &name) const
     {
-        return smoke && smoke->window() ? find(smoke->window()->contentItem(), name) : nullptr;
-    }
-    static QQuickItem *find(QQuickItem *root, const QString &name)
-    {
-        if (!root || !root->isVisible())
-            return nullptr;
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems()) {
-            if (QQuickItem *hit = find(child, name))
-                return hit;
-        }
-        return nullptr;
+        return smoke && smoke->window() ? TestSupport::findItem(smoke->window()->contentItem(), name) : nullptr;
     }
     [[nodiscard]] bool shows(const QString &name) const
     {
@@ -267,15 +256,15 @@ TEST_P(InsightsScreens, TheInsightsPanelRevealsFollowsAndFlags)
     EXPECT_TRUE(shows(QStringLiteral("workingTitle")));
     // Text that waits for a result shimmers in the secondary colour, not the primary.
     EXPECT_EQ(item(QStringLiteral("workingTitle"))->property("color").value<QColor>(), Theme::instance().secondary());
-    ASSERT_NE(find(card, QStringLiteral("verdictBadge")), nullptr);
-    EXPECT_LT(find(card, QStringLiteral("verdictBadge"))->opacity(), 0.01);
+    ASSERT_NE(TestSupport::findItem(card, QStringLiteral("verdictBadge")), nullptr);
+    EXPECT_LT(TestSupport::findItem(card, QStringLiteral("verdictBadge"))->opacity(), 0.01);
     shoot(QStringLiteral("02-first-card-revealing"));
     settle(8000ms);
     EXPECT_FALSE(shows(QStringLiteral("workingTitle")));
-    ASSERT_NE(find(card, QStringLiteral("cardTitle")), nullptr);
-    EXPECT_EQ(find(card, QStringLiteral("cardTitle"))->property("text").toString(), texts.claimTitle);
-    EXPECT_GT(find(card, QStringLiteral("verdictBadge"))->opacity(), 0.99);
-    EXPECT_EQ(find(card, QStringLiteral("verdictLabel"))->property("text").toString(),
+    ASSERT_NE(TestSupport::findItem(card, QStringLiteral("cardTitle")), nullptr);
+    EXPECT_EQ(TestSupport::findItem(card, QStringLiteral("cardTitle"))->property("text").toString(), texts.claimTitle);
+    EXPECT_GT(TestSupport::findItem(card, QStringLiteral("verdictBadge"))->opacity(), 0.99);
+    EXPECT_EQ(TestSupport::findItem(card, QStringLiteral("verdictLabel"))->property("text").toString(),
               russian() ? QStringLiteral("Расхождение") : QStringLiteral("Mismatch"));
     shoot(QStringLiteral("03-first-card-verdict"));
 
@@ -292,8 +281,8 @@ TEST_P(InsightsScreens, TheInsightsPanelRevealsFollowsAndFlags)
     settle(1000ms);
     QQuickItem *newestCard = item(QStringLiteral("insightCard:") + newest.id.toString(QUuid::WithoutBraces));
     ASSERT_NE(newestCard, nullptr);
-    ASSERT_NE(find(newestCard, QStringLiteral("cardContent")), nullptr);
-    EXPECT_GT(find(newestCard, QStringLiteral("cardContent"))->opacity(), 0.99) << "the newest card has made its entrance";
+    ASSERT_NE(TestSupport::findItem(newestCard, QStringLiteral("cardContent")), nullptr);
+    EXPECT_GT(TestSupport::findItem(newestCard, QStringLiteral("cardContent"))->opacity(), 0.99) << "the newest card has made its entrance";
     auto *list = item(QStringLiteral("insightList"));
     ASSERT_NE(list, nullptr);
     auto atEnd = [&] {
@@ -377,7 +366,7 @@ TEST_P(InsightsScreens, TheInsightsPanelRevealsFollowsAndFlags)
     }
     QQuickItem *matchCard = item(matchName);
     ASSERT_NE(matchCard, nullptr);
-    EXPECT_EQ(find(matchCard, QStringLiteral("quoteText"))->property("text").toString(), texts.quote);
+    EXPECT_EQ(TestSupport::findItem(matchCard, QStringLiteral("quoteText"))->property("text").toString(), texts.quote);
     click(matchName, Qt::RightButton);
     settle(300ms);
     ASSERT_NE(item(QStringLiteral("copyQuoteItem")), nullptr);
@@ -416,7 +405,7 @@ TEST_P(InsightsScreens, ABlankQuoteOrClaimDetailDrawsNoQuoteBar)
             SCOPED_TRACE(cases[k].name);
             QQuickItem *card = item(QStringLiteral("insightCard:") + made.at(k).id.toString(QUuid::WithoutBraces));
             ASSERT_NE(card, nullptr);
-            EXPECT_EQ(find(card, block) != nullptr, cases[k].shown);
+            EXPECT_EQ(TestSupport::findItem(card, block) != nullptr, cases[k].shown);
         }
     };
 
@@ -480,7 +469,7 @@ TEST_P(InsightsScreens, ACardsPlainTextsAreSelectedByDraggingOverThem)
         {"citationLine", QStringLiteral("Transcript 05:40")},
     };
     for (const auto &t : texts_) {
-        QQuickItem *text = find(card, QString::fromUtf8(t.name));
+        QQuickItem *text = TestSupport::findItem(card, QString::fromUtf8(t.name));
         ASSERT_NE(text, nullptr) << t.name;
         EXPECT_EQ(text->property("text").toString(), t.text) << t.name;
         EXPECT_EQ(text->property("selectionLayer").value<QObject *>(), nullptr) << t.name << ": no selection layer before the pointer comes";
@@ -491,7 +480,7 @@ TEST_P(InsightsScreens, ACardsPlainTextsAreSelectedByDraggingOverThem)
     settle();
     for (const auto &t : texts_) {
         SCOPED_TRACE(t.name);
-        QQuickItem *text = find(card, QString::fromUtf8(t.name));
+        QQuickItem *text = TestSupport::findItem(card, QString::fromUtf8(t.name));
         auto *layer = qobject_cast<QQuickItem *>(text->property("selectionLayer").value<QObject *>());
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->property("text").toString(), t.text);
@@ -523,7 +512,7 @@ TEST_P(InsightsScreens, AScreenReaderReadsACardsWordsAndNotItsSymbols)
     QAccessibleInterface *read = QAccessible::queryAccessibleInterface(card);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->role(), QAccessible::ListItem);
-    QQuickItem *age = find(card, QStringLiteral("ageLabel"));
+    QQuickItem *age = TestSupport::findItem(card, QStringLiteral("ageLabel"));
     ASSERT_NE(age, nullptr);
     EXPECT_EQ(read->text(QAccessible::Name), texts.resumeTitle + QStringLiteral(", ") + age->property("text").toString());
 
@@ -539,7 +528,7 @@ TEST_P(InsightsScreens, AScreenReaderReadsACardsWordsAndNotItsSymbols)
         }
     };
     walk(read);
-    QQuickItem *verdict = find(card, QStringLiteral("verdictLabel"));
+    QQuickItem *verdict = TestSupport::findItem(card, QStringLiteral("verdictLabel"));
     ASSERT_NE(verdict, nullptr);
     EXPECT_TRUE(heard.contains(qMakePair(QAccessible::StaticText, verdict->property("text").toString())));
     EXPECT_TRUE(heard.contains(qMakePair(QAccessible::Button, QStringLiteral("Resume — Experience"))));
@@ -625,15 +614,15 @@ TEST_P(InsightsScreens, AnInsightInTheMainWindowAndTheFloatingPanelRevealsAndRes
                                                                   {"floating panel", floating->contentItem()}};
         for (const auto &[where, content] : windows) {
             SCOPED_TRACE(where);
-            QQuickItem *card = find(content, cardName);
+            QQuickItem *card = TestSupport::findItem(content, cardName);
             ASSERT_NE(card, nullptr);
-            EXPECT_EQ(find(card, QStringLiteral("workingTitle")), nullptr) << "the working title has given way";
-            QQuickItem *title = find(card, QStringLiteral("cardTitle"));
+            EXPECT_EQ(TestSupport::findItem(card, QStringLiteral("workingTitle")), nullptr) << "the working title has given way";
+            QQuickItem *title = TestSupport::findItem(card, QStringLiteral("cardTitle"));
             ASSERT_NE(title, nullptr);
             EXPECT_EQ(title->property("text").toString(), claim.title);
             EXPECT_GT(title->opacity(), 0.99);
             if (claim.verdict) {
-                QQuickItem *badge = find(card, QStringLiteral("verdictBadge"));
+                QQuickItem *badge = TestSupport::findItem(card, QStringLiteral("verdictBadge"));
                 ASSERT_NE(badge, nullptr);
                 EXPECT_GT(badge->opacity(), 0.99) << "the verdict is out";
             }
@@ -654,7 +643,7 @@ TEST_P(InsightsScreens, AnInsightInTheMainWindowAndTheFloatingPanelRevealsAndRes
         const QImage picture = window->grabWindow();
         QList<QImage> cards;
         for (const AIInsight &insight : std::as_const(shown)) {
-            QQuickItem *card = find(window->contentItem(), QStringLiteral("insightCard:") + insight.id.toString(QUuid::WithoutBraces));
+            QQuickItem *card = TestSupport::findItem(window->contentItem(), QStringLiteral("insightCard:") + insight.id.toString(QUuid::WithoutBraces));
             if (!card) {
                 cards.append(QImage());
                 continue;

@@ -6,6 +6,7 @@
 #include "../model/StoreFixture.h"
 #include "AnimationClock.h"
 #include "AwaitTask.h"
+#include "FindItem.h"
 #include "LiveSessionViewModel.h"
 #include "Motion.h"
 #include "QmlSmoke.h"
@@ -110,7 +111,7 @@ public:
     }
     [[nodiscard]] QQuickItem *item(const QString &name) const
     {
-        return m_window ? find(m_window->contentItem(), name) : nullptr;
+        return m_window ? TestSupport::findItem(m_window->contentItem(), name) : nullptr;
     }
     [[nodiscard]] bool shows(const QString &name) const { return item(name) != nullptr; }
     [[nodiscard]] QString text(const QString &name) const
@@ -151,18 +152,6 @@ public:
     }
 
 private:
-    static QQuickItem *find(QQuickItem *root, const QString &name)
-    {
-        if (!root || !root->isVisible())
-            return nullptr;
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems()) {
-            if (QQuickItem *found = find(child, name))
-                return found;
-        }
-        return nullptr;
-    }
 
     QQuickWindow *m_window;
 };

@@ -14,21 +14,9 @@ using ShellTest::InterfaceLanguage;
 
 namespace {
 
+using TestSupport::Among;
+using TestSupport::findItem;
 using TestSupport::VirtualAnimationDriver;
-
-/// The item named @p name under @p root, shown or not.
-QQuickItem *anyItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = anyItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 /// The main window's live interview view over @p session, 900 by 640.
 QObject *loadDetailView(TestSupport::QmlSmoke &smoke, LiveSessionViewModel &session)
@@ -309,7 +297,7 @@ TEST_F(LiveScreenMotion, ATranscriptRowRisesIntoPlaceOnlyWhereItIsSeen)
         live.upsert(LiveSegment{id, QStringLiteral("candidate"), QStringLiteral("We moved invoices to an event log."),
                                 n * 6000.0, n * 6000.0 + 4000, 0.9, true});
         screen.settle();
-        QQuickItem *bubble = anyItem(smoke.window()->contentItem(), QStringLiteral("bubble:") + id);
+        QQuickItem *bubble = findItem(smoke.window()->contentItem(), QStringLiteral("bubble:") + id, Among::All);
         ASSERT_NE(bubble, nullptr);
         // Animations stand still until the driver moves: a rising row is at its start.
         EXPECT_EQ(bubble->property("rise").toDouble() < 1.0, c.rises);
@@ -335,7 +323,7 @@ TEST_F(LiveScreenMotion, TheHiddenTranscriptWaitsAndShowsTheNewestRowWhenOpened)
     WindowDriver screen(smoke.window());
     session->setSelectedTab(int(InterviewCoordinator::DetailTab::Insights));
     screen.settle();
-    QQuickItem *list = anyItem(smoke.window()->contentItem(), QStringLiteral("transcriptList"));
+    QQuickItem *list = findItem(smoke.window()->contentItem(), QStringLiteral("transcriptList"), Among::All);
     ASSERT_NE(list, nullptr);
     const double restingY = list->property("contentY").toDouble();
     LiveSegmentListModel &live = *coordinator->liveSegmentModel();
@@ -347,7 +335,7 @@ TEST_F(LiveScreenMotion, TheHiddenTranscriptWaitsAndShowsTheNewestRowWhenOpened)
         screen.settle();
     }
     EXPECT_EQ(list->property("contentY").toDouble(), restingY) << "the hidden transcript stands still";
-    EXPECT_EQ(anyItem(list, QStringLiteral("bubble:L39")), nullptr) << "nor makes the rows it would scroll to";
+    EXPECT_EQ(findItem(list, QStringLiteral("bubble:L39"), Among::All), nullptr) << "nor makes the rows it would scroll to";
 
     session->setSelectedTab(int(InterviewCoordinator::DetailTab::Transcript));
     screen.settle();

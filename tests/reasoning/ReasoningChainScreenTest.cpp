@@ -6,6 +6,7 @@
 #include "ReasoningFixture.h"
 
 #include "AwaitTask.h"
+#include "FindItem.h"
 #include "QmlSmoke.h"
 #include "ReasoningChainModel.h"
 #include "TestPaths.h"
@@ -24,6 +25,8 @@ using namespace ReasoningTest;
 
 namespace {
 
+using TestSupport::Among;
+using TestSupport::findItem;
 using TestSupport::VirtualAnimationDriver;
 
 struct Texts
@@ -107,18 +110,6 @@ protected:
         smoke.renderFrames(1);
         EXPECT_FALSE(smoke.saveScreenshot(QStringLiteral("reasoning-%1-%2").arg(name, GetParam())).isEmpty()) << qPrintable(name);
     }
-    static QQuickItem *find(QQuickItem *root, const QString &name)
-    {
-        if (!root)
-            return nullptr;
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems()) {
-            if (QQuickItem *hit = find(child, name))
-                return hit;
-        }
-        return nullptr;
-    }
 
     VirtualAnimationDriver driver{time};
     double m_origin = 0;
@@ -142,11 +133,11 @@ TEST_P(ChainScreen, AStoredInsightsReasoningPlaysOnceAndThenRests)
                                 {{QStringLiteral("steps"), stepsJson.toVariantList()}});
     ASSERT_NE(stage, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     auto *root = qobject_cast<QQuickItem *>(stage);
-    QQuickItem *chainItem = find(root, QStringLiteral("chain"));
+    QQuickItem *chainItem = findItem(root, QStringLiteral("chain"), Among::All);
     ASSERT_NE(chainItem, nullptr);
     auto *chain = chainItem->property("chain").value<ReasoningChainModel *>();
     ASSERT_NE(chain, nullptr);
-    auto row = [&](int i) { return find(root, QStringLiteral("step:") + steps.at(i).id.toString(QUuid::WithoutBraces)); };
+    auto row = [&](int i) { return findItem(root, QStringLiteral("step:") + steps.at(i).id.toString(QUuid::WithoutBraces), Among::All); };
     auto shown = [&](QQuickItem *item) { return item && item->isVisible() && item->opacity() > 0.99; };
 
     // Nothing during the lead-in; the listening step at 0.6 s, whole at once.
@@ -154,16 +145,16 @@ TEST_P(ChainScreen, AStoredInsightsReasoningPlaysOnceAndThenRests)
     EXPECT_EQ(chain->visibleCount(), 0);
     playTo(1.0);
     ASSERT_EQ(chain->visibleCount(), 1);
-    EXPECT_TRUE(shown(find(row(0), QStringLiteral("listeningLabel"))));
+    EXPECT_TRUE(shown(findItem(row(0), QStringLiteral("listeningLabel"), Among::All)));
     shoot(smoke, QStringLiteral("01-listening"));
 
     // The claim at 2.2 s: its thinking phrase until 3.0 s, then the label and the detail stream.
     playTo(2.6);
     ASSERT_EQ(chain->visibleCount(), 2);
-    EXPECT_TRUE(shown(find(row(1), QStringLiteral("thinkingPhrase"))));
+    EXPECT_TRUE(shown(findItem(row(1), QStringLiteral("thinkingPhrase"), Among::All)));
     shoot(smoke, QStringLiteral("02-claim-thinking"));
     playTo(3.45);
-    QQuickItem *detail = find(find(row(1), QStringLiteral("streamingDetail")), QStringLiteral("detailText"));
+    QQuickItem *detail = findItem(findItem(row(1), QStringLiteral("streamingDetail"), Among::All), QStringLiteral("detailText"), Among::All);
     ASSERT_NE(detail, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     const QString partial = detail->property("text").toString();
     EXPECT_FALSE(partial.isEmpty());
@@ -174,15 +165,15 @@ TEST_P(ChainScreen, AStoredInsightsReasoningPlaysOnceAndThenRests)
     // and costs no frames meanwhile, then shimmers.
     playTo(5.2);
     ASSERT_EQ(chain->visibleCount(), 3);
-    EXPECT_TRUE(shown(find(row(2), QStringLiteral("thinkingPhrase"))));
-    QQuickItem *reasoningShimmer = find(row(2), QStringLiteral("reasoningShimmer"));
+    EXPECT_TRUE(shown(findItem(row(2), QStringLiteral("thinkingPhrase"), Among::All)));
+    QQuickItem *reasoningShimmer = findItem(row(2), QStringLiteral("reasoningShimmer"), Among::All);
     ASSERT_NE(reasoningShimmer, nullptr);
     EXPECT_FALSE(reasoningShimmer->property("animating").toBool()) << "the hidden line stands still";
     shoot(smoke, QStringLiteral("04-crossref-thinking"));
     playTo(7.0);
     EXPECT_TRUE(reasoningShimmer->property("animating").toBool()) << "the active step's reasoning line shimmers";
     EXPECT_TRUE(clock.isRunning());
-    EXPECT_TRUE(find(row(2), QStringLiteral("citation:Resume — Experience"))->opacity() > 0.99);
+    EXPECT_TRUE(findItem(row(2), QStringLiteral("citation:Resume — Experience"), Among::All)->opacity() > 0.99);
     shoot(smoke, QStringLiteral("05-crossref-revealed"));
 
     // The verdict at 7.8 s; its label and the released verdict at 9.6 s.
@@ -200,7 +191,7 @@ TEST_P(ChainScreen, AStoredInsightsReasoningPlaysOnceAndThenRests)
     EXPECT_TRUE(chain->chainComplete());
     EXPECT_FALSE(shown(row(0)));
     EXPECT_FALSE(shown(row(2)));
-    QQuickItem *expand = find(root, QStringLiteral("expandSteps"));
+    QQuickItem *expand = findItem(root, QStringLiteral("expandSteps"), Among::All);
     ASSERT_TRUE(shown(expand));
     EXPECT_EQ(expand->property("text").toString(), russian ? QStringLiteral("Показать ещё 2 шага") : QStringLiteral("Show 2 more steps"));
     EXPECT_FALSE(clock.isRunning()) << "a chain at rest asks for no frames";
@@ -214,11 +205,11 @@ TEST_P(ChainScreen, AStoredInsightsReasoningPlaysOnceAndThenRests)
     EXPECT_TRUE(chain->expanded());
     EXPECT_TRUE(shown(row(0)));
     EXPECT_TRUE(shown(row(2)));
-    EXPECT_TRUE(shown(find(root, QStringLiteral("collapseSteps"))));
+    EXPECT_TRUE(shown(findItem(root, QStringLiteral("collapseSteps"), Among::All)));
     shoot(smoke, QStringLiteral("09-expanded"));
 
     // A citation's popover opens by keyboard: Tab to the pill, then Space.
-    QQuickItem *pill = find(row(2), QStringLiteral("citation:Resume — Experience"));
+    QQuickItem *pill = findItem(row(2), QStringLiteral("citation:Resume — Experience"), Among::All);
     ASSERT_NE(pill, nullptr);
     for (int k = 0; k < 20 && !pill->hasActiveFocus(); ++k)
         QTest::keyClick(smoke.window(), Qt::Key_Tab);
@@ -241,7 +232,7 @@ TEST_P(ChainScreen, AStoredInsightsReasoningPlaysOnceAndThenRests)
     click(pill);
     playTo(16.4);
     EXPECT_FALSE(pill->property("popoverOpen").toBool());
-    QQuickItem *bare = find(row(2), QStringLiteral("citation:LinkedIn profile"));
+    QQuickItem *bare = findItem(row(2), QStringLiteral("citation:LinkedIn profile"), Among::All);
     ASSERT_NE(bare, nullptr);
     click(bare);
     playTo(16.6);
@@ -252,7 +243,7 @@ TEST_P(ChainScreen, AStoredInsightsReasoningPlaysOnceAndThenRests)
     playTo(17.0);
     root->setProperty("showChain", true);
     playTo(17.1);
-    chainItem = find(root, QStringLiteral("chain"));
+    chainItem = findItem(root, QStringLiteral("chain"), Among::All);
     ASSERT_NE(chainItem, nullptr);
     chain = chainItem->property("chain").value<ReasoningChainModel *>();
     EXPECT_TRUE(chain->chainComplete());
@@ -260,11 +251,11 @@ TEST_P(ChainScreen, AStoredInsightsReasoningPlaysOnceAndThenRests)
     EXPECT_EQ(root->property("verdicts").toInt(), 2);
     playTo(30.0);
     EXPECT_EQ(root->property("stepsRevealed").toInt(), 4) << "a chain shown again adds no step";
-    QQuickItem *staticDetail = find(row(1), QStringLiteral("staticDetail"));
+    QQuickItem *staticDetail = findItem(row(1), QStringLiteral("staticDetail"), Among::All);
     ASSERT_NE(staticDetail, nullptr);
     EXPECT_TRUE(shown(staticDetail));
-    EXPECT_FALSE(find(row(1), QStringLiteral("streamingDetail"))->isVisible());
-    EXPECT_EQ(find(staticDetail, QStringLiteral("detailText"))->property("text").toString(), textsFor(russian).claimDetail);
+    EXPECT_FALSE(findItem(row(1), QStringLiteral("streamingDetail"), Among::All)->isVisible());
+    EXPECT_EQ(findItem(staticDetail, QStringLiteral("detailText"), Among::All)->property("text").toString(), textsFor(russian).claimDetail);
     EXPECT_FALSE(clock.isRunning());
     shoot(smoke, QStringLiteral("11-built-again"));
 
@@ -298,12 +289,12 @@ TEST_P(ChainScreen, ADetailWithNothingToStreamShowsWithoutABindingLoop)
         playTo(12.0);
         EXPECT_EQ(root->property("verdicts").toInt(), 1);
         for (const AgentStep &s : steps) {
-            QQuickItem *row = find(root, QStringLiteral("step:") + s.id.toString(QUuid::WithoutBraces));
+            QQuickItem *row = findItem(root, QStringLiteral("step:") + s.id.toString(QUuid::WithoutBraces), Among::All);
             ASSERT_NE(row, nullptr);
-            QQuickItem *staticDetail = find(row, QStringLiteral("staticDetail"));
+            QQuickItem *staticDetail = findItem(row, QStringLiteral("staticDetail"), Among::All);
             ASSERT_NE(staticDetail, nullptr) << "the detail shows, complete";
-            EXPECT_EQ(find(staticDetail, QStringLiteral("detailText"))->property("text").toString(), s.detail.value_or(QString()));
-            EXPECT_FALSE(find(row, QStringLiteral("streamingDetail"))->isVisible());
+            EXPECT_EQ(findItem(staticDetail, QStringLiteral("detailText"), Among::All)->property("text").toString(), s.detail.value_or(QString()));
+            EXPECT_FALSE(findItem(row, QStringLiteral("streamingDetail"), Among::All)->isVisible());
         }
         if (!still)
             shoot(smoke, QStringLiteral("12-empty-details"));
@@ -370,7 +361,7 @@ TEST_P(ChainScreen, EachNewWordOfAStreamedLabelFadesIn)
     item->setParentItem(window.contentItem());
     window.show();
     TestSupport::drawFrames(&window, 2);
-    QQuickItem *streamed = find(item, QStringLiteral("streamedLabel"));
+    QQuickItem *streamed = findItem(item, QStringLiteral("streamedLabel"), Among::All);
     ASSERT_NE(streamed, nullptr);
 
     // How dark the darkest pixel is over the characters [from, to) of the shown text.

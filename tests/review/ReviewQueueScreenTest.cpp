@@ -7,6 +7,7 @@
 #include "../app/DashboardFixture.h"
 #include "../app/ShellScreenDriver.h"
 
+#include "FindItem.h"
 #include "ReviewQueueModel.h"
 #include "ScopedRecordLists.h"
 #include "WorkspaceNavigation.h"
@@ -59,18 +60,7 @@ protected:
     QQuickItem *inCard(int row, const QString &name) const
     {
         QQuickItem *card = screen->item(QStringLiteral("reviewCard%1").arg(row));
-        return card ? findVisible(card, name) : nullptr;
-    }
-    static QQuickItem *findVisible(QQuickItem *root, const QString &name)
-    {
-        if (!root || !root->isVisible())
-            return nullptr;
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = findVisible(child, name))
-                return found;
-        return nullptr;
+        return card ? TestSupport::findItem(card, name) : nullptr;
     }
     void clickAt(QQuickItem *item)
     {

@@ -8,6 +8,7 @@
 #include "app/ShellScreenDriver.h"
 
 #include "FakeOpenAI.h"
+#include "FindItem.h"
 #include "Motion.h"
 #include "NewJobPostingViewModel.h"
 #include "QmlSmoke.h"
@@ -28,19 +29,7 @@ namespace {
 const QUrl kSkillEditor(QStringLiteral("qrc:/VELQ/Roles/RoleSkillEditor.qml"));
 const QUrl kSheet(QStringLiteral("qrc:/VELQ/Roles/NewJobPostingSheet.qml"));
 
-QQuickItem *namedIn(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = namedIn(child, name))
-            return found;
-    return nullptr;
-}
-
-QQuickItem *named(QQuickWindow *window, const QString &name) { return namedIn(window->contentItem(), name); }
+QQuickItem *named(QQuickWindow *window, const QString &name) { return TestSupport::findItem(window->contentItem(), name, TestSupport::Among::All); }
 
 void clickCentre(QQuickWindow *window, QQuickItem *item)
 {

@@ -9,6 +9,7 @@
 #include "AwaitTask.h"
 #include "FakeGemini.h"
 #include "FakeOpenAI.h"
+#include "FindItem.h"
 #include "QmlSmoke.h"
 #include "ScopedConfiguration.h"
 #include "SuggestionsPanelModel.h"
@@ -113,17 +114,6 @@ protected:
         screen->settle();
     }
     static qreal centreY(QQuickItem *item) { return item->mapToScene(QPointF(0, item->height() / 2)).y(); }
-    static QQuickItem *inside(QQuickItem *root, const QString &name)
-    {
-        if (!root || !root->isVisible())
-            return nullptr;
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = inside(child, name))
-                return found;
-        return nullptr;
-    }
     void rightClick(QQuickItem *item)
     {
         const QPointF at = item->mapToScene(QPointF(item->width() - 4, 4));
@@ -173,26 +163,26 @@ TEST_P(SuggestionsPanelScreen, StepsAreWorkedThroughAndABriefingAskedFor)
     QQuickItem *first = screen->item(QStringLiteral("suggestionStep0"));
     QQuickItem *second = screen->item(QStringLiteral("suggestionStep1"));
     ASSERT_TRUE(first && second);
-    EXPECT_FALSE(inside(first, QStringLiteral("stepUpperLine"))) << "the first step has no line above";
-    EXPECT_TRUE(inside(second, QStringLiteral("stepUpperLine")));
-    EXPECT_TRUE(inside(screen->item(QStringLiteral("suggestionStep4")), QStringLiteral("stepLowerLine")))
+    EXPECT_FALSE(TestSupport::findItem(first, QStringLiteral("stepUpperLine"))) << "the first step has no line above";
+    EXPECT_TRUE(TestSupport::findItem(second, QStringLiteral("stepUpperLine")));
+    EXPECT_TRUE(TestSupport::findItem(screen->item(QStringLiteral("suggestionStep4")), QStringLiteral("stepLowerLine")))
         << "the last step's line goes on to the briefing's node";
     for (QQuickItem *step : {first, second}) {
-        EXPECT_NEAR(centreY(inside(step, QStringLiteral("stepNode"))), centreY(inside(step, QStringLiteral("stepTitleLine"))), 0.5);
+        EXPECT_NEAR(centreY(TestSupport::findItem(step, QStringLiteral("stepNode"))), centreY(TestSupport::findItem(step, QStringLiteral("stepTitleLine"))), 0.5);
     }
-    EXPECT_EQ(inside(first, QStringLiteral("stepLeadIn"))->property("text").toString(),
+    EXPECT_EQ(TestSupport::findItem(first, QStringLiteral("stepLeadIn"))->property("text").toString(),
               ru ? QStringLiteral("Связаться: ") : QStringLiteral("Follow up with "));
-    EXPECT_EQ(inside(first, QStringLiteral("stepUrgency"))->property("text").toString(),
+    EXPECT_EQ(TestSupport::findItem(first, QStringLiteral("stepUrgency"))->property("text").toString(),
               ru ? QStringLiteral("Высокая") : QStringLiteral("High"));
-    EXPECT_FALSE(inside(screen->item(QStringLiteral("suggestionStep2")), QStringLiteral("stepScoreBadge")))
+    EXPECT_FALSE(TestSupport::findItem(screen->item(QStringLiteral("suggestionStep2")), QStringLiteral("stepScoreBadge")))
         << "no score, no badge";
-    EXPECT_FALSE(inside(screen->item(QStringLiteral("suggestionStep4")), QStringLiteral("stepSecondary")))
+    EXPECT_FALSE(TestSupport::findItem(screen->item(QStringLiteral("suggestionStep4")), QStringLiteral("stepSecondary")))
         << "no second action, no second button";
     screen->shoot(QStringLiteral("suggestion-idle"), language);
 
     // The buttons and the link by mouse.
     auto clickIn = [&](QQuickItem *step, const char *name) {
-        QQuickItem *item = inside(step, QString::fromLatin1(name));
+        QQuickItem *item = TestSupport::findItem(step, QString::fromLatin1(name));
         ASSERT_TRUE(item) << name;
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(smoke->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());

@@ -5,6 +5,7 @@
 #include "../app/DashboardFixture.h"
 #include "../app/ShellScreenDriver.h"
 
+#include "FindItem.h"
 #include "ScopedRecordLists.h"
 #include "Theme.h"
 #include "WorkspaceNavigation.h"
@@ -51,17 +52,6 @@ protected:
         r.skillMatches = {SkillMatch{skill, true, confidence, {}, {}}};
         c->setMatchDetails(r);
         return c;
-    }
-    static QQuickItem *findVisible(QQuickItem *root, const QString &name)
-    {
-        if (!root || !root->isVisible())
-            return nullptr;
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = findVisible(child, name))
-                return found;
-        return nullptr;
     }
     void frames()
     {
@@ -137,7 +127,7 @@ Column {
     frames();
 
     // Tab to the first row, Return opens its popover at once.
-    QQuickItem *goRow = findVisible(root, QStringLiteral("goRow"));
+    QQuickItem *goRow = TestSupport::findItem(root, QStringLiteral("goRow"));
     ASSERT_TRUE(goRow);
     goRow->forceActiveFocus();
     QTest::keyClick(window.get(), Qt::Key_Return);
@@ -150,13 +140,13 @@ Column {
     }));
     auto *content = popover->property("contentItem").value<QQuickItem *>();
     ASSERT_TRUE(content);
-    EXPECT_TRUE(findVisible(content, QStringLiteral("strongCandidate0")));
-    EXPECT_TRUE(findVisible(content, QStringLiteral("strongCandidate1")));
-    EXPECT_FALSE(findVisible(content, QStringLiteral("strongCandidate2")));
-    EXPECT_TRUE(findVisible(content, QStringLiteral("connectionsDivider")));
-    EXPECT_TRUE(findVisible(content, QStringLiteral("requiringPosting1")));
-    EXPECT_FALSE(findVisible(content, QStringLiteral("noConnectionsNote")));
-    QQuickItem *compare = findVisible(content, QStringLiteral("compareCandidatesButton"));
+    EXPECT_TRUE(TestSupport::findItem(content, QStringLiteral("strongCandidate0")));
+    EXPECT_TRUE(TestSupport::findItem(content, QStringLiteral("strongCandidate1")));
+    EXPECT_FALSE(TestSupport::findItem(content, QStringLiteral("strongCandidate2")));
+    EXPECT_TRUE(TestSupport::findItem(content, QStringLiteral("connectionsDivider")));
+    EXPECT_TRUE(TestSupport::findItem(content, QStringLiteral("requiringPosting1")));
+    EXPECT_FALSE(TestSupport::findItem(content, QStringLiteral("noConnectionsNote")));
+    QQuickItem *compare = TestSupport::findItem(content, QStringLiteral("compareCandidatesButton"));
     ASSERT_TRUE(compare);
     EXPECT_EQ(compare->property("text").toString(),
               language == QLatin1String("ru") ? QStringLiteral("Сравнить 3 кандидатов") : QStringLiteral("Compare 3 Candidates"));
@@ -167,7 +157,7 @@ Column {
     }
 
     // The most confident first: Linus; chosen by mouse, reported once the popover is closed.
-    QQuickItem *first = findVisible(content, QStringLiteral("strongCandidate0"));
+    QQuickItem *first = TestSupport::findItem(content, QStringLiteral("strongCandidate0"));
     ASSERT_TRUE(first);
     QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
                       first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint());
@@ -179,7 +169,7 @@ Column {
     EXPECT_FALSE(popover->property("opened").toBool());
 
     // A skill nobody holds: the header and the note only.
-    QQuickItem *cobolRow = findVisible(root, QStringLiteral("cobolRow"));
+    QQuickItem *cobolRow = TestSupport::findItem(root, QStringLiteral("cobolRow"));
     ASSERT_TRUE(cobolRow);
     cobolRow->forceActiveFocus();
     QTest::keyClick(window.get(), Qt::Key_Space);
@@ -190,8 +180,8 @@ Column {
         return empty->property("opened").toBool();
     }));
     auto *emptyContent = empty->property("contentItem").value<QQuickItem *>();
-    EXPECT_TRUE(findVisible(emptyContent, QStringLiteral("noConnectionsNote")));
-    EXPECT_FALSE(findVisible(emptyContent, QStringLiteral("compareCandidatesButton")));
+    EXPECT_TRUE(TestSupport::findItem(emptyContent, QStringLiteral("noConnectionsNote")));
+    EXPECT_FALSE(TestSupport::findItem(emptyContent, QStringLiteral("compareCandidatesButton")));
     EXPECT_TRUE(smoke->warnings().isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
 }
 
