@@ -111,6 +111,14 @@ function(velq_add_view_module target)
   )
   set_target_properties(${target} PROPERTIES VELQ_VIEW_FLOOR ${_floor} VELQ_VIEW_URI ${ARG_URI}
                                              VELQ_VIEW_USES "${_uses}")
+  # Qt makes helper libraries for each module: its plugin's import, its resources and its
+  # compiled QML. None holds a class of ours, yet each inherited a moc pass and an empty
+  # file to compile for it: four per module, a minute of a two-core cold build in all.
+  get_directory_property(_targets BUILDSYSTEM_TARGETS)
+  list(FILTER _targets INCLUDE REGEX "^${target}(plugin_init|_qmlcache|_resources_[0-9]+)$")
+  if(_targets)
+    set_target_properties(${_targets} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  endif()
   # The sanitizer build runs QML from its byte code: compiling the ahead-of-time C++ that
   # qmlcachegen otherwise writes for every binding took a sixth of that build's compile time,
   # instrumented, for code the tests run the same through the byte code. Other builds keep it.
