@@ -148,7 +148,6 @@ private:
         return found;
     }
 
-
     TestSupport::QmlSmoke &m_smoke;
 };
 

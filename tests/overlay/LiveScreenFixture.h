@@ -152,6 +152,5 @@ public:
     }
 
 private:
-
     QQuickWindow *m_window;
 };
