@@ -81,7 +81,7 @@ struct ListWorkspace
         addInterviews(context, kInterviews, now);
         context.save();
         FetchDescriptor<Interview> all;
-        all.sortBy = [](const Interview &a, const Interview &b) { return a.createdAt() > b.createdAt(); };
+        all.sortByKey([](const Interview &r) { return newestFirst(r.createdAt()); });
         query = LiveQueryModel::create(context, all);
     }
     ~ListWorkspace() { delete query; }

@@ -85,7 +85,7 @@ FetchDescriptor<Interview> queryScopedInterviews(const WorkspaceScope &scope)
 {
     FetchDescriptor<Interview> d;
     d.predicate = [scope](const Interview &r) { return scope.contains(r); };
-    d.sortBy = [](const Interview &a, const Interview &b) { return a.createdAt() > b.createdAt(); };
+    d.sortByKey([](const Interview &r) { return newestFirst(r.createdAt()); });
     return d;
 }
 

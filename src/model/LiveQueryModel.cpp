@@ -4,18 +4,31 @@
 #include <algorithm>
 
 LiveQueryModel::LiveQueryModel(ModelContext &context, const EntityDescription &entity, Predicate predicate,
-                               LessThan lessThan, QObject *parent, const QList<PersistentModel *> *among)
+                               LessThan lessThan, QObject *parent, const QList<PersistentModel *> *among,
+                               SortKey sortKey)
     : QAbstractListModel(parent)
     , m_context(&context)
     , m_entity(&entity)
     , m_predicate(std::move(predicate))
     , m_lessThan(std::move(lessThan))
+    , m_sortKey(std::move(sortKey))
 {
+    // Each record is read once here: its sort key comes with its evaluation.
+    std::vector<qint64> keys;
     for (PersistentModel *record : among ? *among : context.registeredModels(entity)) {
-        if (&record->entity() == &entity && evaluate(*record))
+        qint64 key = 0;
+        if (&record->entity() == &entity && evaluate(*record, &key)) {
             m_rows.append(record);
+            if (m_sortKey)
+                keys.push_back(key);
+        }
     }
-    std::stable_sort(m_rows.begin(), m_rows.end(), [this](const PersistentModel *a, const PersistentModel *b) { return before(a, b); });
+    const std::vector<int> order = sortedPositions(m_rows, std::move(keys));
+    QList<PersistentModel *> sorted;
+    sorted.reserve(m_rows.size());
+    for (const int row : order)
+        sorted.append(m_rows.at(row));
+    m_rows = std::move(sorted);
     connect(&context, &ModelContext::didChange, this, &LiveQueryModel::apply);
 }
 
@@ -42,7 +55,7 @@ QHash<int, QByteArray> LiveQueryModel::roleNames() const
     return {{RecordRole, QByteArrayLiteral("record")}, {IdRole, QByteArrayLiteral("persistentId")}};
 }
 
-bool LiveQueryModel::evaluate(const PersistentModel &record)
+bool LiveQueryModel::evaluate(const PersistentModel &record, qint64 *key)
 {
     const qint64 id = record.persistentModelID().rowId;
     forget(id);
@@ -55,7 +68,12 @@ bool LiveQueryModel::evaluate(const PersistentModel &record)
         kept = !m_predicate || m_predicate(record);
         // A comparator reads the same values of both sides: comparing the record with
         // itself shows which records its place depends on.
-        if (m_lessThan)
+        if (m_sortKey) {
+            const qint64 k = m_sortKey(record);
+            if (key)
+                *key = k;
+        }
+        else if (m_lessThan)
             (void)m_lessThan(record, record);
         for (const PersistentModel *other : scope.reads()) {
             const PersistentIdentifier otherId = other->persistentModelID();
@@ -95,6 +113,40 @@ bool LiveQueryModel::before(const PersistentModel *a, const PersistentModel *b) 
             return false;
     }
     return a->persistentModelID().rowId < b->persistentModelID().rowId;
+}
+
+std::vector<int> LiveQueryModel::sortedPositions(const QList<PersistentModel *> &records, std::vector<qint64> keys) const
+{
+    std::vector<int> order(static_cast<std::size_t>(records.size()));
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    if (!m_sortKey) {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return before(records.at(a), records.at(b)); });
+        return order;
+    }
+    // Each record read once, in its own order; the sort then runs over the numbers alone.
+    if (keys.size() != order.size()) {
+        keys.clear();
+        keys.reserve(order.size());
+        for (const PersistentModel *record : records)
+            keys.push_back(m_sortKey(*record));
+    }
+    struct Place
+    {
+        qint64 key;
+        qint64 rowId;
+        int position;
+    };
+    std::vector<Place> places;
+    places.reserve(order.size());
+    for (int i = 0; i < static_cast<int>(order.size()); ++i)
+        places.push_back({keys[static_cast<std::size_t>(i)], records.at(i)->persistentModelID().rowId, i});
+    std::sort(places.begin(), places.end(), [](const Place &a, const Place &b) {
+        return a.key != b.key ? a.key < b.key : a.rowId < b.rowId;
+    });
+    for (std::size_t i = 0; i < places.size(); ++i)
+        order[i] = places[i].position;
+    return order;
 }
 
 int LiveQueryModel::insertionRow(const PersistentModel *record) const
@@ -151,11 +203,7 @@ void LiveQueryModel::restoreOrder()
     const auto at = [](auto &v, int i) -> auto & { return v[static_cast<std::size_t>(i)]; };
 
     // Each row's rank in the sort order, and the row of each rank.
-    std::vector<int> rowOfRank(static_cast<std::size_t>(n));
-    for (int row = 0; row < n; ++row)
-        at(rowOfRank, row) = row;
-    std::stable_sort(rowOfRank.begin(), rowOfRank.end(),
-                     [this](int a, int b) { return before(m_rows.at(a), m_rows.at(b)); });
+    const std::vector<int> rowOfRank = sortedPositions(m_rows);
     std::vector<int> ranks(static_cast<std::size_t>(n));
     for (int rank = 0; rank < n; ++rank)
         at(ranks, at(rowOfRank, rank)) = rank;

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 /// @brief A list model over a live query: the records of one class that a predicate
 /// keeps, in a sort order. Each change set of the context is applied as row insertions,
@@ -29,17 +30,20 @@ public:
 
     using Predicate = std::function<bool(const PersistentModel &)>;
     using LessThan = std::function<bool(const PersistentModel &, const PersistentModel &)>;
+    /// The order of @p LessThan as one number per record, smallest first; may be empty.
+    using SortKey = std::function<qint64(const PersistentModel &)>;
 
     /// Looks first at @p among when given, else at every record of the class.
     LiveQueryModel(ModelContext &context, const EntityDescription &entity, Predicate predicate, LessThan lessThan,
-                   QObject *parent = nullptr, const QList<PersistentModel *> *among = nullptr);
+                   QObject *parent = nullptr, const QList<PersistentModel *> *among = nullptr, SortKey sortKey = {});
 
     /// @return a model over the records of class @p T that @p descriptor selects (its limit
     /// is not applied to live queries).
     template<typename T>
     static LiveQueryModel *create(ModelContext &context, const FetchDescriptor<T> &descriptor, QObject *parent = nullptr)
     {
-        return new LiveQueryModel(context, T::entity(), predicate(descriptor), lessThan(descriptor), parent);
+        return new LiveQueryModel(context, T::entity(), predicate(descriptor), lessThan(descriptor), parent, nullptr,
+                                  sortKey(descriptor));
     }
 
     /// @return a model like create(), that looks at first only at @p among: every record the
@@ -51,7 +55,8 @@ public:
                                        QObject *parent = nullptr)
     {
         const QList<PersistentModel *> records(among.cbegin(), among.cend());
-        return new LiveQueryModel(context, T::entity(), predicate(descriptor), lessThan(descriptor), parent, &records);
+        return new LiveQueryModel(context, T::entity(), predicate(descriptor), lessThan(descriptor), parent, &records,
+                                  sortKey(descriptor));
     }
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
@@ -83,13 +88,27 @@ private:
         };
     }
 
+    template<typename T>
+    static SortKey sortKey(const FetchDescriptor<T> &descriptor)
+    {
+        if (!descriptor.sortKey)
+            return {};
+        return [k = descriptor.sortKey](const PersistentModel &m) { return k(static_cast<const T &>(m)); };
+    }
+
     void apply(const ChangeSet &changes);
     /// @return whether the query keeps @p record, noting the other records that the
-    /// predicate and the sort order read for it.
-    [[nodiscard]] bool evaluate(const PersistentModel &record);
+    /// predicate and the sort order read for it; its sort key into @p key when the order
+    /// has keys.
+    [[nodiscard]] bool evaluate(const PersistentModel &record, qint64 *key = nullptr);
     void forget(qint64 rowId);
     [[nodiscard]] bool before(const PersistentModel *a, const PersistentModel *b) const;
     [[nodiscard]] int insertionRow(const PersistentModel *record) const;
+    /// @return the positions 0…n-1 of @p records in the sort order (the rank of each, in
+    /// order): by their @p keys when the order has keys (taken here when not given), else
+    /// by comparing records.
+    [[nodiscard]] std::vector<int> sortedPositions(const QList<PersistentModel *> &records,
+                                                   std::vector<qint64> keys = {}) const;
     /// Moves rows, as few as it can, until they are in the sort order.
     void restoreOrder();
 
@@ -97,6 +116,7 @@ private:
     const EntityDescription *m_entity;
     Predicate m_predicate;
     LessThan m_lessThan;
+    SortKey m_sortKey;
     QList<PersistentModel *> m_rows;
     /// Per record of the class: the other records its last evaluation read; and the reverse.
     QHash<qint64, QList<PersistentIdentifier>> m_readsOf;

@@ -79,7 +79,16 @@ public:
             if (!descriptor.predicate || descriptor.predicate(*t))
                 out.append(t);
         }
-        if (descriptor.sortBy) {
+        if (descriptor.sortKey) {
+            // Each record read once for its place; records of one key stay in row order.
+            std::vector<std::pair<qint64, T *>> keyed;
+            keyed.reserve(static_cast<std::size_t>(out.size()));
+            for (T *t : std::as_const(out))
+                keyed.emplace_back(descriptor.sortKey(*t), t);
+            std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            for (std::size_t i = 0; i < keyed.size(); ++i)
+                out[static_cast<qsizetype>(i)] = keyed[i].second;
+        } else if (descriptor.sortBy) {
             std::stable_sort(out.begin(), out.end(), [&](const T *a, const T *b) { return descriptor.sortBy(*a, *b); });
         }
         if (descriptor.fetchLimit >= 0 && out.size() > descriptor.fetchLimit)

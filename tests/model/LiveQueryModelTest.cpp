@@ -218,6 +218,55 @@ TEST_F(LiveQuery, AViewFollowingTheSignalsAloneKeepsTheRowsThroughManyChangesAtO
     EXPECT_TRUE(resets.isEmpty());
 }
 
+// A query ordered by one number per record (the workspace's lists: newest first) puts its
+// rows where the same order written as a comparison puts them, ties and dates never set
+// included, when it is made and after many dates change in one turn; so does a fetch.
+TEST_F(LiveQuery, AnOrderByKeyKeepsTheRowsOfTheSameOrderByComparison)
+{
+    QRandomGenerator random(0x5EED);
+    const QDateTime start = time.now();
+    // Few distinct dates, so that many rows tie; a fifth never scheduled.
+    const auto randomDate = [&]() -> std::optional<QDateTime> {
+        const int pick = random.bounded(10);
+        return pick < 2 ? std::nullopt : std::optional(start.addDays(pick));
+    };
+    QList<Interview *> all;
+    for (int i = 0; i < 120; ++i) {
+        all.append(newInterview(QStringLiteral("N%1").arg(i)));
+        all.last()->setScheduledAt(randomDate());
+    }
+    QCoreApplication::processEvents();
+    const auto when = [](const Interview &i) { return i.scheduledAt().value_or(QDateTime()); };
+    FetchDescriptor<Interview> byKey;
+    byKey.sortByKey([when](const Interview &i) { return newestFirst(when(i)); });
+    FetchDescriptor<Interview> byComparison;
+    byComparison.sortBy = [when](const Interview &a, const Interview &b) {
+        // Later first; a date never set after every date.
+        return when(a).isValid() && (!when(b).isValid() || when(a) > when(b));
+    };
+    LiveQueryModel *keyed = LiveQueryModel::create(context(), byKey, &m_owner);
+    QAbstractItemModelTester tester(keyed, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    LiveQueryModel *compared = LiveQueryModel::create(context(), byComparison, &m_owner);
+    QSignalSpy resets(keyed, &QAbstractItemModel::modelReset);
+    QSignalSpy moved(keyed, &QAbstractItemModel::rowsMoved);
+    const auto ids = [](const auto &records) {
+        QStringList out;
+        for (const auto *m : records)
+            out.append(m->persistentModelID().toString());
+        return out;
+    };
+
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_EQ(ids(keyed->records()), ids(compared->records())) << "round " << round;
+        ASSERT_EQ(ids(context().fetch(byKey)), ids(context().fetch(byComparison))) << "round " << round;
+        for (int i = 0; i < 15; ++i)
+            all.at(random.bounded(all.size()))->setScheduledAt(randomDate());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(moved.isEmpty());
+    EXPECT_TRUE(resets.isEmpty());
+}
+
 /// Candidates and what the workspace-scoped lists filter them by.
 class LiveQueryAcrossRelationships : public LiveQuery
 {

@@ -198,7 +198,7 @@ QList<JobPosting *> AddCandidateSheet::filteredPostings() const
         return {};
     FetchDescriptor<JobPosting> active;
     active.predicate = [](const JobPosting &p) { return p.isActive(); };
-    active.sortBy = [](const JobPosting &a, const JobPosting &b) { return a.createdAt() > b.createdAt(); };
+    active.sortByKey([](const JobPosting &r) { return newestFirst(r.createdAt()); });
     const WorkspaceScope scope = WorkspaceScope::of(m_auth->activeOrganization(), m_auth->currentUser());
     QList<JobPosting *> found;
     for (JobPosting *p : scope.filter(m_context->fetch(active))) {
@@ -278,7 +278,7 @@ QList<Candidate *> AddCandidateSheet::existingMatches() const
     if (q.isEmpty() || !m_context || !m_auth)
         return {};
     FetchDescriptor<Candidate> all;
-    all.sortBy = [](const Candidate &a, const Candidate &b) { return a.updatedAt() > b.updatedAt(); };
+    all.sortByKey([](const Candidate &r) { return newestFirst(r.updatedAt()); });
     const Organization *organization = m_auth->activeOrganization();
     const User *user = m_auth->currentUser();
     const std::optional<PersistentIdentifier> orgID =

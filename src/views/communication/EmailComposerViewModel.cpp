@@ -174,9 +174,9 @@ void EmailComposerViewModel::refreshResults()
 {
     QList<Candidate *> all;
     if (m_services.context) {
-        FetchDescriptor<Candidate> newestFirst;
-        newestFirst.sortBy = [](const Candidate &a, const Candidate &b) { return a.updatedAt() > b.updatedAt(); };
-        all = m_services.context->fetch(newestFirst);
+        FetchDescriptor<Candidate> recentFirst;
+        recentFirst.sortByKey([](const Candidate &r) { return newestFirst(r.updatedAt()); });
+        all = m_services.context->fetch(recentFirst);
     }
     const bool before = showResultsList();
     m_results->show(ComposerCandidateResults::matching(all, m_candidateSearch));

@@ -207,7 +207,7 @@ QList<Candidate *> NewInterviewViewModel::filteredCandidates() const
     if (q.isEmpty() || !m_context || !m_auth)
         return {};
     FetchDescriptor<Candidate> all;
-    all.sortBy = [](const Candidate &a, const Candidate &b) { return a.updatedAt() > b.updatedAt(); };
+    all.sortByKey([](const Candidate &r) { return newestFirst(r.updatedAt()); });
     const WorkspaceScope scope = WorkspaceScope::of(m_auth->activeOrganization(), m_auth->currentUser());
     QList<Candidate *> found;
     for (Candidate *c : scope.filter(m_context->fetch(all))) {
@@ -333,7 +333,7 @@ QList<JobPosting *> NewInterviewViewModel::filteredJobPostings() const
         return {};
     FetchDescriptor<JobPosting> active;
     active.predicate = [](const JobPosting &p) { return p.isActive(); };
-    active.sortBy = [](const JobPosting &a, const JobPosting &b) { return a.createdAt() > b.createdAt(); };
+    active.sortByKey([](const JobPosting &r) { return newestFirst(r.createdAt()); });
     const WorkspaceScope scope = WorkspaceScope::of(m_auth->activeOrganization(), m_auth->currentUser());
     QList<JobPosting *> found;
     for (JobPosting *p : scope.filter(m_context->fetch(active))) {

@@ -68,19 +68,19 @@ void ScopedRecordLists::build()
     ModelContext &context = *m_context;
 
     auto postings = scoped<JobPosting>(m_scope);
-    postings.sortBy = [](const JobPosting &a, const JobPosting &b) { return a.createdAt() > b.createdAt(); };
+    postings.sortByKey([](const JobPosting &r) { return newestFirst(r.createdAt()); });
     m_jobPostings = LiveQueryModel::create(context, postings, this);
 
     auto interviews = scoped<Interview>(m_scope);
-    interviews.sortBy = [](const Interview &a, const Interview &b) { return a.createdAt() > b.createdAt(); };
+    interviews.sortByKey([](const Interview &r) { return newestFirst(r.createdAt()); });
     m_interviews = LiveQueryModel::create(context, interviews, this);
 
     auto folders = scoped<InterviewFolder>(m_scope);
-    folders.sortBy = [](const InterviewFolder &a, const InterviewFolder &b) { return a.sortOrder() < b.sortOrder(); };
+    folders.sortByKey([](const InterviewFolder &r) { return r.sortOrder(); });
     m_folders = LiveQueryModel::create(context, folders, this);
 
     auto candidates = scoped<Candidate>(m_scope);
-    candidates.sortBy = [](const Candidate &a, const Candidate &b) { return a.addedAt() > b.addedAt(); };
+    candidates.sortByKey([](const Candidate &r) { return newestFirst(r.addedAt()); });
     m_candidates = LiveQueryModel::create(context, candidates, this);
 }
 
