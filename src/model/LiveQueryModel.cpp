@@ -66,15 +66,16 @@ bool LiveQueryModel::evaluate(const PersistentModel &record, qint64 *key)
     {
         PersistentModel::ReadScope scope(&record);
         kept = !m_predicate || m_predicate(record);
-        // A comparator reads the same values of both sides: comparing the record with
-        // itself shows which records its place depends on.
+        // The records its place depends on: those its sort key reads or, without a key,
+        // those a comparison of the record with itself reads (a comparator reads the same
+        // values of both sides).
         if (m_sortKey) {
             const qint64 k = m_sortKey(record);
             if (key)
                 *key = k;
-        }
-        else if (m_lessThan)
+        } else if (m_lessThan) {
             (void)m_lessThan(record, record);
+        }
         for (const PersistentModel *other : scope.reads()) {
             const PersistentIdentifier otherId = other->persistentModelID();
             if (otherId.isValid())
