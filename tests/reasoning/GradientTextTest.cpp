@@ -13,6 +13,7 @@
 #include <QQmlComponent>
 #include <QQuickWindow>
 
+#include <functional>
 #include <memory>
 
 using namespace ReasoningTest;
@@ -122,6 +123,44 @@ TEST_F(GradientTextOnScreen, MovesAtMostThirtyTimesASecondAndOnlyWhileItMay)
     }
     text->setVisible(false);
     EXPECT_EQ(time.pendingSleeps(), 0);
+}
+
+// A text nobody sees leaves its picture as it was (lists hold hundreds of hidden ones), and
+// paints what it holds by then as soon as it is shown, whichever way it was hidden.
+TEST_F(GradientTextOnScreen, AHiddenTextPaintsWhatItHoldsOnceShown)
+{
+    GradientText *text = show(R"(GradientText {
+        text: "a plain line"
+        keywords: ["budget"]
+        highlightKeywords: true
+        plainColor: "black"
+        animate: false
+        font.pixelSize: 20
+        wrap: false
+    })");
+    ASSERT_NE(text, nullptr);
+    const struct
+    {
+        const char *how;
+        std::function<void(bool)> hide;
+    } ways[] = {
+        {"not visible", [text](bool hidden) { text->setVisible(!hidden); }},
+        {"at no opacity", [text](bool hidden) { text->setOpacity(hidden ? 0.0 : 1.0); }},
+    };
+    int round = 0;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        text->setText(QStringLiteral("a plain line %1").arg(round));
+        EXPECT_FALSE(coloured(window.grabWindow(), 0, 420));
+        way.hide(true);
+        window.grabWindow();
+        // Changed while hidden: a keyword comes in, and the text is shown again.
+        text->setText(QStringLiteral("the budget %1").arg(round++));
+        window.grabWindow();
+        way.hide(false);
+        EXPECT_TRUE(coloured(window.grabWindow(), 0, 420)) << "the keyword shows in its gradient";
+    }
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
 // A still text listens to nothing above it (lists move hundreds of them); once it moves it

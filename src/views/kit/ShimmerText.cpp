@@ -13,7 +13,7 @@
 #include <QPainter>
 
 ShimmerText::ShimmerText(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : ShownPaintedItem(parent)
 {
     setAntialiasing(true);
     m_ticks = new TickSubscription(
@@ -37,7 +37,7 @@ ShimmerText::~ShimmerText()
 
 void ShimmerText::componentComplete()
 {
-    QQuickPaintedItem::componentComplete();
+    ShownPaintedItem::componentComplete();
     m_ticks->refresh();
     advance();
     update();

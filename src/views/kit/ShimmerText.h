@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ShownPaintedItem.h"
+
 #include <QColor>
 #include <QFont>
-#include <QQuickPaintedItem>
 
 class TickSubscription;
 
@@ -11,7 +12,7 @@ class TickSubscription;
 /// across its glyphs, once per `duration` seconds; still text under reduce motion.
 ///
 /// The text is drawn as plain text: markup in it is shown, never interpreted.
-class ShimmerText : public QQuickPaintedItem
+class ShimmerText : public ShownPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT

@@ -92,7 +92,7 @@ QColor cardBackground()
 } // namespace
 
 GradientText::GradientText(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : ShownPaintedItem(parent)
 {
     setAntialiasing(true);
     m_ticks = new TickSubscription(
@@ -116,7 +116,7 @@ GradientText::~GradientText()
 
 void GradientText::componentComplete()
 {
-    QQuickPaintedItem::componentComplete();
+    ShownPaintedItem::componentComplete();
     relayout();
 }
 
@@ -211,8 +211,9 @@ void GradientText::setAnimate(bool on)
         return;
     m_animate = on;
     Q_EMIT animateChanged();
+    // Only whether it moves changes the picture, and that repaints it (subscribedChanged):
+    // a text without keywords told to stand still looks as it did.
     m_ticks->refresh();
-    update();
 }
 
 void GradientText::setWrap(bool on)
@@ -244,7 +245,7 @@ void GradientText::setFadeOpacity(double opacity)
 
 void GradientText::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    ShownPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != oldGeometry.width() && isComponentComplete())
         fitToWidth();
 }

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ShownPaintedItem.h"
+
 #include "GradientPalette.h"
 #include "KeywordRuns.h"
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QQuickPaintedItem>
 #include <QTextLayout>
 
 #include <optional>
@@ -26,7 +27,7 @@ class TickSubscription;
 /// gradient's colours are made dark (or light) enough to read on the cards of the current
 /// appearance, their hues kept. While a text is revealed word by word, the characters from
 /// `fadeFrom` on (the newest word) are drawn at `fadeOpacity`.
-class GradientText : public QQuickPaintedItem
+class GradientText : public ShownPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
