@@ -254,7 +254,7 @@ TEST_P(ChainScreen, AStoredInsightsReasoningPlaysOnceAndThenRests)
     QQuickItem *staticDetail = findItem(row(1), QStringLiteral("staticDetail"), Among::All);
     ASSERT_NE(staticDetail, nullptr);
     EXPECT_TRUE(shown(staticDetail));
-    EXPECT_FALSE(findItem(row(1), QStringLiteral("streamingDetail"), Among::All)->isVisible());
+    EXPECT_EQ(findItem(row(1), QStringLiteral("streamingDetail")), nullptr) << "the stream is over";
     EXPECT_EQ(findItem(staticDetail, QStringLiteral("detailText"), Among::All)->property("text").toString(), textsFor(russian).claimDetail);
     EXPECT_FALSE(clock.isRunning());
     shoot(smoke, QStringLiteral("11-built-again"));
@@ -294,7 +294,7 @@ TEST_P(ChainScreen, ADetailWithNothingToStreamShowsWithoutABindingLoop)
             QQuickItem *staticDetail = findItem(row, QStringLiteral("staticDetail"), Among::All);
             ASSERT_NE(staticDetail, nullptr) << "the detail shows, complete";
             EXPECT_EQ(findItem(staticDetail, QStringLiteral("detailText"), Among::All)->property("text").toString(), s.detail.value_or(QString()));
-            EXPECT_FALSE(findItem(row, QStringLiteral("streamingDetail"), Among::All)->isVisible());
+            EXPECT_EQ(findItem(row, QStringLiteral("streamingDetail")), nullptr) << "no stream shows";
         }
         if (!still)
             shoot(smoke, QStringLiteral("12-empty-details"));

@@ -42,15 +42,19 @@ Column {
     }
     Component.onCompleted: chainModel.appear()
 
-    FoldControl {
-        objectName: "expandSteps"
-        visible: chainModel.showsExpandControl
-        height: visible ? implicitHeight + 4 : 0
-        text: chainModel.expandText
-        symbol: "chevron.down"
-        onActivated: {
-            root.userFolded = true
-            chainModel.expanded = true
+    // The fold's controls are made while they are shown: a live chain never shows them.
+    PartSlot {
+        active: chainModel.showsExpandControl
+        visible: active
+        component: FoldControl {
+            objectName: "expandSteps"
+            height: implicitHeight + 4
+            text: chainModel.expandText
+            symbol: "chevron.down"
+            onActivated: {
+                root.userFolded = true
+                chainModel.expanded = true
+            }
         }
     }
 
@@ -101,15 +105,17 @@ Column {
         }
     }
 
-    FoldControl {
-        objectName: "collapseSteps"
-        visible: chainModel.showsCollapseControl
-        height: visible ? implicitHeight : 0
-        text: chainModel.collapseText
-        symbol: "chevron.up"
-        onActivated: {
-            root.userFolded = true
-            chainModel.expanded = false
+    PartSlot {
+        active: chainModel.showsCollapseControl
+        visible: active
+        component: FoldControl {
+            objectName: "collapseSteps"
+            text: chainModel.collapseText
+            symbol: "chevron.up"
+            onActivated: {
+                root.userFolded = true
+                chainModel.expanded = false
+            }
         }
     }
 }

@@ -7,6 +7,9 @@ import VELQ.Live
 // One step of a reasoning chain: an icon column with connectors on the left; the label,
 // detail, citation pills and reasoning disclosure on the right. The first time a step is
 // shown in a run it plays its entrance (StepEntrance); afterwards it is drawn complete.
+// A row makes only the parts its step shows: the icon and the label of its kind, the
+// detail while it streams and once it has, pills and a reasoning line when it has some.
+// A live card's rows are made in each window, and a list holds many of them.
 Item {
     id: root
 
@@ -83,31 +86,9 @@ Item {
             Behavior on opacity { enabled: root.animated; NumberAnimation { duration: 300 } }
             Behavior on scale { enabled: root.animated; SpringAnimation { spring: 5; damping: 0.35; epsilon: 0.005 } }
 
-            SymbolImage {
-                objectName: "stepIcon"
+            PartSlot {
                 anchors.centerIn: parent
-                visible: !root.isConclusion
-                symbol: ReasoningStyle.stepSymbol(root.kind, root.verdict, root.stepState)
-                pointSize: 11
-                font.weight: Font.Medium
-                color: root.stepState === "pending" ? Theme.secondary
-                     : root.stepState === "active" ? Theme.primary : root.withAlpha(Theme.primary, 0.85)
-                transform: Translate { id: bounceShift }
-                SequentialAnimation {
-                    id: bounce
-                    NumberAnimation { target: bounceShift; property: "y"; to: -3; duration: 120; easing.type: Easing.OutQuad }
-                    NumberAnimation { target: bounceShift; property: "y"; to: 0; duration: 180; easing.type: Easing.OutBounce }
-                }
-            }
-            GradientText {
-                objectName: "gradientIcon"
-                anchors.centerIn: parent
-                visible: root.isConclusion
-                wrap: false
-                text: Icons.glyph(ReasoningStyle.stepSymbol(root.kind, root.verdict, root.stepState))
-                font: Qt.font({ family: Icons.fontFamily, pixelSize: 13 * 1.2 })
-                palette: ReasoningStyle.iconPalette(root.kind, root.verdict)
-                animate: entrance.iconBurst
+                component: root.isConclusion ? gradientIcon : plainIcon
             }
         }
         Rectangle {
@@ -119,9 +100,6 @@ Item {
             color: root.withAlpha(Theme.secondary, 0.4)
         }
     }
-    // A plain icon bounces once, when the label it stands for is revealed.
-    readonly property bool labelShown: entrance.labelRevealed
-    onLabelShownChanged: if (root.labelShown && root.animated && entrance.shouldStream && !root.isConclusion && !root.isListening) bounce.restart()
 
     Column {
         id: textColumn
@@ -167,80 +145,143 @@ Item {
                 opacity: entrance.labelRevealed ? 0 : 1
                 Behavior on opacity { enabled: root.animated; NumberAnimation { duration: 350; easing.type: Easing.OutQuad } }
             }
-            GradientText {
-                objectName: "conclusionLabel"
-                visible: root.isConclusion && entrance.labelRevealed
+            // The label of any step but a listening one: in its verdict's gradient for a
+            // conclusion, streamed word by word otherwise.
+            PartSlot {
                 width: parent.width
-                text: root.label
-                font: root.labelFont
-                palette: ReasoningStyle.verdictPalette(root.verdict)
-                animate: root.animateGradients
-                opacity: entrance.labelRevealed ? 1 : 0
-                Behavior on opacity { enabled: root.animated; NumberAnimation { duration: 350; easing.type: Easing.OutQuad } }
-                Accessible.role: Accessible.StaticText
-                Accessible.name: root.label
-            }
-            StreamingLabel {
-                objectName: "revealedLabel"
-                visible: !root.isListening && !root.isConclusion && entrance.labelRevealed
-                width: parent.width
-                text: root.label
-                font: root.labelFont
-                color: root.withAlpha(Theme.primary, 0.9)
-                streaming: entrance.shouldStream
-                play: entrance.labelRevealed
-                opacity: entrance.labelRevealed ? 1 : 0
-                Behavior on opacity { enabled: root.animated; NumberAnimation { duration: 350; easing.type: Easing.OutQuad } }
+                fillWidth: true
+                active: !root.isListening
+                component: root.isConclusion ? conclusionLabel : revealedLabel
             }
         }
 
         // Detail: streamed the first time, then drawn static.
-        StreamingDetail {
-            objectName: "streamingDetail"
+        PartSlot {
             readonly property bool streamingNow: entrance.hasDetail && entrance.showDetail && entrance.shouldStream
                                                  && !entrance.detailStreamComplete
+            active: streamingNow
             visible: streamingNow
             width: textColumn.width
-            fullText: root.showsDetail ? root.detail : ""
-            kind: root.kind
-            keywords: root.keywords
-            keywordPalette: root.keywordPalette
-            accentColor: root.accentColor
-            animateGradients: root.animateGradients
-            play: streamingNow
-            onCompleted: entrance.finishDetailStream()
+            fillWidth: true
+            component: StreamingDetail {
+                objectName: "streamingDetail"
+                fullText: root.showsDetail ? root.detail : ""
+                kind: root.kind
+                keywords: root.keywords
+                keywordPalette: root.keywordPalette
+                accentColor: root.accentColor
+                animateGradients: root.animateGradients
+                play: true
+                onCompleted: entrance.finishDetailStream()
+            }
         }
-        StepDetail {
-            objectName: "staticDetail"
-            visible: root.showsDetail && entrance.showDetail && !(entrance.shouldStream && !entrance.detailStreamComplete)
+        PartSlot {
+            readonly property bool detailShown: root.showsDetail && entrance.showDetail
+                                                && !(entrance.shouldStream && !entrance.detailStreamComplete)
+            active: detailShown
+            visible: detailShown
             width: textColumn.width
-            fullText: root.detail
-            kind: root.kind
-            keywords: root.keywords
-            keywordPalette: root.keywordPalette
-            accentColor: root.accentColor
-            animateGradients: root.animateGradients
-            opacity: root.stepState === "pending" ? 0.5 : 1
+            fillWidth: true
+            component: StepDetail {
+                objectName: "staticDetail"
+                fullText: root.detail
+                kind: root.kind
+                keywords: root.keywords
+                keywordPalette: root.keywordPalette
+                accentColor: root.accentColor
+                animateGradients: root.animateGradients
+                opacity: root.stepState === "pending" ? 0.5 : 1
+            }
         }
 
-        CitationPillRow {
-            visible: root.citations.length > 0
-            topPadding: 4
-            citations: root.citations
-            opacity: entrance.showCitations ? 1 : 0
-            enabled: entrance.showCitations
-            Behavior on opacity { enabled: root.animated; NumberAnimation { duration: 300; easing.type: Easing.OutQuad } }
+        PartSlot {
+            active: root.citations.length > 0
+            visible: active
+            component: CitationPillRow {
+                topPadding: 4
+                citations: root.citations
+                opacity: entrance.showCitations ? 1 : 0
+                enabled: entrance.showCitations
+                Behavior on opacity { enabled: root.animated; NumberAnimation { duration: 300; easing.type: Easing.OutQuad } }
+            }
         }
 
-        InlineReasoning {
-            visible: root.reasoning.length > 0
+        PartSlot {
+            active: root.reasoning.length > 0
+            visible: active
             width: textColumn.width
-            topPadding: 6
-            reasoning: root.reasoning
-            stepKind: root.kind
-            isActive: root.stepState === "active"
-            opacity: entrance.showDetail ? 1 : 0
-            enabled: entrance.showDetail
+            fillWidth: true
+            component: InlineReasoning {
+                topPadding: 6
+                reasoning: root.reasoning
+                stepKind: root.kind
+                isActive: root.stepState === "active"
+                opacity: entrance.showDetail ? 1 : 0
+                enabled: entrance.showDetail
+            }
+        }
+    }
+
+    // The parts a row chooses between by its step's kind.
+    Component {
+        id: plainIcon
+        SymbolImage {
+            id: icon
+            objectName: "stepIcon"
+            symbol: ReasoningStyle.stepSymbol(root.kind, root.verdict, root.stepState)
+            pointSize: 11
+            font.weight: Font.Medium
+            color: root.stepState === "pending" ? Theme.secondary
+                 : root.stepState === "active" ? Theme.primary : root.withAlpha(Theme.primary, 0.85)
+            transform: Translate { id: bounceShift }
+            // The icon bounces once, when the label it stands for is revealed.
+            readonly property bool labelShown: entrance.labelRevealed
+            onLabelShownChanged: if (icon.labelShown && root.animated && entrance.shouldStream && !root.isListening) bounce.restart()
+            SequentialAnimation {
+                id: bounce
+                NumberAnimation { target: bounceShift; property: "y"; to: -3; duration: 120; easing.type: Easing.OutQuad }
+                NumberAnimation { target: bounceShift; property: "y"; to: 0; duration: 180; easing.type: Easing.OutBounce }
+            }
+        }
+    }
+    Component {
+        id: gradientIcon
+        GradientText {
+            objectName: "gradientIcon"
+            wrap: false
+            text: Icons.glyph(ReasoningStyle.stepSymbol(root.kind, root.verdict, root.stepState))
+            font: Qt.font({ family: Icons.fontFamily, pixelSize: 13 * 1.2 })
+            palette: ReasoningStyle.iconPalette(root.kind, root.verdict)
+            animate: entrance.iconBurst
+        }
+    }
+    Component {
+        id: conclusionLabel
+        GradientText {
+            objectName: "conclusionLabel"
+            visible: entrance.labelRevealed
+            text: root.label
+            font: root.labelFont
+            palette: ReasoningStyle.verdictPalette(root.verdict)
+            animate: root.animateGradients
+            opacity: entrance.labelRevealed ? 1 : 0
+            Behavior on opacity { enabled: root.animated; NumberAnimation { duration: 350; easing.type: Easing.OutQuad } }
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.label
+        }
+    }
+    Component {
+        id: revealedLabel
+        StreamingLabel {
+            objectName: "revealedLabel"
+            visible: entrance.labelRevealed
+            text: root.label
+            font: root.labelFont
+            color: root.withAlpha(Theme.primary, 0.9)
+            streaming: entrance.shouldStream
+            play: entrance.labelRevealed
+            opacity: entrance.labelRevealed ? 1 : 0
+            Behavior on opacity { enabled: root.animated; NumberAnimation { duration: 350; easing.type: Easing.OutQuad } }
         }
     }
 }
