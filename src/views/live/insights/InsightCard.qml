@@ -112,11 +112,12 @@ FocusScope {
             root.clear(reasoningSlot)
         if (details && card.hasReasoning)
             (card.hasKeywords ? reasoningGradient : reasoningPlain).createObject(reasoningSlot)
-        root.citationPillItem = root.remake(root.citationPillItem, card.hasCitation ? root.otherPart("citationPill") : null, citationRow)
+        // The pills stand among the details, which a card with steps hides: it makes none.
+        root.citationPillItem = root.remake(root.citationPillItem, details && card.hasCitation ? root.otherPart("citationPill") : null, citationRow)
         // One pill per reference, in order.
         if (!fresh)
             root.clear(referenceRow)
-        if (card.hasReferencePills) {
+        if (details && card.hasReferencePills) {
             for (const pill of card.referencePills)
                 referencePillComponent.createObject(referenceRow, { pill: pill })
         }
