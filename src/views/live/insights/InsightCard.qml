@@ -164,19 +164,19 @@ FocusScope {
 
     // The entrance of a card shown for the first time: it fades in while rising 4 pt (its
     // background stays).
+    // Paced by the interface's clock: a window full of cards draws each frame whole.
     Component {
         id: entranceComponent
-        ParallelAnimation {
-            running: true
-            NumberAnimation { target: column; property: "opacity"; from: 0; to: 1; duration: 300; easing.type: Easing.OutQuad }
-            NumberAnimation { target: column; property: "y"; from: 9; to: 5; duration: 300; easing.type: Easing.OutQuad }
+        Item {
+            ClockTween { target: column; property: "opacity"; from: 0; to: 1; duration: 300; easing: Easing.OutQuad; running: true }
+            ClockTween { target: column; property: "y"; from: 9; to: 5; duration: 300; easing: Easing.OutQuad; running: true }
         }
     }
 
     // The verdict's release (and, should the card get steps again, its return): the title
     // fades in while the badge fades and springs to its size. Made when the title slot
     // changes, which only a card with steps does.
-    property QtObject revealAnimation: null
+    property Item revealAnimation: null
     onShowsWorkingTitleChanged: {
         if (!root.partsMade)
             return
@@ -489,16 +489,16 @@ FocusScope {
                 }
             }
             readonly property Component reveal: Component {
-                QtObject {
-                    readonly property NumberAnimation titleFade: NumberAnimation {
+                Item {
+                    ClockTween {
                         target: titleText; property: "opacity"; from: 0; to: 1; duration: 250
                         running: !root.showsWorkingTitle
                     }
-                    readonly property NumberAnimation badgeFade: NumberAnimation {
-                        target: badge; property: "opacity"; to: root.showsWorkingTitle ? 0 : 1; duration: 400; easing.type: Easing.OutCubic
+                    ClockTween {
+                        target: badge; property: "opacity"; to: root.showsWorkingTitle ? 0 : 1; duration: 400; easing: Easing.OutCubic
                         running: true
                     }
-                    readonly property SpringAnimation badgeSpring: SpringAnimation {
+                    ClockTween {
                         target: badge; property: "scale"; to: root.showsWorkingTitle ? 0.5 : 1; spring: 4; damping: 0.8; epsilon: 0.01
                         running: true
                     }
