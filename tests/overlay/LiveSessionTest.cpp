@@ -5,7 +5,9 @@
 #include "../app/ShellScreenDriver.h"
 #include "../live/RunningInterview.h"
 #include "../model/StoreFixture.h"
+#include "AnimationClock.h"
 #include "AwaitTask.h"
+#include "InsightCardState.h"
 #include "LiveSessionViewModel.h"
 #include "live/InterviewCoordinator.h"
 
@@ -141,6 +143,43 @@ TEST_F(LiveSession, TheElapsedTimeTicksEverySecondOnlyWhileShown)
     session->setTicking(false);
     time.advance(5s);
     EXPECT_EQ(session->elapsedText(), QStringLiteral("00:06"));
+}
+
+// The session's clock and the newest card's age change on the same whole seconds of the
+// wall clock, whatever moments the interview and the card began at: a window draws both in
+// one frame a second rather than one frame each.
+TEST_F(LiveSession, TheSessionsClockAndTheNewestCardsAgeChangeTogether)
+{
+    AnimationClock clock(time, time);
+    AnimationClock::setShared(&clock);
+    time.advance(300ms);
+    startNow();
+    const QDateTime start = time.now();
+    time.advance(450ms);
+    LiveElapsedText age;
+    age.setSince(time.now());
+    age.componentComplete();
+    session->setTicking(true);
+
+    QList<qint64> clockChanges;
+    QList<qint64> ageChanges;
+    QObject::connect(session.get(), &LiveSessionViewModel::elapsedChanged, &age,
+                     [&] { clockChanges.append(time.now().toMSecsSinceEpoch()); });
+    QObject::connect(&age, &LiveElapsedText::textChanged, &age, [&] { ageChanges.append(time.now().toMSecsSinceEpoch()); });
+    for (int k = 0; k < 60; ++k)
+        time.advance(100ms);
+
+    // Started at 0.3 s past a whole second and now 6.45 s in (the card 6 s old): each shows
+    // what stood at the last whole second, 5.7 and 5.25 s, at most a second behind.
+    EXPECT_EQ(clockChanges.size(), 5);
+    EXPECT_EQ(clockChanges, ageChanges) << "both change in the same moments";
+    for (const qint64 ms : std::as_const(clockChanges))
+        EXPECT_EQ(ms % 1000, 0) << "on a whole second";
+    EXPECT_EQ(start.msecsTo(time.now()), 6450);
+    EXPECT_EQ(session->elapsedText(), QStringLiteral("00:05"));
+    EXPECT_EQ(age.text(), QStringLiteral("5s ago"));
+    session->setTicking(false);
+    AnimationClock::setShared(nullptr);
 }
 
 TEST_F(LiveSession, GlowFollowsAQuarterOfTheAudioLevelUpToALimit)

@@ -45,6 +45,19 @@ QDateTime AnimationClock::now() const
     return m_clock.now();
 }
 
+std::chrono::milliseconds AnimationClock::untilNextSecond(const QDateTime &now)
+{
+    const qint64 ms = now.toMSecsSinceEpoch();
+    const qint64 intoSecond = ((ms % 1000) + 1000) % 1000;
+    return std::chrono::milliseconds(1000 - intoSecond);
+}
+
+QDateTime AnimationClock::wholeSecond(const QDateTime &now)
+{
+    const qint64 ms = now.toMSecsSinceEpoch();
+    return now.addMSecs(-(((ms % 1000) + 1000) % 1000));
+}
+
 double AnimationClock::referenceSeconds() const
 {
     return double(kReferenceDate.msecsTo(m_clock.now())) / 1000.0;

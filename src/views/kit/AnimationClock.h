@@ -50,6 +50,13 @@ public:
     /// Seconds since this clock's aurora origin, taken at the first call.
     [[nodiscard]] double auroraSeconds();
 
+    /// Texts that change once a second (a session's clock, the newest card's age) change on
+    /// the whole seconds of the wall clock, so that each window shows all of them in one
+    /// frame rather than one frame each: the time from @p now to the next whole second, and
+    /// the whole second @p now falls in (the moment such a text shows).
+    [[nodiscard]] static std::chrono::milliseconds untilNextSecond(const QDateTime &now);
+    [[nodiscard]] static QDateTime wholeSecond(const QDateTime &now);
+
     /// The clock every item of the interface uses.
     [[nodiscard]] static AnimationClock &shared();
     /// Replaces the shared clock (tests); nullptr restores the real one.

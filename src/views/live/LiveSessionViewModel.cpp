@@ -157,15 +157,16 @@ void LiveSessionViewModel::restartTicks()
 QCoro::Task<void> LiveSessionViewModel::tickLoop(QPointer<LiveSessionViewModel> self, Sleeper *sleeper,
                                                  CancelToken token)
 {
-    while (!token.isCancelled()) {
+    // On the wall clock's whole seconds, with the cards' ages: one frame a second for both.
+    while (self && !token.isCancelled()) {
         try {
-            co_await sleeper->sleep(kTickInterval, token);
+            co_await sleeper->sleep(AnimationClock::untilNextSecond(self->now()), token);
         } catch (const CancellationError &) {
             co_return;
         }
         if (!self || token.isCancelled())
             co_return;
-        self->refreshElapsed();
+        self->refreshElapsedAt(AnimationClock::wholeSecond(self->now()));
     }
 }
 
@@ -212,7 +213,12 @@ qint64 LiveSessionViewModel::elapsedSeconds(const QDateTime &start, const QDateT
 
 void LiveSessionViewModel::refreshElapsed()
 {
-    const qint64 seconds = hasInterview() ? elapsedSeconds(startDate(), now()) : 0;
+    refreshElapsedAt(now());
+}
+
+void LiveSessionViewModel::refreshElapsedAt(const QDateTime &at)
+{
+    const qint64 seconds = hasInterview() ? elapsedSeconds(startDate(), at) : 0;
     const QString text = Formatters::elapsed(seconds);
     const QString spoken = durationTextFor(seconds);
     if (text == m_elapsedText && spoken == m_durationText)

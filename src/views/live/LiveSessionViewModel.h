@@ -74,8 +74,6 @@ class LiveSessionViewModel : public QObject
     Q_PROPERTY(QString muteLabel READ muteLabel NOTIFY micMutedChanged FINAL)
 
 public:
-    static constexpr std::chrono::milliseconds kTickInterval{1000};
-
     /// Reads the time from the interface's shared animation clock (AnimationClock::shared()).
     explicit LiveSessionViewModel(QObject *parent = nullptr);
     LiveSessionViewModel(InterviewCoordinator *coordinator, const Clock &clock, Sleeper &sleeper,
@@ -149,6 +147,8 @@ Q_SIGNALS:
     void audioLevelChanged();
 
 private:
+    /// Recomputes the elapsed time as it stands at @p at.
+    void refreshElapsedAt(const QDateTime &at);
     void connectCoordinator();
     void restartTicks();
     void setTickingState(bool before);

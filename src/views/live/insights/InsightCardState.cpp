@@ -138,7 +138,12 @@ void LiveElapsedText::setRunning(bool running)
 
 void LiveElapsedText::refresh()
 {
-    const QString text = InsightListModel::ageText(m_since.isValid() ? m_since.msecsTo(AnimationClock::shared().now()) / 1000 : 0);
+    refreshAt(AnimationClock::shared().now());
+}
+
+void LiveElapsedText::refreshAt(const QDateTime &at)
+{
+    const QString text = InsightListModel::ageText(m_since.isValid() ? m_since.msecsTo(at) / 1000 : 0);
     if (text == m_text)
         return;
     m_text = text;
@@ -157,16 +162,18 @@ void LiveElapsedText::restart()
 
 QCoro::Task<void> LiveElapsedText::tickLoop(QPointer<LiveElapsedText> self, CancelToken token)
 {
-    using namespace std::chrono_literals;
-    Sleeper *sleeper = &AnimationClock::shared().sleeper();
+    // On the wall clock's whole seconds, with the session's clock: one frame a second for
+    // both, in each window.
+    AnimationClock &clock = AnimationClock::shared();
+    Sleeper *sleeper = &clock.sleeper();
     while (self && !token.isCancelled()) {
         try {
-            co_await sleeper->sleep(1000ms, token);
+            co_await sleeper->sleep(AnimationClock::untilNextSecond(clock.now()), token);
         } catch (const CancellationError &) {
             co_return;
         }
         if (!self || token.isCancelled())
             co_return;
-        self->refresh();
+        self->refreshAt(AnimationClock::wholeSecond(clock.now()));
     }
 }

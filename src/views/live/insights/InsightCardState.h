@@ -94,6 +94,8 @@ Q_SIGNALS:
     void textChanged();
 
 private:
+    /// Recomputes the text as it stands at @p at.
+    void refreshAt(const QDateTime &at);
     void restart();
     static QCoro::Task<void> tickLoop(QPointer<LiveElapsedText> self, CancelToken token);
 
