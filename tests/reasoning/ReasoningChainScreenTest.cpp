@@ -291,9 +291,13 @@ TEST_P(ChainScreen, ADetailWithNothingToStreamShowsWithoutABindingLoop)
         for (const AgentStep &s : steps) {
             QQuickItem *row = findItem(root, QStringLiteral("step:") + s.id.toString(QUuid::WithoutBraces), Among::All);
             ASSERT_NE(row, nullptr);
-            QQuickItem *staticDetail = findItem(row, QStringLiteral("staticDetail"), Among::All);
-            ASSERT_NE(staticDetail, nullptr) << "the detail shows, complete";
-            EXPECT_EQ(findItem(staticDetail, QStringLiteral("detailText"), Among::All)->property("text").toString(), s.detail.value_or(QString()));
+            QQuickItem *staticDetail = findItem(row, QStringLiteral("staticDetail"));
+            if (s.detail.value_or(QString()).trimmed().isEmpty()) {
+                EXPECT_EQ(staticDetail, nullptr) << "a detail of no words shows as none";
+            } else {
+                ASSERT_NE(staticDetail, nullptr) << "the detail shows, complete";
+                EXPECT_EQ(findItem(staticDetail, QStringLiteral("detailText"), Among::All)->property("text").toString(), *s.detail);
+            }
             EXPECT_EQ(findItem(row, QStringLiteral("streamingDetail")), nullptr) << "no stream shows";
         }
         if (!still)

@@ -54,6 +54,13 @@ StepDetail {
         wordInterval: root.wordInterval
         onCompleted: root.starting ? laterCompleted.start() : root.completed()
     }
-    onPlayChanged: if (root.play) root.begin()
-    Component.onCompleted: if (root.play) root.begin()
+    // A detail made already playing starts once made: while it is being made its play may
+    // turn on before its text is there.
+    property bool made: false
+    onPlayChanged: if (root.play && root.made) root.begin()
+    Component.onCompleted: {
+        root.made = true
+        if (root.play)
+            root.begin()
+    }
 }
