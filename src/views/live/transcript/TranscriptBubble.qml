@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -181,50 +182,59 @@ FocusScope {
                 }
             }
 
-            ColumnLayout {
-                visible: bubble.isEditing
+            // The editor, made while the row is being edited: it takes the keyboard when made.
+            PartSlot {
+                active: bubble.isEditing
+                visible: active
                 Layout.fillWidth: true
-                spacing: 6
-
-                TextArea {
-                    id: editor
-                    objectName: "bubbleEditor"
-                    Layout.fillWidth: true
-                    Layout.minimumHeight: 40
-                    text: bubble.rows ? bubble.rows.editedText : ""
-                    textFormat: TextEdit.PlainText
-                    wrapMode: TextEdit.Wrap
-                    font.pixelSize: Theme.body.pixelSize
-                    color: Theme.primary
-                    background: null
-                    padding: 0
-                    Accessible.name: Texts.pick("Edit transcript text", "Правка текста расшифровки")
-                    onTextChanged: if (bubble.isEditing && bubble.rows) bubble.rows.editedText = text
-                    Keys.onEscapePressed: bubble.rows.cancelEditing()
-                }
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 12
-                    Button {
-                        objectName: "cancelEditButton"
-                        text: Texts.pick("Cancel", "Отмена")
-                        flat: true
-                        font.pixelSize: Theme.caption.pixelSize
-                        Accessible.name: text
-                        onClicked: bubble.rows.cancelEditing()
+                fillWidth: true
+                component: ColumnLayout {
+                    spacing: 6
+                    Component.onCompleted: {
+                        editor.forceActiveFocus()
+                        editor.cursorPosition = editor.length
                     }
-                    Item { Layout.fillWidth: true }
-                    Button {
-                        objectName: "saveEditButton"
-                        text: Texts.pick("Save", "Сохранить")
-                        flat: true
-                        font.pixelSize: Theme.caption.pixelSize
-                        font.weight: Font.DemiBold
-                        palette.buttonText: Theme.appTeal
-                        Accessible.name: text
-                        onClicked: {
-                            bubble.rows.saveEdit()
-                            bubble.forceActiveFocus()
+
+                    TextArea {
+                        id: editor
+                        objectName: "bubbleEditor"
+                        Layout.fillWidth: true
+                        Layout.minimumHeight: 40
+                        text: bubble.rows ? bubble.rows.editedText : ""
+                        textFormat: TextEdit.PlainText
+                        wrapMode: TextEdit.Wrap
+                        font.pixelSize: Theme.body.pixelSize
+                        color: Theme.primary
+                        background: null
+                        padding: 0
+                        Accessible.name: Texts.pick("Edit transcript text", "Правка текста расшифровки")
+                        onTextChanged: if (bubble.isEditing && bubble.rows) bubble.rows.editedText = text
+                        Keys.onEscapePressed: bubble.rows.cancelEditing()
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        Button {
+                            objectName: "cancelEditButton"
+                            text: Texts.pick("Cancel", "Отмена")
+                            flat: true
+                            font.pixelSize: Theme.caption.pixelSize
+                            Accessible.name: text
+                            onClicked: bubble.rows.cancelEditing()
+                        }
+                        Item { Layout.fillWidth: true }
+                        Button {
+                            objectName: "saveEditButton"
+                            text: Texts.pick("Save", "Сохранить")
+                            flat: true
+                            font.pixelSize: Theme.caption.pixelSize
+                            font.weight: Font.DemiBold
+                            palette.buttonText: Theme.appTeal
+                            Accessible.name: text
+                            onClicked: {
+                                bubble.rows.saveEdit()
+                                bubble.forceActiveFocus()
+                            }
                         }
                     }
                 }
@@ -298,11 +308,7 @@ FocusScope {
             text: Texts.pick("Edit", "Редактировать")
             visible: bubble.isStored
             height: visible ? implicitHeight : 0
-            onTriggered: {
-                bubble.rows.startEditing(bubble.index)
-                editor.forceActiveFocus()
-                editor.cursorPosition = editor.length
-            }
+            onTriggered: bubble.rows.startEditing(bubble.index)
         }
     }
 }
