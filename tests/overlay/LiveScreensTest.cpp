@@ -76,6 +76,9 @@ TEST_P(LiveScreens, DetailViewSwitchesTabsShowsTheErrorAndReachesTheCoordinator)
     QQuickItem *insights = screen.item(QStringLiteral("detailInsightsLayer"));
     ASSERT_NE(insights, nullptr);
     EXPECT_TRUE(insights->isEnabled());
+    // The cards' entrance, on the interface's clock.
+    time.advance(std::chrono::milliseconds(400));
+    screen.settle();
     screen.shoot(QStringLiteral("live-detail-insights"), language);
 
     // The elapsed time follows virtual time while the view shows.
@@ -164,6 +167,8 @@ TEST_P(LiveScreens, FloatingPanelExpandsCollapsesSwitchesTabsAndStops)
     panel.settle();
     EXPECT_EQ(panel.text(QStringLiteral("toolbarElapsed")), QStringLiteral("07:09"));
     EXPECT_EQ(panel.text(QStringLiteral("tabBadgeText")), QStringLiteral("2"));
+    time.advance(std::chrono::milliseconds(400));
+    panel.settle();
     panel.shoot(QStringLiteral("overlay-expanded-insights"), language);
 
     // The toolbar: mute, the transcript tab.

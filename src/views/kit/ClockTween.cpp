@@ -14,9 +14,14 @@ ClockTween::ClockTween(QQuickItem *parent)
     : QQuickItem(parent)
 {
     m_ticks = new TickSubscription(this, [this] { return m_playing; }, [this] { step(); });
-    // Off screen the tween has nothing to show: it ends where it would have.
+    // Off screen the tween has nothing to show: it ends where it would have. Shown (again),
+    // it shows at once where it stands by now, without waiting for the clock's next tick.
     connect(m_ticks, &TickSubscription::subscribedChanged, this, [this] {
-        if (m_playing && !m_ticks->isSubscribed())
+        if (!m_playing)
+            return;
+        if (m_ticks->isSubscribed())
+            step();
+        else
             finish();
     });
 }
