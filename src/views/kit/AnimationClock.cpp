@@ -47,9 +47,7 @@ QDateTime AnimationClock::now() const
 
 std::chrono::milliseconds AnimationClock::untilNextSecond(const QDateTime &now)
 {
-    const qint64 ms = now.toMSecsSinceEpoch();
-    const qint64 intoSecond = ((ms % 1000) + 1000) % 1000;
-    return std::chrono::milliseconds(1000 - intoSecond);
+    return std::chrono::milliseconds(1000 - wholeSecond(now).msecsTo(now));
 }
 
 QDateTime AnimationClock::wholeSecond(const QDateTime &now)
