@@ -12,7 +12,9 @@
 #include "ShimmerText.h"
 #include "VirtualTime.h"
 
+#include <QPainter>
 #include <QQmlComponent>
+#include <QSGRendererInterface>
 #include <QQuickWindow>
 
 #include <gtest/gtest.h>
@@ -165,6 +167,41 @@ TEST_F(VirtualClockFixture, ClockTicksOnlyWhileSubscribed)
     EXPECT_TRUE(TestSupport::waitUntil([&] { return time.pendingSleeps() == 0; }));
     time.advance(1000ms);
     EXPECT_EQ(ticks, 11);
+}
+
+TEST_F(VirtualClockFixture, ClockTicksAtTheMostFrequentPaceItsSubscribersAskFor)
+{
+    // Items that need a tick only a few times a second let the clock sleep between them,
+    // on whole multiples of their pace; an item that needs every tick brings the clock's own
+    // rate back at once, not after the rest of a long wait.
+    QList<qint64> ticks;
+    QObject::connect(&clock, &AnimationClock::tick, [&] { ticks.append(time.monotonicMs()); });
+    QObject slow, slower, fast;
+    time.advance(40ms);
+    clock.subscribe(&slow, 100ms);
+    clock.subscribe(&slower, 250ms);
+    EXPECT_EQ(clock.pace(), 100ms);
+    time.advance(400ms);
+    EXPECT_EQ(ticks, (QList<qint64>{100, 200, 300, 400}));
+
+    ticks.clear();
+    time.advance(10ms);
+    clock.subscribe(&fast);
+    EXPECT_EQ(clock.pace(), AnimationClock::kInterval);
+    time.advance(99ms);
+    EXPECT_EQ(ticks, (QList<qint64>{483, 516, 549}));
+
+    // The fast one gone, the slow pace comes back from the next tick on.
+    ticks.clear();
+    clock.unsubscribe(&fast);
+    time.advance(300ms);
+    EXPECT_EQ(ticks, (QList<qint64>{582, 600, 700, 800}));
+    // A subscriber's new pace replaces its old one; paces under the clock's rate are its rate.
+    clock.subscribe(&slow, 500ms);
+    EXPECT_EQ(clock.pace(), 250ms);
+    clock.subscribe(&slower, 1ms);
+    EXPECT_EQ(clock.pace(), AnimationClock::kInterval);
+    EXPECT_EQ(clock.subscriberCount(), 2);
 }
 
 TEST_F(VirtualClockFixture, AuroraSmoothsOnlyLaterLevelChangesWhileOnScreen)
@@ -545,6 +582,71 @@ TEST_F(VirtualClockFixture, AuroraDrawsNoMoreFramesThanItsFrameRate)
     EXPECT_EQ(capped->frameRate(), 0.0);
     capped->setFrameRate(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(capped->frameRate(), 0.0);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST_F(VirtualClockFixture, MovingAuroraShowsTheRowsItsPicturesShareOnceAndLooksTheSame)
+{
+    // A soft aurora's pictures share their top rows (the grain's veil, where the curtains
+    // never reach): those are drawn once from the first picture while the rows below
+    // cross-fade. On screen nothing shows of it: halfway between two pictures the window is
+    // what both drawn whole at half opacity make, with no seam where the parts meet. At rest,
+    // the aurora asks the clock for a tick only for each of its frames.
+    QQuickItem *item = show("GeminiAurora { width: 300; height: 240; extraBlur: 12; frameRate: 10 }");
+    auto *aurora = qobject_cast<GeminiAurora *>(item);
+    ASSERT_NE(aurora, nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return aurora->framesDrawn() == GeminiAurora::keyPictureCount && !aurora->busy(); }));
+    const QList<QImage> textures = aurora->textures();
+    ASSERT_EQ(textures.size(), GeminiAurora::keyPictureCount);
+    const int rows = textures.constFirst().height();
+    EXPECT_GT(aurora->stillRows(), rows / 5);
+    EXPECT_LT(aurora->stillRows(), rows);
+    EXPECT_EQ(clock.pace(), 100ms);
+
+    // Half of one key spacing of aurora time later: the first two pictures, half and half.
+    const int shown = aurora->framesShown();
+    time.advance(std::chrono::milliseconds(qint64(GeminiAurora::keySpacing / 2 / 0.75 * 1000)));
+    QCoreApplication::processEvents();
+    EXPECT_GT(aurora->framesShown(), shown);
+    TestSupport::drawFrames(&window, 2);
+    const QImage shot = window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied).copy(0, 0, 300, 240);
+    const auto composed = [&](double firstOpacity, double secondOpacity) {
+        QImage image(shot.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(window.color());
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setOpacity(firstOpacity);
+        painter.drawImage(QRectF(0, 0, 300, 240), textures.at(0));
+        painter.setOpacity(secondOpacity);
+        painter.drawImage(QRectF(0, 0, 300, 240), textures.at(1));
+        return image;
+    };
+    const auto worstDifference = [](const QImage &one, const QImage &other, QPoint *where = nullptr) {
+        int worst = 0;
+        for (int y = 0; y < one.height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(one.constScanLine(y));
+            const auto *b = reinterpret_cast<const QRgb *>(other.constScanLine(y));
+            for (int x = 0; x < one.width(); ++x) {
+                const int d = std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                        std::abs(qBlue(a[x]) - qBlue(b[x]))});
+                if (d > worst && where)
+                    *where = QPoint(x, y);
+                worst = std::max(worst, d);
+            }
+        }
+        return worst;
+    };
+    // The software renderer draws the pictures pixel for pixel; other renderers scale them
+    // up themselves, a little differently from the painter.
+    const int tolerance = window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? 1 : 4;
+    QPoint where;
+    EXPECT_LE(worstDifference(shot, composed(0.5, 0.5), &where), tolerance) << "at " << where.x() << "," << where.y();
+    // Not the first picture alone.
+    EXPECT_GT(worstDifference(shot, composed(1.0, 0.0)), 4 * tolerance);
+
+    // A new level eases at every tick again.
+    aurora->setLevel(0.9f);
+    EXPECT_EQ(clock.pace(), AnimationClock::kInterval);
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 

@@ -23,13 +23,26 @@ AnimationClock::~AnimationClock()
         g_override = nullptr;
 }
 
-void AnimationClock::subscribe(const QObject *subscriber)
+void AnimationClock::subscribe(const QObject *subscriber, std::chrono::milliseconds interval)
 {
-    if (!subscriber || m_subscribers.contains(subscriber))
+    if (!subscriber)
         return;
-    m_subscribers.insert(subscriber);
-    if (m_subscribers.size() == 1)
+    interval = std::max(interval, kInterval);
+    const auto known = m_subscribers.find(subscriber);
+    if (known != m_subscribers.end()) {
+        if (*known == interval)
+            return;
+        *known = interval;
+        updatePace();
+        return;
+    }
+    m_subscribers.insert(subscriber, interval);
+    if (m_subscribers.size() == 1) {
+        m_pace = interval;
         start();
+    } else {
+        updatePace();
+    }
 }
 
 void AnimationClock::unsubscribe(const QObject *subscriber)
@@ -38,6 +51,26 @@ void AnimationClock::unsubscribe(const QObject *subscriber)
         return;
     if (m_subscribers.isEmpty())
         stop();
+    else
+        updatePace();
+}
+
+void AnimationClock::updatePace()
+{
+    auto pace = std::chrono::milliseconds::max();
+    for (const auto interval : std::as_const(m_subscribers))
+        pace = std::min(pace, interval);
+    if (pace == m_pace)
+        return;
+    const bool sooner = pace < m_pace;
+    m_pace = pace;
+    // A slower pace is taken at the next tick; a faster one at once, rather than after the
+    // rest of a long wait.
+    if (sooner && m_running) {
+        m_token.cancel();
+        m_token = CancelToken();
+        run(QPointer<AnimationClock>(this), &m_sleeper, m_token);
+    }
 }
 
 QDateTime AnimationClock::now() const
@@ -106,8 +139,16 @@ void AnimationClock::stop()
 QCoro::Task<void> AnimationClock::run(QPointer<AnimationClock> self, Sleeper *sleeper, CancelToken token)
 {
     while (!token.isCancelled()) {
+        if (!self)
+            co_return;
+        auto wait = self->m_pace;
+        if (wait > kInterval) {
+            // To the next whole multiple of the pace.
+            const qint64 period = wait.count();
+            wait = std::chrono::milliseconds(period - ((self->monotonicMs() % period) + period) % period);
+        }
         try {
-            co_await sleeper->sleep(kInterval, token);
+            co_await sleeper->sleep(wait, token);
         } catch (const CancellationError &) {
             co_return;
         }

@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
+#include <QHash>
 
 #include <chrono>
 
@@ -18,7 +18,10 @@ class Sleeper;
 ///
 /// It ticks about thirty times a second, and only while at least one subscriber is
 /// present: items subscribe while they are on screen and unsubscribe when hidden, so an
-/// idle or hidden window costs nothing. Its clock and sleeper are injectable, so tests
+/// idle or hidden window costs nothing. A subscriber that needs fewer ticks (a background
+/// shown a few times a second) says how often; while every subscriber asks for fewer, the
+/// clock ticks at the most frequent of their paces, on whole multiples of it on its
+/// monotonic time, so that items of one pace see each tick fall in a new period. Its clock and sleeper are injectable, so tests
 /// drive every animation in virtual time.
 class AnimationClock : public QObject
 {
@@ -29,13 +32,17 @@ public:
     AnimationClock(Clock &clock, Sleeper &sleeper, QObject *parent = nullptr);
     ~AnimationClock() override;
 
-    /// Adds @p subscriber (counted once however often it subscribes); starts ticking.
-    void subscribe(const QObject *subscriber);
+    /// Adds @p subscriber, which needs a tick at least every @p interval (counted once
+    /// however often it subscribes; the last interval given holds); starts ticking.
+    void subscribe(const QObject *subscriber, std::chrono::milliseconds interval = kInterval);
     /// Removes @p subscriber; ticking stops with the last one.
     void unsubscribe(const QObject *subscriber);
     [[nodiscard]] bool isSubscribed(const QObject *subscriber) const { return m_subscribers.contains(subscriber); }
     [[nodiscard]] int subscriberCount() const { return int(m_subscribers.size()); }
     [[nodiscard]] bool isRunning() const { return m_running; }
+    /// Time between two ticks now: the shortest interval any subscriber asks for, never
+    /// less than kInterval.
+    [[nodiscard]] std::chrono::milliseconds pace() const { return m_pace; }
 
     /// Current wall-clock time.
     [[nodiscard]] QDateTime now() const;
@@ -70,11 +77,13 @@ Q_SIGNALS:
 private:
     void start();
     void stop();
+    void updatePace();
     static QCoro::Task<void> run(QPointer<AnimationClock> self, Sleeper *sleeper, CancelToken token);
 
     Clock &m_clock;
     Sleeper &m_sleeper;
-    QSet<const QObject *> m_subscribers;
+    QHash<const QObject *, std::chrono::milliseconds> m_subscribers;
+    std::chrono::milliseconds m_pace = kInterval;
     CancelToken m_token;
     bool m_running = false;
     qint64 m_auroraOriginMs = -1;

@@ -5,7 +5,8 @@
 ///
 /// Each step closes 22 % of the gap while the level rises and 5 % while it falls, so the
 /// picture swells quickly and settles slowly. Both values start at 0.08 and the level a
-/// view is created with is never applied: only later changes move the target.
+/// view is created with is never applied: only later changes move the target. Within a
+/// ten-thousandth of the target the level is there.
 class AuroraLevel
 {
 public:
@@ -20,6 +21,8 @@ public:
 
     [[nodiscard]] double display() const { return m_display; }
     [[nodiscard]] double target() const { return m_target; }
+    /// The drawn level has reached the target: further steps change nothing.
+    [[nodiscard]] bool settled() const { return m_display == m_target; }
 
 private:
     double m_display = kInitial;

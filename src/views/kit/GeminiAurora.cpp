@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 /// Hands finished frames back to the item, unless the item is gone.
 struct GeminiAurora::Mailbox
@@ -109,6 +110,7 @@ void GeminiAurora::setLevel(float level)
     if (!isComponentComplete())
         return;
     m_level.change(level, Motion::instance().reduceMotion());
+    updatePace();
     Q_EMIT displayLevelChanged();
     if (Motion::instance().reduceMotion())
         requestFrame();
@@ -174,6 +176,7 @@ void GeminiAurora::setFrameRate(double framesPerSecond)
     if (m_frameRate == rate)
         return;
     m_frameRate = rate;
+    updatePace();
     Q_EMIT lookChanged();
 }
 
@@ -238,15 +241,34 @@ void GeminiAurora::onTick()
 {
     m_level.step();
     Q_EMIT displayLevelChanged();
-    if (m_frameRate > 0 && m_lastFrameMs >= 0) {
+    updatePace();
+    const qint64 period = framePeriodMs();
+    if (period > 0 && m_lastFrameMs >= 0) {
         // Frames are due on one grid of the clock's time for every item of the same rate, so
         // that two auroras of a screen ask the window for the same repaint rather than one each.
-        const double period = 1000.0 / m_frameRate;
-        const auto slot = [period](qint64 ms) { return std::floor(double(ms) / period); };
+        const auto slot = [period](qint64 ms) { return ms >= 0 ? ms / period : (ms - period + 1) / period; };
         if (slot(m_ticks->clock().monotonicMs()) == slot(m_lastFrameMs))
             return;
     }
     requestFrame();
+}
+
+qint64 GeminiAurora::framePeriodMs() const
+{
+    if (m_frameRate <= 0)
+        return 0;
+    // Whole milliseconds, as the clock keeps its pace, so that its ticks and the frames'
+    // periods stay on one grid.
+    return std::max<qint64>(AnimationClock::kInterval.count(), std::llround(1000.0 / m_frameRate));
+}
+
+void GeminiAurora::updatePace()
+{
+    // While the level eases every tick moves it; at rest a capped aurora needs a tick only
+    // for each of its frames.
+    const qint64 period = framePeriodMs();
+    m_ticks->setInterval(period > 0 && m_level.settled() ? std::chrono::milliseconds(period)
+                                                         : std::chrono::milliseconds(AnimationClock::kInterval));
 }
 
 QString GeminiAurora::lookKey() const
@@ -326,6 +348,7 @@ void GeminiAurora::requestPictures()
         : QSize();
     Q_EMIT framesChanged();
     renderPool().start([frame, count, generation, screenPixels, mirrored = m_mirrored, mailbox = m_mailbox]() mutable {
+        QList<QImage> textures;
         for (int k = 0; k < count; ++k) {
             frame.time = float(k) * keySpacing;
             const QImage image = AuroraPainter::render(AuroraPainter::Fields::shared(), frame);
@@ -334,20 +357,52 @@ void GeminiAurora::requestPictures()
                 : image.scaled(screenPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             if (mirrored)
                 texture = std::move(texture).mirrored(false, true);
+            textures.append(texture);
+            const bool last = k == count - 1;
+            const StillRows still = last ? stillRowsOf(textures) : StillRows{};
             const QMutexLocker lock(&mailbox->mutex);
             if (!mailbox->target)
                 return;
             QMetaObject::invokeMethod(
                 mailbox->target,
-                [target = mailbox->target, generation, k, last = k == count - 1, image, texture] {
-                    target->pictureReady(generation, k, last, image, texture);
+                [target = mailbox->target, generation, k, last, image, texture, still] {
+                    target->pictureReady(generation, k, last, image, texture, still);
                 },
                 Qt::QueuedConnection);
         }
     });
 }
 
-void GeminiAurora::pictureReady(int generation, int index, bool last, const QImage &picture, const QImage &texture)
+GeminiAurora::StillRows GeminiAurora::stillRowsOf(const QList<QImage> &pictures)
+{
+    if (pictures.isEmpty())
+        return {};
+    const QImage &first = pictures.constFirst();
+    const int rows = first.height();
+    const auto same = [&](int y) {
+        const qsizetype bytes = qsizetype(first.width()) * first.depth() / 8;
+        for (qsizetype k = 1; k < pictures.size(); ++k) {
+            const QImage &other = pictures.at(k);
+            if (other.size() != first.size() || other.format() != first.format()
+                || std::memcmp(first.constScanLine(y), other.constScanLine(y), bytes) != 0)
+                return false;
+        }
+        return true;
+    };
+    int top = 0;
+    while (top < rows && same(top))
+        ++top;
+    if (top == rows)
+        return {rows, 0};
+    int bottom = 0;
+    while (same(rows - 1 - bottom))
+        ++bottom;
+    constexpr int margin = 2;
+    return {std::max(0, top - margin), std::max(0, bottom - margin)};
+}
+
+void GeminiAurora::pictureReady(int generation, int index, bool last, const QImage &picture, const QImage &texture,
+                                StillRows still)
 {
     if (generation != m_generation)
         return;
@@ -355,6 +410,7 @@ void GeminiAurora::pictureReady(int generation, int index, bool last, const QIma
         m_pictures = {picture};
         m_textures = {texture};
         m_madeAtLevel = m_requestedLevel;
+        m_still = {};
         ++m_pictureGeneration;
     } else {
         m_pictures.append(picture);
@@ -362,6 +418,7 @@ void GeminiAurora::pictureReady(int generation, int index, bool last, const QIma
     }
     ++m_framesDrawn;
     if (last) {
+        m_still = still;
         m_busy = false;
         // The motion starts from the first picture, where the still one stood.
         m_timeOrigin = m_ticks->clock().auroraSeconds() * 0.75;
@@ -394,6 +451,8 @@ bool GeminiAurora::landsOnWholePixels(QSize texture) const
 
 QSGNode *GeminiAurora::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
+    // Under the root: one opacity node with an image node for each key picture, then, once
+    // all of them are there, one opacity node holding the still rows above and below.
     auto *root = static_cast<QSGTransformNode *>(old);
     if (m_pictures.isEmpty()) {
         delete root;
@@ -414,6 +473,7 @@ QSGNode *GeminiAurora::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     }
     // Textures are made once for each picture; later frames only change opacities and the
     // stretch.
+    const auto imageOf = [](QSGNode *fade) { return static_cast<QSGImageNode *>(fade->firstChild()); };
     for (; m_nodePictures < m_pictures.size(); ++m_nodePictures) {
         auto *fade = new QSGOpacityNode;
         QSGImageNode *image = window()->createImageNode();
@@ -421,33 +481,69 @@ QSGNode *GeminiAurora::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         image->setFiltering(QSGTexture::Linear);
         image->setTexture(window()->createTextureFromImage(m_textures.at(m_nodePictures)));
         fade->appendChildNode(image);
+        // Before the still rows' node: that one is made only once every picture is there.
         root->appendChildNode(fade);
     }
-    const bool moving = !Motion::instance().reduceMotion() && !m_busy && m_pictures.size() == keyPictureCount;
+    const bool complete = !m_busy && m_pictures.size() == keyPictureCount;
+    auto *still = root->childCount() > m_nodePictures ? static_cast<QSGOpacityNode *>(root->lastChild()) : nullptr;
+    if (!still && complete) {
+        // The still rows share the first picture's texture.
+        still = new QSGOpacityNode;
+        for (int part = 0; part < 2; ++part) {
+            QSGImageNode *image = window()->createImageNode();
+            image->setFiltering(QSGTexture::Linear);
+            image->setTexture(imageOf(root->firstChild())->texture());
+            still->appendChildNode(image);
+        }
+        root->appendChildNode(still);
+    }
+    const bool moving = !Motion::instance().reduceMotion() && complete;
     const Blend blend = moving ? blendAt(motionTime(), keyPictureCount) : Blend{};
     const double level = m_level.display();
     const double fade = moving ? fadeFor(level, m_madeAtLevel) : 1.0;
     const double stretch = moving ? stretchFor(level, m_madeAtLevel) : 1.0;
+    const QSize texture = m_textures.constFirst().size();
     // A picture that lands on the window's pixels one for one looks the same sampled either
     // way; the software renderer copies it straight then, where smoothing would send every
     // pixel through its slow transformed path.
     const QSGTexture::Filtering filtering =
-        stretch == 1.0 && m_textures.size() > 0 && landsOnWholePixels(m_textures.constFirst().size())
-        ? QSGTexture::Nearest
-        : QSGTexture::Linear;
+        stretch == 1.0 && landsOnWholePixels(texture) ? QSGTexture::Nearest : QSGTexture::Linear;
+    // While the pictures stand at their own height, the rows they share are drawn once and
+    // only the rows between cross-fade. (Stretched, the parts would meet at fractions of a
+    // pixel and show their seams.)
+    const int rows = texture.height();
+    const bool split = moving && stretch == 1.0 && still && m_still.top + m_still.bottom > 0;
+    const int top = split ? std::min(m_still.top, rows) : 0;
+    const int bottom = split ? std::min(m_still.bottom, rows - top) : 0;
+    const double perRow = rows > 0 ? height() / rows : 0.0;
+    // Image nodes count any setting as a change, and the renderer repaints what they cover:
+    // only what differs is set.
+    const auto place = [&](QSGImageNode *image, int from, int to) {
+        const QRectF source(0, from, texture.width(), to - from);
+        const QRectF target(0, from * perRow, width(), (to - from) * perRow);
+        if (image->sourceRect() != source)
+            image->setSourceRect(source);
+        if (image->rect() != target)
+            image->setRect(target);
+        if (image->filtering() != filtering)
+            image->setFiltering(filtering);
+    };
+    const bool anyMoving = top + bottom < rows;
     int k = 0;
-    for (QSGNode *child = root->firstChild(); child; child = child->nextSibling(), ++k) {
+    for (QSGNode *child = root->firstChild(); child && k < m_nodePictures; child = child->nextSibling(), ++k) {
         auto *opacity = static_cast<QSGOpacityNode *>(child);
         double o = 0;
         if (k == blend.first)
             o = blend.first == blend.second ? 1.0 : 1.0 - blend.mix;
         else if (k == blend.second)
             o = blend.mix;
-        opacity->setOpacity(o * fade);
-        auto *image = static_cast<QSGImageNode *>(opacity->firstChild());
-        image->setRect(boundingRect());
-        if (image->filtering() != filtering)
-            image->setFiltering(filtering);
+        opacity->setOpacity(anyMoving ? o * fade : 0.0);
+        place(imageOf(opacity), top, rows - bottom);
+    }
+    if (still) {
+        still->setOpacity(split ? fade : 0.0);
+        place(static_cast<QSGImageNode *>(still->firstChild()), 0, top);
+        place(static_cast<QSGImageNode *>(still->lastChild()), rows - bottom, rows);
     }
     // Stretched up from the bottom edge, where the curtains stand (down from the top edge,
     // where they hang, when mirrored).
@@ -456,6 +552,8 @@ QSGNode *GeminiAurora::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     matrix.translate(0, edge);
     matrix.scale(1, float(stretch));
     matrix.translate(0, -edge);
-    root->setMatrix(matrix);
+    // A transform node set anew counts as moved, and everything under it is repainted.
+    if (root->matrix() != matrix)
+        root->setMatrix(matrix);
     return root;
 }

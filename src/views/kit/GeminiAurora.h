@@ -19,7 +19,10 @@ class TickSubscription;
 /// resolution (`renderScale` pixels per point), scaled up to the screen's resolution with
 /// the grain drawn over them there. Motion then only cross-fades from one key picture to the
 /// next, looping, and follows the level by stretching them up from the bottom edge and fading
-/// them: the scene graph composes textures it already holds. Under reduced motion the item
+/// them: the scene graph composes textures it already holds. The rows at the top and bottom
+/// that are the same in every key picture (a soft aurora's grain veil, where the curtains
+/// never reach) are drawn once from the first picture while only the rows between them
+/// cross-fade, so a frame repaints only the part of the window that moves. Under reduced motion the item
 /// shows one picture, the aurora at rest, made again only when its size or look changes.
 ///
 /// Nothing is drawn or moved while the item is not on screen. The first picture is asked for
@@ -27,7 +30,8 @@ class TickSubscription;
 /// from a screen's first frame. The level the item is created with is never applied: only
 /// later changes move the drawn level. A soft background that moves slowly may show fewer
 /// frames than the clock ticks (`frameRate`): each one costs the window a repaint of
-/// everything over it. A background may also wait a moment after that first frame before its
+/// everything over it. Once its level has settled it asks the clock for no more ticks than
+/// frames. A background may also wait a moment after that first frame before its
 /// first picture (`startDelay`), so that a screen replaced at once (a splash that finds
 /// nothing to wait for) never draws one.
 class GeminiAurora : public QQuickItem
@@ -60,6 +64,9 @@ class GeminiAurora : public QQuickItem
     Q_PROPERTY(int framesDrawn READ framesDrawn NOTIFY framesChanged)
     /// Frames the item asked the window for while moving.
     Q_PROPERTY(int framesShown READ framesShown NOTIFY framesChanged)
+    /// Rows of the pictures, as the scene graph gets them, that every key picture shares at
+    /// the top and bottom: shown once while the rows between them move.
+    Q_PROPERTY(int stillRows READ stillRows NOTIFY framesChanged)
 public:
     explicit GeminiAurora(QQuickItem *parent = nullptr);
     ~GeminiAurora() override;
@@ -88,9 +95,13 @@ public:
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] int framesDrawn() const { return m_framesDrawn; }
     [[nodiscard]] int framesShown() const { return m_framesShown; }
+    [[nodiscard]] int stillRows() const { return m_still.top + m_still.bottom; }
     /// The first key picture: the aurora at rest, as reduced motion shows it (upright, also
     /// when the item is mirrored).
     [[nodiscard]] QImage lastFrame() const { return m_pictures.isEmpty() ? QImage() : m_pictures.constFirst(); }
+    /// The key pictures as the scene graph is given them (at the window's pixels on the
+    /// software renderer, turned over when mirrored).
+    [[nodiscard]] QList<QImage> textures() const { return m_textures; }
     /// Key pictures made while moving, and the aurora time between two of them.
     static constexpr int keyPictureCount = 5;
     static constexpr float keySpacing = 3.0f;
@@ -109,6 +120,16 @@ public:
     [[nodiscard]] static double stretchFor(double level, double madeAt);
     [[nodiscard]] static double fadeFor(double level, double madeAt);
 
+    /// Rows at the top and at the bottom of @p pictures (all of one size) that are the same
+    /// in each, less a margin of two rows next to the ones that differ, so that smoothing the
+    /// moving part samples only rows the still part shares. All rows when none differ.
+    struct StillRows
+    {
+        int top = 0;
+        int bottom = 0;
+    };
+    [[nodiscard]] static StillRows stillRowsOf(const QList<QImage> &pictures);
+
 Q_SIGNALS:
     void levelChanged();
     void displayLevelChanged();
@@ -126,9 +147,13 @@ private:
     struct Mailbox;
     void onTick();
     void refresh();
+    void updatePace();
+    /// Milliseconds between two frames at the frame rate (0: no cap).
+    [[nodiscard]] qint64 framePeriodMs() const;
     void requestFrame();
     void requestPictures();
-    void pictureReady(int generation, int index, bool last, const QImage &picture, const QImage &texture);
+    void pictureReady(int generation, int index, bool last, const QImage &picture, const QImage &texture,
+                      StillRows still);
     [[nodiscard]] float motionTime();
     [[nodiscard]] QString lookKey() const;
     [[nodiscard]] double pixelScale() const;
@@ -167,4 +192,5 @@ private:
     qsizetype m_nodePictures = 0;  ///< how many of them have a texture
     QList<QImage> m_pictures;
     QList<QImage> m_textures; ///< the same, as the scene graph is given them
+    StillRows m_still;        ///< of the textures, once all key pictures are there
 };

@@ -13,6 +13,7 @@ TickSubscription::TickSubscription(QQuickItem *item, std::function<bool()> wants
     , m_wants(std::move(wants))
     , m_onTick(std::move(onTick))
     , m_clock(&AnimationClock::shared())
+    , m_interval(AnimationClock::kInterval)
 {
     connect(item, &QQuickItem::visibleChanged, this, &TickSubscription::refresh);
     connect(item, &QQuickItem::opacityChanged, this, &TickSubscription::refresh);
@@ -43,6 +44,15 @@ AnimationClock &TickSubscription::clock() const
 bool TickSubscription::isSubscribed() const
 {
     return m_clock && m_clock->isSubscribed(this);
+}
+
+void TickSubscription::setInterval(std::chrono::milliseconds interval)
+{
+    if (interval == m_interval)
+        return;
+    m_interval = interval;
+    if (isSubscribed())
+        m_clock->subscribe(this, m_interval);
 }
 
 void TickSubscription::watchWindow(QQuickWindow *window)
@@ -93,7 +103,7 @@ void TickSubscription::refresh()
     const bool want = wants && Motion::isOnScreen(m_item);
     if (want && !m_clock->isSubscribed(this)) {
         m_tickConnection = connect(m_clock, &AnimationClock::tick, this, [this] { m_onTick(); });
-        m_clock->subscribe(this);
+        m_clock->subscribe(this, m_interval);
         Q_EMIT subscribedChanged();
     } else if (!want && m_clock->isSubscribed(this)) {
         disconnect(m_tickConnection);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 
 class AnimationClock;
@@ -31,6 +32,10 @@ public:
     /// Subscribes or unsubscribes as the item's state now requires.
     void refresh();
     [[nodiscard]] bool isSubscribed() const;
+    /// How often the item needs a tick at least (the clock's own rate unless set): a slower
+    /// item lets the clock tick less often while nothing else needs it.
+    void setInterval(std::chrono::milliseconds interval);
+    [[nodiscard]] std::chrono::milliseconds interval() const { return m_interval; }
     /// The clock in use (the shared one when the subscription was made).
     [[nodiscard]] AnimationClock &clock() const;
 
@@ -54,4 +59,5 @@ private:
     QMetaObject::Connection m_windowVisible;
     QList<QMetaObject::Connection> m_ancestors;
     bool m_watchingAncestors = false;
+    std::chrono::milliseconds m_interval;
 };
