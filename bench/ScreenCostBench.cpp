@@ -224,16 +224,18 @@ int measuredMs()
     return fromEnv > 0 ? fromEnv : 4000;
 }
 
-/// How long a live interview with cards is measured: two of its six-second card periods,
-/// unless the environment asks for longer.
-int cardPeriodsMs()
+/// Twelve seconds, unless the environment asks for longer: how long a live interview with
+/// cards is measured (two of its six-second card periods), and the sign-in screen at rest with
+/// its reference (a share of about one percent of a core moves by half from one four-second
+/// window to the next).
+int longMeasureMs()
 {
     return std::max(measuredMs(), 12000);
 }
 
 /// The reference: a window of @p size with a line of text and one square moved thirty
-/// times a second.
-Cost referenceWindow(QSize size)
+/// times a second, measured for @p ms.
+Cost referenceWindow(QSize size, int ms = measuredMs())
 {
     QQmlEngine engine;
     QQmlComponent component(&engine);
@@ -256,7 +258,7 @@ Cost referenceWindow(QSize size)
     item->setSize(size);
     window.show();
     runEventLoop(kSettleMs);
-    Cost cost = measure({&window}, measuredMs());
+    Cost cost = measure({&window}, ms);
     window.hide();
     return cost;
 }
@@ -313,7 +315,7 @@ void BM_SignInScreenAtRest(benchmark::State &state)
     SignInViewModel model(auth, container->mainContext(), nullptr);
     for (auto _ : state) {
         const double load0 = loadAverage();
-        const Cost reference = referenceWindow(size);
+        const Cost reference = referenceWindow(size, longMeasureMs());
         QQmlEngine engine;
         std::unique_ptr<QObject> object;
         auto window = windowWith(engine, QStringLiteral("qrc:/VELQ/SignInScreen.qml"),
@@ -323,9 +325,9 @@ void BM_SignInScreenAtRest(benchmark::State &state)
             return;
         }
         runEventLoop(kSettleMs);
-        const Cost screen = measure({window.get()}, measuredMs());
+        const Cost screen = measure({window.get()}, longMeasureMs());
         report(state, reference, screen, (load0 + loadAverage()) / 2);
-        state.SetIterationTime(double(measuredMs()) / 1000.0);
+        state.SetIterationTime(double(longMeasureMs()) / 1000.0);
     }
 }
 BENCHMARK(BM_SignInScreenAtRest)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -463,7 +465,7 @@ void BM_LiveInterviewWithARealisticPanel(benchmark::State &state)
         ChangeTracer windowTrace(window.get(), "window");
         ChangeTracer panelTrace(panel, "panel");
         // With cards, two whole card periods: as many cards per second as in the interview.
-        const int ms = cards ? cardPeriodsMs() : measuredMs();
+        const int ms = cards ? longMeasureMs() : measuredMs();
         const Cost screen = measure({window.get(), panel}, ms);
         transcript.stop();
         insights.stop();
