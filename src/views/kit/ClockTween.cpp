@@ -41,11 +41,12 @@ void ClockTween::setTarget(QObject *target)
     Q_EMIT settingsChanged();
 }
 
-void ClockTween::setProperty(const QString &name)
+void ClockTween::setPropertyName(const QString &name)
 {
-    if (m_property == name)
+    const QByteArray utf8 = name.toUtf8();
+    if (m_property == utf8)
         return;
-    m_property = name;
+    m_property = utf8;
     Q_EMIT settingsChanged();
 }
 
@@ -138,14 +139,14 @@ qreal ClockTween::easedAt(qreal from, qreal to, int duration, QEasingCurve::Type
 
 qreal ClockTween::current() const
 {
-    return m_target ? m_target->property(m_property.toUtf8().constData()).toReal() : 0.0;
+    return m_target ? m_target->property(m_property.constData()).toReal() : 0.0;
 }
 
 void ClockTween::write(qreal value)
 {
     // As an animation writes: straight to the property, so that a binding on it stays.
     if (m_target)
-        m_target->setProperty(m_property.toUtf8().constData(), value);
+        m_target->setProperty(m_property.constData(), value);
 }
 
 void ClockTween::start()

@@ -30,7 +30,7 @@ class ClockTween : public QQuickItem
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject *target READ target WRITE setTarget NOTIFY settingsChanged)
-    Q_PROPERTY(QString property READ property WRITE setProperty NOTIFY settingsChanged)
+    Q_PROPERTY(QString property READ propertyName WRITE setPropertyName NOTIFY settingsChanged)
     /// The start value; unset (NaN), the property's value when the tween starts.
     Q_PROPERTY(qreal from READ from WRITE setFrom NOTIFY settingsChanged)
     Q_PROPERTY(qreal to READ to WRITE setTo NOTIFY settingsChanged)
@@ -49,8 +49,10 @@ public:
 
     [[nodiscard]] QObject *target() const { return m_target; }
     void setTarget(QObject *target);
-    [[nodiscard]] QString property() const { return m_property; }
-    void setProperty(const QString &name);
+    // Named apart from QObject's property() and setProperty(), which the tween itself uses on
+    // its target.
+    [[nodiscard]] QString propertyName() const { return QString::fromUtf8(m_property); }
+    void setPropertyName(const QString &name);
     [[nodiscard]] qreal from() const { return m_from; }
     void setFrom(qreal value);
     [[nodiscard]] qreal to() const { return m_to; }
@@ -90,7 +92,7 @@ private:
 
     TickSubscription *m_ticks = nullptr;
     QPointer<QObject> m_target;
-    QString m_property;
+    QByteArray m_property; ///< as the meta-object system takes it at every write
     qreal m_from = qQNaN();
     qreal m_to = 0;
     int m_duration = 250;
