@@ -254,10 +254,23 @@ class Workspace(Desktop):
             time.sleep(0.5)
 
     def click(self, node):
+        # The accessibility tree can make a control's node anew between finding and using it
+        # (the old one then answers nothing): as a user looks again, the control is found
+        # once more by its name and role, and the road fails only if it is really gone.
+        try:
+            name, role = node.name, node.getRole()
+        except Exception:
+            name, role = None, None
         try:
             super().click(node)
         except NotImplementedError:
-            raise StepFailed(f"{node.name!r} went away before it could be clicked")
+            if name is None:
+                raise StepFailed("a control went away before it could be clicked")
+            try:
+                again = self.find(name, role=role, timeout=10)
+                super().click(again)
+            except (NotImplementedError, StepFailed):
+                raise StepFailed(f"{name!r} went away before it could be clicked")
 
     def right_click(self, node):
         """Opens @node's context menu with the mouse's right button."""
