@@ -66,11 +66,8 @@ void AnimationClock::updatePace()
     m_pace = pace;
     // A slower pace is taken at the next tick; a faster one at once, rather than after the
     // rest of a long wait.
-    if (sooner && m_running) {
-        m_token.cancel();
-        m_token = CancelToken();
-        run(QPointer<AnimationClock>(this), &m_sleeper, m_token);
-    }
+    if (sooner && m_running)
+        restartTicks();
 }
 
 QDateTime AnimationClock::now() const
@@ -122,10 +119,15 @@ void AnimationClock::setShared(AnimationClock *clock)
 
 void AnimationClock::start()
 {
-    m_token.cancel();
-    m_token = CancelToken();
     m_running = true;
     Q_EMIT runningChanged();
+    restartTicks();
+}
+
+void AnimationClock::restartTicks()
+{
+    m_token.cancel();
+    m_token = CancelToken();
     run(QPointer<AnimationClock>(this), &m_sleeper, m_token);
 }
 

@@ -21,8 +21,8 @@ class Sleeper;
 /// idle or hidden window costs nothing. A subscriber that needs fewer ticks (a background
 /// shown a few times a second) says how often; while every subscriber asks for fewer, the
 /// clock ticks at the most frequent of their paces, on whole multiples of it on its
-/// monotonic time, so that items of one pace see each tick fall in a new period. Its clock and sleeper are injectable, so tests
-/// drive every animation in virtual time.
+/// monotonic time, so that items of one pace see each tick fall in a new period. Its clock
+/// and sleeper are injectable, so tests drive every animation in virtual time.
 class AnimationClock : public QObject
 {
     Q_OBJECT
@@ -78,6 +78,8 @@ private:
     void start();
     void stop();
     void updatePace();
+    /// Starts the tick loop afresh (ending a running one), its first tick one pace from now.
+    void restartTicks();
     static QCoro::Task<void> run(QPointer<AnimationClock> self, Sleeper *sleeper, CancelToken token);
 
     Clock &m_clock;

@@ -22,8 +22,9 @@ class TickSubscription;
 /// them: the scene graph composes textures it already holds. The rows at the top and bottom
 /// that are the same in every key picture (a soft aurora's grain veil, where the curtains
 /// never reach) are drawn once from the first picture while only the rows between them
-/// cross-fade, so a frame repaints only the part of the window that moves. Under reduced motion the item
-/// shows one picture, the aurora at rest, made again only when its size or look changes.
+/// cross-fade, so a frame repaints only the part of the window that moves. Under reduced
+/// motion the item shows one picture, the aurora at rest, made again only when its size or
+/// look changes.
 ///
 /// Nothing is drawn or moved while the item is not on screen. The first picture is asked for
 /// after the window has shown a frame with the item in it, so that drawing it takes no time
