@@ -270,7 +270,7 @@ TEST_F(LiveScreenMotion, LiveDotPulsesOnTheAnimationClockAndRestsUnderReduceMoti
 TEST_F(LiveScreenMotion, ATranscriptRowRisesIntoPlaceOnlyWhereItIsSeen)
 {
     // A new row of the shown transcript rises into place; the same row reaching the
-    // transcript on the hidden tab is simply there, and starts no animation there.
+    // transcript on the hidden tab waits outside its list, and starts no animation there.
     VirtualAnimationDriver driver(time);
     driver.install();
     const auto uninstall = qScopeGuard([&] { driver.uninstall(); });
@@ -303,6 +303,10 @@ TEST_F(LiveScreenMotion, ATranscriptRowRisesIntoPlaceOnlyWhereItIsSeen)
                                 n * 6000.0, n * 6000.0 + 4000, 0.9, true});
         screen.settle();
         QQuickItem *bubble = findItem(smoke.window()->contentItem(), QStringLiteral("bubble:") + id, Among::All);
+        if (!c.rises) {
+            EXPECT_EQ(bubble, nullptr);
+            continue;
+        }
         ASSERT_NE(bubble, nullptr);
         // Animations stand still until the driver moves: a rising row is at its start.
         EXPECT_EQ(bubble->property("rise").toDouble() < 1.0, c.rises);
@@ -331,6 +335,7 @@ TEST_F(LiveScreenMotion, TheHiddenTranscriptWaitsAndShowsTheNewestRowWhenOpened)
     QQuickItem *list = findItem(smoke.window()->contentItem(), QStringLiteral("transcriptList"), Among::All);
     ASSERT_NE(list, nullptr);
     const double restingY = list->property("contentY").toDouble();
+    const int rowsBefore = list->property("count").toInt();
     LiveSegmentListModel &live = *coordinator->liveSegmentModel();
     for (int n = 3; n < 40; ++n) {
         live.upsert(LiveSegment{QStringLiteral("L%1").arg(n), n % 2 ? QStringLiteral("candidate") : QStringLiteral("interviewer"),
@@ -341,9 +346,11 @@ TEST_F(LiveScreenMotion, TheHiddenTranscriptWaitsAndShowsTheNewestRowWhenOpened)
     }
     EXPECT_EQ(list->property("contentY").toDouble(), restingY) << "the hidden transcript stands still";
     EXPECT_EQ(findItem(list, QStringLiteral("bubble:L39"), Among::All), nullptr) << "nor makes the rows it would scroll to";
+    EXPECT_EQ(list->property("count").toInt(), rowsBefore) << "nor takes in rows nobody sees";
 
     session->setSelectedTab(int(InterviewCoordinator::DetailTab::Transcript));
     screen.settle();
+    EXPECT_EQ(list->property("count").toInt(), rowsBefore + 37);
     EXPECT_TRUE(list->property("atYEnd").toBool());
     EXPECT_TRUE(screen.shows(QStringLiteral("bubble:L39")));
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));

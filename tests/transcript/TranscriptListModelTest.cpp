@@ -283,6 +283,62 @@ TEST_F(Transcript, TheNewestRowIsFollowedOnlyWhileTheUserStaysThereAndCanSeeIt)
     EXPECT_EQ(scrolls.at(3).at(0).toInt(), 1);
 }
 
+TEST_F(Transcript, RowsThatComeWhileTheViewIsOutOfSightWaitAndThenTakeTheirPlaces)
+{
+    stored(QStringLiteral("candidate"), 0, QStringLiteral("stored first"));
+    deliver(QStringLiteral("A"), QStringLiteral("candidate"), 1000, QStringLiteral("shown draft"), false);
+    context().save();
+    TranscriptListModel &list = makeRows();
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy counts(&list, &TranscriptListModel::countChanged);
+    QSignalSpy scrolls(&list, &TranscriptListModel::scrollToRowRequested);
+    QSignalSpy jumps(&list, &TranscriptListModel::jumpToRowRequested);
+
+    list.setHoldsNewRows(true);
+    // New rows wait, wherever they fall; the rows already shown still change in place, and
+    // the stored row written from a shown live one takes its place without leaving.
+    deliver(QStringLiteral("B"), QStringLiteral("interviewer"), 2000, QStringLiteral("held"));
+    deliver(QStringLiteral("C"), QStringLiteral("interviewer"), 500, QStringLiteral("held, placed early"));
+    deliver(QStringLiteral("B"), QStringLiteral("interviewer"), 2000, QStringLiteral("held, corrected"));
+    deliver(QStringLiteral("A"), QStringLiteral("candidate"), 1000, QStringLiteral("shown, final"));
+    stored(QStringLiteral("candidate"), 1000, QStringLiteral("shown, final"), QStringLiteral("A"));
+    announce();
+    time.advance(100ms);
+    EXPECT_EQ(list.mergedCount(), 4);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(textAt(1), QStringLiteral("shown, final"));
+    EXPECT_TRUE(at(1, Role::IsStoredRole).toBool());
+    EXPECT_EQ(groupMarks(list), (QStringList{"L-", "-E"}));
+    EXPECT_EQ(inserted.size(), 0);
+    EXPECT_EQ(counts.size(), 0);
+    EXPECT_EQ(scrolls.size(), 0) << "nothing to follow in a list nobody sees";
+
+    // Let in: each in its place, its neighbours' group marks told, the list asked to go to
+    // the newest at once.
+    list.setHoldsNewRows(false);
+    EXPECT_EQ(list.shownIds(), list.mergedIds());
+    EXPECT_EQ(textAt(1), QStringLiteral("held, placed early"));
+    EXPECT_EQ(textAt(3), QStringLiteral("held, corrected"));
+    EXPECT_EQ(groupMarks(list), (QStringList{"LE", "LE", "LE", "LE"}));
+    EXPECT_EQ(inserted.size(), 2);
+    EXPECT_EQ(counts.size(), 1);
+    ASSERT_EQ(jumps.size(), 1);
+    EXPECT_EQ(jumps.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(resets.size(), 0);
+
+    // A list the user scrolled away from is not moved; one with nothing held is not either.
+    list.setFollowsNewest(false);
+    list.setHoldsNewRows(true);
+    deliver(QStringLiteral("D"), QStringLiteral("candidate"), 3000, QStringLiteral("later"));
+    list.setHoldsNewRows(false);
+    EXPECT_EQ(list.count(), 5);
+    list.setFollowsNewest(true);
+    list.setHoldsNewRows(true);
+    list.setHoldsNewRows(false);
+    EXPECT_EQ(jumps.size(), 1);
+}
+
 TEST_F(Transcript, RowsShowTimeConfidenceAndBadges)
 {
     struct Case

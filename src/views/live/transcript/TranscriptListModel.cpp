@@ -41,6 +41,7 @@ struct TranscriptListModel::Row
 
     bool inMerged = false;
     bool inFiltered = false;
+    bool held = false;  ///< came while the view was out of sight: not shown yet
     bool match = false; ///< scratch of runFilter()
 };
 
@@ -187,9 +188,9 @@ void TranscriptListModel::resolveTexts(Row &row) const
         && !s.displayText().trimmed().isEmpty();
 }
 
-bool TranscriptListModel::matchesSearch(const Row &row) const
+bool TranscriptListModel::showsRow(const Row &row) const
 {
-    return TranscriptText::contains(row.shown, m_search);
+    return !row.held && TranscriptText::contains(row.shown, m_search);
 }
 
 // --- places in the lists ------------------------------------------------------------------
@@ -238,7 +239,7 @@ void TranscriptListModel::insertMerged(Row *row)
     const auto at = std::lower_bound(m_merged.begin(), m_merged.end(), row, before<Row>);
     m_merged.insert(at, row);
     row->inMerged = true;
-    if (!matchesSearch(*row))
+    if (!showsRow(*row))
         return;
     const auto fit = std::lower_bound(m_filtered.cbegin(), m_filtered.cend(), row, before<Row>);
     const auto fi = fit - m_filtered.cbegin();
@@ -287,7 +288,7 @@ void TranscriptListModel::changeRow(Row &row, Apply apply)
         return;
     }
     apply(row);
-    const bool nowIn = matchesSearch(row);
+    const bool nowIn = showsRow(row);
     if (row.inFiltered && !nowIn) {
         const qsizetype fi = filteredIndex(&row);
         beginRemoveRows({}, static_cast<int>(fi), static_cast<int>(fi));
@@ -316,10 +317,12 @@ void TranscriptListModel::replaceLive(Row *live, Row *stored)
 {
     // Where the stored row falls exactly where the live one stood, in the list and in the
     // search, it takes over that row: the view keeps its item, nothing flickers.
+    // Written from a row the view has, it is shown; from one that waits, it waits.
+    stored->held = live->held;
     const qsizetype mi = mergedIndex(live);
     const bool samePlace = (mi == 0 || before<Row>(m_merged.at(mi - 1), stored))
         && (mi + 1 >= m_merged.size() || before<Row>(stored, m_merged.at(mi + 1)));
-    if (!samePlace || matchesSearch(*stored) != live->inFiltered) {
+    if (!samePlace || showsRow(*stored) != live->inFiltered) {
         removeMerged(live);
         insertMerged(stored);
         return;
@@ -351,6 +354,7 @@ void TranscriptListModel::addStored(TranscriptSegment *record)
     auto owned = std::make_unique<Row>();
     Row *row = owned.get();
     row->record = record;
+    row->held = m_holding;
     readRecord(*row);
     m_stored.emplace(key, std::move(owned));
     if (row->externalId) {
@@ -435,6 +439,7 @@ void TranscriptListModel::addLive(const LiveSegment &segment)
     auto owned = std::make_unique<Row>();
     Row *row = owned.get();
     row->live = true;
+    row->held = m_holding;
     row->segment = segment;
     row->sequence = m_liveSequence++;
     readLive(*row);
@@ -504,7 +509,7 @@ void TranscriptListModel::rebuildAll()
     std::stable_sort(m_merged.begin(), m_merged.end(), before<Row>);
     for (Row *row : std::as_const(m_merged)) {
         row->inMerged = true;
-        row->inFiltered = matchesSearch(*row);
+        row->inFiltered = showsRow(*row);
         if (row->inFiltered)
             m_filtered.append(row);
     }
@@ -561,7 +566,7 @@ void TranscriptListModel::runFilter()
 {
     const int shown = count();
     for (Row *row : std::as_const(m_merged))
-        row->match = matchesSearch(*row);
+        row->match = showsRow(*row);
     // Rows that stop matching leave, in runs from the end.
     for (qsizetype i = m_filtered.size() - 1; i >= 0;) {
         if (m_filtered.at(i)->match) {
@@ -618,6 +623,39 @@ void TranscriptListModel::setFollowsNewest(bool follows)
         return;
     m_followsNewest = follows;
     Q_EMIT followsNewestChanged();
+}
+
+void TranscriptListModel::setHoldsNewRows(bool hold)
+{
+    if (hold == m_holding)
+        return;
+    m_holding = hold;
+    if (hold)
+        return;
+    QList<Row *> released;
+    for (Row *row : std::as_const(m_merged)) {
+        if (row->held)
+            released.append(row);
+    }
+    // Rows that left the list while held keep no mark either.
+    for (const auto &[key, row] : m_stored)
+        row->held = false;
+    for (const auto &[key, row] : m_live)
+        row->held = false;
+    if (released.isEmpty())
+        return;
+    runFilter();
+    // The rows before and after each one that came in may have begun or ended a speaker group.
+    for (const Row *row : std::as_const(released)) {
+        const qsizetype fi = filteredIndex(row);
+        if (fi >= 0)
+            touchNeighbours(fi - 1, fi + 1);
+    }
+    if (m_followsNewest) {
+        const int row = rowOfId(m_merged.last()->id);
+        if (row >= 0)
+            Q_EMIT jumpToRowRequested(row);
+    }
 }
 
 void TranscriptListModel::finishChange(int mergedBefore, int shownBefore)

@@ -40,6 +40,11 @@ class Sleeper;
 /// Following: whenever the number of merged rows changes, the newest row is looked up
 /// 50 ms later and, while `followsNewest` holds and the search shows that row,
 /// scrollToRowRequested() asks the view to bring it to the bottom edge.
+///
+/// Holding: while the view is out of sight (setHoldsNewRows()), rows that arrive wait
+/// outside the shown rows, so that nothing grows, moves or redraws for rows nobody sees.
+/// Let go, they take their places in the list as a search keystroke's rows do, and a list
+/// that follows the newest row is asked to go there at once (jumpToRowRequested()).
 class TranscriptListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -111,6 +116,10 @@ public:
     [[nodiscard]] bool followsNewest() const { return m_followsNewest; }
     void setFollowsNewest(bool follows);
 
+    [[nodiscard]] bool holdsNewRows() const { return m_holding; }
+    /// Holds the rows that arrive from now on out of the shown rows, or lets those held in.
+    void setHoldsNewRows(bool hold);
+
     // --- copy and edit ---------------------------------------------------------------------
     [[nodiscard]] int editingRow() const;
     [[nodiscard]] QString editedText() const { return m_editedText; }
@@ -138,6 +147,9 @@ Q_SIGNALS:
     void followsNewestChanged();
     /// The view should bring @p row to its bottom edge.
     void scrollToRowRequested(int row);
+    /// The view should bring @p row to its bottom edge at once: the rows held while it was
+    /// out of sight came in, and it follows the newest.
+    void jumpToRowRequested(int row);
 
 private:
     struct Row;
@@ -153,7 +165,8 @@ private:
     void readRecord(Row &row) const;
     void readLive(Row &row) const;
     void resolveTexts(Row &row) const;
-    [[nodiscard]] bool matchesSearch(const Row &row) const;
+    /// The row is shown: it matches the search and is not held.
+    [[nodiscard]] bool showsRow(const Row &row) const;
     /// Applies what @p apply changes in @p row, moving the row when its place changed.
     template<typename Apply>
     void changeRow(Row &row, Apply apply);
@@ -193,6 +206,7 @@ private:
     QHash<QString, QString> m_liveTranslations;
     QString m_search;
     bool m_followsNewest = true;
+    bool m_holding = false;
     CancelToken m_followToken;
     bool m_tearingDown = false;
 

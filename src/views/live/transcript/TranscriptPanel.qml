@@ -226,7 +226,8 @@ FocusScope {
                 }
                 // Out of sight (the other tab), the list does not move: the row to follow is
                 // kept and the list goes to it, at once, when it shows again. A hidden list
-                // neither scrolls nor makes the rows it would scroll past.
+                // neither scrolls nor makes the rows it would scroll past, and the rows that
+                // come meanwhile wait outside it until it shows.
                 property int pendingRow: -1
                 Connections {
                     target: panelModel
@@ -237,6 +238,9 @@ FocusScope {
                             list.pendingRow = row
                         }
                     }
+                    function onJumpToRowRequested(row: int): void {
+                        follow.toRow(row, 0)
+                    }
                 }
                 onVisibleChanged: {
                     if (list.visible && list.pendingRow >= 0) {
@@ -244,7 +248,9 @@ FocusScope {
                         list.pendingRow = -1
                         follow.toRow(row, 0)
                     }
+                    panelModel.shown = list.visible
                 }
+                Component.onCompleted: panelModel.shown = list.visible
             }
         }
     }

@@ -140,11 +140,23 @@ void TranscriptPanelModel::rebuild()
         rows->setSearchText(m_searchText);
         connect(rows.get(), &TranscriptListModel::mergedCountChanged, this, &TranscriptPanelModel::placeholderChanged);
         connect(rows.get(), &TranscriptListModel::scrollToRowRequested, this, &TranscriptPanelModel::scrollToRowRequested);
+        connect(rows.get(), &TranscriptListModel::jumpToRowRequested, this, &TranscriptPanelModel::jumpToRowRequested);
+        rows->setHoldsNewRows(!m_shown);
     }
     // The view lets go of the old rows before they go.
     std::swap(rows, m_rows);
     Q_EMIT rowsChanged();
     Q_EMIT placeholderChanged();
+}
+
+void TranscriptPanelModel::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    if (m_rows)
+        m_rows->setHoldsNewRows(!shown);
+    Q_EMIT shownChanged();
 }
 
 TranscriptListModel::DisplayMode TranscriptPanelModel::displayMode() const

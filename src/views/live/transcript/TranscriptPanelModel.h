@@ -52,6 +52,10 @@ class TranscriptPanelModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool isUnavailable READ isUnavailable NOTIFY placeholderChanged)
     /// The last transcription failure, shown while there are no rows.
     Q_PROPERTY(QString transcriptionError READ transcriptionError NOTIFY placeholderChanged)
+    /// The rows are in sight. While they are not, new rows wait outside the list; shown
+    /// again, they come in and the list goes at once to the newest if it follows it
+    /// (jumpToRowRequested). True unless the view says otherwise.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
 public:
     /// What stands in for the rows while there are none.
@@ -87,6 +91,8 @@ public:
     [[nodiscard]] bool showsTranslation() const;
     void setShowsTranslation(bool translated);
     [[nodiscard]] Placeholder placeholder() const;
+    [[nodiscard]] bool shown() const { return m_shown; }
+    void setShown(bool shown);
     [[nodiscard]] bool isListening() const { return placeholder() == Placeholder::Listening; }
     [[nodiscard]] bool isUnavailable() const { return placeholder() == Placeholder::Unavailable; }
     [[nodiscard]] QString transcriptionError() const;
@@ -107,6 +113,9 @@ Q_SIGNALS:
     void placeholderChanged();
     /// The rows ask the view to bring @p row to its bottom edge (see TranscriptListModel).
     void scrollToRowRequested(int row);
+    /// The same at once (see `shown`).
+    void jumpToRowRequested(int row);
+    void shownChanged();
 
 private:
     void rebuild();
@@ -121,6 +130,7 @@ private:
     std::unique_ptr<TranscriptListModel> m_rows;
     QString m_searchText;
     bool m_complete = false;
+    bool m_shown = true;
     QList<QMetaObject::Connection> m_coordinatorConnections;
     TranscriptViewState m_ownView;
     QPointer<TranscriptViewState> m_view;
