@@ -27,3 +27,10 @@ struct AgentStep
     /// @throws Json::JsonError.
     [[nodiscard]] static AgentStep fromJson(const QJsonValue &value);
 };
+
+/// @brief The steps of one reasoning chain as one value: a view hands it through its script
+/// properties untouched, so that the chain showing the steps reads them as they are.
+struct AgentStepChain
+{
+    QList<AgentStep> steps;
+};

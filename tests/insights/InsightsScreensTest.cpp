@@ -266,6 +266,9 @@ TEST_P(InsightsScreens, TheInsightsPanelRevealsFollowsAndFlags)
     EXPECT_GT(TestSupport::findItem(card, QStringLiteral("verdictBadge"))->opacity(), 0.99);
     EXPECT_EQ(TestSupport::findItem(card, QStringLiteral("verdictLabel"))->property("text").toString(),
               russian() ? QStringLiteral("Расхождение") : QStringLiteral("Mismatch"));
+    // The card's chain shows the claim's own steps.
+    for (const AgentStep &step : claim.agentSteps)
+        EXPECT_NE(TestSupport::findItem(card, QStringLiteral("step:") + step.id.toString(QUuid::WithoutBraces)), nullptr);
     shoot(QStringLiteral("03-first-card-verdict"));
 
     // More cards than fit: the list follows to the newest.

@@ -109,9 +109,6 @@ InsightCardContent::InsightCardContent(const AIInsight &insight, QObject *parent
     , m_verdict(insight.verdict ? rawValue(*insight.verdict) : QString())
     , m_verdictPalette(insight.verdict && *insight.verdict != InsightVerdict::Uncertain ? m_verdict : QString())
 {
-    m_steps.reserve(insight.agentSteps.size());
-    for (const AgentStep &step : insight.agentSteps)
-        m_steps.append(step.toJson().toVariantMap());
     if (insight.citation)
         m_citationPill = new InsightPillContent(*insight.citation, this);
     for (const QString &reference : pillReferences(insight.references))

@@ -72,7 +72,8 @@ class InsightCardContent : public QObject
     /// "confirmed", "mismatch" or "" (the gradient texts' own default palettes).
     Q_PROPERTY(QString verdictPalette READ verdictPalette CONSTANT FINAL)
     Q_PROPERTY(bool hasSteps READ hasSteps CONSTANT FINAL)
-    Q_PROPERTY(QVariantList steps READ steps CONSTANT FINAL)          ///< the reasoning steps as stored JSON objects
+    /// The reasoning steps, for a chain's `steps` (an AgentStepChain).
+    Q_PROPERTY(QVariant steps READ stepsValue CONSTANT FINAL)
     Q_PROPERTY(QString quote READ quote CONSTANT FINAL)               ///< the highlighted quote, or ""
     /// A quote with more than spaces in it (a blank one is not shown).
     Q_PROPERTY(bool hasQuote READ hasQuote CONSTANT FINAL)
@@ -140,7 +141,8 @@ public:
     [[nodiscard]] bool hasVerdict() const { return m_insight.verdict.has_value(); }
     [[nodiscard]] QString verdictPalette() const { return m_verdictPalette; }
     [[nodiscard]] bool hasSteps() const { return !m_insight.agentSteps.isEmpty(); }
-    [[nodiscard]] QVariantList steps() const { return m_steps; }
+    [[nodiscard]] const QList<AgentStep> &steps() const { return m_insight.agentSteps; }
+    [[nodiscard]] QVariant stepsValue() const { return QVariant::fromValue(AgentStepChain{m_insight.agentSteps}); }
     [[nodiscard]] QString quote() const { return m_insight.highlightedQuote.value_or(QString()); }
     [[nodiscard]] bool hasQuote() const { return quoteShown(m_insight.highlightedQuote); }
     [[nodiscard]] QString reasoning() const { return m_insight.reasoning.value_or(QString()); }
@@ -198,7 +200,6 @@ private:
     QString m_type;
     QString m_verdict;
     QString m_verdictPalette;
-    QVariantList m_steps;
     InsightPillContent *m_citationPill = nullptr;
     QList<QObject *> m_referencePills;
 };

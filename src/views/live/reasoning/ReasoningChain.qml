@@ -9,7 +9,7 @@ import VELQ.Live
 //
 //   ReasoningChain {
 //       width: parent.width
-//       steps: insight.agentSteps          // the steps as stored JSON objects
+//       steps: card.steps                  // an AgentStepChain, or the steps as stored JSON objects
 //       isLive: card.isNewest              // never folds
 //       verdict: "confirmed"               // "confirmed", "mismatch", "uncertain" or ""
 //       keywordPalette: "confirmed"        // the card's verdict palette, or "" for the default

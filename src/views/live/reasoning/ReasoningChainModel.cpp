@@ -129,6 +129,14 @@ void ReasoningChainModel::setStepsVariant(const QVariantList &steps)
     setSteps(parsed);
 }
 
+void ReasoningChainModel::setStepsValue(const QVariant &steps)
+{
+    if (steps.metaType() == QMetaType::fromType<AgentStepChain>())
+        setSteps(steps.value<AgentStepChain>().steps);
+    else
+        setStepsVariant(steps.toList());
+}
+
 void ReasoningChainModel::setSteps(const QList<AgentStep> &steps)
 {
     // A card that renders again hands over the same steps: the rows (and the entrances

@@ -56,14 +56,15 @@ private:
 /// a live chain.
 ///
 /// `rows` lists the steps that are out, in order; a row's `stepVisible` says whether it
-/// is folded. Steps are given as the stored JSON of `AgentStep` (a list of objects);
-/// a list that does not read is shown as no steps.
+/// is folded. Steps are given as they are (an `AgentStepChain`, as a card's content hands
+/// them over) or as the stored JSON of `AgentStep` (a list of objects); a list that does
+/// not read is shown as no steps.
 class ReasoningChainModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject *rows READ rows CONSTANT)
-    Q_PROPERTY(QVariantList steps READ steps WRITE setStepsVariant NOTIFY stepsChanged)
+    Q_PROPERTY(QVariant steps READ stepsValue WRITE setStepsValue NOTIFY stepsChanged)
     Q_PROPERTY(bool isLive READ isLive WRITE setLive NOTIFY isLiveChanged)
     Q_PROPERTY(int stepCount READ stepCount NOTIFY stepsChanged)
     Q_PROPERTY(int hiddenStepCount READ hiddenStepCount NOTIFY stepsChanged)
@@ -85,6 +86,9 @@ public:
 
     [[nodiscard]] QVariantList steps() const;
     void setStepsVariant(const QVariantList &steps);
+    [[nodiscard]] QVariant stepsValue() const { return steps(); }
+    /// The steps as an AgentStepChain, taken as they are, or as a list of stored JSON objects.
+    void setStepsValue(const QVariant &steps);
     /// Sets the chain. Before it first appears, a chain already revealed in this run
     /// starts complete, so that it never flashes empty.
     void setSteps(const QList<AgentStep> &steps);
