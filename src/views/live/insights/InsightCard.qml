@@ -17,9 +17,10 @@ import VELQ.Live
 // come and go is made into its place from one of the components below when the card is
 // made, and made again only when the card gets other content (the working title also when
 // the verdict comes out); the menu, the focus ring and the entrance and reveal animations
-// are made when first used, the components of the parts a card with steps or a citation
-// uses only when the card first wants one, and the plain texts take their selection layer
-// when the pointer first comes over the card.
+// are made when first used, the components of the parts a card with steps uses, and those
+// of the details of a card without (InsightCardDetails), only when the card first wants
+// one, and the plain texts take their selection layer when the pointer first comes over
+// the card.
 //
 //   ListView {
 //       model: panel.insights          // InsightListModel: card, isNewest, ageText
@@ -87,8 +88,7 @@ FocusScope {
     property bool partsMade: false
     property Item workingTitleItem: null
     property Item chainItem: null
-    property Item quoteItem: null
-    property Item citationPillItem: null
+    property Item detailsItem: null
     // Another insight's content (a translation) comes with the parts it shows.
     onCardChanged: if (root.partsMade) root.makeParts(false)
 
@@ -105,22 +105,10 @@ FocusScope {
             (card.bodyInGradient ? gradientBody : plainBody).createObject(bodySlot)
         if (details && card.hasCitation)
             root.otherPart("citationLine").createObject(bodySlot)
+        // A card shows either its chain or, without steps, its details (quote, reasoning,
+        // pills) under the header.
         root.chainItem = root.remake(root.chainItem, card.hasSteps ? root.stepPart("chain") : null, column)
-        root.quoteItem = root.remake(root.quoteItem, details && card.hasQuote ? (card.hasKeywords ? quoteGradient : quotePlain) : null,
-                                     quoteRow)
-        if (!fresh)
-            root.clear(reasoningSlot)
-        if (details && card.hasReasoning)
-            (card.hasKeywords ? reasoningGradient : reasoningPlain).createObject(reasoningSlot)
-        // The pills stand among the details, which a card with steps hides: it makes none.
-        root.citationPillItem = root.remake(root.citationPillItem, details && card.hasCitation ? root.otherPart("citationPill") : null, citationRow)
-        // One pill per reference, in order.
-        if (!fresh)
-            root.clear(referenceRow)
-        if (details && card.hasReferencePills) {
-            for (const pill of card.referencePills)
-                referencePillComponent.createObject(referenceRow, { pill: pill })
-        }
+        root.detailsItem = root.remake(root.detailsItem, details ? root.otherPart("details") : null, column)
     }
     // Replaces @p old (if any) by an item of @p part (if any) in @p slot.
     function remake(old: Item, part: var, slot: Item): Item {
@@ -301,62 +289,11 @@ FocusScope {
             }
         }
 
-        // The reasoning chain of an insight with steps is made after the details (which
-        // such a card hides).
-
-        // The details of an insight without steps.
-        Column {
-            objectName: "cardDetails"
-            visible: !root.card.hasSteps
-            x: 37
-            width: parent.width - 37 - 16
-            bottomPadding: 16
-            spacing: 10
-
-            Item {
-                id: quoteRow
-                objectName: "quoteRow"
-                visible: root.card.hasQuote
-                width: parent.width
-                implicitHeight: root.quoteItem ? root.quoteItem.implicitHeight : 0
-
-                Rectangle {
-                    width: 3
-                    height: parent.height
-                    radius: 1.5
-                    color: root.card.quoteBarColor
-                }
-                // The quote, made here at 13 pt (keywords in the verdict's gradient).
-            }
-
-            Column {
-                id: reasoningSlot
-                objectName: "reasoningBlock"
-                visible: root.card.hasReasoning
-                width: parent.width
-            }
-
-            Item {
-                id: citationRow
-                objectName: "citationRow"
-                width: parent.width
-                height: Math.max(referenceRow.implicitHeight, root.citationPillItem ? root.citationPillItem.implicitHeight : 0) + 2
-                visible: root.card.showsCitationRow
-
-                // One pill per reference, in order (made into the row by makeParts), and the
-                // citation's pill at the end.
-                Row {
-                    id: referenceRow
-                    objectName: "referencePills"
-                    y: 2
-                    spacing: 4
-                    visible: root.card.hasReferencePills
-                }
-            }
-        }
+        // The reasoning chain of an insight with steps, or the details of one without, are
+        // made here, under the header.
     }
 
-    // The texts the slots above choose between: in the gradient when there are keywords
+    // The body texts the body slot chooses between: in the gradient when there are keywords
     // (or for a follow-up's body), plain and selectable otherwise.
     Component {
         id: gradientBody
@@ -383,69 +320,9 @@ FocusScope {
             color: root.card.bodyColor
         }
     }
-    Component {
-        id: quoteGradient
-        GradientText {
-            objectName: "quoteGradient"
-            x: 13
-            width: quoteRow.width - 13
-            text: root.card.quote
-            font: root.card.quoteFont
-            highlightKeywords: true
-            keywords: root.card.keywords
-            palette: root.card.verdictPalette
-            plainColor: root.card.bodyColor
-            animate: root.isNewest
-        }
-    }
-    Component {
-        id: quotePlain
-        SelectableText {
-            objectName: "quoteText"
-            x: 13
-            width: quoteRow.width - 13
-            text: root.card.quote
-            selectable: pointer.hovered
-            font: root.card.plainQuoteFont
-            color: root.card.bodyColor
-        }
-    }
-    Component {
-        id: reasoningGradient
-        GradientText {
-            width: reasoningSlot.width
-            text: root.card.reasoning
-            font: Theme.body
-            highlightKeywords: true
-            keywords: root.card.keywords
-            palette: root.card.verdictPalette
-            plainColor: Theme.secondary
-            animate: root.isNewest
-        }
-    }
-    Component {
-        id: reasoningPlain
-        SelectableText {
-            objectName: "reasoningText"
-            width: reasoningSlot.width
-            text: root.card.reasoning
-            selectable: pointer.hovered
-            font: root.card.plainBodyFont
-            color: Theme.secondary
-        }
-    }
-    Component {
-        id: referencePillComponent
-        InsightPill {
-            id: referencePill
-            objectName: "citation:" + referencePill.pill.source
-            y: Math.round((referenceRow.height - referencePill.height) / 2)
-        }
-    }
-
     // The parts only a card with steps uses (its working title, its chain and the verdict's
-    // reveal), and those a card uses now and then (its menu, its focus ring, the parts of a
-    // citation): each group is made the first time one of its parts is wanted, so that a
+    // reveal), and those a card uses now and then (its menu, its focus ring, its citation
+    // line, the details of a card without steps): each group is made the first time one of its parts is wanted, so that a
     // card that never wants them carries none of their components.
     property QtObject stepParts: null
     property QtObject otherParts: null
@@ -550,13 +427,13 @@ FocusScope {
                     color: Theme.secondary
                 }
             }
-            readonly property Component citationPill: Component {
-                InsightPill {
-                    id: citationPill
-                    objectName: "citationPill"
-                    x: citationRow.width - citationPill.width
-                    y: 2
-                    pill: root.card.citationPill
+            readonly property Component details: Component {
+                InsightCardDetails {
+                    x: 37
+                    width: column.width - 37 - 16
+                    card: root.card
+                    isNewest: root.isNewest
+                    selectable: pointer.hovered
                 }
             }
         }
