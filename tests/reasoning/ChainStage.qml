@@ -12,6 +12,7 @@ Rectangle {
     property var steps: []
     property bool showChain: true
     property bool chainInSight: true
+    property bool live: false
     property int stepsRevealed: 0
     property int verdicts: 0
 
@@ -29,6 +30,7 @@ Rectangle {
         sourceComponent: ReasoningChain {
             objectName: "chain"
             steps: stage.steps
+            isLive: stage.live
             verdict: "mismatch"
             keywordPalette: "mismatch"
             animateGradients: false

@@ -467,5 +467,38 @@ TEST_P(ChainScreen, AChainOutOfSightOrUnderReduceMotionPlaysWithoutAnimating)
     Motion::instance().setReduceMotion(false);
 }
 
+TEST_P(ChainScreen, ALiveChainMakesItsExpandControlAheadAndShowsItWhenItTurnsOlder)
+{
+    // The newest card's chain never folds; once all its steps are out it makes its expand
+    // control, hidden, so that turning older (as a newer card comes in) only shows it.
+    TextPicker::instance().setLanguage(GetParam());
+    QJsonArray stepsJson;
+    const QList<AgentStep> steps = storedSteps(GetParam() == QLatin1String("ru"));
+    for (const AgentStep &s : steps)
+        stepsJson.append(s.toJson());
+    TestSupport::QmlSmoke smoke;
+    smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+    m_origin = now();
+    QObject *stage = smoke.load(QUrl::fromLocalFile(TestSupport::TestPaths::source(QStringLiteral("tests/reasoning/ChainStage.qml"))),
+                                {{QStringLiteral("steps"), stepsJson.toVariantList()}, {QStringLiteral("live"), true}});
+    ASSERT_NE(stage, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    auto *root = qobject_cast<QQuickItem *>(stage);
+    auto row = [&](int i) { return findItem(root, QStringLiteral("step:") + steps.at(i).id.toString(QUuid::WithoutBraces), Among::All); };
+
+    playTo(5.0);
+    EXPECT_EQ(findItem(root, QStringLiteral("expandSteps"), Among::All), nullptr) << "not while steps are still coming";
+    playTo(14.0);
+    QQuickItem *expand = findItem(root, QStringLiteral("expandSteps"), Among::All);
+    ASSERT_NE(expand, nullptr);
+    EXPECT_FALSE(expand->isVisible());
+    EXPECT_TRUE(row(0)->isVisible() && row(0)->height() > 0) << "a live chain shows every step";
+
+    stage->setProperty("live", false);
+    EXPECT_EQ(findItem(root, QStringLiteral("expandSteps"), Among::All), expand) << "the control made ahead is the one shown";
+    EXPECT_TRUE(expand->isVisible());
+    EXPECT_EQ(row(0)->height(), 0.0);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ChainScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
                          [](const auto &info) { return info.param.toStdString(); });

@@ -135,6 +135,13 @@ TEST_F(ReasoningChain, AChainShownAgainInTheSameRunIsCompleteAtOnce)
     EXPECT_TRUE(again.isStepVisible(0));
     EXPECT_TRUE(again.showsCollapseControl());
     EXPECT_FALSE(again.showsExpandControl());
+    EXPECT_FALSE(again.wantsExpandControl());
+    // Live (the newest card's chain): no control shown, the expand control wanted ahead.
+    again.setExpanded(false);
+    again.setLive(true);
+    EXPECT_TRUE(again.isStepVisible(0));
+    EXPECT_FALSE(again.showsExpandControl());
+    EXPECT_TRUE(again.wantsExpandControl());
 }
 
 TEST_F(ReasoningChain, ARevealPacesTheListItStartedWithAndNeverShrinks)

@@ -42,10 +42,11 @@ Column {
     }
     Component.onCompleted: chainModel.appear()
 
-    // The fold's controls are made while they are shown: a live chain never shows them.
+    // The fold's controls are made while they are shown: a live chain never shows them,
+    // but makes its expand control ahead, hidden, once all its steps are out.
     PartSlot {
-        active: chainModel.showsExpandControl
-        visible: active
+        active: chainModel.wantsExpandControl
+        visible: chainModel.showsExpandControl
         component: FoldControl {
             objectName: "expandSteps"
             height: implicitHeight + 4

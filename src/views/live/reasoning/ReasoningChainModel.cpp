@@ -183,7 +183,12 @@ void ReasoningChainModel::setExpanded(bool expanded)
 
 bool ReasoningChainModel::showsExpandControl() const
 {
-    return !m_live && m_visibleCount >= stepCount() && !m_expanded && hiddenStepCount() >= 1;
+    return !m_live && wantsExpandControl();
+}
+
+bool ReasoningChainModel::wantsExpandControl() const
+{
+    return m_visibleCount >= stepCount() && !m_expanded && hiddenStepCount() >= 1;
 }
 
 bool ReasoningChainModel::showsCollapseControl() const

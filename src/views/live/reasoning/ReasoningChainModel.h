@@ -73,6 +73,11 @@ class ReasoningChainModel : public QObject
     Q_PROPERTY(bool verdictReleased READ verdictReleased NOTIFY progressChanged)
     Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY progressChanged)
     Q_PROPERTY(bool showsExpandControl READ showsExpandControl NOTIFY progressChanged)
+    /// The expand control is shown, or will be as soon as the chain stops being live: every
+    /// step is out, some would fold, and the chain is not expanded. A view makes the control
+    /// ahead, hidden, while the chain is live, so that the chain's turn to an older card's
+    /// (in the frame that shows a newer card coming in) only has to show it.
+    Q_PROPERTY(bool wantsExpandControl READ wantsExpandControl NOTIFY progressChanged)
     Q_PROPERTY(bool showsCollapseControl READ showsCollapseControl NOTIFY progressChanged)
     Q_PROPERTY(QString expandText READ expandText NOTIFY expandTextChanged)
     Q_PROPERTY(QString collapseText READ collapseText NOTIFY textsChanged)
@@ -104,6 +109,7 @@ public:
     [[nodiscard]] bool expanded() const { return m_expanded; }
     void setExpanded(bool expanded);
     [[nodiscard]] bool showsExpandControl() const;
+    [[nodiscard]] bool wantsExpandControl() const;
     [[nodiscard]] bool showsCollapseControl() const;
     [[nodiscard]] QString expandText() const;
     [[nodiscard]] QString collapseText() const;
