@@ -105,6 +105,20 @@ protected:
             QCoreApplication::processEvents();
         }
     }
+    /// Loads the chain stage into @p smoke with @p steps (as stored JSON) and @p properties,
+    /// and starts the chain's clock: its root, or null (the smoke's warnings say why).
+    QQuickItem *loadStage(TestSupport::QmlSmoke &smoke, const QList<AgentStep> &steps, QVariantMap properties = {})
+    {
+        QJsonArray stepsJson;
+        for (const AgentStep &s : steps)
+            stepsJson.append(s.toJson());
+        properties.insert(QStringLiteral("steps"), stepsJson.toVariantList());
+        smoke.engine().addImportPath(QStringLiteral("qrc:/"));
+        m_origin = now();
+        return qobject_cast<QQuickItem *>(
+            smoke.load(QUrl::fromLocalFile(TestSupport::TestPaths::source(QStringLiteral("tests/reasoning/ChainStage.qml"))),
+                       properties));
+    }
     void shoot(TestSupport::QmlSmoke &smoke, const QString &name)
     {
         smoke.renderFrames(1);
@@ -121,18 +135,10 @@ TEST_P(ChainScreen, AStoredInsightsReasoningPlaysOnceAndThenRests)
 {
     const bool russian = GetParam() == QLatin1String("ru");
     TextPicker::instance().setLanguage(GetParam());
-    QJsonArray stepsJson;
     const QList<AgentStep> steps = storedSteps(russian);
-    for (const AgentStep &s : steps)
-        stepsJson.append(s.toJson());
-
     TestSupport::QmlSmoke smoke;
-    smoke.engine().addImportPath(QStringLiteral("qrc:/"));
-    m_origin = now();
-    QObject *stage = smoke.load(QUrl::fromLocalFile(TestSupport::TestPaths::source(QStringLiteral("tests/reasoning/ChainStage.qml"))),
-                                {{QStringLiteral("steps"), stepsJson.toVariantList()}});
-    ASSERT_NE(stage, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-    auto *root = qobject_cast<QQuickItem *>(stage);
+    QQuickItem *root = loadStage(smoke, steps);
+    ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     QQuickItem *chainItem = findItem(root, QStringLiteral("chain"), Among::All);
     ASSERT_NE(chainItem, nullptr);
     auto *chain = chainItem->property("chain").value<ReasoningChainModel *>();
@@ -276,16 +282,9 @@ TEST_P(ChainScreen, ADetailWithNothingToStreamShowsWithoutABindingLoop)
         const QList<AgentStep> steps{step(AgentStepKind::Detected, t.claim, QString()),
                                      step(AgentStepKind::CrossRef, t.checked, QStringLiteral("   "), 1),
                                      step(AgentStepKind::Verdict, t.verdict, t.verdictDetail)};
-        QJsonArray stepsJson;
-        for (const AgentStep &s : steps)
-            stepsJson.append(s.toJson());
         TestSupport::QmlSmoke smoke;
-        smoke.engine().addImportPath(QStringLiteral("qrc:/"));
-        m_origin = now();
-        QObject *stage = smoke.load(QUrl::fromLocalFile(TestSupport::TestPaths::source(QStringLiteral("tests/reasoning/ChainStage.qml"))),
-                                    {{QStringLiteral("steps"), stepsJson.toVariantList()}});
-        ASSERT_NE(stage, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-        auto *root = qobject_cast<QQuickItem *>(stage);
+        QQuickItem *root = loadStage(smoke, steps);
+        ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
         playTo(12.0);
         EXPECT_EQ(root->property("verdicts").toInt(), 1);
         for (const AgentStep &s : steps) {
@@ -434,17 +433,9 @@ TEST_P(ChainScreen, AChainOutOfSightOrUnderReduceMotionPlaysWithoutAnimating)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Motion::instance().setReduceMotion(c.reduceMotion);
-        QJsonArray stepsJson;
-        for (const AgentStep &s : storedSteps(russian))
-            stepsJson.append(s.toJson());
         TestSupport::QmlSmoke smoke;
-        smoke.engine().addImportPath(QStringLiteral("qrc:/"));
-        m_origin = now();
-        QObject *stage = smoke.load(QUrl::fromLocalFile(TestSupport::TestPaths::source(QStringLiteral("tests/reasoning/ChainStage.qml"))),
-                                    {{QStringLiteral("steps"), stepsJson.toVariantList()},
-                                     {QStringLiteral("chainInSight"), c.inSight}});
-        ASSERT_NE(stage, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-        auto *root = qobject_cast<QQuickItem *>(stage);
+        QQuickItem *root = loadStage(smoke, storedSteps(russian), {{QStringLiteral("chainInSight"), c.inSight}});
+        ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
         // Whether any row or reasoning line let its changes ease, at any frame of the play.
         int easing = 0;
         const std::function<void(QQuickItem *)> look = [&](QQuickItem *item) {
@@ -460,7 +451,7 @@ TEST_P(ChainScreen, AChainOutOfSightOrUnderReduceMotionPlaysWithoutAnimating)
             look(root);
         }
         // The whole chain played, seen or not.
-        EXPECT_EQ(stage->property("verdicts").toInt(), 1);
+        EXPECT_EQ(root->property("verdicts").toInt(), 1);
         EXPECT_EQ(easing > 0, c.eases);
         EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     }
@@ -472,17 +463,10 @@ TEST_P(ChainScreen, ALiveChainMakesItsExpandControlAheadAndShowsItWhenItTurnsOld
     // The newest card's chain never folds; once all its steps are out it makes its expand
     // control, hidden, so that turning older (as a newer card comes in) only shows it.
     TextPicker::instance().setLanguage(GetParam());
-    QJsonArray stepsJson;
     const QList<AgentStep> steps = storedSteps(GetParam() == QLatin1String("ru"));
-    for (const AgentStep &s : steps)
-        stepsJson.append(s.toJson());
     TestSupport::QmlSmoke smoke;
-    smoke.engine().addImportPath(QStringLiteral("qrc:/"));
-    m_origin = now();
-    QObject *stage = smoke.load(QUrl::fromLocalFile(TestSupport::TestPaths::source(QStringLiteral("tests/reasoning/ChainStage.qml"))),
-                                {{QStringLiteral("steps"), stepsJson.toVariantList()}, {QStringLiteral("live"), true}});
-    ASSERT_NE(stage, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-    auto *root = qobject_cast<QQuickItem *>(stage);
+    QQuickItem *root = loadStage(smoke, steps, {{QStringLiteral("live"), true}});
+    ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     auto row = [&](int i) { return findItem(root, QStringLiteral("step:") + steps.at(i).id.toString(QUuid::WithoutBraces), Among::All); };
 
     playTo(5.0);
@@ -493,7 +477,7 @@ TEST_P(ChainScreen, ALiveChainMakesItsExpandControlAheadAndShowsItWhenItTurnsOld
     EXPECT_FALSE(expand->isVisible());
     EXPECT_TRUE(row(0)->isVisible() && row(0)->height() > 0) << "a live chain shows every step";
 
-    stage->setProperty("live", false);
+    root->setProperty("live", false);
     EXPECT_EQ(findItem(root, QStringLiteral("expandSteps"), Among::All), expand) << "the control made ahead is the one shown";
     EXPECT_TRUE(expand->isVisible());
     EXPECT_EQ(row(0)->height(), 0.0);
