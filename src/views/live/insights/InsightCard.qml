@@ -322,8 +322,9 @@ FocusScope {
     }
     // The parts only a card with steps uses (its working title, its chain and the verdict's
     // reveal), and those a card uses now and then (its menu, its focus ring, its citation
-    // line, the details of a card without steps): each group is made the first time one of its parts is wanted, so that a
-    // card that never wants them carries none of their components.
+    // line, the details of a card without steps): each group is made the first time one of
+    // its parts is wanted, so that a card that never wants them carries none of their
+    // components.
     property QtObject stepParts: null
     property QtObject otherParts: null
     function stepPart(name: string): Component {
