@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <utility>
+#include <vector>
 
 #include <algorithm>
 #include <cmath>
@@ -229,6 +230,7 @@ void BM_InsightsPanelAppendThe200th(benchmark::State &state)
 
     int rebuilt = 0;
     double cpu = 0;
+    std::vector<double> appends;
     qint64 created = 0;
     qint64 objects = 0;
     int drawn = 0;
@@ -263,7 +265,9 @@ void BM_InsightsPanelAppendThe200th(benchmark::State &state)
 
         const double cpu0 = Bench::threadCpuSeconds();
         const bool frameDrawn = appendAndLayOut(coordinator, next, list, window);
-        cpu += Bench::threadCpuSeconds() - cpu0;
+        const double spent = Bench::threadCpuSeconds() - cpu0;
+        cpu += spent;
+        appends.push_back(spent);
 
         state.PauseTiming();
         followPending = true;
@@ -289,6 +293,13 @@ void BM_InsightsPanelAppendThe200th(benchmark::State &state)
     // starts where the last did).
     state.counters["start_drift_px"] = highestY - lowestY;
     state.counters["cpu_ms"] = cpu / double(state.iterations()) * 1000;
+    // The middle append: the mean also carries the script heap's collections, which some
+    // appends set off and others not, and a shared machine's hiccups; comparing two builds,
+    // the median moves less from run to run.
+    if (!appends.empty()) {
+        std::nth_element(appends.begin(), appends.begin() + appends.size() / 2, appends.end());
+        state.counters["cpu_ms_median"] = appends[appends.size() / 2] * 1000;
+    }
     object.reset();
     QCoreApplication::processEvents();
 }
