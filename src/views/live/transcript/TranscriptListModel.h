@@ -116,7 +116,6 @@ public:
     [[nodiscard]] bool followsNewest() const { return m_followsNewest; }
     void setFollowsNewest(bool follows);
 
-    [[nodiscard]] bool holdsNewRows() const { return m_holding; }
     /// Holds the rows that arrive from now on out of the shown rows, or lets those held in.
     void setHoldsNewRows(bool hold);
 
