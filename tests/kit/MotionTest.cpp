@@ -68,6 +68,25 @@ protected:
     std::unique_ptr<QObject> object;
 };
 
+/// The largest difference of any colour channel between two premultiplied pictures of one
+/// size, and where it is.
+int worstDifference(const QImage &one, const QImage &other, QPoint *where = nullptr)
+{
+    int worst = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(one.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(other.constScanLine(y));
+        for (int x = 0; x < one.width(); ++x) {
+            const int d = std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                    std::abs(qBlue(a[x]) - qBlue(b[x]))});
+            if (d > worst && where)
+                *where = QPoint(x, y);
+            worst = std::max(worst, d);
+        }
+    }
+    return worst;
+}
+
 } // namespace
 
 TEST(AuroraLevel, EasesUpQuicklyAndDownSlowly)
@@ -621,21 +640,6 @@ TEST_F(VirtualClockFixture, MovingAuroraShowsTheRowsItsPicturesShareOnceAndLooks
         painter.drawImage(QRectF(0, 0, 300, 240), textures.at(1));
         return image;
     };
-    const auto worstDifference = [](const QImage &one, const QImage &other, QPoint *where = nullptr) {
-        int worst = 0;
-        for (int y = 0; y < one.height(); ++y) {
-            const auto *a = reinterpret_cast<const QRgb *>(one.constScanLine(y));
-            const auto *b = reinterpret_cast<const QRgb *>(other.constScanLine(y));
-            for (int x = 0; x < one.width(); ++x) {
-                const int d = std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
-                                        std::abs(qBlue(a[x]) - qBlue(b[x]))});
-                if (d > worst && where)
-                    *where = QPoint(x, y);
-                worst = std::max(worst, d);
-            }
-        }
-        return worst;
-    };
     // The software renderer draws the pictures pixel for pixel; other renderers scale them
     // up themselves, a little differently from the painter.
     const int tolerance = window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? 1 : 4;
@@ -647,6 +651,74 @@ TEST_F(VirtualClockFixture, MovingAuroraShowsTheRowsItsPicturesShareOnceAndLooks
     // A new level eases at every tick again.
     aurora->setLevel(0.9f);
     EXPECT_EQ(clock.pace(), AnimationClock::kInterval);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST_F(VirtualClockFixture, AuroraOverItsBackdropLooksAsOverThatColourAndCrossFadesWhole)
+{
+    // Over a plain backdrop an aurora's pictures are made opaque, the backdrop with the
+    // aurora over it at its strength. At rest the window shows what the translucent aurora
+    // over that colour shows; halfway between two key pictures, exactly their cross-fade.
+    const char *backdrop = "#f2eee8";
+    for (const bool still : {true, false}) {
+        SCOPED_TRACE(still ? "still" : "moving");
+        Motion::instance().setReduceMotion(still);
+        QQuickItem *root = show(QStringLiteral(R"(
+            Rectangle {
+                width: 400; height: 300; color: "%1"
+                GeminiAurora { objectName: "translucent"; y: 10; width: 180; height: 120; extraBlur: 4; strength: 0.7 }
+                GeminiAurora {
+                    objectName: "opaque"; x: 200; y: 10; width: 180; height: 120; extraBlur: 4; strength: 0.7
+                    backdrop: "%1"
+                }
+            })").arg(QLatin1String(backdrop)).toUtf8());
+        ASSERT_NE(root, nullptr);
+        auto *translucent = root->findChild<GeminiAurora *>(QStringLiteral("translucent"));
+        auto *opaque = root->findChild<GeminiAurora *>(QStringLiteral("opaque"));
+        ASSERT_TRUE(translucent && opaque);
+        const int pictures = still ? 1 : GeminiAurora::keyPictureCount;
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            return translucent->framesDrawn() >= pictures && !translucent->busy() && opaque->framesDrawn() >= pictures
+                && !opaque->busy();
+        }));
+        const QList<QImage> textures = opaque->textures();
+        ASSERT_EQ(textures.size(), pictures);
+        for (const QImage &texture : textures)
+            EXPECT_FALSE(texture.hasAlphaChannel());
+        const int tolerance = window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? 2 : 4;
+        if (still) {
+            TestSupport::drawFrames(&window, 2);
+            const QImage shot = window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QImage left = shot.copy(0, 10, 180, 120);
+            const QImage right = shot.copy(200, 10, 180, 120);
+            QPoint where;
+            EXPECT_LE(worstDifference(left, right, &where), tolerance) << "at " << where.x() << "," << where.y();
+            QImage plain(left.size(), left.format());
+            plain.fill(QColor(QLatin1String(backdrop)));
+            EXPECT_GT(worstDifference(left, plain), 10 * tolerance);
+        } else {
+            // Half a key spacing of aurora time on: the first two pictures, half and half.
+            time.advance(std::chrono::milliseconds(qint64(GeminiAurora::keySpacing / 2 / 0.75 * 1000)));
+            QCoreApplication::processEvents();
+            TestSupport::drawFrames(&window, 2);
+            const QImage right =
+                window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied).copy(200, 10, 180, 120);
+            const auto crossFade = [&](double mix) {
+                QImage image(right.size(), QImage::Format_ARGB32_Premultiplied);
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(QRectF(0, 0, 180, 120), textures.at(0));
+                painter.setOpacity(mix);
+                painter.drawImage(QRectF(0, 0, 180, 120), textures.at(1));
+                return image;
+            };
+            QPoint where;
+            EXPECT_LE(worstDifference(right, crossFade(0.5), &where), tolerance) << "at " << where.x() << "," << where.y();
+            EXPECT_GT(worstDifference(right, crossFade(0.0)), 4 * tolerance);
+        }
+        window.hide();
+        object.reset();
+    }
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
@@ -753,6 +825,26 @@ TEST(GeminiAuroraMotion, CrossFadesKeyPicturesInALoopAndFollowsTheLevel)
     // One picture, or a time that means nothing: the first picture alone.
     EXPECT_EQ(GeminiAurora::blendAt(7.0, 1).mix, 0.0);
     EXPECT_EQ(GeminiAurora::blendAt(std::numeric_limits<double>::quiet_NaN(), n).first, 0);
+
+    // The opacities the pictures are shown at: translucent ones each at its share; opaque
+    // ones, drawn in their order, the earlier whole and the later over it at its share
+    // (across the loop's end, the first picture is the earlier one).
+    const struct
+    {
+        GeminiAurora::Blend blend;
+        bool opaque;
+        QList<double> opacities;
+    } shown[] = {
+        {{1, 2, 0.25}, false, {0, 0.75, 0.25, 0, 0}},
+        {{1, 2, 0.25}, true, {0, 1, 0.25, 0, 0}},
+        {{n - 1, 0, 0.25}, true, {1, 0, 0, 0, 0.75}},
+        {{n - 1, 0, 0.25}, false, {0.25, 0, 0, 0, 0.75}},
+        {{0, 0, 0}, true, {1, 0, 0, 0, 0}},
+        {{n, 0, 0.5}, true, {0, 0, 0, 0, 0}}, // no such picture: none shown
+    };
+    for (const auto &c : shown)
+        EXPECT_EQ(GeminiAurora::opacitiesFor(c.blend, n, c.opaque), c.opacities)
+            << c.blend.first << "→" << c.blend.second << (c.opaque ? " opaque" : " translucent");
 
     // Louder: taller curtains, up to the painter's 0.8 of the height from 0.52 at silence;
     // their colour fades when quieter than the pictures, never shows more than all of it.

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QMutex>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGRendererInterface>
@@ -170,6 +171,30 @@ void GeminiAurora::setRenderScale(double scale)
     requestFrame();
 }
 
+void GeminiAurora::setStrength(double strength)
+{
+    const double value = std::isfinite(strength) ? std::clamp(strength, 0.0, 1.0) : 1.0;
+    if (m_strength == value)
+        return;
+    m_strength = value;
+    Q_EMIT lookChanged();
+    // Translucent pictures show their strength as an opacity; opaque ones are made anew.
+    if (m_backdrop.alpha() == 255)
+        requestFrame();
+    else
+        update();
+}
+
+void GeminiAurora::setBackdrop(const QColor &colour)
+{
+    const QColor value = colour.isValid() ? colour : QColor(Qt::transparent);
+    if (m_backdrop == value)
+        return;
+    m_backdrop = value;
+    Q_EMIT lookChanged();
+    requestFrame();
+}
+
 void GeminiAurora::setFrameRate(double framesPerSecond)
 {
     const double rate = framesPerSecond > 0 && std::isfinite(framesPerSecond) ? framesPerSecond : 0.0;
@@ -271,20 +296,22 @@ void GeminiAurora::updatePace()
                                                          : std::chrono::milliseconds(AnimationClock::kInterval));
 }
 
-QString GeminiAurora::lookKey() const
+GeminiAurora::Look GeminiAurora::look() const
 {
-    const bool still = Motion::instance().reduceMotion();
-    return QStringLiteral("%1x%2 s%3 p%4 h%5 b%6 t%7 f%8 %9%10")
-        .arg(width())
-        .arg(height())
-        .arg(m_renderScale)
-        .arg(pixelScale())
-        .arg(m_hueRotation)
-        .arg(m_extraBlur)
-        .arg(m_topFade)
-        .arg(m_bottomFade)
-        .arg(still ? QStringLiteral("still") : QStringLiteral("moving"))
-        .arg(m_mirrored ? QStringLiteral(" mirrored") : QString());
+    // A translucent aurora's strength is only its pictures' opacity; an opaque one's is in them.
+    const bool opaque = m_backdrop.alpha() == 255;
+    return Look{size(),
+                m_renderScale,
+                pixelScale(),
+                m_hueRotation,
+                m_extraBlur,
+                m_topFade,
+                m_bottomFade,
+                opaque ? m_backdrop.rgb() : QRgb(0),
+                opaque ? m_strength : 1.0,
+                Motion::instance().reduceMotion(),
+                m_mirrored,
+                opaque};
 }
 
 double GeminiAurora::pixelScale() const
@@ -305,7 +332,7 @@ void GeminiAurora::requestFrame()
     if (m_framesDrawn == 0 && !m_busy && m_startDelay > 0 && !Motion::instance().reduceMotion()
         && m_ticks->clock().monotonicMs() - m_shownAtMs < m_startDelay)
         return;
-    if (m_pictures.isEmpty() || lookKey() != m_look) {
+    if (m_pictures.isEmpty() || look() != m_look) {
         requestPictures();
         return;
     }
@@ -334,7 +361,7 @@ void GeminiAurora::requestPictures()
     frame.extraBlur = m_extraBlur;
     frame.topFade = m_topFade;
     frame.bottomFade = m_bottomFade;
-    m_look = lookKey();
+    m_look = look();
     m_requestedLevel = frame.level;
     m_busy = true;
     m_lastFrameMs = m_ticks->clock().monotonicMs();
@@ -347,7 +374,9 @@ void GeminiAurora::requestPictures()
         ? QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)))
         : QSize();
     Q_EMIT framesChanged();
-    renderPool().start([frame, count, generation, screenPixels, mirrored = m_mirrored, mailbox = m_mailbox]() mutable {
+    const QColor backdrop = m_backdrop.alpha() == 255 ? m_backdrop : QColor();
+    renderPool().start([frame, count, generation, screenPixels, mirrored = m_mirrored, backdrop, strength = m_strength,
+                        mailbox = m_mailbox]() mutable {
         QList<QImage> textures;
         for (int k = 0; k < count; ++k) {
             frame.time = float(k) * keySpacing;
@@ -357,6 +386,8 @@ void GeminiAurora::requestPictures()
                 : image.scaled(screenPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             if (mirrored)
                 texture = std::move(texture).mirrored(false, true);
+            if (backdrop.isValid())
+                texture = overBackdrop(texture, backdrop, strength);
             textures.append(texture);
             const bool last = k == count - 1;
             const StillRows still = last ? stillRowsOf(textures) : StillRows{};
@@ -399,6 +430,39 @@ GeminiAurora::StillRows GeminiAurora::stillRowsOf(const QList<QImage> &pictures)
         ++bottom;
     constexpr int margin = 2;
     return {std::max(0, top - margin), std::max(0, bottom - margin)};
+}
+
+QImage GeminiAurora::overBackdrop(const QImage &texture, const QColor &backdrop, double strength)
+{
+    QImage opaque(texture.size(), QImage::Format_RGB32);
+    if (opaque.isNull())
+        return texture;
+    opaque.fill(QColor(backdrop.red(), backdrop.green(), backdrop.blue()));
+    QPainter painter(&opaque);
+    painter.setOpacity(std::clamp(strength, 0.0, 1.0));
+    painter.drawImage(0, 0, texture);
+    return opaque;
+}
+
+QList<double> GeminiAurora::opacitiesFor(Blend blend, int count, bool opaque)
+{
+    QList<double> opacities(std::max(0, count), 0.0);
+    if (blend.first < 0 || blend.first >= count || blend.second < 0 || blend.second >= count)
+        return opacities;
+    if (blend.first == blend.second) {
+        opacities[blend.first] = 1.0;
+        return opacities;
+    }
+    if (!opaque) {
+        opacities[blend.first] = 1.0 - blend.mix;
+        opacities[blend.second] = blend.mix;
+        return opacities;
+    }
+    // Pictures are drawn in their order: the later of the two goes over the earlier, shown whole.
+    const bool secondLater = blend.second > blend.first;
+    opacities[secondLater ? blend.first : blend.second] = 1.0;
+    opacities[secondLater ? blend.second : blend.first] = secondLater ? blend.mix : 1.0 - blend.mix;
+    return opacities;
 }
 
 void GeminiAurora::pictureReady(int generation, int index, bool last, const QImage &picture, const QImage &texture,
@@ -529,19 +593,18 @@ QSGNode *GeminiAurora::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
             image->setFiltering(filtering);
     };
     const bool anyMoving = top + bottom < rows;
+    const bool opaque = m_backdrop.alpha() == 255;
+    // Translucent pictures carry their strength as an opacity, opaque ones within them.
+    const double shown = fade * (opaque ? 1.0 : m_strength);
+    const QList<double> opacities = opacitiesFor(blend, keyPictureCount, opaque);
     int k = 0;
     for (QSGNode *child = root->firstChild(); child && k < m_nodePictures; child = child->nextSibling(), ++k) {
         auto *opacity = static_cast<QSGOpacityNode *>(child);
-        double o = 0;
-        if (k == blend.first)
-            o = blend.first == blend.second ? 1.0 : 1.0 - blend.mix;
-        else if (k == blend.second)
-            o = blend.mix;
-        opacity->setOpacity(anyMoving ? o * fade : 0.0);
+        opacity->setOpacity(anyMoving ? opacities.value(k) * shown : 0.0);
         place(imageOf(opacity), top, rows - bottom);
     }
     if (still) {
-        still->setOpacity(split ? fade : 0.0);
+        still->setOpacity(split ? shown : 0.0);
         place(static_cast<QSGImageNode *>(still->firstChild()), 0, top);
         place(static_cast<QSGImageNode *>(still->lastChild()), rows - bottom, rows);
     }

@@ -52,6 +52,14 @@ class GeminiAurora : public QQuickItem
     /// every pixel of the software renderer's frames through its scaling path).
     Q_PROPERTY(bool mirrored READ mirrored WRITE setMirrored NOTIFY lookChanged)
     Q_PROPERTY(double renderScale READ renderScale WRITE setRenderScale NOTIFY lookChanged)
+    /// How much of the aurora shows over what is behind it, 0…1 (as an opacity would).
+    Q_PROPERTY(double strength READ strength WRITE setStrength NOTIFY lookChanged)
+    /// The plain colour behind the item, when it has one (the window's background): the
+    /// pictures are then drawn over it once, at `strength`, and shown opaque. A renderer
+    /// paints nothing under an opaque picture, and cross-fades two of them by laying the
+    /// later one over the earlier: half the blending of two translucent pictures. Transparent
+    /// (the default): the pictures are translucent, over whatever lies behind.
+    Q_PROPERTY(QColor backdrop READ backdrop WRITE setBackdrop NOTIFY lookChanged)
     /// Frames per second drawn at most while the aurora moves; 0: one at every tick of the
     /// animation clock. The level keeps easing at every tick in between.
     Q_PROPERTY(double frameRate READ frameRate WRITE setFrameRate NOTIFY lookChanged)
@@ -88,6 +96,10 @@ public:
     void setMirrored(bool mirrored);
     [[nodiscard]] double renderScale() const { return m_renderScale; }
     void setRenderScale(double scale);
+    [[nodiscard]] double strength() const { return m_strength; }
+    void setStrength(double strength);
+    [[nodiscard]] QColor backdrop() const { return m_backdrop; }
+    void setBackdrop(const QColor &colour);
     [[nodiscard]] double frameRate() const { return m_frameRate; }
     void setFrameRate(double framesPerSecond);
     [[nodiscard]] int startDelay() const { return m_startDelay; }
@@ -131,6 +143,13 @@ public:
     };
     [[nodiscard]] static StillRows stillRowsOf(const QList<QImage> &pictures);
 
+    /// @p texture (premultiplied) at @p strength over the opaque @p backdrop: an opaque picture.
+    [[nodiscard]] static QImage overBackdrop(const QImage &texture, const QColor &backdrop, double strength);
+    /// The opacities the key pictures are shown at for @p blend: translucent pictures each
+    /// at its share; opaque ones (@p opaque) the earlier in drawing order at full and the
+    /// later over it at its share, which makes the same cross-fade.
+    [[nodiscard]] static QList<double> opacitiesFor(Blend blend, int count, bool opaque);
+
 Q_SIGNALS:
     void levelChanged();
     void displayLevelChanged();
@@ -156,7 +175,25 @@ private:
     void pictureReady(int generation, int index, bool last, const QImage &picture, const QImage &texture,
                       StillRows still);
     [[nodiscard]] float motionTime();
-    [[nodiscard]] QString lookKey() const;
+    /// What the pictures depend on: when it changes they are made anew. (Compared at every
+    /// frame, so a plain value rather than a text.)
+    struct Look
+    {
+        QSizeF size;
+        double renderScale = 0;
+        double pixelScale = 0;
+        double hueRotation = 0;
+        double extraBlur = 0;
+        double topFade = 0;
+        double bottomFade = 0;
+        QRgb backdrop = 0;
+        double strength = 1;
+        bool still = false;
+        bool mirrored = false;
+        bool opaque = false;
+        bool operator==(const Look &) const = default;
+    };
+    [[nodiscard]] Look look() const;
     [[nodiscard]] double pixelScale() const;
     /// Whether a picture of @p texture pixels lands on the window's pixels one for one (the
     /// software renderer, the item moved by whole pixels and at most mirrored).
@@ -173,6 +210,8 @@ private:
     double m_bottomFade = 0;
     bool m_mirrored = false;
     double m_renderScale = 1.0 / 3.0;
+    double m_strength = 1.0;
+    QColor m_backdrop = Qt::transparent;
     double m_frameRate = 0;
     qint64 m_lastFrameMs = -1; ///< when the last frame was asked for, on the clock's time
     qint64 m_shownAtMs = -1; ///< when the window showed a frame with the item, on the clock's time
@@ -184,7 +223,7 @@ private:
     int m_framesDrawn = 0;
     int m_framesShown = 0;
     int m_generation = 0; ///< pictures of an older generation are of an older look
-    QString m_look;       ///< the look the pictures were made for
+    Look m_look;          ///< the look the pictures were made for
     double m_requestedLevel = 0.08; ///< the level of the pictures being made
     double m_madeAtLevel = 0.08;   ///< the level of the pictures shown
     double m_timeOrigin = 0;       ///< aurora time at which the motion started

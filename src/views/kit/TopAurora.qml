@@ -12,6 +12,10 @@ import VELQ.Kit
 Item {
     id: root
 
+    /// The plain colour behind it, when the screen has one: the aurora is then drawn over it
+    /// once and shown opaque, which costs a repaint half the blending.
+    property color backdrop: "transparent"
+
     anchors.fill: parent
     visible: !Motion.reduceTransparency
     clip: true
@@ -27,7 +31,8 @@ Item {
         extraBlur: 35
         frameRate: 10
         startDelay: 200
-        opacity: 0.7
+        strength: 0.7
+        backdrop: root.backdrop
         mirrored: true
         Accessible.ignored: true
     }

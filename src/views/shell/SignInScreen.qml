@@ -14,7 +14,15 @@ Item {
 
     readonly property bool plain: Motion.reduceTransparency
 
-    TopAurora {}
+    // The window's own colour, so that the aurora's backdrop is what lies behind it in any window.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.windowBackground
+    }
+
+    TopAurora {
+        backdrop: Theme.windowBackground
+    }
 
     SheetBottomAurora {
         anchors.fill: parent
