@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 
 using namespace std::chrono_literals;
@@ -67,6 +69,17 @@ protected:
     std::unique_ptr<QQmlComponent> component;
     std::unique_ptr<QObject> object;
 };
+
+/// Waits until each of @p auroras has its pictures: the one it shows still, or every key
+/// picture while it moves.
+bool picturesDrawn(std::initializer_list<const GeminiAurora *> auroras, bool still)
+{
+    const int pictures = still ? 1 : GeminiAurora::keyPictureCount;
+    return TestSupport::waitUntil([&] {
+        return std::all_of(auroras.begin(), auroras.end(),
+                           [&](const GeminiAurora *aurora) { return aurora->framesDrawn() >= pictures && !aurora->busy(); });
+    });
+}
 
 /// The largest difference of any colour channel between two premultiplied pictures of one
 /// size, and where it is.
@@ -304,11 +317,7 @@ TEST_F(VirtualClockFixture, MirroredAuroraShowsWhatATransformTurningItOverShowed
         auto *mirrored = root->findChild<GeminiAurora *>(QStringLiteral("mirrored"));
         auto *turned = root->findChild<GeminiAurora *>(QStringLiteral("turned"));
         ASSERT_TRUE(mirrored && turned);
-        const int pictures = still ? 1 : GeminiAurora::keyPictureCount;
-        ASSERT_TRUE(TestSupport::waitUntil([&] {
-            return mirrored->framesDrawn() >= pictures && !mirrored->busy() && turned->framesDrawn() >= pictures
-                && !turned->busy();
-        }));
+        ASSERT_TRUE(picturesDrawn({mirrored, turned}, still));
         EXPECT_EQ(mirrored->lastFrame(), turned->lastFrame());
         TestSupport::drawFrames(&window, 2);
         const QImage shot = window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -676,13 +685,9 @@ TEST_F(VirtualClockFixture, AuroraOverItsBackdropLooksAsOverThatColourAndCrossFa
         auto *translucent = root->findChild<GeminiAurora *>(QStringLiteral("translucent"));
         auto *opaque = root->findChild<GeminiAurora *>(QStringLiteral("opaque"));
         ASSERT_TRUE(translucent && opaque);
-        const int pictures = still ? 1 : GeminiAurora::keyPictureCount;
-        ASSERT_TRUE(TestSupport::waitUntil([&] {
-            return translucent->framesDrawn() >= pictures && !translucent->busy() && opaque->framesDrawn() >= pictures
-                && !opaque->busy();
-        }));
+        ASSERT_TRUE(picturesDrawn({translucent, opaque}, still));
         const QList<QImage> textures = opaque->textures();
-        ASSERT_EQ(textures.size(), pictures);
+        ASSERT_EQ(textures.size(), still ? 1 : GeminiAurora::keyPictureCount);
         for (const QImage &texture : textures)
             EXPECT_FALSE(texture.hasAlphaChannel());
         const int tolerance = window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? 2 : 4;
