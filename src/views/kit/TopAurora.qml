@@ -12,14 +12,21 @@ import VELQ.Kit
 Item {
     id: root
 
-    /// The plain colour behind it, when the screen has one: the aurora is then drawn over it
-    /// once and shown opaque, which costs a repaint half the blending.
-    property color backdrop: "transparent"
+    /// Set by a screen that fills the window: the window's colour is drawn under the aurora,
+    /// and the aurora, made once over that colour, shown opaque, which halves the blending of
+    /// each of its frames. (A sheet's aurora lies over other content and stays translucent.)
+    property bool fillsWindow: false
 
     anchors.fill: parent
     visible: !Motion.reduceTransparency
     clip: true
     Accessible.ignored: true
+
+    Rectangle {
+        anchors.fill: parent
+        visible: root.fillsWindow
+        color: Theme.windowBackground
+    }
 
     GeminiAurora {
         objectName: "topAurora"
@@ -32,7 +39,7 @@ Item {
         frameRate: 10
         startDelay: 200
         strength: 0.7
-        backdrop: root.backdrop
+        backdrop: root.fillsWindow ? Theme.windowBackground : "transparent"
         mirrored: true
         Accessible.ignored: true
     }

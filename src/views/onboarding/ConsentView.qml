@@ -19,7 +19,9 @@ FocusScope {
     Keys.onEnterPressed: root.model.submit()
     Component.onCompleted: acknowledgement.forceActiveFocus()
 
-    TopAurora {}
+    TopAurora {
+        fillsWindow: true
+    }
 
     Row {
         id: toolbar

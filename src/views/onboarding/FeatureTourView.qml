@@ -22,7 +22,9 @@ FocusScope {
     Keys.onLeftPressed: root.model.goToPage(root.model.currentPage - 1)
     Component.onCompleted: forwardButton.forceActiveFocus()
 
-    TopAurora {}
+    TopAurora {
+        fillsWindow: true
+    }
     SheetBottomAurora {
         anchors.fill: parent
         visible: !root.plain

@@ -85,7 +85,9 @@ FocusScope {
         }
     }
 
-    TopAurora {}
+    TopAurora {
+        fillsWindow: true
+    }
 
     Row {
         id: indicator

@@ -14,14 +14,8 @@ Item {
 
     readonly property bool plain: Motion.reduceTransparency
 
-    // The window's own colour, so that the aurora's backdrop is what lies behind it in any window.
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.windowBackground
-    }
-
     TopAurora {
-        backdrop: Theme.windowBackground
+        fillsWindow: true
     }
 
     SheetBottomAurora {

@@ -10,7 +10,9 @@ Item {
 
     objectName: "splashView"
 
-    TopAurora {}
+    TopAurora {
+        fillsWindow: true
+    }
 
     Column {
         anchors.centerIn: parent
