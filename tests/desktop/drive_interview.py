@@ -345,7 +345,11 @@ class Desktop:
     def screenshot(self, step, failed=False):
         self.step_number += 1
         suffix = "-FAILED" if failed else ""
-        path = os.path.join(self.args.shots, f"{self.prefix}-{self.step_number:02d}-{step}-{self.args.language}{suffix}.png")
+        # Named by the language the app shows; a run that has switched it away from its own
+        # says so too, so that the two runs, writing side by side, never take one name.
+        shown = "ru" if self.russian else "en"
+        language = shown if shown == self.args.language else f"{shown}-in-{self.args.language}-run"
+        path = os.path.join(self.args.shots, f"{self.prefix}-{self.step_number:02d}-{step}-{language}{suffix}.png")
         time.sleep(0.5)  # the last frame reaches the X server
         subprocess.run(["import", "-window", "root", path], check=False, timeout=60)
         if failed:

@@ -9,7 +9,8 @@ its analysis), then: candidates, review, the pipeline, the inbox, mail and hand-
 reschedule, export and backup, a language switch, deleting all data and a second launch.
 Each step is checked on the app's SQLite file or on the file it wrote, with a standard tool.
 
-Each step saves a screenshot (desktop-workspace-NN-<step>-<language>.png). A step that fails
+Each step saves a screenshot (desktop-workspace-NN-<step>-<language shown>.png; after the run's
+switch to Russian, the English run's shots end in -ru-in-en-run). A step that fails
 prints "STEP <name>: NOT DONE" with the reason, keeps a -FAILED screenshot and the names the
 accessibility tree showed; the road goes on with the next step where the app still runs, and
 the run fails.
