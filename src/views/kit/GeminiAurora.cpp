@@ -179,7 +179,7 @@ void GeminiAurora::setStrength(double strength)
     m_strength = value;
     Q_EMIT lookChanged();
     // Translucent pictures show their strength as an opacity; opaque ones are made anew.
-    if (m_backdrop.alpha() == 255)
+    if (hasBackdrop())
         requestFrame();
     else
         update();
@@ -299,7 +299,7 @@ void GeminiAurora::updatePace()
 GeminiAurora::Look GeminiAurora::look() const
 {
     // A translucent aurora's strength is only its pictures' opacity; an opaque one's is in them.
-    const bool opaque = m_backdrop.alpha() == 255;
+    const bool opaque = hasBackdrop();
     return Look{size(),
                 m_renderScale,
                 pixelScale(),
@@ -310,8 +310,7 @@ GeminiAurora::Look GeminiAurora::look() const
                 opaque ? m_backdrop.rgb() : QRgb(0),
                 opaque ? m_strength : 1.0,
                 Motion::instance().reduceMotion(),
-                m_mirrored,
-                opaque};
+                m_mirrored};
 }
 
 double GeminiAurora::pixelScale() const
@@ -374,7 +373,7 @@ void GeminiAurora::requestPictures()
         ? QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)))
         : QSize();
     Q_EMIT framesChanged();
-    const QColor backdrop = m_backdrop.alpha() == 255 ? m_backdrop : QColor();
+    const QColor backdrop = hasBackdrop() ? m_backdrop : QColor();
     renderPool().start([frame, count, generation, screenPixels, mirrored = m_mirrored, backdrop, strength = m_strength,
                         mailbox = m_mailbox]() mutable {
         QList<QImage> textures;
@@ -593,7 +592,7 @@ QSGNode *GeminiAurora::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
             image->setFiltering(filtering);
     };
     const bool anyMoving = top + bottom < rows;
-    const bool opaque = m_backdrop.alpha() == 255;
+    const bool opaque = hasBackdrop();
     // Translucent pictures carry their strength as an opacity, opaque ones within them.
     const double shown = fade * (opaque ? 1.0 : m_strength);
     const QList<double> opacities = opacitiesFor(blend, keyPictureCount, opaque);

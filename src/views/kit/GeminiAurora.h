@@ -186,14 +186,15 @@ private:
         double extraBlur = 0;
         double topFade = 0;
         double bottomFade = 0;
-        QRgb backdrop = 0;
+        QRgb backdrop = 0; ///< 0 for none (an opaque colour's value carries its alpha)
         double strength = 1;
         bool still = false;
         bool mirrored = false;
-        bool opaque = false;
         bool operator==(const Look &) const = default;
     };
     [[nodiscard]] Look look() const;
+    /// Whether the pictures are drawn over an opaque backdrop (and shown opaque).
+    [[nodiscard]] bool hasBackdrop() const { return m_backdrop.alpha() == 255; }
     [[nodiscard]] double pixelScale() const;
     /// Whether a picture of @p texture pixels lands on the window's pixels one for one (the
     /// software renderer, the item moved by whole pixels and at most mirrored).
