@@ -248,10 +248,18 @@ TEST_P(InsightsScreens, TheInsightsPanelRevealsFollowsAndFlags)
     // A claim with reasoning: working title, no badge, until the chain releases the verdict.
     const AIInsight claim = claimWithSteps();
     coordinator->appendInsight(claim);
-    settle(1200ms);
+    // During the chain's lead-in the card has no chain to show and makes none; it keeps the
+    // room the chain's padding takes, so that the first step only adds its own row.
+    settle(100ms);
     const QString cardName = QStringLiteral("insightCard:") + claim.id.toString(QUuid::WithoutBraces);
     QQuickItem *card = item(cardName);
     ASSERT_NE(card, nullptr);
+    EXPECT_EQ(TestSupport::findItem(card, QStringLiteral("cardChain"), TestSupport::Among::All), nullptr);
+    const qreal beforeChain = card->height();
+    settle(1100ms);
+    QQuickItem *chain = TestSupport::findItem(card, QStringLiteral("cardChain"));
+    ASSERT_NE(chain, nullptr);
+    EXPECT_DOUBLE_EQ(card->height() - beforeChain, chain->implicitHeight()) << "the chain adds its rows and nothing more";
     EXPECT_FALSE(shows(QStringLiteral("insightsPlaceholder")));
     EXPECT_TRUE(shows(QStringLiteral("workingTitle")));
     // Text that waits for a result shimmers in the secondary colour, not the primary.

@@ -28,14 +28,18 @@ Rectangle {
         active: stage.showChain
         visible: stage.chainInSight
         sourceComponent: ReasoningChain {
+            id: shownChain
             objectName: "chain"
-            steps: stage.steps
-            isLive: stage.live
+            chain: ReasoningChainModel {
+                steps: stage.steps
+                isLive: stage.live
+                onStepRevealed: stage.stepsRevealed++
+                onVerdictRevealed: stage.verdicts++
+            }
             verdict: "mismatch"
             keywordPalette: "mismatch"
             animateGradients: false
-            onStepRevealed: stage.stepsRevealed++
-            onVerdictRevealed: stage.verdicts++
+            Component.onCompleted: shownChain.chain.appear()
         }
     }
 }

@@ -64,6 +64,10 @@ FocusScope {
     InsightCardState {
         id: cardState
         insightId: root.card.insightId
+        chainLive: root.isNewest
+        // Only the newest card's steps move the list.
+        onChainStepRevealed: if (root.isNewest) root.rows()?.noteNewestStepRevealed()
+        onChainShownChanged: if (root.partsMade) root.showChain()
     }
     LiveElapsedText {
         id: liveAge
@@ -106,9 +110,19 @@ FocusScope {
         if (details && card.hasCitation)
             root.otherPart("citationLine").createObject(bodySlot)
         // A card shows either its chain or, without steps, its details (quote, reasoning,
-        // pills) under the header.
-        root.chainItem = root.remake(root.chainItem, card.hasSteps ? root.stepPart("chain") : null, column)
+        // pills) under the header. The chain's reveal starts here; its view is made once a
+        // step is out (at once for a chain played before).
+        root.chainItem = root.remake(root.chainItem, null, column)
+        if (card.hasSteps)
+            cardState.startChain(card.steps)
+        else if (!fresh)
+            cardState.dropChain()
+        root.showChain()
         root.detailsItem = root.remake(root.detailsItem, details ? root.otherPart("details") : null, column)
+    }
+    function showChain(): void {
+        if (!root.chainItem && root.card.hasSteps && cardState.chainShown)
+            root.chainItem = root.stepPart("chain").createObject(column) as Item
     }
     // Replaces @p old (if any) by an item of @p part (if any) in @p slot.
     function remake(old: Item, part: var, slot: Item): Item {
@@ -198,7 +212,9 @@ FocusScope {
             x: 16
             width: parent.width - 32
             topPadding: 14
-            bottomPadding: 14
+            // Until its chain's first step is out, a card with steps keeps the room under the
+            // header that the chain's own bottom padding takes once it is made.
+            bottomPadding: root.card.hasSteps && !root.chainItem ? 28 : 14
             spacing: 5
 
             Item {
@@ -355,15 +371,11 @@ FocusScope {
                     x: 16
                     width: column.width - 32
                     height: implicitHeight + 14
-                    steps: root.card.steps
-                    isLive: root.isNewest
+                    chain: cardState.chain
                     accentColor: root.card.typeColor
                     verdict: root.card.verdict
                     keywordPalette: root.card.verdictPalette
                     animateGradients: root.isNewest
-                    // Only the newest card's steps move the list.
-                    onStepRevealed: if (root.isNewest) root.rows()?.noteNewestStepRevealed()
-                    onVerdictRevealed: cardState.revealVerdict()
                 }
             }
             readonly property Component reveal: Component {

@@ -83,6 +83,61 @@ void InsightCardState::revealVerdict()
     }
 }
 
+bool InsightCardState::chainShown() const
+{
+    return m_chainShown;
+}
+
+void InsightCardState::setChainLive(bool live)
+{
+    if (live == m_chainLive)
+        return;
+    m_chainLive = live;
+    if (m_chain)
+        m_chain->setLive(live);
+    Q_EMIT chainLiveChanged();
+}
+
+void InsightCardState::startChain(const QVariant &steps)
+{
+    auto *chain = new ReasoningChainModel(this);
+    chain->setStepsValue(steps);
+    chain->setLive(m_chainLive);
+    connect(chain, &ReasoningChainModel::stepRevealed, this, &InsightCardState::chainStepRevealed);
+    connect(chain, &ReasoningChainModel::verdictRevealed, this, &InsightCardState::revealVerdict);
+    connect(chain, &ReasoningChainModel::progressChanged, this, &InsightCardState::noteChainProgress);
+    connect(chain, &ReasoningChainModel::stepsChanged, this, &InsightCardState::noteChainProgress);
+    setChain(chain);
+    chain->appear();
+}
+
+void InsightCardState::dropChain()
+{
+    setChain(nullptr);
+}
+
+void InsightCardState::setChain(ReasoningChainModel *chain)
+{
+    ReasoningChainModel *old = std::exchange(m_chain, chain);
+    if (old) {
+        // The view made for it goes with it, in the same turn of the card: it is let go of
+        // once the view has.
+        old->disconnect(this);
+        old->deleteLater();
+    }
+    Q_EMIT chainChanged();
+    noteChainProgress();
+}
+
+void InsightCardState::noteChainProgress()
+{
+    const bool shown = m_chain && m_chain->rowCount() > 0;
+    if (shown == m_chainShown)
+        return;
+    m_chainShown = shown;
+    Q_EMIT chainShownChanged();
+}
+
 void InsightCardState::showVerdict()
 {
     if (m_verdictRevealed)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ReasoningChainModel.h"
 #include "Utilities/CancelToken.h"
 
 #include <QCoroTask>
@@ -10,14 +11,19 @@
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
-/// @brief The reveal state of one insight card: whether it has made its entrance and
-/// whether its verdict (real title and badge) is out.
+/// @brief The reveal state of one insight card: whether it has made its entrance, whether
+/// its verdict (real title and badge) is out, and, for an insight with steps, its chain's
+/// reveal.
 ///
 /// Both start true for an insight whose card was already shown in this run of the program
 /// (the insights' reveal registry), so a card built again (scrolled back, other panel)
 /// is drawn complete at once. Set `insightId` once, at construction. One insight may be
 /// on screen in two windows at once (the main window and the floating panel): the verdict
 /// released in one card is released in every card of that insight.
+///
+/// The chain's reveal is kept here, not in the chain's view, so that a card makes that view
+/// only once it has a step to show: a new card plays the chain's lead-in with no view at
+/// all (see ReasoningChain).
 class InsightCardState : public QObject
 {
     Q_OBJECT
@@ -25,6 +31,13 @@ class InsightCardState : public QObject
     Q_PROPERTY(QString insightId READ insightId WRITE setInsightId NOTIFY insightIdChanged)
     Q_PROPERTY(bool appeared READ appeared NOTIFY appearedChanged)
     Q_PROPERTY(bool verdictRevealed READ verdictRevealed NOTIFY verdictRevealedChanged)
+    /// The card's chain (a ReasoningChainModel), from startChain() on; null before and for
+    /// an insight without steps.
+    Q_PROPERTY(ReasoningChainModel *chain READ chain NOTIFY chainChanged)
+    /// Whether the chain has a step out: its view has something to show.
+    Q_PROPERTY(bool chainShown READ chainShown NOTIFY chainShownChanged)
+    /// The chain is the newest card's: it never folds (handed on to the chain).
+    Q_PROPERTY(bool chainLive READ chainLive WRITE setChainLive NOTIFY chainLiveChanged)
 
 public:
     explicit InsightCardState(QObject *parent = nullptr);
@@ -42,18 +55,40 @@ public:
     /// and in every other card of the same insight.
     Q_INVOKABLE void revealVerdict();
 
+    [[nodiscard]] ReasoningChainModel *chain() const { return m_chain; }
+    [[nodiscard]] bool chainShown() const;
+    [[nodiscard]] bool chainLive() const { return m_chainLive; }
+    void setChainLive(bool live);
+    /// The card shows @p steps (an AgentStepChain, or stored JSON) in its chain: a chain of
+    /// them is made in place of any earlier one and appears (it plays its reveal, or shows
+    /// itself complete at once if it played before in this run). Its verdict, when
+    /// released, reveals the card's (revealVerdict()).
+    Q_INVOKABLE void startChain(const QVariant &steps);
+    /// The card shows no chain (any earlier one goes).
+    Q_INVOKABLE void dropChain();
+
 Q_SIGNALS:
     void insightIdChanged();
     void appearedChanged();
     void verdictRevealedChanged();
+    void chainChanged();
+    void chainShownChanged();
+    void chainLiveChanged();
+    /// The chain's reveal added a step.
+    void chainStepRevealed();
 
 private:
     void showVerdict();
+    void setChain(ReasoningChainModel *chain);
+    void noteChainProgress();
 
     QString m_id;
     bool m_seeded = false;
     bool m_appeared = false;
     bool m_verdictRevealed = false;
+    ReasoningChainModel *m_chain = nullptr;
+    bool m_chainShown = false;
+    bool m_chainLive = false;
 };
 
 /// @brief The newest card's age label: whole seconds since `since`, ticking every second

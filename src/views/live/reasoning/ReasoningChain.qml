@@ -5,62 +5,49 @@ import VELQ.Kit
 import VELQ.Live
 
 // The reasoning steps of one insight as a vertical timeline that unfolds step by step
-// the first time it is shown in a run, then rests (see ReasoningChainModel).
+// the first time it is shown in a run, then rests. The chain's state (which steps are out,
+// which fold, when the verdict shows) is its model's, which its host keeps and makes to
+// appear: a card plays its chain's lead-in before it makes this view.
 //
+//   ReasoningChainModel { id: chainModel; steps: card.steps; isLive: card.isNewest }
 //   ReasoningChain {
 //       width: parent.width
-//       steps: card.steps                  // an AgentStepChain, or the steps as stored JSON objects
-//       isLive: card.isNewest              // never folds
+//       chain: chainModel
 //       verdict: "confirmed"               // "confirmed", "mismatch", "uncertain" or ""
 //       keywordPalette: "confirmed"        // the card's verdict palette, or "" for the default
 //       animateGradients: card.isNewest
-//       onStepRevealed: panel.keepEndInView()
-//       onVerdictRevealed: card.showVerdict()
 //   }
+//   Component.onCompleted: chainModel.appear()
 Column {
     id: root
 
-    property var steps: []
-    property bool isLive: false
+    required property ReasoningChainModel chain
     property color accentColor: Theme.appTeal
     property string verdict
     property string keywordPalette
     property bool animateGradients: true
-    readonly property alias chain: chainModel
-
-    signal stepRevealed()
-    signal verdictRevealed()
 
     property bool userFolded: false
-
-    ReasoningChainModel {
-        id: chainModel
-        steps: root.steps
-        isLive: root.isLive
-        onStepRevealed: root.stepRevealed()
-        onVerdictRevealed: root.verdictRevealed()
-    }
-    Component.onCompleted: chainModel.appear()
 
     // The fold's controls are made while they are shown: a live chain never shows them,
     // but makes its expand control ahead, hidden, once all its steps are out.
     PartSlot {
-        active: chainModel.wantsExpandControl
-        visible: chainModel.showsExpandControl
+        active: root.chain.wantsExpandControl
+        visible: root.chain.showsExpandControl
         component: FoldControl {
             objectName: "expandSteps"
             height: implicitHeight + 4
-            text: chainModel.expandText
+            text: root.chain.expandText
             symbol: "chevron.down"
             onActivated: {
                 root.userFolded = true
-                chainModel.expanded = true
+                root.chain.expanded = true
             }
         }
     }
 
     Repeater {
-        model: chainModel.rows
+        model: root.chain.rows
         delegate: Item {
             id: slot
             required property string stepId
@@ -107,15 +94,15 @@ Column {
     }
 
     PartSlot {
-        active: chainModel.showsCollapseControl
+        active: root.chain.showsCollapseControl
         visible: active
         component: FoldControl {
             objectName: "collapseSteps"
-            text: chainModel.collapseText
+            text: root.chain.collapseText
             symbol: "chevron.up"
             onActivated: {
                 root.userFolded = true
-                chainModel.expanded = false
+                root.chain.expanded = false
             }
         }
     }

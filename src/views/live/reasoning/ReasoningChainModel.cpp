@@ -152,7 +152,9 @@ void ReasoningChainModel::setSteps(const QList<AgentStep> &steps)
         m_visibleCount = int(m_steps.size());
         m_complete = true;
     }
+    m_reported.clear();
     m_rows->endResetModel();
+    refreshRows();
     Q_EMIT stepsChanged();
     Q_EMIT progressChanged();
 }
@@ -284,9 +286,27 @@ void ReasoningChainModel::growTo(int count)
 
 void ReasoningChainModel::refreshRows()
 {
-    if (rowCount() > 0)
-        Q_EMIT m_rows->dataChanged(m_rows->index(0), m_rows->index(rowCount() - 1),
-                                   {ReasoningChainRows::StepStateRole, ReasoningChainRows::StepVisibleRole});
+    // A row's view binds much to its state and fold: each row is told only what changed
+    // for it since it was last told (a new card's turn to an older one folds two rows and
+    // changes no state). A row just added was read as it is.
+    const int rows = rowCount();
+    for (int i = 0; i < rows; ++i) {
+        const QString state = stepState(i);
+        const bool visible = isStepVisible(i);
+        if (i >= m_reported.size()) {
+            m_reported.append({state, visible});
+            continue;
+        }
+        RowLook &told = m_reported[i];
+        QList<int> roles;
+        if (told.state != state)
+            roles.append(ReasoningChainRows::StepStateRole);
+        if (told.visible != visible)
+            roles.append(ReasoningChainRows::StepVisibleRole);
+        told = {state, visible};
+        if (!roles.isEmpty())
+            Q_EMIT m_rows->dataChanged(m_rows->index(i), m_rows->index(i), roles);
+    }
 }
 
 void ReasoningChainModel::releaseVerdict()

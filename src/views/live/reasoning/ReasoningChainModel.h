@@ -142,8 +142,16 @@ private:
     void releaseVerdict();
     void refreshRows();
 
+    /// What a row's view was last told of its state and fold.
+    struct RowLook
+    {
+        QString state;
+        bool visible = true;
+    };
+
     ReasoningChainRows *m_rows;
     QList<AgentStep> m_steps;
+    QList<RowLook> m_reported;
     bool m_live = false;
     bool m_appeared = false;
     int m_visibleCount = 0;
