@@ -9,6 +9,7 @@
 #include "FindItem.h"
 #include "InsightsPanelModel.h"
 #include "QmlSmoke.h"
+#include "ReasoningChainModel.h"
 #include "RevealRegistry.h"
 #include "TestPaths.h"
 #include "Theme.h"
@@ -20,6 +21,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTranslator>
 
@@ -390,6 +392,62 @@ TEST_P(InsightsScreens, TheInsightsPanelRevealsFollowsAndFlags)
     click(QStringLiteral("copyInsightItem"));
     settle(300ms);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), texts.resumeTitle + QLatin1Char('\n') + texts.resumeBody);
+    expectNoWarnings();
+}
+
+// A card that gets other content for its insight (a translation comes in) shows it in place,
+// chain included, whether the chain was still in its lead-in or out in full: the card stays
+// the same item, its chain shows the new steps, and the verdict stays out once it was.
+TEST_P(InsightsScreens, ACardWithStepsTakesItsTranslationInPlace)
+{
+    startLive(AudioMode::Microphone);
+    ASSERT_NE(load(QStringLiteral("live")), nullptr) << qPrintable(smoke->warnings().join('\n'));
+    const AIInsight claim = claimWithSteps();
+    AIInsight translated = claim;
+    translated.title = QStringLiteral("« ") + claim.title + QStringLiteral(" »");
+    for (AgentStep &step : translated.agentSteps)
+        step.label = QStringLiteral("« ") + step.label + QStringLiteral(" »");
+    const auto show = [&](const AIInsight &insight) {
+        {
+            const QSignalBlocker quiet(coordinator.get());
+            coordinator->clearInsights();
+            coordinator->appendInsight(insight);
+        }
+        Q_EMIT coordinator->insightsChanged();
+    };
+    const auto shownSteps = [&](QQuickItem *card) {
+        QQuickItem *chainView = TestSupport::findItem(card, QStringLiteral("cardChain"));
+        auto *chain = chainView ? chainView->property("chain").value<ReasoningChainModel *>() : nullptr;
+        QStringList labels;
+        if (chain) {
+            for (int i = 0; i < chain->rowCount(); ++i)
+                labels.append(chain->stepList().at(i).label);
+        }
+        return labels;
+    };
+
+    // In the lead-in: no chain view yet; the translation's chain plays on.
+    coordinator->appendInsight(claim);
+    settle(100ms);
+    QQuickItem *card = item(QStringLiteral("insightCard:") + claim.id.toString(QUuid::WithoutBraces));
+    ASSERT_NE(card, nullptr);
+    show(translated);
+    settle(100ms);
+    EXPECT_EQ(item(QStringLiteral("insightCard:") + claim.id.toString(QUuid::WithoutBraces)), card) << "the card stays";
+    settle(8000ms);
+    ASSERT_EQ(shownSteps(card).size(), translated.agentSteps.size());
+    EXPECT_EQ(shownSteps(card).first(), translated.agentSteps.first().label);
+    EXPECT_FALSE(shows(QStringLiteral("workingTitle")));
+    EXPECT_EQ(TestSupport::findItem(card, QStringLiteral("cardTitle"))->property("text").toString(), translated.title);
+
+    // Out in full: back to the original words, at once and complete.
+    show(claim);
+    settle(100ms);
+    ASSERT_EQ(shownSteps(card).size(), claim.agentSteps.size());
+    EXPECT_EQ(shownSteps(card).last(), claim.agentSteps.last().label);
+    EXPECT_FALSE(shows(QStringLiteral("workingTitle")));
+    EXPECT_EQ(TestSupport::findItem(card, QStringLiteral("cardTitle"))->property("text").toString(), claim.title);
+    shoot(QStringLiteral("10-card-translated-back"));
     expectNoWarnings();
 }
 

@@ -120,9 +120,11 @@ FocusScope {
         root.showChain()
         root.detailsItem = root.remake(root.detailsItem, details ? root.otherPart("details") : null, column)
     }
+    // The view keeps the chain it was made for: one made for an earlier content, on its way
+    // out, does not take up the next.
     function showChain(): void {
         if (!root.chainItem && root.card.hasSteps && cardState.chainShown)
-            root.chainItem = root.stepPart("chain").createObject(column) as Item
+            root.chainItem = root.stepPart("chain").createObject(column, { chain: cardState.chain }) as Item
     }
     // Replaces @p old (if any) by an item of @p part (if any) in @p slot.
     function remake(old: Item, part: var, slot: Item): Item {
@@ -371,7 +373,6 @@ FocusScope {
                     x: 16
                     width: column.width - 32
                     height: implicitHeight + 14
-                    chain: cardState.chain
                     accentColor: root.card.typeColor
                     verdict: root.card.verdict
                     keywordPalette: root.card.verdictPalette
