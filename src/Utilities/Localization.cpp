@@ -27,13 +27,18 @@ namespace Constants {
 
 QStringList preferredLanguages()
 {
-    QStringList out;
-    for (const QString &language : QLocale::system().uiLanguages()) {
-        // "C" and "POSIX" name no language; they stand for no preference.
-        if (language != QLatin1String("C") && language != QLatin1String("POSIX"))
-            out.append(language);
-    }
-    return out;
+    // The system's languages come from the environment the program started with, so they are
+    // worked out once: with no language chosen in the app, every localized text asks for them.
+    static const QStringList languages = [] {
+        QStringList out;
+        for (const QString &language : QLocale::system().uiLanguages()) {
+            // "C" and "POSIX" name no language; they stand for no preference.
+            if (language != QLatin1String("C") && language != QLatin1String("POSIX"))
+                out.append(language);
+        }
+        return out;
+    }();
+    return languages;
 }
 
 QString languageCodeFromPreferred(const QStringList &preferred)

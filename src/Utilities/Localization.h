@@ -28,7 +28,7 @@ inline constexpr auto kCatalogueLanguagesKey = "CatalogueLanguages";
 /// @return the code from an ordered list of preferred languages ("de-DE" gives "de"),
 /// or "en" for an empty list.
 [[nodiscard]] QString languageCodeFromPreferred(const QStringList &preferred);
-/// @return the user's preferred languages as the system gives them ("de-DE", …).
+/// @return the user's preferred languages as the system gave them at start ("de-DE", …).
 [[nodiscard]] QStringList preferredLanguages();
 
 /// @return the English name of a language code: the fixed table for "ru", "fr", "de",
