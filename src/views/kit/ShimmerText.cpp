@@ -25,7 +25,6 @@ ShimmerText::ShimmerText(QQuickItem *parent)
         advance();
         update();
     });
-    updateImplicitSize();
 }
 
 ShimmerText::~ShimmerText()
@@ -38,6 +37,7 @@ ShimmerText::~ShimmerText()
 void ShimmerText::componentComplete()
 {
     ShownPaintedItem::componentComplete();
+    updateImplicitSize();
     m_ticks->refresh();
     advance();
     update();
@@ -88,6 +88,10 @@ void ShimmerText::setColor(const QColor &color)
 
 void ShimmerText::updateImplicitSize()
 {
+    // Made from QML, the text and the font come in one after the other: it is measured
+    // once, when both are in.
+    if (!isComponentComplete())
+        return;
     const QFontMetricsF metrics(m_font);
     setImplicitSize(std::ceil(metrics.horizontalAdvance(m_text)), std::ceil(metrics.height()));
 }

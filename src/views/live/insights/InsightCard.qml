@@ -235,7 +235,9 @@ FocusScope {
                         width: parent.width
                         visible: !root.showsWorkingTitle
                         selectable: pointer.hovered
-                        text: root.card.title
+                        // Laid out once it is shown: a new card with steps shows its
+                        // working title for the seconds its chain plays.
+                        text: root.showsWorkingTitle ? "" : root.card.title
                         font: root.card.titleFont
                         color: Theme.primary
                     }
@@ -263,23 +265,24 @@ FocusScope {
 
                     // Decorative (the badge is read out by its label): a text without
                     // accessibility properties is not read out.
+                    // Its words are laid out once the badge starts to show (its release).
                     Text {
                         id: badgeSymbol
                         x: 8
                         y: Math.round((badge.height - badgeSymbol.height) / 2)
-                        text: root.card.badgeGlyph
+                        text: badge.opacity > 0 ? root.card.badgeGlyph : ""
                         textFormat: Text.PlainText
                         font: root.card.badgeSymbolFont
                         color: root.card.badgeInk
                         verticalAlignment: Text.AlignVCenter
                         horizontalAlignment: Text.AlignHCenter
-                                    }
+                    }
                     Text {
                         id: badgeLabelText
                         objectName: "verdictLabel"
                         x: badgeSymbol.x + badgeSymbol.width + 4
                         y: Math.round((badge.height - badgeLabelText.height) / 2)
-                        text: root.card.badgeLabel
+                        text: badge.opacity > 0 ? root.card.badgeLabel : ""
                         textFormat: Text.PlainText
                         font: root.card.badgeFont
                         color: root.card.badgeInk
