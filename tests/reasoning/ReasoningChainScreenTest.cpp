@@ -481,6 +481,7 @@ TEST_P(ChainScreen, ALiveChainMakesItsExpandControlAheadAndShowsItWhenItTurnsOld
     EXPECT_EQ(findItem(root, QStringLiteral("expandSteps"), Among::All), expand) << "the control made ahead is the one shown";
     EXPECT_TRUE(expand->isVisible());
     EXPECT_EQ(row(0)->height(), 0.0);
+    EXPECT_FALSE(row(0)->isVisible()) << "a folded step is not drawn";
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 

@@ -67,6 +67,9 @@ Column {
             width: root.width
             height: slot.stepVisible ? row.implicitHeight : 0
             opacity: slot.stepVisible ? 1 : 0
+            // A folded step leaves the drawing once it has faded out: the window's renderer
+            // walks every item still in it, seen or not, on each frame.
+            visible: slot.stepVisible || slot.opacity > 0
             clip: true
             Behavior on height { enabled: root.userFolded && !Motion.reduceMotion; NumberAnimation { duration: 350; easing.type: Easing.OutCubic } }
             Behavior on opacity { enabled: root.userFolded && !Motion.reduceMotion; NumberAnimation { duration: 350; easing.type: Easing.OutCubic } }
