@@ -72,8 +72,15 @@ QtObject {
             l.contentY = Math.min(follow.endY(), l.contentY + page)
         else if (event.key === Qt.Key_PageUp)
             l.contentY = Math.max(top, l.contentY - page)
-        else if (event.key === Qt.Key_Home)
-            l.contentY = top
+        else if (event.key === Qt.Key_Home) {
+            // By row, not by position, and again once the rows made on the way are laid out:
+            // far from its start the list only estimates where its first row lies, and a
+            // jump to that estimate lands short of it.
+            for (let tries = 0; tries < 3 && l.contentY > l.originY - l.topMargin; ++tries) {
+                l.positionViewAtBeginning()
+                l.forceLayout()
+            }
+        }
         else if (event.key === Qt.Key_End)
             l.contentY = follow.endY()
         else
