@@ -283,7 +283,8 @@ void BM_InsightsPanelAppendThe200th(benchmark::State &state)
         }
         state.ResumeTiming();
     }
-    // Per append: one, the new card's; more means existing cards were made again.
+    // Per append: at most one, the new card's (none when the list takes up a card it put
+    // aside); more means existing cards were made again.
     state.counters["delegates_created_per_append"] = double(created) / double(state.iterations());
     state.counters["rebuilt_delegates"] = rebuilt;
     state.counters["objects_per_card"] = double(objects) / double(state.iterations());

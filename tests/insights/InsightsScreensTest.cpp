@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalBlocker>
@@ -448,6 +449,95 @@ TEST_P(InsightsScreens, ACardWithStepsTakesItsTranslationInPlace)
     EXPECT_FALSE(shows(QStringLiteral("workingTitle")));
     EXPECT_EQ(TestSupport::findItem(card, QStringLiteral("cardTitle"))->property("text").toString(), claim.title);
     shoot(QStringLiteral("10-card-translated-back"));
+    expectNoWarnings();
+}
+
+// The list reuses the cards that leave its reach. A card taken up for a new insight starts
+// over as that insight's card: it makes its entrance, shows its working title until its own
+// chain releases its own verdict, and its age ticks; the card it was before rests (its age
+// stands still, its chain is gone). A card taken up for an insight seen before is drawn
+// complete at once.
+TEST_P(InsightsScreens, ACardTheListReusesStartsOverAsItsNewInsightsCard)
+{
+    startLive(AudioMode::Microphone);
+    ASSERT_NE(load(QStringLiteral("live"), 440, 480), nullptr) << qPrintable(smoke->warnings().join('\n'));
+    const auto cardOf = [&](const AIInsight &i) { return item(QStringLiteral("insightCard:") + i.id.toString(QUuid::WithoutBraces)); };
+    const auto text = [](QQuickItem *card, const QString &name) {
+        QQuickItem *i = card ? TestSupport::findItem(card, name, TestSupport::Among::All) : nullptr;
+        return i ? i->property("text").toString() : QString();
+    };
+
+    // Claims played out in full, then enough follow-ups for the first cards to leave the
+    // list's reach.
+    QList<AIInsight> earlier;
+    QList<QPointer<QQuickItem>> made;
+    for (int n = 0; n < 14; ++n) {
+        AIInsight next = n < 2 ? claimWithSteps() : followUp();
+        next.title += QStringLiteral(" %1").arg(n);
+        coordinator->appendInsight(next);
+        settle(n < 2 ? 9000ms : 700ms);
+        if (QQuickItem *card = cardOf(next))
+            made.append(card);
+        earlier.append(next);
+    }
+    // (The list keeps its current card, the first, whatever it shows.)
+    EXPECT_EQ(cardOf(earlier.at(1)), nullptr) << "the second card has left the list's reach";
+
+    // A new claim: a card put aside is taken up for it, and starts over.
+    const AIInsight claim = claimWithSteps();
+    coordinator->appendInsight(claim);
+    settle(100ms);
+    QQuickItem *card = cardOf(claim);
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(std::any_of(made.cbegin(), made.cend(), [card](const QPointer<QQuickItem> &m) { return m == card; }))
+        << "the new insight's card is one the list had made before";
+    QQuickItem *content = TestSupport::findItem(card, QStringLiteral("cardContent"), TestSupport::Among::All);
+    ASSERT_NE(content, nullptr);
+    EXPECT_LT(content->opacity(), 0.99) << "it makes its entrance";
+    EXPECT_TRUE(shows(QStringLiteral("workingTitle")));
+    EXPECT_LT(TestSupport::findItem(card, QStringLiteral("verdictBadge"), TestSupport::Among::All)->opacity(), 0.01);
+    EXPECT_EQ(TestSupport::findItem(card, QStringLiteral("cardChain"), TestSupport::Among::All), nullptr)
+        << "no chain left from the insight it showed before";
+    settle(400ms);
+    EXPECT_GT(content->opacity(), 0.99);
+    EXPECT_DOUBLE_EQ(content->y(), 5.0);
+    shoot(QStringLiteral("14-reused-card-revealing"));
+    settle(8000ms);
+    EXPECT_FALSE(shows(QStringLiteral("workingTitle")));
+    EXPECT_EQ(text(card, QStringLiteral("cardTitle")), claim.title);
+    EXPECT_GT(TestSupport::findItem(card, QStringLiteral("verdictBadge"))->opacity(), 0.99);
+    EXPECT_EQ(text(card, QStringLiteral("verdictLabel")), russian() ? QStringLiteral("Расхождение") : QStringLiteral("Mismatch"));
+    for (const AgentStep &step : claim.agentSteps)
+        EXPECT_NE(TestSupport::findItem(card, QStringLiteral("step:") + step.id.toString(QUuid::WithoutBraces), TestSupport::Among::All), nullptr);
+    EXPECT_NE(text(card, QStringLiteral("ageLabel")), QString());
+    const QString claimAge = text(card, QStringLiteral("ageLabel"));
+    settle(2000ms);
+    EXPECT_NE(text(card, QStringLiteral("ageLabel")), claimAge) << "the newest card's age ticks";
+    // The cards put aside (those the list keeps for the next insights) rest.
+    for (const QPointer<QQuickItem> &m : std::as_const(made)) {
+        if (m && m->property("pooled").toBool())
+            EXPECT_FALSE(m->property("live").toBool());
+    }
+    shoot(QStringLiteral("15-reused-card-verdict"));
+
+    // Back to the top: the first cards, seen before, come back complete at once.
+    QQuickItem *list = item(QStringLiteral("insightList"));
+    ASSERT_NE(list, nullptr);
+    list->forceActiveFocus();
+    key(Qt::Key_Home);
+    settle(300ms);
+    EXPECT_NEAR(list->property("contentY").toReal(), list->property("originY").toReal(), 1.0)
+        << "Home reaches the first card, however far the list has to estimate its way back";
+    QQuickItem *second = cardOf(earlier.at(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(shows(QStringLiteral("workingTitle")));
+    EXPECT_EQ(text(second, QStringLiteral("cardTitle")), earlier.at(1).title);
+    EXPECT_GT(TestSupport::findItem(second, QStringLiteral("cardContent"))->opacity(), 0.99);
+    EXPECT_GT(TestSupport::findItem(second, QStringLiteral("verdictBadge"))->opacity(), 0.99);
+    QQuickItem *chain = TestSupport::findItem(second, QStringLiteral("cardChain"));
+    ASSERT_NE(chain, nullptr) << "a chain played before is shown at once";
+    EXPECT_EQ(chain->property("chain").value<ReasoningChainModel *>()->stepList().size(), earlier.at(1).agentSteps.size());
+    shoot(QStringLiteral("16-reused-cards-scrolled-back"));
     expectNoWarnings();
 }
 

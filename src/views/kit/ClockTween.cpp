@@ -122,6 +122,12 @@ void ClockTween::setRunning(bool running)
     }
 }
 
+void ClockTween::complete()
+{
+    if (m_playing)
+        finish();
+}
+
 void ClockTween::componentComplete()
 {
     QQuickItem::componentComplete();

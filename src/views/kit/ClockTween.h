@@ -69,6 +69,9 @@ public:
     void setEpsilon(qreal epsilon);
     [[nodiscard]] bool running() const { return m_running; }
     void setRunning(bool running);
+    /// Ends a tween that is playing at once, at its end value (a delegate put aside for
+    /// reuse rests as it would have come to rest).
+    Q_INVOKABLE void complete();
 
     /// The value an eased tween from @p from to @p to over @p duration ms has after
     /// @p elapsed ms.

@@ -20,10 +20,13 @@ import VELQ.Live
 // are made when first used, the components of the parts a card with steps uses, and those
 // of the details of a card without (InsightCardDetails), only when the card first wants
 // one, and the plain texts take their selection layer when the pointer first comes over
-// the card.
+// the card. A list may reuse its cards (reuseItems): a card put aside lets its parts go and
+// rests (its animations end, its chain stops); taken up again, it starts over as the card
+// of its new insight.
 //
 //   ListView {
 //       model: panel.insights          // InsightListModel: card, isNewest, ageText
+//       reuseItems: true
 //       delegate: InsightCard {}
 //   }
 FocusScope {
@@ -44,8 +47,13 @@ FocusScope {
     // Shown together with the real title.
     readonly property bool badgeShown: !root.showsWorkingTitle
     readonly property string shownAge: root.isNewest ? liveAge.text : root.ageText
+    // The newest card's age ticks and its chain and gradients move; a card its list has put
+    // aside for reuse does neither.
+    property bool pooled: false
+    readonly property bool live: root.isNewest && !root.pooled
 
-    objectName: "insightCard:" + root.card.insightId
+    // A card put aside answers to no insight's name until it is taken up again.
+    objectName: root.pooled ? "" : "insightCard:" + root.card.insightId
     width: root.ListView.view ? root.ListView.view.width : 0
     implicitHeight: column.implicitHeight + 10
     activeFocusOnTab: true
@@ -64,7 +72,7 @@ FocusScope {
     InsightCardState {
         id: cardState
         insightId: root.card.insightId
-        chainLive: root.isNewest
+        chainLive: root.live
         // Only the newest card's steps move the list.
         onChainStepRevealed: if (root.isNewest) root.rows()?.noteNewestStepRevealed()
         onChainShownChanged: if (root.partsMade) root.showChain()
@@ -72,13 +80,20 @@ FocusScope {
     LiveElapsedText {
         id: liveAge
         since: root.card.timestamp
-        running: root.isNewest
+        running: root.live
     }
 
-    Component.onCompleted: {
+    Component.onCompleted: root.begin()
+    ListView.onPooled: root.putAside()
+    ListView.onReused: root.begin()
+
+    // The card comes into its list: made, or taken up again for another insight.
+    function begin(): void {
+        // (Its state has taken up the new insight with the card: see InsightCardState.)
+        root.pooled = false
         // A card seen before in this run is drawn complete; a new one fades in while rising.
         if (!cardState.appeared)
-            entranceComponent.createObject(root)
+            root.entrance = entranceComponent.createObject(root) as Item
         root.makeParts(true)
         root.partsMade = true
         // A chain already played in another window shows its verdict while it is made: the
@@ -87,8 +102,35 @@ FocusScope {
             root.workingTitleItem = root.remake(root.workingTitleItem, null, titleSlot)
         cardState.appear()
     }
+    // The list puts the card aside for reuse: its animations end where they were going, its
+    // parts go (its chain stops), and its menu closes.
+    function putAside(): void {
+        root.pooled = true
+        root.partsMade = false
+        root.settle(root.entrance)
+        root.entrance = null
+        root.settle(root.revealAnimation)
+        root.revealAnimation = null
+        root.workingTitleItem = root.remake(root.workingTitleItem, null, titleSlot)
+        root.clear(bodySlot)
+        root.chainItem = root.remake(root.chainItem, null, column)
+        root.detailsItem = root.remake(root.detailsItem, null, column)
+        cardState.dropChain()
+        if (root.contextMenu)
+            root.contextMenu.close()
+    }
+    // Ends the tweens of @p animation at their end values and lets it go.
+    function settle(animation: Item): void {
+        if (!animation)
+            return
+        const tweens = animation.children
+        for (let i = 0; i < tweens.length; ++i)
+            (tweens[i] as ClockTween).complete()
+        animation.destroy()
+    }
 
-    // The parts made into the card's slots, and their making.
+    // The parts made into the card's slots (none while the card is put aside), and their
+    // making.
     property bool partsMade: false
     property Item workingTitleItem: null
     property Item chainItem: null
@@ -168,6 +210,7 @@ FocusScope {
 
     // The entrance of a card shown for the first time: it fades in while rising 4 pt (its
     // background stays).
+    property Item entrance: null
     // Paced by the interface's clock: a window full of cards draws each frame whole.
     Component {
         id: entranceComponent
@@ -327,7 +370,7 @@ FocusScope {
             keywords: root.card.bodyKeywords
             palette: root.card.bodyPalette
             plainColor: root.card.bodyColor
-            animate: root.isNewest
+            animate: root.live
         }
     }
     Component {
@@ -379,7 +422,7 @@ FocusScope {
                     accentColor: root.card.typeColor
                     verdict: root.card.verdict
                     keywordPalette: root.card.verdictPalette
-                    animateGradients: root.isNewest
+                    animateGradients: root.live
                 }
             }
             readonly property Component reveal: Component {
@@ -449,7 +492,7 @@ FocusScope {
                     x: 37
                     width: column.width - 37 - 16
                     card: root.card
-                    isNewest: root.isNewest
+                    isNewest: root.live
                     selectable: pointer.hovered
                 }
             }

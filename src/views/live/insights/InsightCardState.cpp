@@ -38,20 +38,18 @@ void InsightCardState::setInsightId(const QString &id)
     if (id == m_id)
         return;
     m_id = id;
-    if (!m_seeded) {
-        m_seeded = true;
-        // Bindings may have read the flags before the identifier came: they are told, so
-        // that a card of an insight already shown (in the other window, say) is drawn
-        // complete and not left on its working title.
-        const bool seen = RevealRegistry::insights().contains(QUuid::fromString(id));
-        if (seen != m_appeared) {
-            m_appeared = seen;
-            Q_EMIT appearedChanged();
-        }
-        if (seen != m_verdictRevealed) {
-            m_verdictRevealed = seen;
-            Q_EMIT verdictRevealedChanged();
-        }
+    // Bindings may have read the flags before the identifier came, or for the insight the
+    // card showed before its list reused it: they are told, so that a card of an insight
+    // already shown (in the other window, say) is drawn complete and not left on its
+    // working title, and one of a new insight plays its entrance and reveal.
+    const bool seen = RevealRegistry::insights().contains(QUuid::fromString(id));
+    if (seen != m_appeared) {
+        m_appeared = seen;
+        Q_EMIT appearedChanged();
+    }
+    if (seen != m_verdictRevealed) {
+        m_verdictRevealed = seen;
+        Q_EMIT verdictRevealedChanged();
     }
     Q_EMIT insightIdChanged();
 }

@@ -17,7 +17,8 @@
 ///
 /// Both start true for an insight whose card was already shown in this run of the program
 /// (the insights' reveal registry), so a card built again (scrolled back, other panel)
-/// is drawn complete at once. Set `insightId` once, at construction. One insight may be
+/// is drawn complete at once. They follow `insightId`: a card its list reuses for another
+/// insight takes that insight's flags. One insight may be
 /// on screen in two windows at once (the main window and the floating panel): the verdict
 /// released in one card is released in every card of that insight.
 ///
@@ -44,7 +45,7 @@ public:
     ~InsightCardState() override;
 
     [[nodiscard]] QString insightId() const { return m_id; }
-    /// Seeds both flags from the registry the first time it is set.
+    /// Seeds both flags from the registry for the insight @p id.
     void setInsightId(const QString &id);
     [[nodiscard]] bool appeared() const { return m_appeared; }
     [[nodiscard]] bool verdictRevealed() const { return m_verdictRevealed; }
@@ -83,7 +84,6 @@ private:
     void noteChainProgress();
 
     QString m_id;
-    bool m_seeded = false;
     bool m_appeared = false;
     bool m_verdictRevealed = false;
     ReasoningChainModel *m_chain = nullptr;

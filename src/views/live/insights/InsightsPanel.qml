@@ -102,6 +102,9 @@ FocusScope {
             // at once instead of sliding and growing over seconds of frames.
             highlightMoveDuration: 0
             highlightResizeDuration: 0
+            // A card leaving the list's reach is put aside and taken up for the next one in:
+            // a new insight costs its card's content, not a whole card.
+            reuseItems: true
             activeFocusOnTab: true
             Accessible.role: Accessible.List
             Accessible.name: Texts.pick("Insights", "Инсайты")

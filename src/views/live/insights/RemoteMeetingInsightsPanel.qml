@@ -156,6 +156,7 @@ FocusScope {
             Keys.onPressed: event => { event.accepted = follow.handleKey(event) }
 
             header: RemoteInsightsHeader {}
+            reuseItems: true
             delegate: InsightCard {}
 
             // The header is made by the list; it gets its panel and width from here.
