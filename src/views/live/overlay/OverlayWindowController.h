@@ -50,9 +50,11 @@ public:
     /// How long the panel stands still before its new place is written.
     static constexpr int kPositionSettleMs = 400;
     /// How often, and how many times at most, a panel shown again soon after it was hidden
-    /// looks whether the window manager has let it go before it maps it again.
+    /// looks whether the window manager has let it go before it maps it again. A busy
+    /// machine's window manager may take seconds, and a panel mapped before it lets go loses
+    /// its place; only one that has stopped answering is given up on, after ten seconds.
     static constexpr int kWithdrawPollMs = 10;
-    static constexpr int kWithdrawPolls = 150;
+    static constexpr int kWithdrawPolls = 1000;
 
     /// @param engine makes the panel's content (the app's QML engine).
     /// @param session what the panel shows of the running interview and the choices made on
