@@ -94,7 +94,7 @@ FocusScope {
         // A card seen before in this run is drawn complete; a new one fades in while rising.
         if (!cardState.appeared)
             root.entrance = entranceComponent.createObject(root) as Item
-        root.makeParts(true)
+        root.makeParts()
         root.partsMade = true
         // A chain already played in another window shows its verdict while it is made: the
         // working title made just before it gives way at once.
@@ -111,11 +111,7 @@ FocusScope {
         root.entrance = null
         root.settle(root.revealAnimation)
         root.revealAnimation = null
-        root.workingTitleItem = root.remake(root.workingTitleItem, null, titleSlot)
-        root.clear(bodySlot)
-        root.chainItem = root.remake(root.chainItem, null, column)
-        root.detailsItem = root.remake(root.detailsItem, null, column)
-        cardState.dropChain()
+        root.dropParts()
         if (root.contextMenu)
             root.contextMenu.close()
     }
@@ -136,16 +132,18 @@ FocusScope {
     property Item chainItem: null
     property Item detailsItem: null
     // Another insight's content (a translation) comes with the parts it shows.
-    onCardChanged: if (root.partsMade) root.makeParts(false)
+    onCardChanged: {
+        if (!root.partsMade)
+            return
+        root.dropParts()
+        root.makeParts()
+    }
 
-    // Makes the parts the card's insight shows, in place of those made before (none when
-    // @p fresh).
-    function makeParts(fresh: bool): void {
+    // Makes the parts the card's insight shows into its empty slots.
+    function makeParts(): void {
         const card = root.card
         const details = !card.hasSteps
-        root.workingTitleItem = root.remake(root.workingTitleItem, root.showsWorkingTitle ? root.stepPart("workingTitle") : null, titleSlot)
-        if (!fresh)
-            root.clear(bodySlot)
+        root.workingTitleItem = root.remake(null, root.showsWorkingTitle ? root.stepPart("workingTitle") : null, titleSlot)
         // A follow-up, or a body with keywords, is drawn in its gradient.
         if (card.showsBody)
             (card.bodyInGradient ? gradientBody : plainBody).createObject(bodySlot)
@@ -154,13 +152,18 @@ FocusScope {
         // A card shows either its chain or, without steps, its details (quote, reasoning,
         // pills) under the header. The chain's reveal starts here; its view is made once a
         // step is out (at once for a chain played before).
-        root.chainItem = root.remake(root.chainItem, null, column)
         if (card.hasSteps)
             cardState.startChain(card.steps)
-        else if (!fresh)
-            cardState.dropChain()
         root.showChain()
-        root.detailsItem = root.remake(root.detailsItem, details ? root.otherPart("details") : null, column)
+        root.detailsItem = root.remake(null, details ? root.otherPart("details") : null, column)
+    }
+    // Lets the parts made into the card's slots go, its chain with them.
+    function dropParts(): void {
+        root.workingTitleItem = root.remake(root.workingTitleItem, null, titleSlot)
+        root.clear(bodySlot)
+        root.chainItem = root.remake(root.chainItem, null, column)
+        root.detailsItem = root.remake(root.detailsItem, null, column)
+        cardState.dropChain()
     }
     // The view keeps the chain it was made for: one made for an earlier content, on its way
     // out, does not take up the next.
