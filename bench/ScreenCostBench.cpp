@@ -26,6 +26,7 @@
 #include "OverlayWindowController.h"
 #include "RevealRegistry.h"
 #include "SignInViewModel.h"
+#include "ThreadTime.h"
 #include "auth/AuthService.h"
 #include "live/InterviewCoordinator.h"
 #include "live/LiveSegmentListModel.h"
@@ -44,6 +45,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -183,6 +185,22 @@ private:
     {
         if (++m_frames > 400)
             return;
+        const double t0 = Bench::threadCpuSeconds();
+        traceOnce();
+        tracingSeconds() += Bench::threadCpuSeconds() - t0;
+    }
+
+public:
+    /// The processor time the tracers themselves took, to leave out of frame times.
+    static double &tracingSeconds()
+    {
+        static double seconds = 0;
+        return seconds;
+    }
+
+private:
+    void traceOnce()
+    {
         QHash<QQuickItem *, QString> now;
         const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
             now.insert(item, state(item));
@@ -215,6 +233,113 @@ private:
     QMetaObject::Connection m_connection;
     QHash<QQuickItem *, QString> m_last;
     int m_frames = 0;
+};
+
+/// With VELQ_BENCH_FRAME_TIMES set: the main thread's processor time for each frame of
+/// @p window (polish, synchronisation and, on the software renderer, drawing), on standard
+/// error, the change tracer's own time left out.
+class FrameTimer : public QObject
+{
+public:
+    FrameTimer(QQuickWindow *window, const char *name)
+        : m_window(window)
+        , m_name(name)
+    {
+        m_clock.start();
+        if (!qEnvironmentVariableIsSet("VELQ_BENCH_FRAME_TIMES"))
+            return;
+        window->installEventFilter(this);
+        const auto mark = [this](int k) { m_marks[k] = Bench::threadCpuSeconds(); };
+        connect(window, &QQuickWindow::beforeSynchronizing, this, [mark] { mark(0); }, Qt::DirectConnection);
+        connect(window, &QQuickWindow::beforeRendering, this, [mark] { mark(1); }, Qt::DirectConnection);
+        connect(window, &QQuickWindow::afterRendering, this, [mark] { mark(2); }, Qt::DirectConnection);
+    }
+    ~FrameTimer() override
+    {
+        if (m_frames)
+            fprintf(stderr, "%s: %d frames, %.2f ms in all\n", m_name, m_frames, m_total * 1000);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window || event->type() != QEvent::UpdateRequest || m_inside)
+            return false;
+        m_inside = true;
+        const double traced0 = ChangeTracer::tracingSeconds();
+        const double t0 = Bench::threadCpuSeconds();
+        m_marks[0] = m_marks[1] = m_marks[2] = t0;
+        QCoreApplication::sendEvent(m_window, event);
+        const double t1 = Bench::threadCpuSeconds();
+        const double spent = t1 - t0 - (ChangeTracer::tracingSeconds() - traced0);
+        m_inside = false;
+        ++m_frames;
+        m_total += spent;
+        fprintf(stderr, "%s frame %d: %.3f ms at %lld (before sync %.2f, sync %.2f, render %.2f, after %.2f)\n", m_name,
+                m_frames, spent * 1000, m_clock.elapsed(), (m_marks[0] - t0) * 1000, (m_marks[1] - m_marks[0]) * 1000,
+                (m_marks[2] - m_marks[1]) * 1000, (t1 - m_marks[2]) * 1000);
+        return true;
+    }
+
+private:
+    QQuickWindow *m_window;
+    const char *m_name;
+    bool m_inside = false;
+    int m_frames = 0;
+    double m_total = 0;
+    QElapsedTimer m_clock;
+    double m_marks[3] = {};
+};
+
+/// With VELQ_BENCH_EVENT_TIMES set: the main thread's processor time per kind of event
+/// (receiver's class, event type), on standard error when the stretch ends.
+class EventTimes : public QObject
+{
+public:
+    EventTimes()
+    {
+        if (qEnvironmentVariableIsSet("VELQ_BENCH_EVENT_TIMES"))
+            QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~EventTimes() override
+    {
+        std::vector<std::pair<double, QString>> rows;
+        double total = 0;
+        for (auto it = m_spent.cbegin(); it != m_spent.cend(); ++it) {
+            rows.emplace_back(it.value(), it.key() + QStringLiteral(" x%1").arg(m_count.value(it.key())));
+            total += it.value();
+        }
+        std::sort(rows.rbegin(), rows.rend());
+        if (!rows.empty())
+            fprintf(stderr, "events: %.2f ms in all\n", total * 1000);
+        for (const auto &[spent, name] : rows)
+            fprintf(stderr, "  %8.2f ms %s\n", spent * 1000, qPrintable(name));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_depth > 0 || QThread::currentThread() != thread() || event->type() == QEvent::DeferredDelete)
+            return false;
+        // Named before it is delivered: the receiver may be gone after.
+        QString key = QString::fromLatin1(watched->metaObject()->className()) + QLatin1Char('/') + QString::number(int(event->type()));
+        if (auto *timer = qobject_cast<QTimer *>(watched); timer && timer->parent())
+            key += QLatin1String(" of ") + QString::fromLatin1(timer->parent()->metaObject()->className());
+        ++m_depth;
+        const double traced0 = ChangeTracer::tracingSeconds();
+        const double t0 = Bench::threadCpuSeconds();
+        QCoreApplication::sendEvent(watched, event);
+        const double spent = Bench::threadCpuSeconds() - t0 - (ChangeTracer::tracingSeconds() - traced0);
+        --m_depth;
+        m_spent[key] += spent;
+        ++m_count[key];
+        return true;
+    }
+
+private:
+    int m_depth = 0;
+    QHash<QString, double> m_spent;
+    QHash<QString, int> m_count;
 };
 
 constexpr int kSettleMs = 1500;
@@ -452,18 +577,28 @@ void BM_LiveInterviewWithARealisticPanel(benchmark::State &state)
         runEventLoop(kSettleMs);
         // The interview goes on: a transcript segment every 1.5 s, a new card every 6 s (a
         // claim check with four steps or a follow-up, revealed as it arrives).
+        // Precise timers: a coarse one wanders by up to 5 % (300 ms of six seconds), which
+        // moved the cards within the measured stretch from run to run.
         QTimer transcript;
+        transcript.setTimerType(Qt::PreciseTimer);
         QObject::connect(&transcript, &QTimer::timeout, [&] { addSegment(); });
         transcript.start(1500);
         QTimer insights;
+        insights.setTimerType(Qt::PreciseTimer);
         QObject::connect(&insights, &QTimer::timeout, [&] { coordinator.appendInsight(liveInsight(next++)); });
         if (cards) {
-            insights.start(6000);
-            QTimer::singleShot(200, [&] { coordinator.appendInsight(liveInsight(next++)); });
+            // At 0.2 s and every six seconds after: two cards in two periods.
+            QTimer::singleShot(200, Qt::PreciseTimer, [&] {
+                coordinator.appendInsight(liveInsight(next++));
+                insights.start(6000);
+            });
         }
         listAnimations({window.get(), panel});
         ChangeTracer windowTrace(window.get(), "window");
         ChangeTracer panelTrace(panel, "panel");
+        EventTimes eventTimes;
+        FrameTimer windowTimes(window.get(), "window");
+        FrameTimer panelTimes(panel, "panel");
         // With cards, two whole card periods: as many cards per second as in the interview.
         const int ms = cards ? longMeasureMs() : measuredMs();
         const Cost screen = measure({window.get(), panel}, ms);
