@@ -203,10 +203,12 @@ TEST_P(LiveScreens, FloatingPanelExpandsCollapsesSwitchesTabsAndStops)
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
-TEST_F(LiveScreenMotion, ListsPutTheirHighlightOnTheCurrentRowAtOnce)
+TEST_F(LiveScreenMotion, ListsKeepNoHighlightMovingAndNoCardMadeForIt)
 {
-    // The insights and the transcript draw no highlight; the empty one a list keeps must not
-    // slide and grow towards its row for seconds, repainting the window at every frame of it.
+    // The transcript draws no highlight: the empty one its list keeps for the current row
+    // must not slide and grow towards the row for seconds, repainting the window at every
+    // frame of it. The insights list keeps no current card at all: it would stay made and in
+    // the window's scene however far the list scrolled away from it.
     startInterview();
     converse();
     TestSupport::QmlSmoke smoke;
@@ -214,21 +216,27 @@ TEST_F(LiveScreenMotion, ListsPutTheirHighlightOnTheCurrentRowAtOnce)
     ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     WindowDriver screen(smoke.window());
     screen.settle();
-    for (const QString &name : {QStringLiteral("insightList"), QStringLiteral("transcriptList")}) {
-        // Each list on its own tab: the hidden tab is out of the window.
-        session->setSelectedTab(int(name == QLatin1String("insightList") ? InterviewCoordinator::DetailTab::Insights
-                                                                          : InterviewCoordinator::DetailTab::Transcript));
-        screen.settle();
-        QQuickItem *list = screen.item(name);
-        ASSERT_NE(list, nullptr) << qPrintable(name);
-        auto *current = list->property("currentItem").value<QQuickItem *>();
-        auto *highlight = list->property("highlightItem").value<QQuickItem *>();
-        ASSERT_TRUE(current && highlight) << qPrintable(name);
-        EXPECT_GT(current->width(), 100.0) << qPrintable(name);
-        EXPECT_EQ(highlight->width(), current->width()) << qPrintable(name);
-        EXPECT_EQ(highlight->height(), current->height()) << qPrintable(name);
-        EXPECT_EQ(highlight->y(), current->y()) << qPrintable(name);
-    }
+
+    session->setSelectedTab(int(InterviewCoordinator::DetailTab::Insights));
+    screen.settle();
+    QQuickItem *insights = screen.item(QStringLiteral("insightList"));
+    ASSERT_NE(insights, nullptr);
+    ASSERT_GT(insights->property("count").toInt(), 0);
+    EXPECT_EQ(insights->property("currentItem").value<QQuickItem *>(), nullptr);
+    EXPECT_EQ(insights->property("highlightItem").value<QQuickItem *>(), nullptr);
+
+    // Each list on its own tab: the hidden tab is out of the window.
+    session->setSelectedTab(int(InterviewCoordinator::DetailTab::Transcript));
+    screen.settle();
+    QQuickItem *list = screen.item(QStringLiteral("transcriptList"));
+    ASSERT_NE(list, nullptr);
+    auto *current = list->property("currentItem").value<QQuickItem *>();
+    auto *highlight = list->property("highlightItem").value<QQuickItem *>();
+    ASSERT_TRUE(current && highlight);
+    EXPECT_GT(current->width(), 100.0);
+    EXPECT_EQ(highlight->width(), current->width());
+    EXPECT_EQ(highlight->height(), current->height());
+    EXPECT_EQ(highlight->y(), current->y());
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 

@@ -98,10 +98,10 @@ FocusScope {
             model: panelModel.insights
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            // The list draws no highlight: the empty one it keeps follows the current card
-            // at once instead of sliding and growing over seconds of frames.
-            highlightMoveDuration: 0
-            highlightResizeDuration: 0
+            // No current card: the list would keep the current one made and in its scene
+            // however far it is scrolled away, and nothing here moves by the current card
+            // (keys scroll through the follow below).
+            currentIndex: -1
             // A card leaving the list's reach is put aside and taken up for the next one in:
             // a new insight costs its card's content, not a whole card.
             reuseItems: true

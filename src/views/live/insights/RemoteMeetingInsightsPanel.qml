@@ -149,6 +149,9 @@ FocusScope {
             model: panelModel.insights
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            // No current card: the list would keep the current one made and in its scene
+            // however far it is scrolled away; keys scroll through the follow below.
+            currentIndex: -1
             activeFocusOnTab: true
             Accessible.role: Accessible.List
             Accessible.name: Texts.pick("Insights", "Инсайты")
