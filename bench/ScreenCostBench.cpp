@@ -235,6 +235,17 @@ private:
     int m_frames = 0;
 };
 
+/// Delivers @p event to @p receiver at once and returns the main thread's processor time its
+/// delivery took, the change tracers' own time left out: for the filters below, which time
+/// what they let through.
+double deliverTimed(QObject *receiver, QEvent *event)
+{
+    const double traced0 = ChangeTracer::tracingSeconds();
+    const double t0 = Bench::threadCpuSeconds();
+    QCoreApplication::sendEvent(receiver, event);
+    return Bench::threadCpuSeconds() - t0 - (ChangeTracer::tracingSeconds() - traced0);
+}
+
 /// With VELQ_BENCH_FRAME_TIMES set: the main thread's processor time for each frame of
 /// @p window (polish, synchronisation and, on the software renderer, drawing), on standard
 /// error, the change tracer's own time left out.
@@ -266,12 +277,10 @@ protected:
         if (watched != m_window || event->type() != QEvent::UpdateRequest || m_inside)
             return false;
         m_inside = true;
-        const double traced0 = ChangeTracer::tracingSeconds();
         const double t0 = Bench::threadCpuSeconds();
         m_marks[0] = m_marks[1] = m_marks[2] = t0;
-        QCoreApplication::sendEvent(m_window, event);
+        const double spent = deliverTimed(m_window, event);
         const double t1 = Bench::threadCpuSeconds();
-        const double spent = t1 - t0 - (ChangeTracer::tracingSeconds() - traced0);
         m_inside = false;
         ++m_frames;
         m_total += spent;
@@ -326,10 +335,7 @@ protected:
         if (auto *timer = qobject_cast<QTimer *>(watched); timer && timer->parent())
             key += QLatin1String(" of ") + QString::fromLatin1(timer->parent()->metaObject()->className());
         ++m_depth;
-        const double traced0 = ChangeTracer::tracingSeconds();
-        const double t0 = Bench::threadCpuSeconds();
-        QCoreApplication::sendEvent(watched, event);
-        const double spent = Bench::threadCpuSeconds() - t0 - (ChangeTracer::tracingSeconds() - traced0);
+        const double spent = deliverTimed(watched, event);
         --m_depth;
         m_spent[key] += spent;
         ++m_count[key];

@@ -18,9 +18,9 @@
 /// Both start true for an insight whose card was already shown in this run of the program
 /// (the insights' reveal registry), so a card built again (scrolled back, other panel)
 /// is drawn complete at once. They follow `insightId`: a card its list reuses for another
-/// insight takes that insight's flags. One insight may be
-/// on screen in two windows at once (the main window and the floating panel): the verdict
-/// released in one card is released in every card of that insight.
+/// insight takes that insight's flags. One insight may be on screen in two windows at once
+/// (the main window and the floating panel): the verdict released in one card is released
+/// in every card of that insight.
 ///
 /// The chain's reveal is kept here, not in the chain's view, so that a card makes that view
 /// only once it has a step to show: a new card plays the chain's lead-in with no view at
