@@ -33,6 +33,26 @@ using namespace InsightsTest;
 
 namespace {
 
+/// The items under @p root that the window draws though nobody sees them: shown, with
+/// contents of their own, at no opacity (a text kept only for its size, a closed part
+/// faded out), or anything with contents under @p root when @p all.
+QStringList drawnUnseen(QQuickItem *root, bool all = false)
+{
+    QStringList found;
+    const std::function<void(QQuickItem *, qreal)> walk = [&](QQuickItem *item, qreal opacity) {
+        if (!item->isVisible())
+            return;
+        opacity *= item->opacity();
+        if ((item->flags() & QQuickItem::ItemHasContents) && (all || opacity <= 0.0))
+            found << QStringLiteral("%1 '%2' %3").arg(QString::fromLatin1(item->metaObject()->className()),
+                                                      item->objectName(), item->property("text").toString());
+        for (QQuickItem *child : item->childItems())
+            walk(child, opacity);
+    };
+    walk(root, 1.0);
+    return found;
+}
+
 struct CardTexts
 {
     QString claimTitle, heard, claim, claimDetail, verdict, verdictDetail, followUp, followUpBody, resumeTitle,
@@ -513,11 +533,21 @@ TEST_P(InsightsScreens, ACardTheListReusesStartsOverAsItsNewInsightsCard)
     const QString claimAge = text(card, QStringLiteral("ageLabel"));
     settle(2000ms);
     EXPECT_NE(text(card, QStringLiteral("ageLabel")), claimAge) << "the newest card's age ticks";
-    // The cards put aside (those the list keeps for the next insights) rest.
+    // The cards put aside (those the list keeps for the next insights) rest, and draw
+    // nothing: the list only hides them from sight, and a window walks all it draws on
+    // every frame.
+    int aside = 0;
     for (const QPointer<QQuickItem> &m : std::as_const(made)) {
-        if (m && m->property("pooled").toBool())
-            EXPECT_FALSE(m->property("live").toBool());
+        if (!m || !m->property("pooled").toBool())
+            continue;
+        ++aside;
+        EXPECT_FALSE(m->property("live").toBool());
+        EXPECT_EQ(drawnUnseen(m, true), QStringList());
     }
+    EXPECT_GT(aside, 0) << "the list keeps cards aside";
+    // Nor does a card at rest draw what cannot be seen (the texts its steps keep only for
+    // their size, a closed reasoning).
+    EXPECT_EQ(drawnUnseen(card), QStringList());
     shoot(QStringLiteral("15-reused-card-verdict"));
 
     // Back to the top: the first cards, seen before, come back complete at once.

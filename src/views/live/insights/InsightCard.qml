@@ -239,6 +239,7 @@ FocusScope {
 
     // The background of the card, drawn by the list under it.
     Rectangle {
+        visible: !root.pooled
         x: 8
         y: 5
         width: column.width
@@ -279,7 +280,7 @@ FocusScope {
                         id: titleText
                         objectName: "cardTitle"
                         width: parent.width
-                        visible: !root.showsWorkingTitle
+                        visible: !root.showsWorkingTitle && !root.pooled
                         selectable: pointer.hovered
                         // Laid out once it is shown: a new card with steps shows its
                         // working title for the seconds its chain plays.
@@ -292,13 +293,13 @@ FocusScope {
                 Rectangle {
                     id: badge
                     objectName: "verdictBadge"
-                    visible: root.card.hasVerdict
+                    visible: root.card.hasVerdict && !root.pooled
                     x: titleSlot.x + Math.min(titleSlot.width, root.showsWorkingTitle
                                                                ? (root.workingTitleItem ? root.workingTitleItem.implicitWidth : 0)
                                                                : titleText.contentWidth) + 8
                     y: 2
                     // The symbol and the label side by side, 4 pt apart, padded 8 pt by 3 pt.
-                    width: visible ? badgeSymbol.implicitWidth + 4 + badgeLabelText.implicitWidth + 16 : 0
+                    width: root.card.hasVerdict ? badgeSymbol.implicitWidth + 4 + badgeLabelText.implicitWidth + 16 : 0
                     height: Math.max(badgeSymbol.implicitHeight, badgeLabelText.implicitHeight) + 6
                     radius: height / 2
                     color: root.card.badgeFill
@@ -338,6 +339,7 @@ FocusScope {
                 Text {
                     id: ageLabel
                     objectName: "ageLabel"
+                    visible: !root.pooled
                     x: parent.width - ageLabel.width
                     y: 3
                     text: root.shownAge

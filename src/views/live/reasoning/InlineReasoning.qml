@@ -83,24 +83,32 @@ Column {
         Keys.onEnterPressed: state.toggle()
     }
 
-    Text {
-        objectName: "reasoningText"
+    // Closed, the reasoning keeps its room here and is not drawn.
+    Item {
         width: root.width
-        topPadding: 4
-        leftPadding: 14
-        text: root.reasoning
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        lineHeightMode: Text.FixedHeight
-        lineHeight: fontMetrics.lineSpacing + 2
-        font: Theme.subheadline
-        color: Theme.secondary
-        opacity: state.isOpen ? 1 : 0
-        Behavior on opacity { enabled: root.animated; NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
+        implicitHeight: reasoningText.implicitHeight
 
-        FontMetrics {
-            id: fontMetrics
+        Text {
+            id: reasoningText
+            objectName: "reasoningText"
+            width: parent.width
+            visible: opacity > 0
+            topPadding: 4
+            leftPadding: 14
+            text: root.reasoning
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            lineHeightMode: Text.FixedHeight
+            lineHeight: fontMetrics.lineSpacing + 2
             font: Theme.subheadline
+            color: Theme.secondary
+            opacity: state.isOpen ? 1 : 0
+            Behavior on opacity { enabled: root.animated; NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
+
+            FontMetrics {
+                id: fontMetrics
+                font: Theme.subheadline
+            }
         }
     }
 }

@@ -118,7 +118,7 @@ Item {
             Text {
                 id: labelSizing
                 width: parent.width
-                opacity: 0
+                visible: false
                 text: root.label
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap

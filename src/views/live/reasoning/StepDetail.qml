@@ -49,7 +49,7 @@ Item {
         id: sizing
         x: root.textX
         width: root.width - root.textX
-        opacity: 0
+        visible: false
         text: root.fullText
         font: root.textFont
         animate: false

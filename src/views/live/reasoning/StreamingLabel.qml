@@ -36,7 +36,7 @@ Item {
     Text {
         id: sizing
         width: root.width
-        opacity: 0
+        visible: false
         text: root.text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
