@@ -248,7 +248,7 @@ double deliverTimed(QObject *receiver, QEvent *event)
 
 /// With VELQ_BENCH_FRAME_TIMES set: the main thread's processor time for each frame of
 /// @p window (polish, synchronisation and, on the software renderer, drawing), on standard
-/// error, the change tracer's own time left out.
+/// error, the change tracer's own time left out, until stop() (the measured stretch's end).
 class FrameTimer : public QObject
 {
 public:
@@ -265,10 +265,13 @@ public:
         connect(window, &QQuickWindow::beforeRendering, this, [mark] { mark(1); }, Qt::DirectConnection);
         connect(window, &QQuickWindow::afterRendering, this, [mark] { mark(2); }, Qt::DirectConnection);
     }
-    ~FrameTimer() override
+    void stop()
     {
+        m_window->removeEventFilter(this);
+        disconnect(m_window, nullptr, this, nullptr);
         if (m_frames)
             fprintf(stderr, "%s: %d frames, %.2f ms in all\n", m_name, m_frames, m_total * 1000);
+        m_frames = 0;
     }
 
 protected:
@@ -301,7 +304,7 @@ private:
 };
 
 /// With VELQ_BENCH_EVENT_TIMES set: the main thread's processor time per kind of event
-/// (receiver's class, event type), on standard error when the stretch ends.
+/// (receiver's class, event type), on standard error at stop() (the measured stretch's end).
 class EventTimes : public QObject
 {
 public:
@@ -310,8 +313,9 @@ public:
         if (qEnvironmentVariableIsSet("VELQ_BENCH_EVENT_TIMES"))
             QCoreApplication::instance()->installEventFilter(this);
     }
-    ~EventTimes() override
+    void stop()
     {
+        QCoreApplication::instance()->removeEventFilter(this);
         std::vector<std::pair<double, QString>> rows;
         double total = 0;
         for (auto it = m_spent.cbegin(); it != m_spent.cend(); ++it) {
@@ -323,6 +327,8 @@ public:
             fprintf(stderr, "events: %.2f ms in all\n", total * 1000);
         for (const auto &[spent, name] : rows)
             fprintf(stderr, "  %8.2f ms %s\n", spent * 1000, qPrintable(name));
+        m_spent.clear();
+        m_count.clear();
     }
 
 protected:
@@ -608,6 +614,9 @@ void BM_LiveInterviewWithARealisticPanel(benchmark::State &state)
         // With cards, two whole card periods: as many cards per second as in the interview.
         const int ms = cards ? longMeasureMs() : measuredMs();
         const Cost screen = measure({window.get(), panel}, ms);
+        eventTimes.stop();
+        windowTimes.stop();
+        panelTimes.stop();
         transcript.stop();
         insights.stop();
         report(state, reference, screen, (load0 + loadAverage()) / 2);
