@@ -36,6 +36,8 @@
 #include "model/User.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QMetaProperty>
 #include <QElapsedTimer>
@@ -81,7 +83,9 @@ double loadAverage()
 void runEventLoop(int ms)
 {
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    // A precise timer: a coarse one may end a twelve-second stretch up to 600 ms late, which
+    // takes in the live interview's third card (at 12.2 s) in some runs and not in others.
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -91,6 +95,38 @@ struct Cost
     double cpuPercent = 0;
     std::vector<double> fps;
 };
+
+/// With VELQ_BENCH_THREAD_TIMES set: each thread's time on a processor in nanoseconds (from
+/// /proc's scheduler statistics), by thread id, with its name; to see what runs beside the
+/// main thread.
+QHash<QString, QPair<QString, qint64>> threadTimes()
+{
+    QHash<QString, QPair<QString, qint64>> times;
+    if (!qEnvironmentVariableIsSet("VELQ_BENCH_THREAD_TIMES"))
+        return times;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (!comm.open(QIODevice::ReadOnly) || !schedstat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray onCpu = schedstat.readAll().split(' ').value(0);
+        times.insert(tid, {QString::fromLocal8Bit(comm.readAll().trimmed()), onCpu.toLongLong()});
+    }
+    return times;
+}
+
+void printThreadTimes(const QHash<QString, QPair<QString, qint64>> &before)
+{
+    if (!qEnvironmentVariableIsSet("VELQ_BENCH_THREAD_TIMES"))
+        return;
+    const auto after = threadTimes();
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const qint64 spent = it->second - before.value(it.key()).second;
+        if (spent > 0)
+            fprintf(stderr, "thread %s (%s): %.2f ms\n", qPrintable(it.key()), qPrintable(it->first), double(spent) / 1e6);
+    }
+}
 
 Cost measure(const std::vector<QQuickWindow *> &windows, int ms)
 {
@@ -103,6 +139,7 @@ Cost measure(const std::vector<QQuickWindow *> &windows, int ms)
     for (std::size_t k = 0; k < windows.size(); ++k)
         connections.push_back(QObject::connect(
             windows[k], &QQuickWindow::frameSwapped, windows[k], [frames, k] { ++(*frames)[k]; }, Qt::DirectConnection));
+    const auto threads0 = threadTimes();
     const double cpu0 = processCpuSeconds();
     QElapsedTimer timer;
     timer.start();
@@ -110,6 +147,7 @@ Cost measure(const std::vector<QQuickWindow *> &windows, int ms)
     const double wall = double(timer.nsecsElapsed()) / 1e9;
     Cost cost;
     cost.cpuPercent = 100.0 * (processCpuSeconds() - cpu0) / wall;
+    printThreadTimes(threads0);
     for (const std::atomic<int> &f : *frames)
         cost.fps.push_back(f.load() / wall);
     for (const auto &c : connections)
