@@ -128,6 +128,52 @@ void printThreadTimes(const QHash<QString, QPair<QString, qint64>> &before)
     }
 }
 
+/// With VELQ_BENCH_PERF_CONTROL naming the control pipe of `perf record --control
+/// fifo:<pipe> -D -1`: the profile is taken over the measured stretches only.
+void perfControl(const char *command)
+{
+    const QByteArray pipe = qgetenv("VELQ_BENCH_PERF_CONTROL");
+    if (pipe.isEmpty())
+        return;
+    QFile control(QString::fromLocal8Bit(pipe));
+    if (control.open(QIODevice::WriteOnly | QIODevice::Append))
+        control.write(QByteArray(command) + '\n');
+}
+
+/// With VELQ_BENCH_CPU_TIMELINE set: the main thread's and the whole process's processor
+/// time in each half second (or each stretch of as many milliseconds as it says) of the
+/// measured stretch, on standard error, to tell what a card's arrival costs in all (its
+/// frames, timers and deferred work) from the rest.
+class CpuTimeline
+{
+public:
+    CpuTimeline()
+    {
+        if (!qEnvironmentVariableIsSet("VELQ_BENCH_CPU_TIMELINE"))
+            return;
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { mark(); });
+        mark();
+        const int ms = qEnvironmentVariableIntValue("VELQ_BENCH_CPU_TIMELINE");
+        m_timer.start(ms > 1 ? ms : 500);
+    }
+    ~CpuTimeline()
+    {
+        if (!m_timer.isActive())
+            return;
+        m_timer.stop();
+        mark();
+        for (std::size_t k = 1; k < m_marks.size(); ++k)
+            fprintf(stderr, "%6.2f s: main %6.2f ms, process %6.2f ms\n", double(k * m_timer.interval()) / 1000,
+                    (m_marks[k].first - m_marks[k - 1].first) * 1000, (m_marks[k].second - m_marks[k - 1].second) * 1000);
+    }
+
+private:
+    void mark() { m_marks.emplace_back(Bench::threadCpuSeconds(), processCpuSeconds()); }
+    QTimer m_timer;
+    std::vector<std::pair<double, double>> m_marks;
+};
+
 Cost measure(const std::vector<QQuickWindow *> &windows, int ms)
 {
     // A threaded render loop (OpenGL) swaps on its render thread: the frames are counted
@@ -143,7 +189,12 @@ Cost measure(const std::vector<QQuickWindow *> &windows, int ms)
     const double cpu0 = processCpuSeconds();
     QElapsedTimer timer;
     timer.start();
-    runEventLoop(ms);
+    perfControl("enable");
+    {
+        CpuTimeline timeline;
+        runEventLoop(ms);
+    }
+    perfControl("disable");
     const double wall = double(timer.nsecsElapsed()) / 1e9;
     Cost cost;
     cost.cpuPercent = 100.0 * (processCpuSeconds() - cpu0) / wall;
