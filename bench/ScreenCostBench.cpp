@@ -143,7 +143,8 @@ void perfControl(const char *command)
 /// With VELQ_BENCH_CPU_TIMELINE set: the main thread's and the whole process's processor
 /// time in each half second (or each stretch of as many milliseconds as it says) of the
 /// measured stretch, on standard error, to tell what a card's arrival costs in all (its
-/// frames, timers and deferred work) from the rest.
+/// frames, timers and deferred work) from the rest. Printed after the stretch's own figure
+/// is taken, so that the printing is not counted in it.
 class CpuTimeline
 {
 public:
@@ -153,25 +154,37 @@ public:
             return;
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { mark(); });
+        m_clock.start();
         mark();
         const int ms = qEnvironmentVariableIntValue("VELQ_BENCH_CPU_TIMELINE");
         m_timer.start(ms > 1 ? ms : 500);
     }
-    ~CpuTimeline()
+    /// Ends the timeline with the stretch.
+    void stop()
     {
         if (!m_timer.isActive())
             return;
         m_timer.stop();
         mark();
+    }
+    void print() const
+    {
+        // Each line ends at its mark: the last one, at the stretch's end, may be short.
         for (std::size_t k = 1; k < m_marks.size(); ++k)
-            fprintf(stderr, "%6.2f s: main %6.2f ms, process %6.2f ms\n", double(k * m_timer.interval()) / 1000,
-                    (m_marks[k].first - m_marks[k - 1].first) * 1000, (m_marks[k].second - m_marks[k - 1].second) * 1000);
+            fprintf(stderr, "%6.2f s: main %6.2f ms, process %6.2f ms\n", double(m_marks[k].at) / 1000,
+                    (m_marks[k].main - m_marks[k - 1].main) * 1000, (m_marks[k].process - m_marks[k - 1].process) * 1000);
     }
 
 private:
-    void mark() { m_marks.emplace_back(Bench::threadCpuSeconds(), processCpuSeconds()); }
+    struct Mark
+    {
+        qint64 at;
+        double main, process;
+    };
+    void mark() { m_marks.push_back({m_clock.elapsed(), Bench::threadCpuSeconds(), processCpuSeconds()}); }
     QTimer m_timer;
-    std::vector<std::pair<double, double>> m_marks;
+    QElapsedTimer m_clock;
+    std::vector<Mark> m_marks;
 };
 
 Cost measure(const std::vector<QQuickWindow *> &windows, int ms)
@@ -190,14 +203,14 @@ Cost measure(const std::vector<QQuickWindow *> &windows, int ms)
     QElapsedTimer timer;
     timer.start();
     perfControl("enable");
-    {
-        CpuTimeline timeline;
-        runEventLoop(ms);
-    }
+    CpuTimeline timeline;
+    runEventLoop(ms);
+    timeline.stop();
     perfControl("disable");
     const double wall = double(timer.nsecsElapsed()) / 1e9;
     Cost cost;
     cost.cpuPercent = 100.0 * (processCpuSeconds() - cpu0) / wall;
+    timeline.print();
     printThreadTimes(threads0);
     for (const std::atomic<int> &f : *frames)
         cost.fps.push_back(f.load() / wall);
