@@ -142,9 +142,11 @@ QString providerMessage(const QByteArray &body)
 
 } // namespace
 
-QCoro::Task<QString> callGemini(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,
-                                Sleeper *sleeper, CancelToken token)
+QCoro::Task<QString> callGemini(ReplyFormat format, QString systemInstruction, QString userPrompt, double temperature,
+                                double timeoutSeconds, Sleeper *sleeper, CancelToken token)
 {
+    const QString mimeType =
+        format == ReplyFormat::Json ? QStringLiteral("application/json") : QStringLiteral("text/plain");
     const QString key = Constants::geminiAPIKey().value_or(QString());
     const QJsonObject body{
         {QStringLiteral("system_instruction"),
@@ -154,7 +156,7 @@ QCoro::Task<QString> callGemini(QString systemInstruction, QString userPrompt, d
                                 {QStringLiteral("parts"), QJsonArray{QJsonObject{{QStringLiteral("text"), userPrompt}}}}}}},
         {QStringLiteral("generationConfig"),
          QJsonObject{{QStringLiteral("temperature"), temperature},
-                     {QStringLiteral("responseMimeType"), QStringLiteral("application/json")},
+                     {QStringLiteral("responseMimeType"), mimeType},
                      {QStringLiteral("thinkingConfig"), QJsonObject{{QStringLiteral("thinkingBudget"), 0}}}}},
     };
 
@@ -262,16 +264,17 @@ QCoro::Task<QString> streamOpenAI(QString systemInstruction, QString userPrompt,
 
 namespace {
 
-QCoro::Task<QString> replyFromEither(QString systemInstruction, QString userPrompt, double temperature,
-                                     double timeoutSeconds, bool streamed, TextProgress progress, Sleeper *sleeper,
-                                     CancelToken token)
+QCoro::Task<QString> replyFromEither(ReplyFormat format, QString systemInstruction, QString userPrompt,
+                                     double temperature, double timeoutSeconds, bool streamed, TextProgress progress,
+                                     Sleeper *sleeper, CancelToken token)
 {
     std::optional<QString> geminiFailure;
     QString geminiFailureInEnglish;
     if (Constants::geminiAPIKey()) {
         std::optional<QString> answer;
         try {
-            answer = co_await callGemini(systemInstruction, userPrompt, temperature, timeoutSeconds, sleeper, token);
+            answer = co_await callGemini(format, systemInstruction, userPrompt, temperature, timeoutSeconds, sleeper,
+                                         token);
         } catch (const CancellationError &) {
             throw;
         } catch (const std::exception &e) {
@@ -299,17 +302,18 @@ QCoro::Task<QString> replyFromEither(QString systemInstruction, QString userProm
 
 } // namespace
 
-QCoro::Task<QString> reply(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,
-                           Sleeper *sleeper, CancelToken token)
+QCoro::Task<QString> reply(ReplyFormat format, QString systemInstruction, QString userPrompt, double temperature,
+                           double timeoutSeconds, Sleeper *sleeper, CancelToken token)
 {
-    co_return co_await replyFromEither(systemInstruction, userPrompt, temperature, timeoutSeconds, false, {}, sleeper,
-                                       token);
+    co_return co_await replyFromEither(format, systemInstruction, userPrompt, temperature, timeoutSeconds, false, {},
+                                       sleeper, token);
 }
 
-QCoro::Task<QString> streamedReply(QString systemInstruction, QString userPrompt, double temperature,
-                                   double timeoutSeconds, TextProgress progress, Sleeper *sleeper, CancelToken token)
+QCoro::Task<QString> streamedReply(ReplyFormat format, QString systemInstruction, QString userPrompt,
+                                   double temperature, double timeoutSeconds, TextProgress progress, Sleeper *sleeper,
+                                   CancelToken token)
 {
-    co_return co_await replyFromEither(systemInstruction, userPrompt, temperature, timeoutSeconds, true,
+    co_return co_await replyFromEither(format, systemInstruction, userPrompt, temperature, timeoutSeconds, true,
                                        std::move(progress), sleeper, token);
 }
 

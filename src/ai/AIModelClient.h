@@ -26,6 +26,11 @@ namespace AIModelClient {
 /// The model providers a request can go to.
 enum class Provider { Gemini, OpenAI };
 
+/// @brief What a reply is asked to be. Gemini writes what it is asked for: JSON for a caller
+/// that parses the reply, plain text for one that shows it (a mail draft asked for JSON comes
+/// back as a JSON object). OpenAI is asked for neither and answers as the prompt says.
+enum class ReplyFormat { Json, Text };
+
 /// @brief The request every call to @p provider starts from: its address, JSON, the reply
 /// size bound (ModelReplyLimits) and @p key in the provider's header.
 /// @throws AIModelError::invalidURL when the address is not a secure one or @p key holds a
@@ -41,9 +46,9 @@ enum class Provider { Gemini, OpenAI };
 QCoro::Task<HttpResponse> send(Provider provider, QString key, QByteArray body, std::chrono::milliseconds timeLimit,
                                Sleeper *sleeper = nullptr, CancelToken token = {});
 
-/// Asks Gemini's generate-content endpoint (JSON output, no thinking budget).
-QCoro::Task<QString> callGemini(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,
-                                Sleeper *sleeper = nullptr, CancelToken token = {});
+/// Asks Gemini's generate-content endpoint for a reply in @p format (no thinking budget).
+QCoro::Task<QString> callGemini(ReplyFormat format, QString systemInstruction, QString userPrompt, double temperature,
+                                double timeoutSeconds, Sleeper *sleeper = nullptr, CancelToken token = {});
 /// Asks OpenAI's chat-completions endpoint.
 QCoro::Task<QString> callOpenAI(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,
                                 Sleeper *sleeper = nullptr, CancelToken token = {});
@@ -63,12 +68,13 @@ QCoro::Task<QString> streamOpenAI(QString systemInstruction, QString userPrompt,
 /// @brief The provider choice every feature follows: Gemini when its key is set; when it is
 /// not, or Gemini fails in any way (the failure is dropped), OpenAI when its key is set;
 /// otherwise AIModelError::noAPIKeyConfigured. OpenAI's own failure is the caller's error.
-QCoro::Task<QString> reply(QString systemInstruction, QString userPrompt, double temperature, double timeoutSeconds,
-                           Sleeper *sleeper = nullptr, CancelToken token = {});
+/// Gemini is asked for @p format.
+QCoro::Task<QString> reply(ReplyFormat format, QString systemInstruction, QString userPrompt, double temperature,
+                           double timeoutSeconds, Sleeper *sleeper = nullptr, CancelToken token = {});
 /// @brief reply() with OpenAI's answer streamed (streamOpenAI). Gemini's reply arrives whole
 /// and reaches @p progress once.
-QCoro::Task<QString> streamedReply(QString systemInstruction, QString userPrompt, double temperature,
-                                   double timeoutSeconds, TextProgress progress, Sleeper *sleeper = nullptr,
-                                   CancelToken token = {});
+QCoro::Task<QString> streamedReply(ReplyFormat format, QString systemInstruction, QString userPrompt,
+                                   double temperature, double timeoutSeconds, TextProgress progress,
+                                   Sleeper *sleeper = nullptr, CancelToken token = {});
 
 } // namespace AIModelClient

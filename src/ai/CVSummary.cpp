@@ -117,7 +117,8 @@ QCoro::Task<CVSummary> summarize(QString resumeText, const AITranslationService 
     const QString instruction = summarySystemInstruction(Constants::appLanguageName());
     const QString prompt = Graphemes::prefix(resumeText, kSummaryInputCharacters);
     const QString reply =
-        co_await AIModelClient::reply(instruction, prompt, kSummaryTemperature, kSummaryTimeoutSeconds, sleeper, token);
+        co_await AIModelClient::reply(AIModelClient::ReplyFormat::Json,
+                                      instruction, prompt, kSummaryTemperature, kSummaryTimeoutSeconds, sleeper, token);
     CVSummary parsed = parseSummary(reply);
     CVSummary localized = co_await localizeSummary(std::move(parsed), translator);
     co_return localized;

@@ -83,7 +83,8 @@ QCoro::AsyncGenerator<EmailStreamToken> failed(GenerationError error)
 QCoro::AsyncGenerator<EmailStreamToken> draft(QString system, QString user, Sleeper *sleeper, CancelToken token)
 {
     const QString reply =
-        co_await AIModelClient::reply(std::move(system), std::move(user), kTemperature, kTimeoutSeconds, sleeper, token);
+        co_await AIModelClient::reply(AIModelClient::ReplyFormat::Text,
+                                      std::move(system), std::move(user), kTemperature, kTimeoutSeconds, sleeper, token);
     const QList<EmailStreamToken> tokens = splitReply(reply);
     for (const EmailStreamToken &token : tokens) {
         EmailStreamToken next = token;

@@ -187,7 +187,8 @@ QCoro::Task<QString> generate(const Candidate &candidate, QString organizationNa
     if (context.isEmpty())
         throw GenerationError::noReportData();
     const auto [system, user] = prompts(context, organizationName);
-    co_return co_await AIModelClient::streamedReply(system, user, kTemperature, kTimeoutSeconds, std::move(progress),
+    co_return co_await AIModelClient::streamedReply(AIModelClient::ReplyFormat::Text,
+                                                    system, user, kTemperature, kTimeoutSeconds, std::move(progress),
                                                     sleeper, token);
 }
 

@@ -349,7 +349,8 @@ QCoro::Task<QList<CandidateSearchResult>> CandidateSearchService::modelRanking(Q
         throw CandidateSearchError::noSearchableContent();
     const QString system = systemInstruction();
     const QString user = userPrompt(query, entries);
-    const QString reply = co_await AIModelClient::reply(system, user, kTemperature, kTimeoutSeconds, m_sleeper, token);
+    const QString reply = co_await AIModelClient::reply(AIModelClient::ReplyFormat::Json,
+                                                        system, user, kTemperature, kTimeoutSeconds, m_sleeper, token);
     const QList<RawResult> raw = decodeReply(reply);
 
     // Records may have changed or gone while the model was away: find each one again.

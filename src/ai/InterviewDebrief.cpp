@@ -369,7 +369,8 @@ QCoro::Task<DebriefResponse> ask(const AITranslationService &translator, const I
     } else {
         const QString system = systemPrompt();
         const QString user = userPrompt(buildContext(interview, segments), question);
-        const QString reply = co_await AIModelClient::reply(system, user, kTemperature, kTimeoutSeconds, sleeper, token);
+        const QString reply = co_await AIModelClient::reply(AIModelClient::ReplyFormat::Json,
+                                                            system, user, kTemperature, kTimeoutSeconds, sleeper, token);
         answer = parseReply(reply);
     }
     DebriefResponse translated =

@@ -107,7 +107,8 @@ QCoro::Task<ParsedJobDescription> JobDescriptionParser::parse(QString text, Canc
 {
     const QString system = systemInstruction();
     const QString user = Graphemes::prefix(text, kDescriptionCharacters);
-    const QString reply = co_await AIModelClient::reply(system, user, kTemperature, kTimeoutSeconds, m_sleeper, token);
+    const QString reply = co_await AIModelClient::reply(AIModelClient::ReplyFormat::Json,
+                                                        system, user, kTemperature, kTimeoutSeconds, m_sleeper, token);
     ParsedJobDescription decoded = decode(reply);
     ParsedJobDescription localized = co_await localize(std::move(decoded));
     co_return localized;

@@ -150,7 +150,8 @@ QCoro::Task<MatchResult> MatchScoringService::score(Request request, CancelToken
     } else {
         const QString system = systemInstruction(request);
         const QString user = userPrompt(request);
-        const QString reply = co_await AIModelClient::reply(system, user, kTemperature, kTimeoutSeconds, m_sleeper, token);
+        const QString reply = co_await AIModelClient::reply(AIModelClient::ReplyFormat::Json,
+                                                            system, user, kTemperature, kTimeoutSeconds, m_sleeper, token);
         result = parseResponse(reply);
     }
     MatchResult localized = co_await localize(std::move(result));

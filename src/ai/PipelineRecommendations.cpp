@@ -325,7 +325,8 @@ QCoro::Task<QString> summarize(const AITranslationService &translator, QList<Pip
         co_return unavailable;
     }
     const QString prompt = briefingPrompt(recommendations);
-    const QString reply = co_await AIModelClient::reply(briefingSystemInstruction(), prompt, kBriefingTemperature,
+    const QString reply = co_await AIModelClient::reply(AIModelClient::ReplyFormat::Text,
+                                                        briefingSystemInstruction(), prompt, kBriefingTemperature,
                                                         kTimeoutSeconds, sleeper, token);
     const QString briefing = briefingFromReply(reply);
     const TextTranslation translation = co_await translator.translateText(briefing, Constants::translationTargetLanguageCode());

@@ -348,7 +348,8 @@ QCoro::Task<InterviewPrepGuide> generate(const AITranslationService &translator,
         const QString context = buildContext(candidate, jobPosting, allCandidates);
         if (context.isEmpty())
             throw GenerationError::noPrepData();
-        const QString reply = co_await AIModelClient::reply(systemInstruction(companyName), userPrompt(context),
+        const QString reply = co_await AIModelClient::reply(AIModelClient::ReplyFormat::Json,
+                                                            systemInstruction(companyName), userPrompt(context),
                                                             kTemperature, kTimeoutSeconds, sleeper, token);
         guide = parseReply(reply);
     }

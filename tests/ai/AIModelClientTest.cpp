@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
+using AIModelClient::ReplyFormat;
 using TestSupport::awaitTask;
 
 namespace {
@@ -55,7 +56,7 @@ protected:
     }
     static QCoro::Task<QString> reply()
     {
-        return AIModelClient::reply(QStringLiteral("sys"), QStringLiteral("user"), 0.2, 30);
+        return AIModelClient::reply(ReplyFormat::Json, QStringLiteral("sys"), QStringLiteral("user"), 0.2, 30);
     }
 
     TestSupport::ScopedConfiguration config;
@@ -70,7 +71,8 @@ TEST_F(ModelClientTest, GeminiRequestFieldByFieldAndTheReplyUntouched)
     bothKeys();
     const QString answer = QStringLiteral("  ```json\n{\"ok\": true}\n```\n");
     gemini.replyWith(answer);
-    EXPECT_EQ(awaitTask(AIModelClient::callGemini(QStringLiteral("Be brief."), QStringLiteral("Résumé?"), 0.3, 30)),
+    EXPECT_EQ(awaitTask(AIModelClient::callGemini(ReplyFormat::Json, QStringLiteral("Be brief."), QStringLiteral("Résumé?"),
+                                                  0.3, 30)),
               answer);
 
     ASSERT_EQ(gemini.generateRequestCount(), 1);
@@ -92,6 +94,23 @@ TEST_F(ModelClientTest, GeminiRequestFieldByFieldAndTheReplyUntouched)
     EXPECT_EQ(config[QStringLiteral("responseMimeType")].toString(), QStringLiteral("application/json"));
     EXPECT_EQ(config[QStringLiteral("thinkingConfig")].toObject(), (QJsonObject{{QStringLiteral("thinkingBudget"), 0}}));
     EXPECT_TRUE(r.body.contains("\"thinkingBudget\":0")) << "an integer, not 0.0";
+
+    // A caller that shows the reply as it is asks for plain text, and only that changes.
+    gemini.replyWith(QStringLiteral("Plain words."));
+    EXPECT_EQ(awaitTask(AIModelClient::callGemini(ReplyFormat::Text, QStringLiteral("Be brief."), QStringLiteral("Résumé?"),
+                                                  0.3, 30)),
+              QStringLiteral("Plain words."));
+    ASSERT_EQ(gemini.generateRequestCount(), 2);
+    QJsonObject textBody = gemini.generateRequests().last().json();
+    QJsonObject textConfig = textBody[QStringLiteral("generationConfig")].toObject();
+    EXPECT_EQ(textConfig.take(QStringLiteral("responseMimeType")).toString(), QStringLiteral("text/plain"));
+    QJsonObject jsonConfig = config;
+    jsonConfig.remove(QStringLiteral("responseMimeType"));
+    EXPECT_EQ(textConfig, jsonConfig);
+    textBody.remove(QStringLiteral("generationConfig"));
+    QJsonObject jsonBody = body;
+    jsonBody.remove(QStringLiteral("generationConfig"));
+    EXPECT_EQ(textBody, jsonBody);
 }
 
 TEST_F(ModelClientTest, OpenAIRequestFieldByFieldAndTheReplyUntouched)
@@ -180,7 +199,7 @@ TEST_F(ModelClientTest, OnlyAGeminiKeyThatTimesOutSaysSo)
     auto error = std::make_shared<QString>();
     auto run = [](TestSupport::VirtualTime *t, std::shared_ptr<QString> out) -> QCoro::Task<void> {
         try {
-            co_await AIModelClient::reply(QStringLiteral("s"), QStringLiteral("u"), 0.2, 30, t);
+            co_await AIModelClient::reply(ReplyFormat::Json, QStringLiteral("s"), QStringLiteral("u"), 0.2, 30, t);
         } catch (const AIModelError &e) {
             *out = e.errorDescription();
         }
@@ -196,7 +215,7 @@ TEST_F(ModelClientTest, EmptyCandidatesIsAParseErrorThenOpenAIAnswers)
     bothKeys();
     gemini.replyWith(FakeReply::json(QJsonObject{{QStringLiteral("candidates"), QJsonArray()}}));
     openai.replyWith(QStringLiteral("fallback"));
-    EXPECT_EQ(errorOf(AIModelClient::callGemini(QStringLiteral("s"), QStringLiteral("u"), 0.2, 30)),
+    EXPECT_EQ(errorOf(AIModelClient::callGemini(ReplyFormat::Json, QStringLiteral("s"), QStringLiteral("u"), 0.2, 30)),
               QStringLiteral("Failed to parse AI response."));
     EXPECT_EQ(awaitTask(reply()), QStringLiteral("fallback"));
 }
@@ -245,7 +264,7 @@ TEST_F(ModelClientTest, MalformedRepliesAndStatuses)
     };
     for (const auto &c : geminiCases) {
         gemini.replyWith(c.reply);
-        EXPECT_EQ(errorOf(AIModelClient::callGemini(QStringLiteral("s"), QStringLiteral("u"), 0.2, 30)),
+        EXPECT_EQ(errorOf(AIModelClient::callGemini(ReplyFormat::Json, QStringLiteral("s"), QStringLiteral("u"), 0.2, 30)),
                   QString::fromUtf8(c.expected))
             << c.name;
     }
@@ -311,7 +330,7 @@ TEST_F(ModelClientTest, KeysNeverReachALogLineOrAnErrorText)
         gemini.replyWith(fault);
         openai.replyWith(fault);
         errors << errorOf(reply())
-               << errorOf(AIModelClient::callGemini(QStringLiteral("s"), QStringLiteral("u"), 0.2, 30));
+               << errorOf(AIModelClient::callGemini(ReplyFormat::Json, QStringLiteral("s"), QStringLiteral("u"), 0.2, 30));
     }
     const QStringList everything = errors + log.lines();
     ASSERT_FALSE(log.lines(QStringLiteral("ai-model")).isEmpty());
@@ -327,7 +346,7 @@ TEST_F(ModelClientTest, AKeyThatWouldBreakTheHeadersFormsNoRequest)
     config.set("GEMINI_API_KEY", QStringLiteral("AIza abc"));
     EXPECT_EQ(errorOf(AIModelClient::callOpenAI(QStringLiteral("s"), QStringLiteral("u"), 0.2, 30)),
               QStringLiteral("Invalid API URL."));
-    EXPECT_EQ(errorOf(AIModelClient::callGemini(QStringLiteral("s"), QStringLiteral("u"), 0.2, 30)),
+    EXPECT_EQ(errorOf(AIModelClient::callGemini(ReplyFormat::Json, QStringLiteral("s"), QStringLiteral("u"), 0.2, 30)),
               QStringLiteral("Invalid API URL."));
     EXPECT_EQ(openaiServer.requests().size() + geminiServer.requests().size(), 0);
 }

@@ -387,6 +387,29 @@ TEST_F(CandidateEmailTest, KeysDecideWhichServiceIsAsked)
     EXPECT_EQ(failed.errorText(), QStringLiteral("OpenAI API returned status 503."));
 }
 
+TEST_F(CandidateEmailTest, GeminiIsAskedForTheDraftAsPlainText)
+{
+    // Gemini writes what it is asked for: a draft asked for as JSON would come back as a JSON
+    // object, its first line (the subject) the whole object.
+    config.set("GEMINI_API_KEY", "AIzaGemini0123456789");
+    gemini.replyHonouringFormat(QStringLiteral("Next steps\n---\nDear Grace,\n\nSee you soon."));
+    Candidate *grace = full();
+    const QList<Drafted> drafts{
+        awaitTask(readAll(CandidateEmail::streamCandidateEmail(*grace, QStringLiteral("Acme"), EmailIntent::Invite,
+                                                               QStringLiteral("Ann"), std::nullopt))),
+        awaitTask(readAll(CandidateEmail::streamRecipientEmail(QStringLiteral("Grace"), std::nullopt,
+                                                               QStringLiteral("Acme"), EmailIntent::Invite,
+                                                               QStringLiteral("Ann"), std::nullopt))),
+    };
+    for (const Drafted &d : drafts) {
+        EXPECT_FALSE(d.error) << qPrintable(d.errorText());
+        EXPECT_EQ(d.tokens, (QList<Token>{subject("Next steps"), body("Dear Grace,\n\nSee you soon.")}));
+    }
+    ASSERT_EQ(gemini.generateRequestCount(), 2);
+    for (const RecordedRequest &r : gemini.generateRequests())
+        EXPECT_EQ(FakeGemini::requestedFormat(r), QStringLiteral("text/plain"));
+}
+
 TEST_F(CandidateEmailTest, ThePromptIsMadeWhenTheStreamIsMadeNotWhenItIsRead)
 {
     // The stream holds only its prompts: the candidate may change or go before it is read.

@@ -228,6 +228,17 @@ TEST_F(CandidateReportTest, CancellingStopsReadingAndReportsNoText)
     EXPECT_EQ(seen.size(), 1);
 }
 
+TEST_F(CandidateReportTest, GeminiIsAskedForTheNarrativeAsPlainText)
+{
+    // Asked for JSON, Gemini would hold the narrative inside a JSON object.
+    config.set("GEMINI_API_KEY", "gm-0123456789");
+    const QString narrative = QStringLiteral("We recommend an onsite.\n\nHer systems depth stood out.");
+    gemini.replyHonouringFormat(narrative);
+    EXPECT_EQ(awaitTask(CandidateReport::generate(*bare(), QStringLiteral("Acme"))), narrative);
+    ASSERT_EQ(gemini.generateRequestCount(), 1);
+    EXPECT_EQ(FakeGemini::requestedFormat(gemini.generateRequests().first()), QStringLiteral("text/plain"));
+}
+
 TEST_F(CandidateReportTest, KeysDecideTheServiceAndFailures)
 {
     // Neither key: the report's own "unavailable" error, and no service is asked.

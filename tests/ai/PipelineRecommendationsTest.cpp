@@ -282,10 +282,12 @@ protected:
 TEST_F(PipelineBriefingTest, TheFirstTenLinesGoToTheModel)
 {
     config.set("GEMINI_API_KEY", "AIzaGemini0123456789");
-    gemini.replyWith(QStringLiteral("  Three candidates need a decision today.\n"));
+    gemini.replyHonouringFormat(QStringLiteral("  Three candidates need a decision today.\n"));
     EXPECT_EQ(briefing(numbered(15)), QStringLiteral("Three candidates need a decision today."));
     ASSERT_EQ(gemini.generateRequestCount(), 1);
     EXPECT_EQ(openai.chatRequestCount(), 0);
+    // The briefing is prose: asked for as text, not held in a JSON object.
+    EXPECT_EQ(FakeGemini::requestedFormat(gemini.generateRequests().first()), QStringLiteral("text/plain"));
     const QJsonObject body = gemini.generateRequests().first().json();
     const QString user = body[QStringLiteral("contents")].toArray().at(0).toObject()[QStringLiteral("parts")].toArray()
                              .at(0).toObject()[QStringLiteral("text")].toString();
