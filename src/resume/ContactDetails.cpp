@@ -13,32 +13,39 @@ std::optional<QString> firstMatch(const QRegularExpression &pattern, const QStri
     return match.captured(0);
 }
 
-// Digits, word characters and blanks are the ASCII ones here: a résumé's contact lines are
-// written in them, and a run of Arabic-Indic digits is not a number anyone dials from here.
+// Digits, word characters and blanks are Unicode's: a handle written in Cyrillic or with
+// accents, and a number grouped with narrow no-break spaces, are found whole. Combining marks
+// count with the letter they follow, so a decomposed accent never ends a handle.
+constexpr auto kUnicode = QRegularExpression::UseUnicodePropertiesOption;
+
 const QRegularExpression &emailPattern()
 {
-    static const QRegularExpression p(QStringLiteral(R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})"));
+    static const QRegularExpression p(QStringLiteral(R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})"), kUnicode);
     return p;
 }
 
+// The last group may be two pairs of digits ("555-01-02", "555 01 02"), each pair joined on
+// the same line: the number is written that way, and cutting it after the first pair would
+// store a number that rings someone else.
 const QRegularExpression &phonePattern()
 {
     static const QRegularExpression p(
-        QStringLiteral(R"((?:\+[0-9]{1,3}[\s\-]?)?\(?[0-9]{2,4}\)?[\s\-]?[0-9]{3,4}[\s\-]?[0-9]{2,4})"));
+        QStringLiteral(R"((?:\+\d{1,3}[\s\-]?)?\(?\d{2,4}\)?[\s\-]?\d{3,4}[\s\-]?(?:\d{2}[\h\-]\d{2}(?!\d)|\d{2,4}))"),
+        kUnicode);
     return p;
 }
 
 const QRegularExpression &linkedInPattern()
 {
-    static const QRegularExpression p(QStringLiteral(R"((?:https?://)?(?:www\.)?linkedin\.com/in/[A-Za-z0-9_\-]+)"),
-                                      QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression p(QStringLiteral(R"((?:https?://)?(?:www\.)?linkedin\.com/in/[\w\p{M}\-]+)"),
+                                      QRegularExpression::CaseInsensitiveOption | kUnicode);
     return p;
 }
 
 const QRegularExpression &gitHubPattern()
 {
-    static const QRegularExpression p(QStringLiteral(R"((?:https?://)?(?:www\.)?github\.com/[A-Za-z0-9_\-]+)"),
-                                      QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression p(QStringLiteral(R"((?:https?://)?(?:www\.)?github\.com/[\w\p{M}\-]+)"),
+                                      QRegularExpression::CaseInsensitiveOption | kUnicode);
     return p;
 }
 
