@@ -30,6 +30,25 @@ struct Span
     qint64 offsetMs;
 };
 
+/// The offsets of @p zone in force from @p windowStart to @p windowEnd, in order; the first
+/// starts and the last ends without bound.
+QList<Span> offsetSpans(const QTimeZone &zone, const QDateTime &windowStart, const QDateTime &windowEnd)
+{
+    QList<Span> spans;
+    qint64 start = std::numeric_limits<qint64>::min();
+    qint64 offsetMs = qint64(zone.offsetFromUtc(windowStart)) * 1000;
+    if (zone.hasTransitions()) {
+        for (const QTimeZone::OffsetData &t : zone.transitions(windowStart, windowEnd)) {
+            const qint64 at = t.atUtc.toMSecsSinceEpoch();
+            spans.append({start, at, offsetMs});
+            start = at;
+            offsetMs = qint64(t.offsetFromUtc) * 1000;
+        }
+    }
+    spans.append({start, std::numeric_limits<qint64>::max(), offsetMs});
+    return spans;
+}
+
 } // namespace
 
 QTimeZone zoneForSystemId(const QByteArray &id)
@@ -62,11 +81,29 @@ QDate localDate(const QDateTime &instant, const QTimeZone &zone)
     return QDate(1970, 1, 1).addDays(dayIndex(wallClockMs(instant, zone)));
 }
 
+qint64 latestWallClockMs(const QDateTime &instant, const QTimeZone &zone)
+{
+    const qint64 shown = wallClockMs(instant, zone);
+    const qint64 at = instant.toMSecsSinceEpoch();
+    // The clocks go back by hours, not days: two days hold every reading they can repeat.
+    qint64 latest = shown;
+    for (const Span &span : offsetSpans(zone, utcInstant(at - 2 * kDayMs), instant)) {
+        // Each stretch that ended by then showed readings up to just before its end; after
+        // the clocks went back, that is more than they show now.
+        if (span.end <= at)
+            latest = std::max(latest, span.end + span.offsetMs - 1);
+    }
+    return latest;
+}
+
 qint64 wholeDays(const QDateTime &from, const QDateTime &to, const QTimeZone &zone)
 {
     if (!from.isValid() || !to.isValid() || !zone.isValid())
         return 0;
-    return wholeDays(wallClockMs(from, zone), wallClockMs(to, zone));
+    // Counting forward, a day is complete once its local time has been shown, even when the
+    // clocks have gone back since and show an earlier time again.
+    const qint64 toWall = to >= from ? latestWallClockMs(to, zone) : wallClockMs(to, zone);
+    return wholeDays(wallClockMs(from, zone), toWall);
 }
 
 qint64 wholeDays(qint64 a, qint64 b)
@@ -92,18 +129,7 @@ std::optional<QDateTime> hourStart(const QDate &date, int hour, const QTimeZone 
     const QDateTime windowStart = utcInstant(wall - 2 * kDayMs);
     const QDateTime windowEnd = utcInstant(wall + 2 * kDayMs);
 
-    QList<Span> spans;
-    qint64 start = std::numeric_limits<qint64>::min();
-    qint64 offsetMs = qint64(zone.offsetFromUtc(windowStart)) * 1000;
-    if (zone.hasTransitions()) {
-        for (const QTimeZone::OffsetData &t : zone.transitions(windowStart, windowEnd)) {
-            const qint64 at = t.atUtc.toMSecsSinceEpoch();
-            spans.append({start, at, offsetMs});
-            start = at;
-            offsetMs = qint64(t.offsetFromUtc) * 1000;
-        }
-    }
-    spans.append({start, std::numeric_limits<qint64>::max(), offsetMs});
+    const QList<Span> spans = offsetSpans(zone, windowStart, windowEnd);
 
     // Each offset in force around the wall time names one instant; it counts when that
     // offset is really in force then. Two that count: the clocks went back, take the first.

@@ -30,11 +30,19 @@ namespace LocalCalendar {
 /// @return the local date of @p instant in @p zone.
 [[nodiscard]] QDate localDate(const QDateTime &instant, const QTimeZone &zone);
 
+/// @brief The latest local date and time the clocks of @p zone have shown by @p instant, as
+/// wallClockMs() gives it: the same as wallClockMs(), except in the stretch the clocks repeat
+/// after going back, where it is the reading they showed just before they went back.
+[[nodiscard]] qint64 latestWallClockMs(const QDateTime &instant, const QTimeZone &zone);
+
 /// @brief Whole days from @p from to @p to counted by local date and time in @p zone: a day
 /// is complete when the same local time of the next date is reached, however many hours
-/// the day had. Negative when @p to is earlier; 0 for an invalid instant.
+/// the day had; once reached, it stays complete when the clocks go back and show an earlier
+/// time again. Negative when @p to is earlier; 0 for an invalid instant.
 [[nodiscard]] qint64 wholeDays(const QDateTime &from, const QDateTime &to, const QTimeZone &zone);
-/// wholeDays() between two wall-clock readings (wallClockMs()), for counting many against one.
+/// @brief wholeDays() between two wall-clock readings, for counting many against one: @p
+/// fromWallMs as wallClockMs() gives it, @p toWallMs as latestWallClockMs() gives it for a
+/// later instant.
 [[nodiscard]] qint64 wholeDays(qint64 fromWallMs, qint64 toWallMs);
 
 /// @brief The instant at which @p date shows @p hour:00:00 on the clocks of @p zone.

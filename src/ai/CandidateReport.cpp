@@ -11,6 +11,7 @@
 #include "Utilities/Constants.h"
 #include "Utilities/Formatters.h"
 #include "Utilities/Graphemes.h"
+#include "Utilities/LocalCalendar.h"
 #include "Utilities/Localization.h"
 
 #include <algorithm>
@@ -26,17 +27,10 @@ bool present(const std::optional<QString> &text)
     return text && !text->isEmpty();
 }
 
-/// Whole days from @p from to @p to on the local calendar (a day not yet complete does not count).
+/// Whole days from @p from to @p to on the user's clock (a day not yet complete does not count).
 qint64 wholeDays(const QDateTime &from, const QDateTime &to)
 {
-    if (!from.isValid() || !to.isValid() || to <= from)
-        return 0;
-    const QDateTime a = from.toLocalTime();
-    const QDateTime b = to.toLocalTime();
-    qint64 days = a.date().daysTo(b.date());
-    if (a.addDays(days) > b)
-        --days;
-    return std::max<qint64>(0, days);
+    return std::max<qint64>(0, LocalCalendar::wholeDays(from, to, LocalCalendar::userTimeZone()));
 }
 
 QString profileBlock(const Candidate &candidate, const QDateTime &now)

@@ -190,7 +190,8 @@ std::optional<FitLevel> latestFit(const Candidate &candidate)
     return std::nullopt;
 }
 
-/// Whole days on the clocks of @p zone; 0 for a time that is not set.
+/// Whole days on the clocks of @p zone to @p nowWall (the latest reading shown by now: a day
+/// completed before the clocks went back stays complete); 0 for a time that is not set.
 qint64 daysSince(const QDateTime &updatedAt, qint64 nowWall, const QTimeZone &zone)
 {
     return updatedAt.isValid() ? LocalCalendar::wholeDays(LocalCalendar::wallClockMs(updatedAt, zone), nowWall) : 0;
@@ -218,7 +219,7 @@ CandidateFacts factsOf(const Candidate &candidate)
 QList<PipelineRecommendation> generate(const QList<CandidateFacts> &candidates, const QDateTime &now,
                                        const QTimeZone &zone)
 {
-    const qint64 nowWall = LocalCalendar::wallClockMs(now, zone);
+    const qint64 nowWall = LocalCalendar::latestWallClockMs(now, zone);
     std::vector<Raised> raised;
     raised.reserve(size_t(candidates.size()));
     for (qsizetype i = 0; i < candidates.size(); ++i) {
@@ -231,7 +232,7 @@ QList<PipelineRecommendation> generate(const QList<CandidateFacts> &candidates, 
 
 QList<PipelineRecommendation> generate(const QList<Candidate *> &candidates, const QDateTime &now, const QTimeZone &zone)
 {
-    const qint64 nowWall = LocalCalendar::wallClockMs(now, zone);
+    const qint64 nowWall = LocalCalendar::latestWallClockMs(now, zone);
     // Only the small rule records are kept: the texts a recommendation shows are read again
     // when it is written, so that a generation holds little memory at a time.
     std::vector<Raised> raised;

@@ -17,6 +17,7 @@ QDateTime utcAt(const char *iso)
 
 const QTimeZone kBerlin("Europe/Berlin");
 const QTimeZone kCairo("Africa/Cairo");
+const QTimeZone kNewYork("America/New_York");
 
 TEST(LocalCalendar, MachineZoneIdsThatNameNoPlaceFallBackToUtc)
 {
@@ -65,6 +66,17 @@ TEST(LocalCalendar, WholeDaysFollowTheLocalClockNotTwentyFourHours)
         // Back in October a local day has 25 hours; 24 of them are not yet one.
         {"2026-10-24T12:00:00+02:00", "2026-10-25T11:00:00+01:00", kBerlin, 0},
         {"2026-10-24T12:00:00+02:00", "2026-10-25T12:00:00+01:00", kBerlin, 1},
+        // 02:30 of the 25th was reached at 00:30Z; at 01:20Z the clocks, gone back, show 02:20
+        // again, and the fifth day stays complete. Before the first 02:30 it is not.
+        {"2026-10-20T00:30:00Z", "2026-10-25T01:20:00Z", kBerlin, 5},
+        {"2026-10-20T00:30:00Z", "2026-10-25T00:29:59Z", kBerlin, 4},
+        {"2026-10-20T00:30:00Z", "2026-10-25T02:20:00Z", kBerlin, 5},
+        // The same on New York's clocks, back at 02:00 on 1 November: 01:30 was reached first
+        // at 05:30Z, and 06:20Z shows 01:20 again.
+        {"2026-10-27T05:30:00Z", "2026-11-01T06:20:00Z", kNewYork, 5},
+        {"2026-10-27T05:30:00Z", "2026-11-01T05:29:00Z", kNewYork, 4},
+        // Counting back from the repeated hour is unchanged: 02:20 of the 20th is still ahead.
+        {"2026-10-25T01:20:00Z", "2026-10-20T00:30:00Z", kBerlin, -4},
         {"2026-01-05T09:00:00Z", "2026-01-05T08:00:00Z", QTimeZone::utc(), 0},
         {"2026-01-05T09:00:00Z", "2026-01-03T10:00:00Z", QTimeZone::utc(), -1},
         {"2026-01-05T09:00:00Z", "2026-01-03T09:00:00Z", QTimeZone::utc(), -2},

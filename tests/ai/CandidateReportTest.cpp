@@ -7,6 +7,7 @@
 
 #include "AwaitTask.h"
 #include "FakeGemini.h"
+#include "ScopedTimeZone.h"
 #include "FakeOpenAI.h"
 #include "ScopedConfiguration.h"
 #include "ai/AIModelError.h"
@@ -115,6 +116,13 @@ TEST_F(CandidateReportTest, ContextOfABareCandidateIsNameStatusAndDays)
     Candidate *c = bare();
     EXPECT_EQ(CandidateReport::buildContext(*c, time.now().addSecs(23 * 3600), QStringLiteral("en")),
               QStringLiteral("Name: Grace Hopper\nPipeline Status: New\nDays in Pipeline: 0"));
+
+    // Days on the user's clock: added at 02:30 on 20 October in Berlin, the fifth day is
+    // complete at 02:30 on the 25th and stays so when the clocks go back to 02:00.
+    TestSupport::ScopedTimeZone berlin("Europe/Berlin");
+    c->setAddedAt(QDateTime::fromString(QStringLiteral("2026-10-20T00:30:00Z"), Qt::ISODate));
+    const QDateTime repeated = QDateTime::fromString(QStringLiteral("2026-10-25T01:20:00Z"), Qt::ISODate);
+    EXPECT_TRUE(CandidateReport::buildContext(*c, repeated, QStringLiteral("en")).endsWith(QStringLiteral("Days in Pipeline: 5")));
 }
 
 TEST_F(CandidateReportTest, ContextAndPromptsOfAFullCandidate)

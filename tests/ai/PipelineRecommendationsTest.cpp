@@ -221,6 +221,14 @@ TEST_F(PipelineRecommendationsTest, DaysAreCountedOnTheLocalClock)
     EXPECT_EQ(berlin.first().type, RecommendationType::StaleCandidate);
     EXPECT_TRUE(PipelineRecommendations::generate({c}, now, QTimeZone::utc()).isEmpty())
         << "in UTC the same 119 hours are four days";
+
+    // Back in October: at 02:30 on the 25th the fifth day was complete; twenty minutes after
+    // the clocks went back they show 02:20 again, and it stays complete.
+    c->setUpdatedAt(at("2026-10-20T00:30:00Z"));
+    const QList<PipelineRecommendation> repeated =
+        PipelineRecommendations::generate({c}, at("2026-10-25T01:20:00Z"), QTimeZone("Europe/Berlin"));
+    ASSERT_EQ(repeated.size(), 1);
+    EXPECT_EQ(repeated.first().daysSinceLastUpdate, 5);
 }
 
 TEST_F(PipelineRecommendationsTest, MostUrgentFirstThenLongestWaitingAndStableOtherwise)
