@@ -151,4 +151,14 @@ std::optional<QDateTime> hourStart(const QDate &date, int hour, const QTimeZone 
     return std::nullopt;
 }
 
+std::optional<QDateTime> dayStart(const QDate &date, const QTimeZone &zone)
+{
+    // Midnight, or the first time after the clocks skipped it; on a date skipped whole that
+    // time is already the next date's.
+    const std::optional<QDateTime> start = hourStart(date, 0, zone);
+    if (!start || localDate(*start, zone) != date)
+        return std::nullopt;
+    return start;
+}
+
 } // namespace LocalCalendar

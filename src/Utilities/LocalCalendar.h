@@ -45,6 +45,11 @@ namespace LocalCalendar {
 /// later instant.
 [[nodiscard]] qint64 wholeDays(qint64 fromWallMs, qint64 toWallMs);
 
+/// @brief The first instant at which the clocks of @p zone show @p date; nullopt when they
+/// never show it (a date skipped whole when a zone moved across the date line), or for an
+/// invalid date or zone.
+[[nodiscard]] std::optional<QDateTime> dayStart(const QDate &date, const QTimeZone &zone);
+
 /// @brief The instant at which @p date shows @p hour:00:00 on the clocks of @p zone.
 ///
 /// When the clocks skip that time, the first time after the skip (the instant of the

@@ -222,7 +222,8 @@ QList<SchedulingSuggestion> suggestSlots(const QList<int> &preferredDays, HourRa
     for (int offset = 1; offset <= kDaysLookedAhead && usedDates < kWorkingDaysUsed; ++offset) {
         const QDate date = today.addDays(offset);
         const int weekday = LocalCalendar::weekdayNumber(date);
-        if (weekday < 2 || weekday > 6)
+        // A date the recruiter's clocks never show has no hours to offer.
+        if (weekday < 2 || weekday > 6 || !LocalCalendar::dayStart(date, recruiterZone))
             continue;
         ++usedDates;
         const double dayFactor = std::max(0.0, 1.0 - offset / 10.0);

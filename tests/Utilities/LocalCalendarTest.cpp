@@ -117,6 +117,14 @@ TEST(LocalCalendar, HourStartsAcrossClockChanges)
         EXPECT_EQ(start->toUTC(), utcAt(c.expected));
     }
     EXPECT_FALSE(LocalCalendar::hourStart(QDate(2026, 3, 30), 24, kBerlin));
+
+    // A day's start: its midnight, or the first time after the clocks skipped it; none for
+    // a day the clocks never showed.
+    EXPECT_EQ(LocalCalendar::dayStart(QDate(2026, 3, 29), kBerlin)->toUTC(), utcAt("2026-03-28T23:00:00Z"));
+    EXPECT_EQ(LocalCalendar::dayStart(QDate(2024, 4, 26), kCairo)->toUTC(), utcAt("2024-04-25T22:00:00Z"));
+    EXPECT_EQ(LocalCalendar::dayStart(QDate(2011, 12, 31), apia)->toUTC(), utcAt("2011-12-30T10:00:00Z"));
+    EXPECT_FALSE(LocalCalendar::dayStart(QDate(2011, 12, 30), apia));
+    EXPECT_FALSE(LocalCalendar::dayStart(QDate(), apia));
     EXPECT_FALSE(LocalCalendar::hourStart(QDate(2026, 3, 30), -1, kBerlin));
     EXPECT_FALSE(LocalCalendar::hourStart(QDate(), 9, kBerlin));
 }

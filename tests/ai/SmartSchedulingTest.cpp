@@ -297,6 +297,14 @@ TEST_F(SmartSchedulingTest, TimeZonesAndClockChanges)
     EXPECT_EQ(utcDates(s), (QStringList{"2024-04-25T22:00:00Z", "2024-05-02T21:00:00Z", "2024-05-02T22:00:00Z",
                                         "2024-04-28T21:00:00Z", "2024-04-28T22:00:00Z"}));
     EXPECT_EQ(s.first().reasons, QStringList{"Matches your Friday pattern"});
+
+    // Samoa skipped Friday 30 December 2011 whole: asked on the Thursday, the first Friday
+    // on offer is 6 January at 9:00 (+14:00), never a slot at Saturday's midnight.
+    const QList<SchedulingSuggestion> apia =
+        slots({6}, 0.2, at("2011-12-29T10:00:00-10:00"), {}, QTimeZone("Pacific/Apia"));
+    ASSERT_FALSE(apia.isEmpty());
+    EXPECT_EQ(apia.first().date.toUTC(), at("2012-01-05T19:00:00Z"));
+    EXPECT_EQ(apia.first().reasons, QStringList{"Matches your Friday pattern"});
 }
 
 } // namespace

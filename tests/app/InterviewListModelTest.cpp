@@ -9,6 +9,7 @@
 #include "AnimationClock.h"
 #include "DeleteConfirmations.h"
 #include "InterviewListModel.h"
+#include "ScopedTimeZone.h"
 
 #include <QAbstractItemModelTester>
 #include <QLocale>
@@ -264,6 +265,33 @@ TEST(InterviewListGroups, DatesFallIntoTodayThisWeekOrEarlier)
         QLocale::setDefault(c.locale);
         EXPECT_EQ(InterviewListModel::groupOf(c.created, now), c.expected)
             << qPrintable(c.locale.name() + QLatin1Char(' ') + c.created.toString(Qt::ISODate));
+    }
+    QLocale::setDefault(saved);
+}
+
+TEST(InterviewListGroups, ADayTheClocksSkippedStartsWhereTheNextOneDoes)
+{
+    // Samoa went from the end of Thursday 29 December 2011 straight to Saturday the 31st:
+    // 10:00 UTC on the 30th was midnight of the 31st. At 09:00 UTC it is 23:00 on Thursday.
+    TestSupport::ScopedTimeZone apia("Pacific/Apia");
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const QDateTime now = QDateTime::fromString(QStringLiteral("2011-12-30T09:00:00Z"), Qt::ISODate);
+    const struct
+    {
+        const char *created;
+        Group expected;
+    } cases[] = {
+        {"2011-12-30T09:59:59Z", Group::Today},      // Thursday 23:59:59
+        {"2011-12-30T10:00:00Z", Group::ThisWeek},   // Saturday 00:00, the next day the clocks showed
+        {"2011-12-31T10:00:00Z", Group::ThisWeek},   // 25 hours on: Sunday 00:00, later this week
+        {"2011-12-29T10:00:00Z", Group::Today},      // Thursday 00:00
+        {"2011-12-26T10:00:00Z", Group::ThisWeek},   // Monday 00:00
+        {"2011-12-26T09:59:59Z", Group::Earlier},    // Sunday 23:59:59
+    };
+    for (const auto &c : cases) {
+        const QDateTime created = QDateTime::fromString(QString::fromLatin1(c.created), Qt::ISODate);
+        EXPECT_EQ(InterviewListModel::groupOf(created, now), c.expected) << c.created;
     }
     QLocale::setDefault(saved);
 }

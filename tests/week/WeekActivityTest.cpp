@@ -325,6 +325,25 @@ TEST_F(WeekFields, AMergedRepeatCarriesTheLatestData)
     EXPECT_EQ(WeekActivity::collapseRepeats({a, b}).first().candidateRole, QStringLiteral("a"));
 }
 
+TEST(WeekActivityDays, YesterdayIsTheDayTheClocksShowedBeforeToday)
+{
+    // Samoa skipped Friday 30 December 2011: on Saturday the 31st, Thursday was yesterday.
+    const QTimeZone apia("Pacific/Apia");
+    const auto utc = [](const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); };
+    const QList<ActivityItem> items{
+        {.description = QStringLiteral("Saturday 08:00"), .date = utc("2011-12-30T18:00:00Z")},
+        {.description = QStringLiteral("Thursday 19:00"), .date = utc("2011-12-30T05:00:00Z")},
+        {.description = QStringLiteral("Wednesday 10:00"), .date = utc("2011-12-28T20:00:00Z")},
+    };
+    QStringList shown;
+    for (const ActivityGroup &group : WeekActivity::groups(items, utc("2011-12-30T20:00:00Z"), apia)) {
+        for (const ActivityItem &item : group.items)
+            shown << group.id + QStringLiteral(": ") + item.description;
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("today: Saturday 08:00"), QStringLiteral("yesterday: Thursday 19:00"),
+                                  QStringLiteral("earlier: Wednesday 10:00")}));
+}
+
 TEST(WeekActivityIdentity, TheSentenceAndTheSecondsSince2001)
 {
     const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);

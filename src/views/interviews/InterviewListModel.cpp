@@ -248,9 +248,15 @@ InterviewListModel::GroupBounds InterviewListModel::groupBounds(const QDateTime 
     // spares each interview its own conversion to local time, which costs a look at the
     // system's time zone file.
     constexpr qint64 kNone = std::numeric_limits<qint64>::max();
-    const auto startOf = [](const QDate &day) {
-        const QDateTime start = day.startOfDay();
-        return start.isValid() ? start.toMSecsSinceEpoch() : kNone;
+    const auto startOf = [](QDate day) {
+        // A date the clocks skipped whole (a zone that moved across the date line) has no
+        // first moment: it begins where the next date the clocks showed begins.
+        for (int tries = 0; tries < 3; ++tries, day = day.addDays(1)) {
+            const QDateTime start = day.startOfDay();
+            if (start.isValid())
+                return start.toMSecsSinceEpoch();
+        }
+        return kNone;
     };
     const QDate today = now.toLocalTime().date();
     const int back = (today.dayOfWeek() - int(QLocale().firstDayOfWeek()) + 7) % 7;

@@ -163,7 +163,11 @@ QList<ActivityItem> items(const QList<Candidate *> &candidates, const QList<Inte
 QList<ActivityGroup> groups(const QList<ActivityItem> &items, const QDateTime &now, const QTimeZone &zone)
 {
     const QDate today = LocalCalendar::localDate(now, zone);
-    const QDate yesterday = today.addDays(-1);
+    // Yesterday is the date the clocks showed just before today began: two calendar dates
+    // back when the clocks skipped the one between.
+    const std::optional<QDateTime> todayStart = LocalCalendar::dayStart(today, zone);
+    const QDate yesterday =
+        todayStart ? LocalCalendar::localDate(todayStart->addMSecs(-1), zone) : today.addDays(-1);
     QList<ActivityItem> todays;
     QList<ActivityItem> yesterdays;
     QList<ActivityItem> earlier;
