@@ -176,6 +176,28 @@ TEST_F(RescheduleSheet, TheChipInTheDatesMinuteIsSelectedAndShowsItsReasons)
               RescheduleSheetViewModel::confidenceColor(slots[2].confidence));
 }
 
+TEST_F(RescheduleSheet, ArchivedInterviewsTeachTheSlotsNothing)
+{
+    // The user interviews on Tuesdays at 9:00 (the clock starts on Monday 5 January 2026,
+    // 9:00 UTC); three interviews at 20:00 on Saturdays are archived.
+    Interview *interview = pending(QStringLiteral("Ada"));
+    for (const char *at : {"2025-12-16T09:00:00Z", "2025-12-23T09:00:00Z", "2025-12-30T09:00:00Z"})
+        newInterview(QStringLiteral("Tuesday"))->setScheduledAt(QDateTime::fromString(QString::fromLatin1(at), Qt::ISODate));
+    for (const char *at : {"2025-12-20T20:00:00Z", "2025-12-27T20:00:00Z", "2026-01-03T20:00:00Z"}) {
+        Interview *old = newInterview(QStringLiteral("Saturday"));
+        old->setScheduledAt(QDateTime::fromString(QString::fromLatin1(at), Qt::ISODate));
+        old->setIsArchived(true);
+    }
+    context().save();
+    ASSERT_TRUE(waitUntil([&] { return lists->interviews().size() == 7; })) << "the workspace's list has them all";
+
+    const QList<SchedulingSuggestion> slots = loaded(interview).suggestionList();
+    ASSERT_FALSE(slots.isEmpty());
+    for (const SchedulingSuggestion &slot : slots)
+        EXPECT_EQ(slot.date.toUTC().time(), QTime(9, 0)) << qPrintable(slot.date.toUTC().toString(Qt::ISODate));
+    EXPECT_TRUE(slots.first().reasons.contains(QStringLiteral("Matches your Tuesday pattern")));
+}
+
 TEST_F(RescheduleSheet, WithoutCalendarAccessTheEventSwitchIsOffAndConfirmCloses)
 {
     Interview *interview = pending(QStringLiteral("Ada"));

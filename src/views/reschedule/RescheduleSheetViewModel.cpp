@@ -278,8 +278,14 @@ QCoro::Task<void> RescheduleSheetViewModel::load(QPointer<RescheduleSheetViewMod
     if (!posting && candidate)
         posting = candidate->jobPosting();
 
-    const SchedulingContext context =
-        SmartSchedulingService::buildContext(self->m_services.lists.interviews(), recruiterZone, recruiterZone);
+    // The habits are learnt from the interviews the home screen works on: the workspace's,
+    // without the archived ones, which no longer say when the user interviews.
+    QList<Interview *> history;
+    for (Interview *i : self->m_services.lists.interviews()) {
+        if (!i->isArchived())
+            history.append(i);
+    }
+    const SchedulingContext context = SmartSchedulingService::buildContext(history, recruiterZone, recruiterZone);
     const double urgency = SmartSchedulingService::urgencyScore(posting, candidate, now, recruiterZone);
     const SmartSchedulingService::HourRange hours =
         SmartSchedulingService::candidateAdjustedHourRange(context.preferredHourRange, recruiterZone, candidateZone, now);
