@@ -72,7 +72,9 @@ void writeStep(QString &out, qsizetype number, const AgentStep &step)
 
 void writeInsight(QString &out, qsizetype number, const AIInsight &insight)
 {
-    out += QStringLiteral("### ") + QString::number(number) + QStringLiteral(". ") + insight.title + QStringLiteral("\n\n");
+    // A heading ends at its line's end: a title's line break would leave the rest as text.
+    out += QStringLiteral("### ") + QString::number(number) + QStringLiteral(". ") + oneLine(insight.title)
+           + QStringLiteral("\n\n");
     out += QStringLiteral("- **Type:** ") + insightTypeLabel(insight.type) + QLatin1Char('\n');
     out += QStringLiteral("- **Urgency:** ") + insightUrgencyLabel(insight.urgency) + QLatin1Char('\n');
     if (insight.verdict)

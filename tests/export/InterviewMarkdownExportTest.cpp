@@ -4,13 +4,12 @@
 
 #include "../app/ShellScreenDriver.h"
 #include "Golden.h"
+#include "ScopedTimeZone.h"
 
 #include "export/InterviewMarkdownExport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-
-#include <ctime>
 
 namespace InterviewMarkdownExportTestFile {
 
@@ -52,36 +51,12 @@ QList<QStringList> tableRowsByPandoc(const QString &path)
     return out;
 }
 
-/// The local time zone is UTC for the report's dates while a test runs.
-class UtcZone
-{
-public:
-    UtcZone()
-        : m_previous(qgetenv("TZ"))
-        , m_had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", "UTC");
-        ::tzset();
-    }
-    ~UtcZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_previous);
-        else
-            qunsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    QByteArray m_previous;
-    bool m_had;
-};
-
 class InterviewMarkdownExport : public ExportFixture
 {
 protected:
     QString report(const Interview &interview) { return exportInterviewMarkdown(interview, time); }
-    UtcZone zone;
+    // The report's dates are on UTC clocks while a test runs.
+    TestSupport::ScopedTimeZone zone{"UTC"};
 };
 
 TEST_F(InterviewMarkdownExport, BareInterviewMatchesItsGolden)
@@ -119,10 +94,12 @@ TEST_F(InterviewMarkdownExport, TableRowsKeepTwoCellsAndHeadingsAndQuotesHoldTog
     interview->organization()->setName(QStringLiteral("Sales|Ops"));
     AIInsight insight = ExportFixture::fullInsight();
     insight.highlightedQuote = QStringLiteral("line one\nline two\r\nline three");
+    insight.title = QStringLiteral("Led a team\nof twelve\u2028engineers");
     (void)interview->setInsights({insight});
     const QString md = report(*interview);
     EXPECT_TRUE(md.startsWith(QStringLiteral("# Interview: Screen Backend | Go\n\n")));
     EXPECT_TRUE(md.contains(QStringLiteral("> line one\n> line two\n> line three\n\n")));
+    EXPECT_TRUE(md.contains(QStringLiteral("\n### 1. Led a team of twelve engineers\n\n")));
 
     const QString path = file(QStringLiteral("report.md"));
     ASSERT_TRUE(writeFile(path, md.toUtf8()));
@@ -134,12 +111,15 @@ TEST_F(InterviewMarkdownExport, TableRowsKeepTwoCellsAndHeadingsAndQuotesHoldTog
     EXPECT_TRUE(rows.contains(QStringList{QStringLiteral("Speakers"), QStringLiteral("A|B (system), back\\slash| (mic)")}));
     EXPECT_TRUE(rows.contains(QStringList{QStringLiteral("Organization"), QStringLiteral("Sales|Ops")}));
 
-    // The whole quote is one quotation, and the title one heading.
+    // The whole quote is one quotation, and each title one heading.
     const auto html = runTool(QStringLiteral("pandoc"), {QStringLiteral("-f"), QStringLiteral("markdown"),
                                                          QStringLiteral("-t"), QStringLiteral("html"), path});
     const QString page = QString::fromUtf8(html.out).simplified();
     EXPECT_TRUE(page.contains(QStringLiteral("<blockquote> <p>line one line two line three</p> </blockquote>"))) << qPrintable(page);
     EXPECT_EQ(page.count(QStringLiteral("<h1")), 1);
+    // The insight's title is one third-level heading, whole.
+    EXPECT_EQ(page.count(QStringLiteral("<h3")), 1);
+    EXPECT_TRUE(page.contains(QStringLiteral(">1. Led a team of twelve engineers</h3>"))) << qPrintable(page);
 }
 
 TEST(MarkdownDuration, MinutesBelowAnHourAndHoursFromOne)
