@@ -5,7 +5,7 @@
 #include "model/JobPosting.h"
 #include "model/ModelContext.h"
 #include "Utilities/Clock.h"
-#include "Utilities/Graphemes.h"
+#include "Utilities/LetterCase.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -114,22 +114,6 @@ QString multiplierText(double value)
     return error == std::errc() ? QString::fromLatin1(buffer, end - buffer) : QStringLiteral("1.0");
 }
 
-QString capitalizedWords(const QString &skill)
-{
-    QString out;
-    out.reserve(skill.size());
-    bool wordStart = true;
-    qsizetype start = 0;
-    for (const qsizetype end : Graphemes::clusterEnds(skill)) {
-        const QString character = skill.mid(start, end - start);
-        const bool blank = character.trimmed().isEmpty();
-        out += blank ? character : (wordStart ? character.toUpper() : character.toLower());
-        wordStart = blank;
-        start = end;
-    }
-    return out;
-}
-
 std::optional<QString> promptSection(const CalibrationProfile &profile)
 {
     if (profile.decisionCount < kMinimumDecisions)
@@ -142,7 +126,7 @@ std::optional<QString> promptSection(const CalibrationProfile &profile)
 
     QStringList lines;
     for (const auto &[skill, value] : std::as_const(pairs)) {
-        lines.append(QStringLiteral("- ") + capitalizedWords(skill) + QStringLiteral(": ") + multiplierText(value)
+        lines.append(QStringLiteral("- ") + LetterCase::capitalizedWords(skill) + QStringLiteral(": ") + multiplierText(value)
                      + QStringLiteral("x (") + weightLabel(value) + QLatin1Char(')'));
     }
     return QStringLiteral("Skill Importance Calibration (based on ") + QString::number(profile.decisionCount)

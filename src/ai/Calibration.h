@@ -49,8 +49,5 @@ void onStatusChange(Candidate *candidate, PipelineStatus status);
 /// @return the weight with one decimal and a full stop, as C's "%.1f" writes it, whatever
 /// the locale ("1.3").
 [[nodiscard]] QString multiplierText(double value);
-/// @return @p skill with the first letter of each blank-separated word in upper case and
-/// the others in lower case ("machine learning" gives "Machine Learning").
-[[nodiscard]] QString capitalizedWords(const QString &skill);
 
 } // namespace Calibration

@@ -11,6 +11,7 @@
 #include "Utilities/Clock.h"
 #include "Utilities/Graphemes.h"
 #include "Utilities/Json.h"
+#include "Utilities/LetterCase.h"
 #include "Utilities/Localization.h"
 
 #include <QRegularExpression>
@@ -96,12 +97,10 @@ QString patternText(const QString &text, qsizetype limit)
     return text.left(end);
 }
 
+/// The words of @p text, one space apart, each with a capital first letter.
 QString capitalizedWords(const QString &text)
 {
-    QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (QString &w : words)
-        w = w.left(1).toUpper() + w.mid(1).toLower();
-    return words.join(QLatin1Char(' '));
+    return LetterCase::capitalizedWords(text.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' ')));
 }
 
 /// Orders texts by Unicode code points (UTF-16 order differs above U+FFFF).

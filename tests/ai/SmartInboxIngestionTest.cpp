@@ -286,16 +286,19 @@ TEST(InboxMatch, DisplayFormsAndAnEmptyRole)
     EXPECT_TRUE(none.skillMatches.isEmpty());
     EXPECT_EQ(none.summary, QStringLiteral("Inbox import matched 0 of 1 target skills, including 0 must-have requirements."));
 
-    f.mustHaveSkills = {QStringLiteral("node.js"), QStringLiteral("react  native"), QStringLiteral(" SQL ")};
+    f.mustHaveSkills = {QStringLiteral("node.js"), QStringLiteral("react  native"), QStringLiteral(" SQL "),
+                        QString::fromUtf8("\uFB01nance ßtraßenbau")};
     const JobPosting role(f);
     const MatchResult r = Inbox::matchSummary({QStringLiteral("sql"), QStringLiteral("Node.js")}, role);
     QStringList shown;
     for (const SkillMatch &m : r.skillMatches)
         shown.append(m.skill);
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("Node.js"), QStringLiteral("React Native"), QStringLiteral("SQL")}));
-    EXPECT_EQ(r.overallScore, 66);
+    // A skill outside the table gets a capital in title case: "Fi", "Ss", never "FI", "SS".
+    const QString finance = QString::fromUtf8("Finance Sstraßenbau");
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Node.js"), QStringLiteral("React Native"), QStringLiteral("SQL"), finance}));
+    EXPECT_EQ(r.overallScore, 50);
     EXPECT_EQ(r.standoutFactors, (QStringList{QStringLiteral("Node.js"), QStringLiteral("SQL")}));
-    EXPECT_EQ(r.skillGaps, QStringList{QStringLiteral("React Native")});
+    EXPECT_EQ(r.skillGaps, (QStringList{QStringLiteral("React Native"), finance}));
 }
 
 } // namespace SmartInboxIngestionTestFile
