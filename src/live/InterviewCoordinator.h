@@ -200,8 +200,9 @@ public:
     /// candidate's timeline; saves. Stored insights that cannot be read are first copied
     /// into a file of their own beside the store (see keepUnreadableInsightsAside()) and
     /// then replaced; when the copy fails they stay, and the log says the session's
-    /// insights were not stored.
-    void finishInterview(const QList<AIInsight> &insights, Interview *interview);
+    /// insights were not stored. @p recordedSeconds, when given, is how long its capture ran.
+    void finishInterview(const QList<AIInsight> &insights, Interview *interview,
+                         std::optional<double> recordedSeconds = std::nullopt);
     /// @brief Finishes every interview of @p context that an earlier run left in progress
     /// (the app was killed or crashed during it), as its stop would have, from what was
     /// stored: completed at the end of its last segment, the candidate and the timeline as

@@ -438,7 +438,8 @@ QCoro::Task<void> InterviewCoordinator::waitForLastWords()
     }
 }
 
-void InterviewCoordinator::finishInterview(const QList<AIInsight> &insights, Interview *interview)
+void InterviewCoordinator::finishInterview(const QList<AIInsight> &insights, Interview *interview,
+                                           std::optional<double> recordedSeconds)
 {
     setIsAnalyzing(true);
     setIsActive(false);
@@ -461,6 +462,8 @@ void InterviewCoordinator::finishInterview(const QList<AIInsight> &insights, Int
                       qUtf8Printable(aside));
         }
     }
+    if (recordedSeconds)
+        interview->setRecordedSeconds(recordedSeconds);
     completeRecord(*interview, context, std::nullopt);
     saveIgnoringFailure(context);
 }
@@ -549,6 +552,11 @@ QCoro::Task<void> InterviewCoordinator::stopInterview()
     setIsStopping(true);
     // The interview being stopped, taken before anything waits: the analyses go to it.
     const QPointer<Interview> interview(m_currentInterview);
+    // How long the capture ran, as the live screen counted it: the transcript ends with the
+    // last words understood, which may be long before the stop.
+    std::optional<double> recordedSeconds;
+    if (m_interviewStartedAt.isValid())
+        recordedSeconds = double(std::max<qint64>(0, m_interviewStartedAt.msecsTo(m_clock->now()))) / 1000.0;
     const QPointer<InterviewCoordinator> self(this);
 
     if (m_persistenceToken) {
@@ -572,7 +580,7 @@ QCoro::Task<void> InterviewCoordinator::stopInterview()
     if (pipeline)
         pipeline->stop();
     const QList<AIInsight> insights = m_insights;
-    finishInterview(insights, interview);
+    finishInterview(insights, interview, recordedSeconds);
 
     std::optional<InterviewAnalysis> modelAnalysis;
     std::optional<InterviewerAnalysis> modelInterviewerAnalysis;

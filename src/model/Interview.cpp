@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 
+#include <cmath>
+
 Q_LOGGING_CATEGORY(lcInterview, "com.velq.ai.Interview")
 
 namespace {
@@ -63,6 +65,7 @@ EntityDescription Interview::describeEntity()
         {QStringLiteral("analysisData"), T::Bytes, true},
         {QStringLiteral("interviewerAnalysisData"), T::Bytes, true},
         {QStringLiteral("roundNumber"), T::Integer, true},
+        {QStringLiteral("recordedSeconds"), T::Double, true},
     };
     e.toOnes = {
         {QStringLiteral("user"), QStringLiteral("User"), QStringLiteral("interviews")},
@@ -204,11 +207,13 @@ std::optional<double> Interview::recordedDuration() const
     std::optional<double> latest;
     for (const TranscriptSegment *s : segments()) {
         if (const auto end = s->endTime())
-            latest = latest ? std::max(*latest, *end) : *end;
+            latest = latest ? std::max(*latest, *end / 1000.0) : *end / 1000.0;
     }
-    if (!latest)
-        return std::nullopt;
-    return *latest / 1000.0;
+    // A length from another writer may be anything: only a real one counts.
+    const std::optional<double> captured = recordedSeconds();
+    if (captured && std::isfinite(*captured) && *captured > 0 && (!latest || *captured > *latest))
+        return captured;
+    return latest;
 }
 
 std::optional<ScheduleTiming> Interview::scheduleTiming(const QDateTime &now) const

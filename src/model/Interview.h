@@ -33,6 +33,7 @@ public:
         SyncID, Title, CandidateName, Status, ResumeText, PreferredAudioModeRaw, SpeakerNameSystem,
         SpeakerNameMicrophone, SpeakerNameUnknown, IsArchived, ArchivedAt, CreatedAt, UpdatedAt, ScheduledAt,
         CalendarEventIdentifier, CalendarSyncedAt, InsightsData, AnalysisData, InterviewerAnalysisData, RoundNumber,
+        RecordedSeconds,
     };
     enum ToOne { UserRef, OrganizationRef, CandidateRef, JobPostingRef, FolderRef };
     enum ToMany { Segments };
@@ -113,6 +114,10 @@ public:
     void setCalendarSyncedAt(const std::optional<QDateTime> &v) { setValue(CalendarSyncedAt, optionalVariant(v)); }
     [[nodiscard]] std::optional<qint64> roundNumber() const { return optionalInteger(RoundNumber); }
     void setRoundNumber(const std::optional<qint64> &v) { setValue(RoundNumber, optionalVariant(v)); }
+    /// How long the capture ran, in seconds, when the interview was stopped here; none for an
+    /// interview stopped before this was kept, finished after a crash, or received by sync.
+    [[nodiscard]] std::optional<double> recordedSeconds() const { return optionalReal(RecordedSeconds); }
+    void setRecordedSeconds(const std::optional<double> &v) { setValue(RecordedSeconds, optionalVariant(v)); }
 
     [[nodiscard]] std::optional<QByteArray> insightsData() const { return bytes(InsightsData); }
     void setInsightsData(const std::optional<QByteArray> &v) { setValue(InsightsData, optionalVariant(v)); }
@@ -143,8 +148,10 @@ public:
     /// @return how many segments the transcript has, without reading it from the file.
     [[nodiscard]] qsizetype segmentCount() const { return toManyCount(Segments); }
 
-    /// @return the recorded length in seconds of a completed interview: the latest
-    /// segment end (ms) / 1000; nullopt otherwise.
+    /// @return the recorded length in seconds of a completed interview: how long its capture
+    /// ran, or the latest segment end (ms) / 1000 when that is later or the length was not
+    /// kept; nullopt otherwise. The transcript alone ends with the last words understood, so
+    /// a silent last stretch would not count.
     [[nodiscard]] std::optional<double> recordedDuration() const;
     /// @return where a pending interview's start stands relative to @p now.
     [[nodiscard]] std::optional<ScheduleTiming> scheduleTiming(const QDateTime &now) const;

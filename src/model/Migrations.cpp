@@ -190,9 +190,14 @@ const Migration kVersion2{{
     R"(CREATE INDEX "CandidateTimelineEvent_candidate" ON "CandidateTimelineEvent"("candidate"))",
 }};
 
+// Version 3: how long an interview's capture ran, which its transcript alone does not tell.
+const Migration kVersion3{{
+    R"(ALTER TABLE "Interview" ADD COLUMN "recordedSeconds" REAL)",
+}};
+
 const std::vector<const Migration *> &steps()
 {
-    static const std::vector<const Migration *> all{&kVersion1, &kVersion2};
+    static const std::vector<const Migration *> all{&kVersion1, &kVersion2, &kVersion3};
     return all;
 }
 

@@ -547,6 +547,12 @@ TEST_F(InterviewLifecycle, WithoutAnswersFromTheModelTheAnalysesAreTheLocalOnes)
     ASSERT_NE(stored, nullptr);
     ASSERT_EQ(stored->segments().size(), 1);
     EXPECT_EQ(stored->segments().first()->text(), kQuestion);
+    // The capture ran on through the quiet after the question, which the transcript does not
+    // hold: the interview lasted as long as its capture.
+    ASSERT_TRUE(stored->recordedSeconds());
+    ASSERT_TRUE(stored->segments().first()->endTime());
+    EXPECT_GT(*stored->recordedSeconds(), *stored->segments().first()->endTime() / 1000.0);
+    EXPECT_EQ(stored->recordedDuration(), stored->recordedSeconds());
     ASSERT_TRUE(stored->analysis());
     // Only the interviewer's question was heard: nothing to judge the candidate by.
     EXPECT_FALSE(stored->analysis()->overallFit);

@@ -148,6 +148,49 @@ TEST_F(InterviewRecord, RecordedDurationOnlyForCompletedInterviews)
     EXPECT_FALSE(noEnds->recordedDuration());
 }
 
+TEST_F(InterviewRecord, RecordedDurationIsHowLongTheCaptureRan)
+{
+    // The last words ended 58 s in; the capture ran 95 s.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        const char *what;
+        std::optional<double> lastEndMs;
+        std::optional<double> captured;
+        std::optional<double> expected;
+    } cases[] = {
+        {"a silent last stretch counts", 58000, 95.0, 95.0},
+        {"a capture length without a transcript", std::nullopt, 95.0, 95.0},
+        {"no length kept: the transcript's end", 58000, std::nullopt, 58.0},
+        {"a length shorter than the transcript is not believed", 58000, 30.0, 58.0},
+        {"nor one that is no number", 58000, nan, 58.0},
+        {"nor a negative one", std::nullopt, -4.0, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Interview *i = newInterview();
+        i->setStatus(InterviewStatus::Completed);
+        if (c.lastEndMs)
+            newSegment(i, 0, *c.lastEndMs);
+        i->setRecordedSeconds(c.captured);
+        EXPECT_EQ(i->recordedDuration(), c.expected);
+        i->setStatus(InterviewStatus::InProgress);
+        EXPECT_FALSE(i->recordedDuration());
+    }
+
+    // What a stop kept is in the file for the next reader.
+    Interview *kept = newInterview();
+    kept->setStatus(InterviewStatus::Completed);
+    kept->setRecordedSeconds(95.0);
+    const QString id = *kept->syncID();
+    context().save();
+    reopen();
+    const QList<Interview *> found =
+        context().fetch<Interview>({.predicate = [id](const Interview &i) { return i.syncID() == id; }});
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first()->recordedDuration(), 95.0);
+}
+
 TEST_F(InterviewRecord, ScheduleTimingAtItsExactBoundaries)
 {
     Interview *i = newInterview();

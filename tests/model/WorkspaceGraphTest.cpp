@@ -96,7 +96,7 @@ public:
 TEST(WorkspaceSchema, ClassesInOrderWithTheirPropertyCounts)
 {
     const QList<std::pair<QString, int>> expected{
-        {QStringLiteral("User"), 18},       {QStringLiteral("Interview"), 26},      {QStringLiteral("TranscriptSegment"), 15},
+        {QStringLiteral("User"), 18},       {QStringLiteral("Interview"), 27},      {QStringLiteral("TranscriptSegment"), 15},
         {QStringLiteral("ConsentLog"), 4},  {QStringLiteral("JobPosting"), 14},     {QStringLiteral("Candidate"), 29},
         {QStringLiteral("InterviewFolder"), 10}, {QStringLiteral("Organization"), 11},
         {QStringLiteral("CandidateTimelineEvent"), 6}, {QStringLiteral("TeamMember"), 9},
