@@ -2,6 +2,7 @@
 #include "model/OrganizationInvitePayload.h"
 
 #include "Utilities/Graphemes.h"
+#include "Utilities/Localization.h"
 
 #include <QRegularExpression>
 
@@ -75,14 +76,28 @@ QString OrganizationInvitePayload::inviteBody() const
 {
     const QString appName = QStringLiteral("VELQ AI");
     const QString inviter = trimmed(inviterName);
-    const QString opening = inviter.isEmpty() ? QStringLiteral("You are invited to join ")
-                                              : inviter + QStringLiteral(" invited you to join ");
-    QString body = opening + organizationName + QStringLiteral(" in ") + appName + QLatin1Char('.');
-    body += QStringLiteral("\n\nSuggested role: ") + displayName(role);
+    QString body = inviter.isEmpty()
+        ? localizeText(QStringLiteral("You are invited to join %1 in %2."),
+                       QStringLiteral("Вас приглашают присоединиться к %1 в %2."))
+              .arg(organizationName, appName)
+        : localizeText(QStringLiteral("%1 invited you to join %2 in %3."),
+                       QStringLiteral("%1 приглашает вас присоединиться к %2 в %3."))
+              .arg(inviter, organizationName, appName);
+    body += localizeText(QStringLiteral("\n\nSuggested role: "), QStringLiteral("\n\nПредлагаемая роль: "))
+        + displayName(role);
     const QUrl url = inviteURL();
-    body += QStringLiteral("\n\nAccept invite link:\n") + (url.isValid() ? url.toString(QUrl::FullyEncoded) : QString(QStringLiteral("velqai://invite")));
-    body += QStringLiteral("\n\nNext steps:\n1) Open the link above from your Mac.\n2) Sign in with this email in ") + appName
-        + QStringLiteral(".\n3) The app will auto-join the organization after sign-in.\n\nIf you need help with access, reply to this email.");
+    body += localizeText(QStringLiteral("\n\nAccept invite link:\n"), QStringLiteral("\n\nСсылка, чтобы принять приглашение:\n"))
+        + (url.isValid() ? url.toString(QUrl::FullyEncoded) : QString(QStringLiteral("velqai://invite")));
+    // The link opens the installed app through its address scheme: on the computer it is on.
+    body += localizeText(QStringLiteral("\n\nNext steps:\n1) Open the link above on the computer where %1 is installed.\n"
+                                        "2) Sign in with this email in %1.\n"
+                                        "3) The app will auto-join the organization after sign-in.\n\n"
+                                        "If you need help with access, reply to this email."),
+                         QStringLiteral("\n\nЧто дальше:\n1) Откройте ссылку выше на компьютере, где установлен %1.\n"
+                                        "2) Войдите в %1 с этим адресом электронной почты.\n"
+                                        "3) После входа приложение само добавит вас в организацию.\n\n"
+                                        "Если нужна помощь с доступом, ответьте на это письмо."))
+                .arg(appName);
     return body;
 }
 

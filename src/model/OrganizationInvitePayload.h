@@ -33,7 +33,7 @@ struct OrganizationInvitePayload
     /// @return the "velqai://invite?org=…&icon=…&hue=…&role=…" link, with optional
     /// "invitee", "inviter_name" and "inviter_email" when they are not blank.
     [[nodiscard]] QUrl inviteURL() const;
-    /// @return the English invitation text with the link.
+    /// @return the invitation text with the link, in the interface's language.
     [[nodiscard]] QString inviteBody() const;
 
     /// Tells whether an icon name is one of the app's symbols.

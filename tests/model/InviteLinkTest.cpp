@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "model/OrganizationInvitePayload.h"
 
+#include "Utilities/Constants.h"
+#include "Utilities/UserDefaults.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,9 +64,30 @@ TEST(InviteLink, BodyText)
     const QString expected = QStringLiteral(
         "You are invited to join Acme in VELQ AI.\n\nSuggested role: Interviewer\n\nAccept invite link:\n"
         "velqai://invite?org=Acme&icon=building.2.fill&hue=0.5200&role=interviewer\n\nNext steps:\n"
-        "1) Open the link above from your Mac.\n2) Sign in with this email in VELQ AI.\n"
+        "1) Open the link above on the computer where VELQ AI is installed.\n2) Sign in with this email in VELQ AI.\n"
         "3) The app will auto-join the organization after sign-in.\n\nIf you need help with access, reply to this email.");
     EXPECT_EQ(p.inviteBody(), expected);
+}
+
+TEST(InviteLink, BodyTextInRussian)
+{
+    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QStringLiteral("ru"));
+    OrganizationInvitePayload p;
+    p.organizationName = QStringLiteral("Acme 100%");
+    p.inviterName = QStringLiteral("Anna %1");
+    p.role = TeamMemberRole::Interviewer;
+    const QString body = p.inviteBody();
+    UserDefaults::open()->remove(QLatin1String(Constants::kAppLanguageKey));
+    EXPECT_TRUE(body.startsWith(QStringLiteral("Anna %1 приглашает вас присоединиться к Acme 100% в VELQ AI.\n\n"
+                                               "Предлагаемая роль: ")))
+        << qPrintable(body);
+    EXPECT_TRUE(body.contains(QStringLiteral("\n\nСсылка, чтобы принять приглашение:\nvelqai://invite?org=Acme%20100%25&")));
+    EXPECT_TRUE(body.endsWith(QStringLiteral(
+        "\n\nЧто дальше:\n1) Откройте ссылку выше на компьютере, где установлен VELQ AI.\n"
+        "2) Войдите в VELQ AI с этим адресом электронной почты.\n"
+        "3) После входа приложение само добавит вас в организацию.\n\n"
+        "Если нужна помощь с доступом, ответьте на это письмо.")))
+        << qPrintable(body);
 }
 
 TEST(InviteLink, ParseRules)

@@ -148,7 +148,7 @@ TEST_F(AudioTab, RowsForAServerWithAMonitorOneWithoutAndNone)
         tab->requestScreenRecordingAccess();
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !tab->isRequestingScreenPermission(); }));
         EXPECT_EQ(tab->screenRecordingGranted(), c.screen);
-        EXPECT_EQ(tab->screenRequestTitle(), QStringLiteral("Request Screen Recording Access"));
+        EXPECT_EQ(tab->screenRequestTitle(), QStringLiteral("Request System Audio Access"));
         // Not available: the desktop's sound settings are offered (here there are none).
         EXPECT_EQ(tab->settingsHint().isEmpty(), c.screen) << qPrintable(tab->settingsHint());
     }

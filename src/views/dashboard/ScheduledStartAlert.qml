@@ -73,7 +73,7 @@ KitAlert {
         KitButton {
             objectName: "scheduledStartPrivacyButton"
             visible: root.start.showsPrivacySettingsButton
-            text: Texts.pick("Open Privacy Settings", "Открыть настройки конфиденциальности")
+            text: Texts.pick("Open Sound Settings", "Открыть настройки звука")
             Accessible.name: text
             onClicked: root.start.openPrivacySettings()
         }

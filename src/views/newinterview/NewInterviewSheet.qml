@@ -864,7 +864,7 @@ Rectangle {
                     objectName: "privacySettingsButton"
                     visible: root.viewModel.showsPrivacySettingsButton
                     icon: "gear"
-                    title: Texts.pick("Open Privacy Settings", "Открыть настройки конфиденциальности")
+                    title: Texts.pick("Open Sound Settings", "Открыть настройки звука")
                     onActivated: root.viewModel.openPrivacySettings()
                 }
                 PillButton {

@@ -251,7 +251,8 @@ double OrganizationSheetViewModel::nextMemberHue() const
 
 QString OrganizationSheetViewModel::inviteSubject(const QString &organizationName)
 {
-    return QStringLiteral("Invitation to join ") + organizationName + QStringLiteral(" on ") + QStringLiteral("VELQ AI");
+    return localizeText(QStringLiteral("Invitation to join %1 on %2"), QStringLiteral("Приглашение присоединиться к %1 в %2"))
+        .arg(organizationName, QStringLiteral("VELQ AI"));
 }
 
 void OrganizationSheetViewModel::refreshMembers()

@@ -140,7 +140,7 @@ QString AudioSettingsTabModel::screenRequestTitle() const
         return requestingText();
     if (m_screenRequiresRelaunch)
         return localizeText(QStringLiteral("Relaunch VELQ to Apply"), QStringLiteral("Перезапустите VELQ, чтобы применить"));
-    return localizeText(QStringLiteral("Request Screen Recording Access"), QStringLiteral("Запросить доступ к записи экрана"));
+    return localizeText(QStringLiteral("Request System Audio Access"), QStringLiteral("Запросить доступ к системному звуку"));
 }
 
 QString AudioSettingsTabModel::microphoneRequestTitle() const

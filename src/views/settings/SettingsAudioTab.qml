@@ -67,7 +67,7 @@ ScrollView {
 
             SettingsValueRow {
                 objectName: "screenRecordingRow"
-                label: Texts.pick("Screen Recording", "Запись экрана")
+                label: Texts.pick("System Audio", "Системный звук")
                 value: root.viewModel.screenRecordingStatusText
                 detail: root.viewModel.screenRecordingDetail
             }
@@ -114,7 +114,7 @@ ScrollView {
             KitButton {
                 objectName: "openScreenRecordingSettingsButton"
                 Layout.fillWidth: true
-                text: Texts.pick("Open Screen Recording Settings", "Открыть настройки записи экрана")
+                text: Texts.pick("Open Sound Settings", "Открыть настройки звука")
                 onClicked: root.viewModel.openScreenRecordingSettings()
             }
             KitButton {
