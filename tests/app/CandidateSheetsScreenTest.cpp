@@ -11,9 +11,11 @@
 #include "Motion.h"
 #include "NewInterviewViewModel.h"
 #include "WorkspaceNavigation.h"
+#include "model/CandidateTimelineEvent.h"
 #include "model/ConsentLog.h"
 #include "model/TeamMember.h"
 
+#include <algorithm>
 #include <tuple>
 
 using namespace DashboardTest;
@@ -55,6 +57,19 @@ protected:
     {
         Motion::instance().setReduceMotion(false);
         DashboardClockFixture::TearDown();
+    }
+
+    /// Two members of the home organization: its candidates can be handed off.
+    void addTeam()
+    {
+        for (const char *name : {"Sam Park", "Lena Ortiz"}) {
+            TeamMember::Fields f;
+            f.organization = home;
+            f.name = QString::fromLatin1(name);
+            f.email = f.name.toLower().remove(QLatin1Char(' ')) + QStringLiteral("@example.com");
+            f.createdAt = time.now();
+            context().insert(new TeamMember(f));
+        }
     }
 
     JobPosting *role = nullptr;
@@ -134,15 +149,7 @@ TEST_P(CandidateSheetsScreen, TheDetailSheetsActionsOpenTheWorkspacesSheetsOverI
 {
     const QString language = GetParam();
     ShellTest::InterfaceLanguage scope(language);
-    // Two members: the candidate can be handed off.
-    for (const char *name : {"Sam Park", "Lena Ortiz"}) {
-        TeamMember::Fields f;
-        f.organization = home;
-        f.name = QString::fromLatin1(name);
-        f.email = f.name.toLower().remove(QLatin1Char(' ')) + QStringLiteral("@example.com");
-        f.createdAt = time.now();
-        context().insert(new TeamMember(f));
-    }
+    addTeam();
     TestSupport::QmlSmoke smoke;
     ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
         << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
@@ -220,6 +227,102 @@ TEST_P(CandidateSheetsScreen, TheDetailSheetsActionsOpenTheWorkspacesSheetsOverI
         return screen.text(QStringLiteral("detailName")) == QLatin1String("Alan Turing");
     }));
     EXPECT_EQ(d->sheets()->candidateToShow(), alan);
+    EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+// What the user opened on the detail sheet (every skill, the timeline, the notes) is there
+// again when a hand-off, a prep guide or a report opened from it closes; closing the detail
+// sheet itself ends it, and the next one starts folded.
+TEST_P(CandidateSheetsScreen, TheDetailSheetKeepsWhatWasOpenUnderItsChildSheets)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    addTeam();
+    MatchResult m = *grace->matchDetails();
+    for (const char *skill : {"Kafka", "Postgres", "Terraform", "gRPC", "Redis"})
+        m.skillMatches.append(SkillMatch{QString::fromLatin1(skill), true, 0.6, std::nullopt, std::nullopt});
+    grace->setMatchDetails(m);
+    grace->setNotes(QStringLiteral("Ask about the ledger migration."));
+    for (const char *title : {"Added to Senior Backend Engineer", "Moved to Screening"}) {
+        CandidateTimelineEvent::Fields f;
+        f.candidate = grace;
+        f.kind = CandidateTimelineEvent::Kind::Added;
+        f.title = QString::fromLatin1(title);
+        f.occurredAt = time.now();
+        context().insert(new CandidateTimelineEvent(f));
+    }
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }))
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    DashboardViewModel *d = shell->dashboard();
+    ASSERT_NE(d, nullptr);
+    const auto detailShown = [&] {
+        return TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("candidateDetailSheet")); });
+    };
+    // Scrolls the sheet until @p name is in view.
+    const auto scrollTo = [&](const char *name) {
+        QQuickItem *flick = screen.item(QStringLiteral("detailScroll"));
+        QQuickItem *target = screen.item(QString::fromLatin1(name));
+        if (!flick || !target)
+            return false;
+        auto *content = flick->property("contentItem").value<QQuickItem *>();
+        const double y = target->mapToItem(content, QPointF(0, 0)).y();
+        const double most = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
+        flick->setProperty("contentY", std::clamp(y - 40, 0.0, most));
+        screen.settle();
+        return true;
+    };
+    const auto clickInSheet = [&](const char *name) { return scrollTo(name) && screen.click(QString::fromLatin1(name)); };
+    d->navigation()->openSheet(WorkspaceNavigation::Sheet::CandidateDetail, grace->persistentModelID().toString());
+    ASSERT_TRUE(detailShown()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    screen.settle();
+
+    // By mouse: every skill, the timeline and the notes.
+    ASSERT_TRUE(clickInSheet("showMoreSkills"));
+    ASSERT_TRUE(clickInSheet("timelineHeader"));
+    ASSERT_TRUE(clickInSheet("notesHeader"));
+    const auto opened = [&] {
+        return screen.shows(QStringLiteral("timelineRow:Moved to Screening")) && screen.shows(QStringLiteral("notesEditorCard"))
+            && screen.text(QStringLiteral("notesEditor")) == QLatin1String("Ask about the ledger migration.")
+            && !screen.shows(QStringLiteral("showMoreSkills")) && screen.shows(QStringLiteral("skillRow:Redis"));
+    };
+    ASSERT_TRUE(opened());
+    CandidateDetailModel *detail = d->sheets()->candidateSheet();
+    ASSERT_NE(detail, nullptr);
+
+    const struct
+    {
+        const char *button;
+        const char *sheet;
+    } children[] = {{"handOffButton", "handoffSheet"}, {"prepButton", "prepGuideSheet"}, {"reportButton", "candidateReportSheet"}};
+    for (const auto &child : children) {
+        SCOPED_TRACE(child.button);
+        ASSERT_TRUE(clickInSheet(child.button));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QString::fromLatin1(child.sheet)); }));
+        EXPECT_NE(d->sheets()->sheet(), DashboardSheets::Sheet::CandidateDetail);
+        screen.key(Qt::Key_Escape);
+        ASSERT_TRUE(detailShown());
+        screen.settle();
+        EXPECT_EQ(d->sheets()->candidateSheet(), detail) << "the same sheet, not a new one";
+        EXPECT_TRUE(opened());
+    }
+    ASSERT_TRUE(scrollTo("timelineHeader"));
+    screen.shoot(QStringLiteral("candidate-detail-kept-under-child-sheets"), language);
+
+    // Closed and opened again: a new sheet, folded.
+    ASSERT_TRUE(screen.click(QStringLiteral("detailCloseButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("candidateDetailSheet")); }));
+    d->navigation()->openSheet(WorkspaceNavigation::Sheet::CandidateDetail, grace->persistentModelID().toString());
+    ASSERT_TRUE(detailShown());
+    screen.settle();
+    ASSERT_NE(d->sheets()->candidateSheet(), nullptr);
+    EXPECT_FALSE(d->sheets()->candidateSheet()->timelineExpanded());
+    EXPECT_FALSE(screen.shows(QStringLiteral("notesEditorCard")));
+    EXPECT_TRUE(screen.shows(QStringLiteral("showMoreSkills")));
     EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 

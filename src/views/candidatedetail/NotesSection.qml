@@ -37,13 +37,15 @@ Column {
         color: Qt.rgba(Theme.quaternaryFill.r, Theme.quaternaryFill.g, Theme.quaternaryFill.b, Theme.quaternaryFill.a * 0.2)
         border.width: 0.5
         border.color: Theme.separator
-        // The notes are read when the editor opens; from then on the editor is the notes.
+        // The notes are read when the editor opens; from then on the editor is the notes. A
+        // sheet shown again over notes left open reads them at once.
         onVisibleChanged: {
             if (editorCard.visible) {
                 editor.text = root.model.notes
                 editor.forceActiveFocus()
             }
         }
+        Component.onCompleted: if (root.model.notesExpanded) editor.text = root.model.notes
         ScrollView {
             anchors.fill: parent
             anchors.margins: 10

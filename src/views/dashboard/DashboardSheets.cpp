@@ -499,9 +499,14 @@ void DashboardSheets::update()
                                                    Clock::system(), this);
         connect(m_handoffSheet, &HandoffSheetViewModel::dismissRequested, this, &DashboardSheets::close);
     }
-    if (m_candidateSheet)
+    // The detail sheet outlives the sheets it opens over itself: coming back from a hand-off,
+    // a prep guide or a report finds it as it was left (an expanded timeline, open notes, every
+    // skill shown). Another candidate, or none, ends it.
+    if (m_candidateSheet && (!m_candidateToShow || m_candidateToShow->isDeleted()
+                             || m_candidateSheet->candidate() != m_candidateToShow)) {
         m_candidateSheet->deleteLater();
-    m_candidateSheet = nullptr;
+        m_candidateSheet = nullptr;
+    }
     if (m_prepGuideSheet)
         m_prepGuideSheet->deleteLater();
     m_prepGuideSheet = nullptr;
@@ -575,7 +580,7 @@ void DashboardSheets::update()
                                                       Sleeper::system(), this);
         connect(m_reportSheet, &CandidateReportSheetModel::closeRequested, this, &DashboardSheets::close);
     }
-    if (next == Sheet::CandidateDetail) {
+    if (next == Sheet::CandidateDetail && !m_candidateSheet) {
         CandidateDetailModel::Presenter presenter;
         presenter.workspacePostings = [lists = &m_lists] { return lists->jobPostings(); };
         presenter.navigation = m_dashboard.navigation();
