@@ -4,6 +4,7 @@
 #include "auth/LoopbackCallbackServer.h"
 #include "platform/core/NetworkError.h"
 #include "Utilities/CancelToken.h"
+#include "Utilities/Logging.h"
 
 InboxService::InboxService(InboxTokenStore &tokens, ModelContext &context, UrlOpener *opener, Sleeper *sleeper,
                            QObject *parent)
@@ -112,6 +113,7 @@ QCoro::Task<void> InboxService::runConnect(QPointer<InboxService> self, InboxPro
                 self->m_outlook = true;
         }
     } else {
+        qCInfo(lcApp).noquote() << "Inbox connect failed:" << InboxProviders::rawValue(provider) << error;
         self->m_connectError = error;
     }
     self->m_connecting.reset();

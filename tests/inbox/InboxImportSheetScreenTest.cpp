@@ -7,6 +7,7 @@
 
 #include "../app/ShellScreenDriver.h"
 #include "QmlSmoke.h"
+#include "ScopedConfiguration.h"
 #include "TestPaths.h"
 
 #include "InboxImportViewModel.h"
@@ -215,6 +216,35 @@ TEST_P(InboxImportSheetScreen, PasteAnalyzeAndImportByKeys)
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.constFirst()->email(), QStringLiteral("bo@example.com"));
     EXPECT_EQ(stored.constFirst()->jobPosting(), postings.constFirst());
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
+TEST_P(InboxImportSheetScreen, AConnectThatCannotStartSaysWhyInTheBanner)
+{
+    const QString language = GetParam();
+    InterfaceLanguage scope(language);
+    // The app's own configuration, which names no client for Gmail.
+    TestSupport::ScopedConfiguration config;
+    config.unset("GMAIL_OAUTH_CLIENT_ID");
+    config.unset("VITE_GMAIL_OAUTH_CLIENT_ID");
+    service = std::make_unique<InboxService>(tokens, context(), &follower);
+    service->setUserKey(user);
+    InboxImportViewModel model(*service, context(), roles(), WorkspaceScope{});
+    TestSupport::QmlSmoke smoke;
+    QObject *root = stage(smoke, model);
+    ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ScreenDriver screen(smoke);
+    screen.settle();
+    EXPECT_FALSE(screen.shows(QStringLiteral("inboxErrorBanner")));
+
+    ASSERT_TRUE(screen.click(QStringLiteral("inboxConnect_gmail")));
+    ASSERT_TRUE(waitUntil([&] { return screen.shows(QStringLiteral("inboxErrorBanner")); }));
+    // The sign-in's own texts are English in both languages.
+    EXPECT_EQ(screen.text(QStringLiteral("inboxErrorText")),
+              QStringLiteral("Missing Gmail OAuth client ID. Set it in your environment before connecting."));
+    EXPECT_TRUE(screen.shows(QStringLiteral("inboxConnect_gmail"))) << "Connect is offered again";
+    EXPECT_FALSE(screen.shows(QStringLiteral("inboxDisconnect_gmail")));
+    screen.shoot(QStringLiteral("inbox-connect-failed"), language);
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 

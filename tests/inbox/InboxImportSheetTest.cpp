@@ -3,6 +3,7 @@
 // providers' loopback fakes and a real store.
 #include "../integrations/InboxFixture.h"
 #include "InboxImportViewModel.h"
+#include "ScopedConfiguration.h"
 #include "model/Candidate.h"
 #include "model/SqliteConnection.h"
 
@@ -72,6 +73,52 @@ TEST_F(Sheet, ConnectFailsIntoTheBannerThenConnectsAndDisconnectsOnlyWhenConfirm
     EXPECT_FALSE(row(*vm, 2, InboxProviderRows::AvailableRole).toBool());
     vm->setShowMoreProviders(false);
     EXPECT_EQ(vm->providers()->rowCount(), 2);
+}
+
+/// A desktop where no browser opens.
+class NoBrowser final : public UrlOpener
+{
+public:
+    bool openUrl(const QUrl &) override { return false; }
+};
+
+TEST_F(Sheet, ASignInThatFailsBeforeItWaitsStillShowsItsBanner)
+{
+    // Nothing in the environment names the app's client: the configuration the app runs with.
+    TestSupport::ScopedConfiguration config;
+    config.unset("GMAIL_OAUTH_CLIENT_ID");
+    config.unset("VITE_GMAIL_OAUTH_CLIENT_ID");
+    NoBrowser noBrowser;
+    const struct
+    {
+        const char *name;
+        bool configured;
+        UrlOpener *browser;
+        const char *banner;
+    } cases[] = {
+        {"NoClientID", false, &follower, "Missing Gmail OAuth client ID. Set it in your environment before connecting."},
+        {"NoBrowser", true, &noBrowser, "Could not open browser for provider sign in."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        service = c.configured ? makeService(c.browser) : std::make_unique<InboxService>(tokens, context(), c.browser);
+        service->setUserKey(user);
+        auto vm = open({});
+        QSignalSpy banner(vm.get(), &InboxImportViewModel::errorMessageChanged);
+        vm->connectProvider(QStringLiteral("gmail"));
+        EXPECT_EQ(vm->errorMessage(), QString::fromUtf8(c.banner));
+        EXPECT_FALSE(service->connectingProvider());
+        EXPECT_FALSE(row(*vm, 0, InboxProviderRows::ConnectingRole).toBool()) << "the row offers Connect again";
+        EXPECT_FALSE(row(*vm, 0, InboxProviderRows::ConnectedRole).toBool());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vm->errorMessage(), QString::fromUtf8(c.banner)) << "nothing clears it afterwards";
+        EXPECT_EQ(banner.count(), 1);
+
+        // Pressed again: the banner stays, as the same failure comes back.
+        vm->connectProvider(QStringLiteral("gmail"));
+        EXPECT_EQ(vm->errorMessage(), QString::fromUtf8(c.banner));
+    }
+    EXPECT_TRUE(awaitTask(tokens.load(InboxProvider::gmail, user)).accessToken.isEmpty());
 }
 
 TEST_F(Sheet, AnalyzePicksARoleOnlyWhenNoneIsChosen)

@@ -307,10 +307,12 @@ void InboxImportViewModel::appear()
 void InboxImportViewModel::connectProvider(const QString &provider)
 {
     const std::optional<InboxProvider> p = InboxProviders::fromRawValue(provider);
-    if (!p || !m_service)
-        return;
-    if (m_service->connectProvider(*p))
-        setError({});
+    if (!p || !m_service || m_service->connectingProvider())
+        return; // another sign-in runs: nothing changes, the banner neither
+    // Cleared before the sign-in starts: one that fails at once (no client ID configured, no
+    // browser) reports its failure before connectProvider returns.
+    setError({});
+    m_service->connectProvider(*p);
 }
 
 void InboxImportViewModel::requestDisconnect(const QString &provider)
