@@ -131,12 +131,19 @@ QCoro::Task<InboxTokens> InboxTokenStore::migrateLegacy(InboxProvider provider, 
     // Removed from the old places only once the keyring holds it, so a keyring that is not
     // there today loses nothing.
     if (co_await save(legacy, provider, userKey)) {
-        m_settings.remove(legacySettingsKey(provider));
-        m_settings.sync();
+        forgetLegacy(provider);
         if (oldAccount)
             co_await m_keychain.remove(*oldAccount);
     }
     co_return legacy;
+}
+
+void InboxTokenStore::forgetLegacy(InboxProvider provider)
+{
+    if (!m_settings.contains(legacySettingsKey(provider)))
+        return;
+    m_settings.remove(legacySettingsKey(provider));
+    m_settings.sync();
 }
 
 QCoro::Task<bool> InboxTokenStore::save(InboxTokens tokens, InboxProvider provider, QString userKey)
@@ -151,6 +158,12 @@ QCoro::Task<bool> InboxTokenStore::save(InboxTokens tokens, InboxProvider provid
     }
     const QString name = account(provider, userKey);
     if (tokens.accessToken.isEmpty()) {
+        // A disconnect also forgets what an older version left behind: otherwise the next
+        // load, finding nothing in the keyring (none running, or its deletion refused), moves
+        // that old token in again and the mailbox shows connected once more.
+        forgetLegacy(provider);
+        if (const std::optional<QString> oldAccount = legacyKeychainAccount(provider))
+            co_await m_keychain.remove(*oldAccount);
         const bool removed = co_await m_keychain.remove(name);
         co_return removed;
     }

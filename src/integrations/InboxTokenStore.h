@@ -31,8 +31,9 @@ public:
 
     /// The stored connection; an empty access token when there is none or nobody is signed in.
     QCoro::Task<InboxTokens> load(InboxProvider provider, QString userKey);
-    /// Stores @p tokens (trimmed), or removes the connection when the access token is blank.
-    /// Nothing is stored without a user. @return whether the keyring took it (false: kept in
+    /// Stores @p tokens (trimmed), or removes the connection when the access token is blank,
+    /// together with any token an older version kept for the provider. Nothing is stored or
+    /// removed without a user. @return whether the keyring took it (false: kept in
     /// memory for this run only, or no user).
     QCoro::Task<bool> save(InboxTokens tokens, InboxProvider provider, QString userKey);
 
@@ -47,6 +48,8 @@ public:
 
 private:
     QCoro::Task<InboxTokens> migrateLegacy(InboxProvider provider, QString userKey);
+    /// Removes the token an older version kept in the settings file for @p provider.
+    void forgetLegacy(InboxProvider provider);
 
     KeychainService &m_keychain;
     QSettings &m_settings;

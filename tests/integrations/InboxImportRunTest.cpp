@@ -186,4 +186,39 @@ TEST(InboxTokenStore, KeyringOnlyPerUserAndOldCopiesMovedOutOfTheSettings)
     awaitTask(store.save({}, InboxProvider::outlook, bo));
 }
 
+// Run by CTest a second time with the session bus pointing nowhere (see tests/CMakeLists.txt).
+TEST(InboxTokensWithoutKeyring, AConfirmedDisconnectOfAnOldTokenStaysDisconnected)
+{
+    if (!noKeyring())
+        GTEST_SKIP() << "needs a process without a keyring";
+    QTemporaryDir dir;
+    const QString settingsPath = dir.filePath(QStringLiteral("velq.ini"));
+    const QString oldKey = QStringLiteral("velq.inbox.token.gmail");
+    KeychainService keychain(uniqueService());
+    const QString ada = QStringLiteral("user_ada");
+    {
+        QSettings settings(settingsPath, QSettings::IniFormat);
+        settings.setValue(oldKey, QStringLiteral("gm-CANARY-old"));
+        settings.setValue(QStringLiteral("AppLanguage"), QStringLiteral("ru"));
+        settings.sync();
+        InboxTokenStore store(keychain, settings);
+        // No keyring can take the old token: it still connects, and stays where it was.
+        EXPECT_EQ(awaitTask(store.load(InboxProvider::gmail, ada)).accessToken, QStringLiteral("gm-CANARY-old"));
+        EXPECT_TRUE(settings.contains(oldKey)) << "nothing is lost while no keyring holds it";
+
+        awaitTask(store.save({}, InboxProvider::gmail, ada));
+        EXPECT_EQ(awaitTask(store.load(InboxProvider::gmail, ada)).accessToken, QString()) << "the sheet's next load";
+        EXPECT_FALSE(settings.contains(oldKey));
+        EXPECT_EQ(settings.value(QStringLiteral("AppLanguage")).toString(), QStringLiteral("ru"));
+    }
+    // The next launch finds no connection either.
+    KeychainService::forgetMemoryCopies();
+    QSettings settings(settingsPath, QSettings::IniFormat);
+    InboxTokenStore store(keychain, settings);
+    EXPECT_EQ(awaitTask(store.load(InboxProvider::gmail, ada)).accessToken, QString());
+    QFile file(settingsPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("CANARY"));
+}
+
 } // namespace InboxImportRunTestFile
