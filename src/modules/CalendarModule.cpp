@@ -177,6 +177,9 @@ void setFields(ICalComponent *event, const VelqCalendarEventFields &fields, ICal
     GRef<ICalTime> end(timeIn(fields.endUtc, zone));
     setTimeProperty(event, I_CAL_DTSTART_PROPERTY, start.get(), zone);
     setTimeProperty(event, I_CAL_DTEND_PROPERTY, end.get(), zone);
+    // A saved interview takes place: an event cancelled before (the interview was called off,
+    // then rescheduled) is confirmed again, and busy again.
+    i_cal_component_set_status(event, I_CAL_STATUS_CONFIRMED);
     GRef<ICalTime> now(i_cal_time_new_current_with_zone(i_cal_timezone_get_utc_timezone()));
     i_cal_component_set_dtstamp(event, now.get());
 }

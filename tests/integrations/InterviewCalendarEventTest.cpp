@@ -4,7 +4,7 @@
 // (a private one per run, tests/integrations/private_calendar.sh): what is written, read back
 // from the calendar's file by an independent iCalendar reader; one event per interview across
 // saves; a removed event made anew; the consent and duration checks; the zone the times carry;
-// the cancelled mark.
+// the cancelled mark, and the confirmation a later save gives back.
 #include "AwaitTask.h"
 #include "TestCalendar.h"
 #include "model/StoreFixture.h"
@@ -94,6 +94,7 @@ TEST_F(InterviewCalendarEvent, FirstSaveCreatesTheEventAndASecondMovesThatSameEv
               QStringLiteral("Scheduled via VELQ AI.\nCandidate:   Ada Lovelace  \nCandidate email: ada@example.com\n"
                              "Role: Staff Engineer\nOrganization: Acme"));
     EXPECT_EQ(event.value(QStringLiteral("location")).toString(), QStringLiteral("Staff Engineer session"));
+    EXPECT_EQ(event.value(QStringLiteral("status")).toString(), QStringLiteral("CONFIRMED"));
     const QJsonObject dtstart = event.value(QStringLiteral("dtstart")).toObject();
     const QJsonObject dtend = event.value(QStringLiteral("dtend")).toObject();
     EXPECT_EQ(dtstart.value(QStringLiteral("tzid")).toString(), QStringLiteral("Europe/Berlin"));
@@ -226,7 +227,7 @@ TEST_F(InterviewCalendarEvent, TimesCarryTheZoneByItsNameAndUtcForAZoneWithoutOn
     EXPECT_TRUE(start.value(QStringLiteral("tzid")).isNull());
 }
 
-TEST_F(InterviewCalendarEvent, ACancelledInterviewKeepsItsEventMarkedCancelledAndNoLongerBusy)
+TEST_F(InterviewCalendarEvent, ACancelledEventIsNoLongerBusyUntilALaterSaveConfirmsIt)
 {
     CalendarAccess access(store);
     Interview *interview = newInterview();
@@ -242,6 +243,17 @@ TEST_F(InterviewCalendarEvent, ACancelledInterviewKeepsItsEventMarkedCancelledAn
     EXPECT_EQ(TestCalendar::eventInFile(uid).value(QStringLiteral("status")).toString(), QStringLiteral("CANCELLED"));
     busy = awaitTask(access.fetchCalendarBusyIntervals(start, start.addSecs(3600)));
     EXPECT_TRUE(busy.isEmpty());
+
+    // Rescheduled after all: the same event takes place again, confirmed and busy.
+    const QDateTime later = start.addDays(1);
+    EXPECT_TRUE(upsert(interview, later));
+    EXPECT_EQ(interview->calendarEventIdentifier(), uid);
+    EXPECT_EQ(TestCalendar::eventInFile(uid).value(QStringLiteral("status")).toString(), QStringLiteral("CONFIRMED"));
+    busy = awaitTask(access.fetchCalendarBusyIntervals(later, later.addSecs(3600)));
+    EXPECT_EQ(busy.size(), 1);
+    upsert(interview, later.addSecs(1800));
+    EXPECT_EQ(TestCalendar::eventInFile(uid).value(QStringLiteral("status")).toString(), QStringLiteral("CONFIRMED"))
+        << "and stays so on every later save";
 
     // No event, or one the calendar no longer holds: nothing to mark.
     Interview *none = newInterview();

@@ -52,8 +52,9 @@ struct VelqCalendarApi
     int version; ///< VELQ_CALENDAR_API_VERSION
 
     /// Writes @p fields: updates the event of that UID (this occurrence) in whichever enabled
-    /// calendar holds it, else creates a new event in the default calendar. *uid receives the
-    /// saved event's UID, *updated 1 when an existing event was updated.
+    /// calendar holds it, else creates a new event in the default calendar; either way the
+    /// event is STATUS:CONFIRMED. *uid receives the saved event's UID, *updated 1 when an
+    /// existing event was updated.
     int (*upsertEvent)(const struct VelqCalendarEventFields *fields, char **uid, int *updated, char **error);
 
     /// Marks the event of @p uid (in whichever enabled calendar holds it) STATUS:CANCELLED.
