@@ -5,6 +5,19 @@
 
 namespace MailDraft {
 
+namespace {
+
+/// "mailto:" + @p address, the address taken as text (never as an escape of its own).
+QUrl linkTo(const QString &address)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(address, QUrl::DecodedMode);
+    return url;
+}
+
+} // namespace
+
 bool isSingleAddress(const QString &address)
 {
     // Two "@" name no single mailbox; some mail programs take the text after the second as
@@ -25,17 +38,16 @@ bool isSingleAddress(const QString &address)
             || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             return false;
     }
-    return true;
+    // What no link can carry ("//a@b.io" reads as a host part the link does not have) is no
+    // address either: the check and the link agree.
+    return linkTo(address).isValid();
 }
 
 std::optional<QUrl> mailtoUrl(const QString &address, const QString &subject, const QString &body)
 {
     if (!isSingleAddress(address))
         return std::nullopt;
-    QUrl url;
-    url.setScheme(QStringLiteral("mailto"));
-    // Decoded: whatever the address holds is taken as text, never as an escape of its own.
-    url.setPath(address, QUrl::DecodedMode);
+    QUrl url = linkTo(address);
     // The values go in already encoded, so that the query's own delimiters and "+" (which
     // some mail programs read as a blank) never stand bare in them.
     QUrlQuery query;

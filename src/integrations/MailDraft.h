@@ -12,7 +12,9 @@ namespace MailDraft {
 
 /// @brief Whether @p address can stand alone as the link's one recipient: not empty, at most
 /// one "@", and without line breaks, "?", "&", ",", ";", "%", white space or control
-/// characters, any of which would let the text add recipients or headers to the draft.
+/// characters, any of which would let the text add recipients or headers to the draft; and
+/// a link can be made of it (not one beginning with "//"). mailtoUrl() gives a link exactly
+/// for the addresses this accepts.
 [[nodiscard]] bool isSingleAddress(const QString &address);
 
 /// @brief "mailto:" + @p address + "?subject=…&body=…", every character of subject and body

@@ -213,6 +213,45 @@ TEST_P(CommunicationScreens, ComposerShowsWhyADraftFailedAndEscapeCloses)
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
+TEST_P(CommunicationScreens, ComposerSaysWhyAnAddressCannotTakeTheDraftAndStaysOpen)
+{
+    const QString language = GetParam();
+    const bool ru = language == QLatin1String("ru");
+    InterfaceLanguage scope(language);
+    PrivateMailHandler desktop(config);
+    desktop.registerHandler();
+    auto model = composer();
+    QSignalSpy dismissed(model.get(), &EmailComposerViewModel::dismissRequested);
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(stage(smoke, kComposerUrl, model.get()), nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ScreenDriver screen(smoke);
+    screen.settle();
+
+    ASSERT_TRUE(screen.click(QStringLiteral("recipientSearch")));
+    typeText(screen, QStringLiteral("//ann@example.com"));
+    ASSERT_EQ(model->recipientEmail(), QStringLiteral("//ann@example.com"));
+    ASSERT_TRUE(screen.click(QStringLiteral("subjectField")));
+    typeText(screen, QStringLiteral("Coffee chat"));
+    ASSERT_EQ(model->subject(), QStringLiteral("Coffee chat"));
+    ASSERT_TRUE(screen.item(QStringLiteral("openInMailButton"))->isEnabled());
+
+    ASSERT_TRUE(screen.click(QStringLiteral("openInMailButton")));
+    ASSERT_TRUE(waitUntil([&] { return screen.shows(QStringLiteral("composerError")); }));
+    EXPECT_TRUE(model->errorText().startsWith(ru ? QString::fromUtf8("Укажите один адрес e-mail")
+                                                 : QStringLiteral("Enter one e-mail address")))
+        << qPrintable(model->errorText());
+    QAccessibleInterface *error = QAccessible::queryAccessibleInterface(screen.item(QStringLiteral("composerError")));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text(QAccessible::Name), model->errorText());
+    EXPECT_FALSE(model->isSending());
+    EXPECT_FALSE(screen.shows(QStringLiteral("mailFallbackAlert")));
+    screen.shoot(QStringLiteral("compose-address-refused"), language);
+    EXPECT_EQ(dismissed.count(), 0) << "the sheet stays, with the draft";
+    EXPECT_EQ(model->subject(), QStringLiteral("Coffee chat"));
+    EXPECT_TRUE(desktop.recordedArguments().isEmpty());
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
 TEST_P(CommunicationScreens, HandoffShowsTheBriefAndHandsTheCandidateToAPickedTeammate)
 {
     const QString language = GetParam();

@@ -275,6 +275,7 @@ TEST_F(Fixture, AnAddressThatWouldAddRecipientsOrHeadersIsRefusedAndNothingOpens
         "ann@example.com&cc=x@y.z",             "ann@example.com\r\nBcc: boss@example.org",
         "ann@example.com\nbcc=boss@example.org", "ann@example.com\rbcc", "ann@example.com boss@example.org",
         "ann @example.com",                    "ann@example.com\tboss@example.org", "ann@example.com%0Abcc",
+        "//ann@example.com", // no link can carry it
     };
     // Typed into the search field, and stored as a candidate's own address (an imported e-mail).
     for (const bool typed : {true, false}) {
@@ -299,6 +300,27 @@ TEST_F(Fixture, AnAddressThatWouldAddRecipientsOrHeadersIsRefusedAndNothingOpens
         }
     }
     linger();
+    EXPECT_TRUE(desktop.recordedArguments().isEmpty());
+
+    // Nor does a reschedule to such an address move the interview: nothing goes out to tell of it.
+    Candidate *ann = candidate(QStringLiteral("Ann Lee"), QStringLiteral("//ann@example.com"));
+    Interview *pending = newInterview();
+    pending->setCandidate(ann);
+    pending->setStatus(InterviewStatus::Pending);
+    auto model = composer(ann);
+    QSignalSpy dismissed(model.get(), &EmailComposerViewModel::dismissRequested);
+    model->chooseIntent(QStringLiteral("reschedule")); // no key: the run fails at once
+    ASSERT_TRUE(waitUntil([&] { return !model->isGenerating(); }));
+    model->setRescheduleDate(QDateTime(QDate(2026, 2, 3), QTime(15, 0)));
+    model->setSubject(QStringLiteral("New time"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+    model->openInMail();
+    EXPECT_TRUE(model->errorText().startsWith(QStringLiteral("Enter one e-mail address")));
+    linger();
+    EXPECT_EQ(dismissed.count(), 0);
+    EXPECT_EQ(pending->scheduledAt(), std::nullopt);
+    EXPECT_FALSE(model->showMailFallbackAlert());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("something else"));
     EXPECT_TRUE(desktop.recordedArguments().isEmpty());
 }
 

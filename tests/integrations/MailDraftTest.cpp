@@ -54,14 +54,18 @@ TEST(MailDraft, RecipientsThatWouldAddRecipientsOrHeadersAreRefused)
         "ann@example.com\u2028",
         "ann@exa\u200Bmple.com",
         "ann@example.com@boss.example.org",
+        "//ann@example.com", // a link would read "ann@example.com" as a host of its own: none can be made
     };
     for (const char *address : refused) {
         const QString text = QString::fromUtf8(address);
         EXPECT_FALSE(MailDraft::isSingleAddress(text)) << address;
         EXPECT_FALSE(MailDraft::mailtoUrl(text, QStringLiteral("s"), QStringLiteral("b")).has_value()) << address;
     }
-    for (const char *address : {"ann@example.com", "o'brien+x@example.co.uk", "андрей@пример.рф"})
+    for (const char *address : {"ann@example.com", "o'brien+x@example.co.uk", "андрей@пример.рф", "/ann@example.com"}) {
         EXPECT_TRUE(MailDraft::isSingleAddress(QString::fromUtf8(address))) << address;
+        EXPECT_TRUE(MailDraft::mailtoUrl(QString::fromUtf8(address), QStringLiteral("s"), QStringLiteral("b")).has_value())
+            << address << " an accepted address always makes a link";
+    }
 }
 
 TEST(MailDraft, ClipboardTextIsTheSubjectLineABlankLineAndTheBody)

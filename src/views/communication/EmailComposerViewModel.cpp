@@ -548,14 +548,20 @@ void EmailComposerViewModel::generateForSelectedIntent()
 
 // --- sending ------------------------------------------------------------------------------------
 
+QString EmailComposerViewModel::addressRefusal()
+{
+    return localizeText(QStringLiteral("Enter one e-mail address, such as name@example.com. It cannot begin with // or "
+                                       "hold line breaks, spaces or the characters ? & , ; %."),
+                        QStringLiteral("Укажите один адрес e-mail, например name@example.com. Он не может начинаться с // "
+                                       "или содержать переносы строк, пробелы и символы ? & , ; %."));
+}
+
 void EmailComposerViewModel::openInMail()
 {
     if (!canOpenInMail())
         return;
     if (!MailDraft::isSingleAddress(recipientEmail())) {
-        setErrorText(localizeText(
-            QStringLiteral("Enter one e-mail address: line breaks, spaces and the characters ? & , ; % cannot be part of it."),
-            QStringLiteral("Укажите один адрес e-mail: переносы строк, пробелы и символы ? & , ; % в нём недопустимы.")));
+        setErrorText(addressRefusal());
         return;
     }
     setErrorText({});
@@ -575,6 +581,13 @@ QCoro::Task<void> EmailComposerViewModel::send(QPointer<EmailComposerViewModel> 
     const QString body = self->m_emailBody;
     const QDateTime newDate = self->m_rescheduleDate;
     const Clock &clock = services.clock ? *services.clock : Clock::system();
+    // The link first: a draft that cannot go out moves no interview, and the sheet says why.
+    const std::optional<QUrl> url = MailDraft::mailtoUrl(address, subject, body);
+    if (!url) {
+        self->setErrorText(addressRefusal());
+        self->setSending(false);
+        co_return;
+    }
 
     // A reschedule moves the candidate's latest interview, but only one that has not begun:
     // an interview under way or over keeps the date it was held on.
@@ -607,15 +620,14 @@ QCoro::Task<void> EmailComposerViewModel::send(QPointer<EmailComposerViewModel> 
         }
     }
 
-    const std::optional<QUrl> url = MailDraft::mailtoUrl(address, subject, body);
     bool opened = false;
     // Without the desktop's mail application (none installed), the clipboard takes the draft.
-    if (url && services.mail)
+    if (services.mail)
         opened = co_await services.mail->open(*url);
     if (!self)
         co_return;
     self->setSending(false);
-    if (url && !opened) {
+    if (!opened) {
         if (QClipboard *clipboard = QGuiApplication::clipboard()) {
             clipboard->clear();
             clipboard->setText(MailDraft::clipboardText(subject, body));

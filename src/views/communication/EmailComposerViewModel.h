@@ -225,6 +225,8 @@ private:
     };
     static QCoro::Task<void> runGeneration(QPointer<EmailComposerViewModel> self, Run run, Services services);
     static QCoro::Task<void> send(QPointer<EmailComposerViewModel> self, Services services);
+    /// Why the recipient cannot take the draft, in the interface language.
+    [[nodiscard]] static QString addressRefusal();
     [[nodiscard]] bool isCurrent(quint64 generation) const { return generation == m_generation; }
     void searchTextChanged();
     void refreshResults();
