@@ -459,6 +459,54 @@ TEST_F(AddCandidateSheetTest, TheFillTypesCharacterByCharacterAndSkipsFilledFiel
     EXPECT_TRUE(vm.portfolio().isEmpty());
 }
 
+TEST_F(AddCandidateSheetTest, ASaveDuringTheFillStoresEveryValueWhole)
+{
+    JobPosting *backend = role(QStringLiteral("Backend Engineer"));
+    const QString resume = QStringLiteral("Grace Hopper\ngrace.hopper@navy.mil\n+1 555 123 4567\n"
+                                          "linkedin.com/in/grace\ngithub.com/grace/cobol");
+    const struct
+    {
+        const char *when;
+        std::chrono::milliseconds since; ///< after the fill started
+        const char *nameShown;
+        const char *emailShown;
+    } cases[] = {
+        {"BeforeTheFieldsOpen", 0ms, "", ""},
+        {"MidName", 850ms, "Grace H", ""},
+        {"MidEmail", 1300ms, "Grace Hopper", "grace."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.when);
+        AddCandidateSheet &vm = openSheet(backend);
+        vm.setPhone(QStringLiteral("+44 20 7946 0958")); // typed by the user: never replaced
+        QSignalSpy scored(&vm, &AddCandidateSheet::scoringFinished);
+        dropAndAnalyse(vm, writeResume(resume));
+        ASSERT_TRUE(waitUntil([&] { return scored.count() == 1; })) << "the button waits for the score";
+        time.advance(c.since);
+        ASSERT_TRUE(waitUntil([&] {
+            return vm.candidateName() == QString::fromUtf8(c.nameShown) && vm.email() == QString::fromUtf8(c.emailShown);
+        })) << qPrintable(vm.candidateName()) << " / " << qPrintable(vm.email());
+        ASSERT_TRUE(vm.isFilling());
+        ASSERT_TRUE(vm.canSave());
+
+        vm.saveCandidate();
+        const QList<Candidate *> stored = context().fetch<Candidate>();
+        ASSERT_EQ(stored.size(), 1);
+        Candidate *grace = stored.first();
+        EXPECT_EQ(grace->name(), QStringLiteral("Grace Hopper"));
+        EXPECT_EQ(grace->email(), QStringLiteral("grace.hopper@navy.mil"));
+        EXPECT_EQ(grace->phone(), QStringLiteral("+44 20 7946 0958"));
+        EXPECT_EQ(grace->linkedInURL(), QStringLiteral("linkedin.com/in/grace"));
+        EXPECT_EQ(grace->portfolioURL(), QStringLiteral("github.com/grace"));
+
+        // The fill is over: nothing more is typed into the closed sheet's fields.
+        time.advance(5s);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vm.email(), QStringLiteral("grace.hopper@navy.mil"));
+        context().deleteRecord(grace);
+    }
+}
+
 TEST_F(AddCandidateSheetTest, AFillWithNothingToTypeTakesOneAndAHalfSeconds)
 {
     summaryAnswer = [](const QString &) { return FakeOpenAI::chatReply(AddCandidateTest::summaryReply(QString())); };

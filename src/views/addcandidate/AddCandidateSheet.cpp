@@ -672,6 +672,7 @@ void AddCandidateSheet::startFieldFill(const QString &name, const QString &text)
     cancelFill();
     m_fillToken = CancelToken();
     m_isFilling = true;
+    m_fillProgress = FillProgress{name, text};
     runFill(QPointer<AddCandidateSheet>(this), name, text, ++m_fillRun, m_settings.fillSleeper, m_fillTiming,
             m_fillToken);
 }
@@ -679,6 +680,27 @@ void AddCandidateSheet::startFieldFill(const QString &name, const QString &text)
 void AddCandidateSheet::cancelFill()
 {
     m_fillToken.cancel();
+    m_fillProgress.reset();
+}
+
+void AddCandidateSheet::finishFill()
+{
+    if (!m_fillProgress)
+        return;
+    const FillProgress progress = *m_fillProgress;
+    cancelFill();
+    // What the typing would still have put in goes in at once, by the typing's own rules.
+    const auto &steps = fillSteps();
+    for (int i = progress.field; i < int(steps.size()); ++i) {
+        QString *field = fillField(i);
+        if (i == progress.field && progress.typing) {
+            field->append(progress.typing->mid(progress.typed));
+        } else if (field->isEmpty()) {
+            if (const std::optional<QString> value = steps[i].value(progress.name, progress.text))
+                *field = *value;
+        }
+    }
+    Q_EMIT formChanged();
 }
 
 QString *AddCandidateSheet::fillField(int index)
@@ -701,6 +723,10 @@ QCoro::Task<void> AddCandidateSheet::runFill(QPointer<AddCandidateSheet> self, Q
                                              quint64 fill, Sleeper *sleeper, FillTiming timing, CancelToken token)
 {
     auto alive = [&] { return self && !token.isCancelled(); };
+    // Where this fill stands, while it is the sheet's current one.
+    auto progress = [&]() -> FillProgress * {
+        return self && self->m_fillRun == fill && self->m_fillProgress ? &*self->m_fillProgress : nullptr;
+    };
     auto finish = [&] {
         if (self && self->m_fillRun == fill) {
             self->m_isFilling = false;
@@ -720,8 +746,12 @@ QCoro::Task<void> AddCandidateSheet::runFill(QPointer<AddCandidateSheet> self, Q
             finish();
             co_return;
         }
+        if (FillProgress *at = progress())
+            *at = FillProgress{name, text, i};
         const std::optional<QString> value = self->fillField(i)->isEmpty() ? steps[i].value(name, text) : std::nullopt;
         if (value) {
+            if (FillProgress *at = progress())
+                at->typing = value;
             const QList<qsizetype> ends = Graphemes::clusterEnds(*value);
             qsizetype start = 0;
             for (qsizetype end : ends) {
@@ -731,6 +761,8 @@ QCoro::Task<void> AddCandidateSheet::runFill(QPointer<AddCandidateSheet> self, Q
                 }
                 self->fillField(i)->append(value->mid(start, end - start));
                 start = end;
+                if (FillProgress *at = progress())
+                    at->typed = end;
                 Q_EMIT self->formChanged();
                 co_await pause(sleeper, steps[i].step, token);
             }
@@ -738,6 +770,8 @@ QCoro::Task<void> AddCandidateSheet::runFill(QPointer<AddCandidateSheet> self, Q
         if (i + 1 < int(steps.size()))
             co_await pause(sleeper, timing.fieldPause, token);
     }
+    if (FillProgress *at = progress())
+        at->field = int(steps.size()); // nothing left to type
     finish();
 }
 
@@ -909,6 +943,8 @@ void AddCandidateSheet::saveCandidate()
 {
     if (!canSave() || isBusy() || !m_context)
         return;
+    // A save during the type-on fill takes the whole of every value, not what has shown so far.
+    finishFill();
     if (m_existing)
         linkExisting();
     else
@@ -986,6 +1022,6 @@ void AddCandidateSheet::createCandidate()
 void AddCandidateSheet::cancelWork()
 {
     m_processingToken.cancel();
-    m_fillToken.cancel();
+    cancelFill();
     m_scoringToken.cancel();
 }

@@ -332,7 +332,10 @@ private:
     void scoreSelectedPostingIfNeeded();
     void dropStaleMatch();
     void startFieldFill(const QString &name, const QString &text);
+    /// Stops the fill where it is: what it typed stays, the rest is never typed.
     void cancelFill();
+    /// Ends the fill at once with every value it would have typed.
+    void finishFill();
     void setIsExtracting(bool on);
     void setIsScoring(bool on);
     void setError(const QString &text);
@@ -376,9 +379,20 @@ private:
     CancelToken m_scoringToken;
     quint64 m_scoring = 0;
     std::optional<ScoreKey> m_scoringKey;
+    /// Where the current type-on fill stands: its inputs, the field it is at and, once it
+    /// types there, the value and how much of it is in.
+    struct FillProgress
+    {
+        QString name;
+        QString text;
+        int field = 0;
+        std::optional<QString> typing;
+        qsizetype typed = 0;
+    };
     CancelToken m_fillToken;
     quint64 m_fillRun = 0;
     bool m_isFilling = false;
+    std::optional<FillProgress> m_fillProgress;
 
     QString m_profileURLInput;
     QString m_profileURLError;
