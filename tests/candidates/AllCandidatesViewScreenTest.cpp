@@ -11,6 +11,7 @@
 
 #include "AllCandidatesScreen.h"
 #include "AwaitTask.h"
+#include "CandidateComparisonModel.h"
 #include "DeleteConfirmations.h"
 #include "FakeHttpServer.h"
 #include "FakeOpenAI.h"
@@ -318,6 +319,64 @@ TEST_P(CandidateListScreen, FilteredSortedSearchedAndActedOnByMouseAndKeys)
     EXPECT_EQ(list->rowOf(doomedId), -1);
     EXPECT_EQ(screen.text(QStringLiteral("candidateCount")), QStringLiteral("4"));
 
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+TEST_P(CandidateListScreen, ComparingWhenTheNewestChosenHasNoRoleOpensTheComparisonEmptyAndSaysWhy)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    seedWorkspace();
+    finishOnboarding();
+    // The candidate in the workspace through an interview only, added last.
+    Candidate *loose = nullptr;
+    for (Candidate *c : context().fetch<Candidate>()) {
+        if (c->name() == QStringLiteral("Edsger Dijkstra"))
+            loose = c;
+    }
+    ASSERT_NE(loose, nullptr);
+    ASSERT_EQ(loose->jobPosting(), nullptr);
+    loose->setAddedAt(time.now());
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    smoke.window()->resize(1280, 900);
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }));
+    DashboardViewModel *d = shell->dashboard();
+    ASSERT_NE(d, nullptr);
+    screen.settle();
+    screen.key(Qt::Key_3, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return screen.shows(QStringLiteral("allCandidatesView")); }));
+    auto *model = screen.window()->findChild<AllCandidatesScreen *>(QStringLiteral("allCandidatesScreen"));
+    ASSERT_NE(model, nullptr);
+    CandidateListModel *list = model->list();
+    ASSERT_TRUE(cardsSettled(screen));
+    ASSERT_EQ(list->candidateAt(0), loose) << "newest first";
+
+    for (const QString &card : {QStringLiteral("candidateCard0"), QStringLiteral("candidateCard1")}) {
+        rightClick(screen, card);
+        ASSERT_TRUE(waitUntil([&] { return screen.openPopup(QStringLiteral("rowMenu")) != nullptr; }));
+        ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuCompare")));
+    }
+    ASSERT_EQ(list->selectionCount(), 2);
+    ASSERT_TRUE(waitUntil([&] { return screen.shows(QStringLiteral("compareButton")); }));
+    ASSERT_TRUE(screen.click(QStringLiteral("compareButton")));
+    ASSERT_TRUE(waitUntil([&] { return screen.shows(QStringLiteral("comparisonWithoutRole")); }));
+    EXPECT_EQ(d->sheets()->sheet(), DashboardSheets::Sheet::CandidateComparison);
+    ASSERT_NE(d->sheets()->comparisonSheet(), nullptr);
+    EXPECT_EQ(d->sheets()->comparisonSheet()->count(), 0) << "no role: nothing lined up against one";
+    EXPECT_EQ(screen.text(QStringLiteral("comparisonWithoutRole")),
+              pick(language, "Nothing to compare against: the candidate added most recently has no role.",
+                   "Не с чем сравнивать: у последнего добавленного кандидата нет роли."));
+    screen.settle();
+    screen.shoot(QStringLiteral("candidate-compare-without-role"), language);
+
+    ASSERT_TRUE(screen.click(QStringLiteral("comparisonDoneButton")));
+    ASSERT_TRUE(waitUntil([&] { return d->sheets()->sheet() == DashboardSheets::Sheet::NoSheet; }));
+    EXPECT_EQ(list->selectionCount(), 2) << "the selection stays";
     const QStringList warnings = ShellTest::screenWarnings(smoke);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
 }

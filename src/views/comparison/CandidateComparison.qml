@@ -120,6 +120,25 @@ FocusScope {
         opacity: 0.08
     }
 
+    // No role to compare against: the sheet is empty, and says why.
+    Text {
+        objectName: "comparisonWithoutRole"
+        visible: !root.viewModel.hasRole
+        anchors.top: divider.bottom
+        anchors.topMargin: 40
+        x: 40
+        width: parent.width - 80
+        horizontalAlignment: Text.AlignHCenter
+        text: Texts.pick("Nothing to compare against: the candidate added most recently has no role.",
+                         "Не с чем сравнивать: у последнего добавленного кандидата нет роли.")
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Theme.body
+        color: Theme.secondary
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
     Flickable {
         id: strip
         objectName: "comparisonStrip"

@@ -43,6 +43,8 @@ class CandidateComparisonModel : public QObject
     Q_PROPERTY(int sheetWidth READ sheetWidth NOTIFY widthChanged FINAL)
     /// The columns do not fit the sheet: the strip scrolls sideways.
     Q_PROPERTY(bool scrollsSideways READ scrollsSideways NOTIFY widthChanged FINAL)
+    /// There is a role to compare against (false: the sheet is empty and says why).
+    Q_PROPERTY(bool hasRole READ hasRole CONSTANT FINAL)
     /// The column of the top match, or -1.
     Q_PROPERTY(int topMatchColumn READ topMatchColumn NOTIFY columnsChanged FINAL)
     /// One row per compared candidate, keyed by its identifier: "key", "name", "role",
@@ -70,6 +72,7 @@ public:
     void setAvailableWidth(int width);
     [[nodiscard]] int sheetWidth() const;
     [[nodiscard]] bool scrollsSideways() const { return sheetWidth() < naturalWidth(); }
+    [[nodiscard]] bool hasRole() const { return m_jobPosting != nullptr; }
     [[nodiscard]] int topMatchColumn() const { return m_topMatch; }
     [[nodiscard]] KeyedRowsModel *columns() const { return m_columns; }
     [[nodiscard]] const ComparisonMatrix &matrix() const { return m_matrix; }

@@ -286,10 +286,13 @@ void DashboardSheets::compareCandidates(const QString &postingId, const QStringL
     }
     if (!posting && !candidates.isEmpty())
         posting = candidates.constFirst()->jobPosting();
-    if (!posting)
+    if (!posting && candidates.isEmpty())
         return;
+    // When the first candidate has no role to compare against, the comparison still opens,
+    // empty, and says why: a press that shows nothing looks broken.
     m_comparisonPosting = posting;
-    m_comparedCandidates = candidates;
+    m_comparisonWithoutRole = !posting;
+    m_comparedCandidates = posting ? candidates : QList<QPointer<Candidate>>();
     m_showComparison = true;
     // A comparison asked for again starts afresh.
     m_shown = Sheet::NoSheet;
@@ -429,7 +432,7 @@ void DashboardSheets::update()
     } else if (m_showAddCandidate) {
         next = Sheet::AddCandidate;
         record = m_addCandidateRole;
-    } else if (m_showComparison && m_comparisonPosting) {
+    } else if (m_showComparison && (m_comparisonPosting || m_comparisonWithoutRole)) {
         next = Sheet::CandidateComparison;
         record = m_comparisonPosting;
     } else if (m_candidateToShow && !m_candidateToShow->isDeleted()) {
@@ -636,6 +639,7 @@ void DashboardSheets::close()
         break;
     case Sheet::CandidateComparison:
         m_showComparison = false;
+        m_comparisonWithoutRole = false;
         m_comparedCandidates.clear();
         break;
     case Sheet::CandidateDetail: m_candidateToShow = nullptr; break;

@@ -114,7 +114,9 @@ public:
     void setCandidateToShow(Candidate *candidate);
     [[nodiscard]] Candidate *candidateToShow() const { return m_candidateToShow; }
     /// Opens the comparison of the workspace's candidates @p candidateIds against its role
-    /// @p postingId; ids that name none are left out. Shown over an open detail sheet.
+    /// @p postingId; ids that name none are left out. Without @p postingId, against the first
+    /// candidate's role; when that candidate has none, the comparison opens empty. Shown over an
+    /// open detail sheet.
     Q_INVOKABLE void compareCandidates(const QString &postingId, const QStringList &candidateIds);
     /// Opens the prep guide of the workspace's candidate @p id for its current role (none
     /// for a candidate without a role); shown over an open detail sheet.
@@ -181,6 +183,8 @@ private:
     QPointer<JobPosting> m_comparisonPosting;
     QList<QPointer<Candidate>> m_comparedCandidates;
     bool m_showComparison = false;
+    /// The comparison asked for has no role to compare against: it shows empty.
+    bool m_comparisonWithoutRole = false;
     QPointer<Interview> m_interviewToReschedule;
 
     Sheet m_shown = Sheet::NoSheet;
