@@ -10,6 +10,7 @@
 #include <QCoroFuture>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFuture>
 #include <QPromise>
 
@@ -215,7 +216,16 @@ QString extractText(const QString &path, const ResumeLimits &limits)
     const QByteArray data = readRegularFile(path, limits);
     if (data.size() > limits.maxFileBytes)
         throw fileTooLarge(limits);
-    return extractTextFromData(data, limits);
+    try {
+        return extractTextFromData(data, limits);
+    } catch (const CVExtractionError &error) {
+        // A file named as a résumé type whose content is none of them is damaged, not of a
+        // type we do not take: telling the user to upload a PDF when they just did helps no one.
+        if (error.kind() == CVExtractionError::Kind::unsupportedFormat
+            && supportedFilePatterns().contains(QStringLiteral("*.") + QFileInfo(path).suffix().toLower()))
+            throw CVExtractionError::noText();
+        throw;
+    }
 }
 
 namespace {

@@ -12,7 +12,8 @@
 /// @brief Turns a résumé file into plain text.
 ///
 /// Accepted types: PDF, DOCX, ODT, RTF, DOC (Word 97 to 2003) and plain text. The type comes
-/// from the file's content; its name plays no part, so a PDF named ".docx" is read as a PDF.
+/// from the file's content; its name plays no part in the reading, so a PDF named ".docx"
+/// is read as a PDF.
 /// Every reader keeps within ResumeLimits and never writes what an archive names to disk.
 ///
 /// The text of every reader ends with the same clean-up: no-break spaces become ordinary
@@ -20,8 +21,9 @@
 /// empty result is CVExtractionError::noText.
 ///
 /// Failures are CVExtractionError: unsupportedFormat, noText (also for a PDF whose password
-/// is not known), tooLarge (a limit was passed), unreadable (damaged file, unreadable
-/// file, missing DOC converter).
+/// is not known, and for a file named as an accepted type whose content is none of them),
+/// tooLarge (a limit was passed), unreadable (damaged file, unreadable file, missing DOC
+/// converter).
 namespace CVExtraction {
 
 /// @brief Reads the résumé at @p path, a regular file (a pipe, device or folder is refused

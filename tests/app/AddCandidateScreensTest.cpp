@@ -156,6 +156,26 @@ TEST_P(AddCandidateScreens, DropAResumeWatchItAnalysedScoredAndTypedInThenAddThe
                    : QStringLiteral("PDF, DOCX, DOC, ODT, RTF, or text · or click to browse"));
     shoot(QStringLiteral("add-candidate-fresh"));
 
+    // A PDF that a broken download left without its beginning: it cannot be read, and says so.
+    {
+        QFile source(fixture("resume-en.pdf"));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QString damaged = dir.filePath(QStringLiteral("damaged.pdf"));
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(source.readAll().mid(2048));
+        out.close();
+        QSignalSpy read(&vm, &AddCandidateSheet::processingFinished);
+        dropFile(damaged);
+        ASSERT_TRUE(waitUntil([&] { return read.count() == 1; }));
+        screen->settle();
+        ASSERT_TRUE(screen->shows(QStringLiteral("errorLine")));
+        EXPECT_EQ(screen->text(QStringLiteral("errorText")), ru() ? QStringLiteral("Не удалось извлечь текст из файла.")
+                                                                   : QStringLiteral("Could not extract text from the file."));
+        EXPECT_EQ(summaryRequests, 0) << "nothing was sent to the model";
+        shoot(QStringLiteral("add-candidate-damaged-pdf"));
+    }
+
     // A slow analysis: the busy row, the spinner in the button; then the time-out.
     dropFile(writeResume(QStringLiteral("Grace Hopper\ngrace@navy.mil\n+1 555 123 4567\ngithub.com/grace/cobol")));
     ASSERT_TRUE(waitUntil([&] { return vm.isExtracting() && summaryRequests == 1; }));

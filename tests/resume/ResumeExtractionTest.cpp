@@ -270,6 +270,50 @@ TEST(ResumeExtraction, EmptyOrUnknownContentIsRefused)
         EXPECT_EQ(failureOf(c.bytes), c.kind) << c.bytes.left(20).toHex().toStdString();
 }
 
+TEST(ResumeExtraction, AFileNamedAsAResumeTypeThatCannotBeReadSaysSoNotThatItsTypeIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Real files damaged as a broken download leaves them: their first part gone.
+    const QByteArray pdf = bytesOf(fixture(QStringLiteral("resume-en.pdf"))).mid(2048);
+    const QByteArray docx = bytesOf(fixture(QStringLiteral("resume-en.docx"))).mid(512);
+    const QByteArray notWord = ZipBuilder().add(QStringLiteral("photo.jpg"), "jpeg").build();
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        CVExtractionError::Kind kind;
+    } cases[] = {
+        {"resume.pdf", pdf, CVExtractionError::Kind::noText},
+        {"Resume.PDF", pdf, CVExtractionError::Kind::noText},
+        {"resume.docx", docx, CVExtractionError::Kind::noText},
+        {"resume.docx", notWord, CVExtractionError::Kind::noText},
+        {"resume.txt", pdf, CVExtractionError::Kind::noText},
+        // Not named as anything we read: the type is what is refused.
+        {"resume.bin", pdf, CVExtractionError::Kind::unsupportedFormat},
+        {"photo.zip", notWord, CVExtractionError::Kind::unsupportedFormat},
+        {"resume", docx, CVExtractionError::Kind::unsupportedFormat},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(failureOf(c.bytes), CVExtractionError::Kind::unsupportedFormat) << "the content alone shows no type";
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        try {
+            (void)CVExtraction::extractText(path);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const CVExtractionError &e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.name;
+            if (c.kind == CVExtractionError::Kind::noText) {
+                EXPECT_EQ(e.errorDescription(), QStringLiteral("Could not extract text from the file.")) << c.name;
+            }
+        }
+        QFile::remove(path);
+    }
+}
+
 TEST(ResumeExtraction, HostileFilesAreRefusedBeforeTheyCostMuch)
 {
     const QByteArray zeros(8 * 1024 * 1024, '\0');
