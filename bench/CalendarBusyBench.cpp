@@ -85,7 +85,7 @@ struct PrivateCalendar
     }
 };
 
-/// What fetchCalendarBusyIntervals does once the user's consent is checked (the bench leaves
+/// What fetchCalendarBusyTime does once the user's consent is checked (the bench leaves
 /// the user's own settings alone): the occurrences of the range, filtered, sorted and merged.
 QList<BusyInterval> fetch(CalendarStore &store)
 {

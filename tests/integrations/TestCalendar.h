@@ -28,6 +28,22 @@ void removeEvent(const QString &uid);
 /// Removes every event of the default calendar.
 void removeAll();
 
+/// Writes the default calendar's file @p ics (a whole VCALENDAR) before the calendar service
+/// first reads it: call it before anything reaches the service.
+void writeFileBeforeTheServiceStarts(const QByteArray &ics);
+
+/// One occurrence, seconds since 1970 (UTC).
+struct Occurrence
+{
+    qint64 start = 0;
+    qint64 end = 0;
+    friend bool operator==(const Occurrence &, const Occurrence &) = default;
+};
+/// The occurrences of the VEVENT @p vevent that overlap [@p from, @p to), in order, as the
+/// calendar service's client library expands a series (from its first occurrence on, with no
+/// limit), dates and times without a zone read in the zone @p zone.
+[[nodiscard]] QList<Occurrence> libraryOccurrences(const QString &vevent, qint64 from, qint64 to, const char *zone);
+
 /// The default calendar's file, read by python3-icalendar: {"events": [...], "zones": [...]};
 /// each event with uid, summary, description, location, status and dtstart/dtend as
 /// {text, tzid, utc}.
