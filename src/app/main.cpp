@@ -22,6 +22,7 @@
 #include "model/StoreError.h"
 #include "resume/CVExtraction.h"
 #include "sync/CloudSyncLedger.h"
+#include "platform/core/CoreDumps.h"
 #include "platform/core/EdsCalendarStore.h"
 #include "platform/core/IncomingUrlQueue.h"
 #include "platform/core/SingleInstance.h"
@@ -43,6 +44,9 @@
 
 int main(int argc, char *argv[])
 {
+    // A crash must not leave the keys and tokens this process holds in a core file.
+    CoreDumps::keepProcessOut();
+
     // One app per user. The first launch claims the instance for its whole life; a later
     // one (the desktop opening a velqai:// link) hands its link to the running app and
     // ends here, before anything opens the store.
