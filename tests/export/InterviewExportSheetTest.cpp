@@ -228,11 +228,11 @@ TEST_F(InterviewExportSheet, FailuresShowInTheSheetAndLeaveNoFile)
 {
     // A number with no JSON form.
     Interview *nan = bareInterview();
-    segment(nan, QStringLiteral("system"), 0, QStringLiteral("x"), 10, std::nan(""));
+    segment(nan, QStringLiteral("system"), 0, QStringLiteral("x"), std::nan(""), 0.5);
     auto model = sheet(nan);
     QSignalSpy dismissed(model.get(), &InterviewExportSheetModel::dismissRequested);
     save(*model, files.filePath(QStringLiteral("nan.json")));
-    EXPECT_TRUE(model->errorText().contains(QStringLiteral("segments[0].confidence"))) << qPrintable(model->errorText());
+    EXPECT_TRUE(model->errorText().contains(QStringLiteral("segments[0].endTime"))) << qPrintable(model->errorText());
     EXPECT_FALSE(QFileInfo::exists(files.filePath(QStringLiteral("nan.json"))));
     EXPECT_EQ(dismissed.count(), 0);
     // The same sheet exports as CSV afterwards; the error goes with the new attempt.
