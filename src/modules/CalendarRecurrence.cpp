@@ -106,7 +106,7 @@ Length lengthOf(icalcomponent *event, const icaltimetype &start, Read &read, boo
     icalproperty *endProperty = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY);
     if (endProperty) {
         icaltimetype end = icalproperty_get_dtend(endProperty);
-        tame = place(endProperty, end, read, nullptr);
+        tame = place(endProperty, end, read, nullptr) && tame;
         if (start.is_date && end.is_date) {
             const long long days = wallDays(end) - wallDays(start);
             // A DTEND on the day of DTSTART means that one day (as the calendar programs read it).

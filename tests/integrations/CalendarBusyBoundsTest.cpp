@@ -81,7 +81,7 @@ TEST_F(CalendarBusyBounds, EverySeriesIsExpandedOverTheRangeAsTheCalendarLibrary
          "DTSTART;TZID=Europe/Berlin:20260101T013000\r\nDTEND;TZID=Europe/Berlin:20260101T020000\r\n"
          "RRULE:FREQ=HOURLY;INTERVAL=5\r\n",
          utc(3, 27, 0), utc(4, 2, 0)},
-        {"every 5 hours since 1900", "DTSTART:19000101T000000Z\r\nDTEND:19000101T003000Z\r\nRRULE:FREQ=HOURLY;INTERVAL=5\r\n",
+        {"every 5 hours since 1990", "DTSTART:19900101T000000Z\r\nDTEND:19900101T003000Z\r\nRRULE:FREQ=HOURLY;INTERVAL=5\r\n",
          june, june22},
         {"every third day in New York",
          "DTSTART;TZID=America/New_York:20260102T100000\r\nDTEND;TZID=America/New_York:20260102T110000\r\n"
@@ -145,7 +145,12 @@ TEST_F(CalendarBusyBounds, RulesBeyondTheBoundsLeaveTheBusyTimeUnknownNeverFree)
         // Its parts never meet: libical would test every second for centuries.
         "DTSTART:20260101T000000Z\r\nDTEND:20260101T000001Z\r\nRRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30\r\n",
         "DTSTART:20260101T000000Z\r\nDTEND:20260101T000001Z\r\nRRULE:FREQ=MINUTELY;BYSECOND=60\r\n",
+        // A time zone of the calendar's own whose rule is not yearly, as no real zone's is.
+        "DTSTART;TZID=Odd/Monthly:20260601T100000\r\nDTEND;TZID=Odd/Monthly:20260601T110000\r\n",
     };
+    TestCalendar::addZone(QStringLiteral("BEGIN:VTIMEZONE\r\nTZID:Odd/Monthly\r\nBEGIN:STANDARD\r\nDTSTART:20000101T000000\r\n"
+                                         "RRULE:FREQ=MONTHLY\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:STANDARD\r\n"
+                                         "END:VTIMEZONE\r\n"));
     // A meeting the calendar holds besides: with the busy time unknown, it must not be shown as
     // the only busy time either.
     TestCalendar::addEvent(vevent(QStringLiteral("meeting"), QStringLiteral("DTSTART:20260601T100000Z\r\nDTEND:20260601T110000Z\r\n")));

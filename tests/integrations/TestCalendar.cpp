@@ -102,6 +102,25 @@ QString addEvent(const QString &vevent, const QString &calendarUid)
     return result;
 }
 
+void addZone(const QString &vtimezone)
+{
+    ECalClient *client = defaultCalendar();
+    ICalComponent *definition = i_cal_component_new_from_string(vtimezone.toUtf8().constData());
+    if (!client || !definition) {
+        ADD_FAILURE() << "no calendar, or not a VTIMEZONE: " << qPrintable(vtimezone);
+        return;
+    }
+    ICalTimezone *zone = i_cal_timezone_new();
+    i_cal_timezone_set_component(zone, definition);
+    GError *error = nullptr;
+    if (!e_cal_client_add_timezone_sync(client, zone, nullptr, &error)) {
+        ADD_FAILURE() << "the calendar refused the zone: " << (error ? error->message : "");
+        g_clear_error(&error);
+    }
+    g_object_unref(zone);
+    g_object_unref(definition);
+}
+
 bool holds(const QString &calendarUid, const QString &uid)
 {
     ECalClient *client = calendarOf(calendarUid);

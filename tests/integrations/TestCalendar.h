@@ -19,6 +19,8 @@ inline constexpr char kTeamCalendar[] = "velq-team";
 /// Stores the VEVENT @p vevent (iCalendar text) in the default calendar, or in the calendar of
 /// the source @p calendarUid. @return its UID.
 QString addEvent(const QString &vevent, const QString &calendarUid = {});
+/// Stores the VTIMEZONE @p vtimezone (iCalendar text) in the default calendar.
+void addZone(const QString &vtimezone);
 /// Whether the calendar of the source @p calendarUid holds an event @p uid.
 [[nodiscard]] bool holds(const QString &calendarUid, const QString &uid);
 /// Stores the VEVENT @p vevent, which has a RECURRENCE-ID, as a changed occurrence of its series.
