@@ -268,9 +268,10 @@ TEST_P(ReviewScreen, WorkedToInboxZeroByEveryCardAction)
         }));
         holder.exec("ROLLBACK");
     }
-    EXPECT_TRUE(screen->text(QStringLiteral("reviewBannerText"))
-                    .startsWith(russian ? QStringLiteral("Не удалось сохранить изменение: ")
-                                        : QStringLiteral("Could not save the change: ")));
+    // Whole in the interface's language, the store's reason included.
+    EXPECT_EQ(screen->text(QStringLiteral("reviewBannerText")),
+              russian ? QStringLiteral("Не удалось сохранить изменение: хранилище занято другой программой")
+                      : QStringLiteral("Could not save the change: database is locked"));
     EXPECT_EQ(linus->status(), PipelineStatus::New);
     screen->shoot(QStringLiteral("review-banner"), language);
     clickAt(screen->item(QStringLiteral("reviewBannerClose")));
@@ -336,7 +337,7 @@ TEST_P(ReviewScreen, WorkedToInboxZeroByEveryCardAction)
     EXPECT_EQ(sheets.last(), std::make_pair(Sheet::InboxImport, QString()));
     // The one warning is the refused save's log line.
     QStringList warnings = ShellTest::screenWarnings(*smoke);
-    warnings.removeIf([](const QString &line) { return line.contains(QStringLiteral("was not saved: database is locked")); });
+    warnings.removeIf([](const QString &line) { return line.contains(QStringLiteral(" was not saved: ")); });
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
     Q_UNUSED(data);
 }
