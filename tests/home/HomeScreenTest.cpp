@@ -12,7 +12,9 @@
 #include "DashboardSheets.h"
 #include "HomeViewModel.h"
 #include "NewInterviewViewModel.h"
+#include "integrations/CalendarConsent.h"
 #include "model/ConsentLog.h"
+#include "platform/core/EdsCalendarStore.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -337,6 +339,77 @@ TEST_P(HomeScreen, TheNewInterviewSheetOverItTakesTheClicksAndTheScreenUnderItNo
 
     const QStringList warnings = ShellTest::screenWarnings(smoke);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+// Cancelling the last upcoming interview, whose calendar event cannot be cancelled (VELQ may
+// not use the calendar): Coming Up goes with it, and the failure shows in its place, whole in
+// the interface's language, until it is dismissed. The suggestions panel goes with the last
+// suggestion, leaving nothing behind.
+TEST_P(HomeScreen, WhatGoesWithTheLastInterviewAndTheLastSuggestionLeavesOnlyTheWhy)
+{
+    const QString language = GetParam();
+    const bool ru = language == QLatin1String("ru");
+    ShellTest::InterfaceLanguage scope(language);
+    CalendarConsentStore::write(CalendarConsent::NotAsked);
+    EdsCalendarStore calendar;
+    shell->setCalendarStore(&calendar);
+    Interview *last = pendingAt(QStringLiteral("Margaret Hamilton"), QStringLiteral("Phone screen"), 3600 * 3);
+    last->setCalendarEventIdentifier(QStringLiteral("velq-event-1"));
+    Candidate *waiting = candidate(QStringLiteral("Grace Hopper"), posting(QStringLiteral("Backend"), home, ada),
+                                   PipelineStatus::Screening);
+    waiting->setUpdatedAt(time.now().addDays(-12));
+    finishOnboarding();
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    smoke.window()->resize(1280, 860);
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return screen.shows(QStringLiteral("comingUpSection")) && screen.shows(QStringLiteral("suggestionsPanel"));
+    })) << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
+    screen.settle();
+
+    const QList<QQuickItem *> upcoming = rows(screen, "upcomingRow");
+    ASSERT_EQ(upcoming.size(), 1);
+    scrollTo(screen, upcoming.first());
+    rightClick(screen, upcoming.first());
+    ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuCancelInterview")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return !screen.shows(QStringLiteral("comingUpSection")) && screen.shows(QStringLiteral("homeError"));
+    }));
+    EXPECT_EQ(last->status(), InterviewStatus::Cancelled);
+    EXPECT_EQ(screen.text(QStringLiteral("homeError")),
+              ru ? QStringLiteral("Не удалось отменить событие собеседования в календаре: VELQ не разрешено пользоваться "
+                                  "вашим календарём. Разрешите это в настройках или отмените событие в календаре сами.")
+                 : QStringLiteral("The interview's calendar event could not be cancelled: VELQ is not allowed to use your "
+                                  "calendar. Allow it in Settings, or cancel the event in your calendar yourself."));
+    QQuickItem *error = screen.item(QStringLiteral("homeErrorBanner"));
+    ASSERT_NE(error, nullptr);
+    scrollTo(screen, error);
+    screen.shoot(QStringLiteral("home-cancel-event-failed"), language);
+
+    // The pipeline's last next step goes: so does the panel, header and all.
+    waiting->setStatus(PipelineStatus::Rejected);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return !screen.shows(QStringLiteral("suggestionsPanel"));
+    }));
+    EXPECT_FALSE(screen.shows(QStringLiteral("suggestionsHeader")));
+    EXPECT_EQ(screen.item(QStringLiteral("suggestionsPlace"))->height(), 0);
+    screen.shoot(QStringLiteral("home-last-suggestion-gone"), language);
+
+    // Dismissed by its button.
+    ASSERT_TRUE(screen.click(QStringLiteral("dismissHomeError")));
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return !screen.shows(QStringLiteral("homeError"));
+    }));
+
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+    shell->setCalendarStore(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HomeScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
