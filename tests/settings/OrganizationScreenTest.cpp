@@ -38,13 +38,7 @@ protected:
 TEST_P(OrganizationScreen, NewAndEditedOrganizations)
 {
     const QString language = GetParam();
-    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), language);
-    ShellTest::InterfaceLanguage scope(language);
-    struct StillMotion
-    {
-        StillMotion() { Motion::instance().setReduceMotion(true); }
-        ~StillMotion() { Motion::instance().setReduceMotion(false); }
-    } still;
+    SettingsTest::ScreenLanguage scope(language);
     signInAsAda();
 
     // New: typed, an icon and a colour clicked, created with Return.
@@ -125,7 +119,6 @@ TEST_P(OrganizationScreen, NewAndEditedOrganizations)
     EXPECT_EQ(two->name(), QStringLiteral("Sorted Two"));
     EXPECT_TRUE(smoke->warnings().isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
     smoke.reset();
-    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QStringLiteral("en"));
 }
 
 // A new organization whose save fails: the reason shows beside the buttons, in the
@@ -134,13 +127,7 @@ TEST_P(OrganizationScreen, AFailedCreateSaysWhyWhereTheUserLooks)
 {
     const QString language = GetParam();
     const bool ru = language == QLatin1String("ru");
-    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), language);
-    ShellTest::InterfaceLanguage scope(language);
-    struct StillMotion
-    {
-        StillMotion() { Motion::instance().setReduceMotion(true); }
-        ~StillMotion() { Motion::instance().setReduceMotion(false); }
-    } still;
+    SettingsTest::ScreenLanguage scope(language);
     signInAsAda();
     context().save();
     Organization *active = auth->activeOrganization();
@@ -176,7 +163,6 @@ TEST_P(OrganizationScreen, AFailedCreateSaysWhyWhereTheUserLooks)
     EXPECT_EQ(auth->activeOrganization(), active);
     EXPECT_TRUE(smoke->warnings().isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
     smoke.reset();
-    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QStringLiteral("en"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, OrganizationScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),

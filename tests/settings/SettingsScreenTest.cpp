@@ -46,13 +46,7 @@ TEST_P(SettingsScreen, EveryTabInTheWindow)
 {
     const QString language = GetParam();
     const bool russian = language == QLatin1String("ru");
-    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), language);
-    ShellTest::InterfaceLanguage scope(language);
-    struct StillMotion
-    {
-        StillMotion() { Motion::instance().setReduceMotion(true); }
-        ~StillMotion() { Motion::instance().setReduceMotion(false); }
-    } still;
+    SettingsTest::ScreenLanguage scope(language);
     ScreenRecordingPermission::resetForTesting();
     signInAsAda();
     ada->setInterviewFrequency(QStringLiteral("2-3 times/week"));
@@ -166,7 +160,6 @@ TEST_P(SettingsScreen, EveryTabInTheWindow)
     model.reset();
     calendar = nullptr;
     calendarAccess.setConsent(CalendarConsent::NotAsked);
-    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QStringLiteral("en"));
 }
 
 // While another connection holds the store's write lock, "Delete Account" and "Clear All Data"
@@ -177,13 +170,7 @@ TEST_P(SettingsScreen, FailuresShowBesideTheirButtons)
 {
     const QString language = GetParam();
     const bool russian = language == QLatin1String("ru");
-    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), language);
-    ShellTest::InterfaceLanguage scope(language);
-    struct StillMotion
-    {
-        StillMotion() { Motion::instance().setReduceMotion(true); }
-        ~StillMotion() { Motion::instance().setReduceMotion(false); }
-    } still;
+    SettingsTest::ScreenLanguage scope(language);
     signInAsAda();
     context().save();
     SettingsViewModel &settingsModel = makeModel();
@@ -201,16 +188,21 @@ TEST_P(SettingsScreen, FailuresShowBesideTheirButtons)
     };
     SqliteConnection other(storePath());
 
+    // The button pressed and both questions answered while the store is locked: the error shows.
+    const auto refusedWhileLocked = [&](const char *button, const char *confirm, const char *error) {
+        SqliteStatement(other, QStringLiteral("BEGIN IMMEDIATE")).step();
+        ASSERT_TRUE(screen.click(QLatin1String(button)));
+        for (int answer = 0; answer < 2; ++answer) {
+            ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QLatin1String(confirm)); }));
+            ASSERT_TRUE(screen.click(QLatin1String(confirm)));
+        }
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QLatin1String(error)); }));
+        SqliteStatement(other, QStringLiteral("ROLLBACK")).step();
+    };
+
     ASSERT_TRUE(screen.click(QStringLiteral("accountTab")));
-    AccountSettingsTabModel &account = *settingsModel.account();
-    SqliteStatement(other, QStringLiteral("BEGIN IMMEDIATE")).step();
-    ASSERT_TRUE(screen.click(QStringLiteral("deleteAccountButton")));
-    for (int answer = 0; answer < 2; ++answer) {
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("accountConfirmButton")); }));
-        ASSERT_TRUE(screen.click(QStringLiteral("accountConfirmButton")));
-    }
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !account.isDeletingAccount() && screen.shows(QStringLiteral("accountError")); }));
-    SqliteStatement(other, QStringLiteral("ROLLBACK")).step();
+    refusedWhileLocked("deleteAccountButton", "accountConfirmButton", "accountError");
+    EXPECT_FALSE(settingsModel.account()->isDeletingAccount());
     EXPECT_TRUE(screen.text(QStringLiteral("accountError")).contains(reason)) << qPrintable(screen.text(QStringLiteral("accountError")));
     EXPECT_TRUE(inView("accountError"));
     EXPECT_EQ(auth->currentUser(), ada);
@@ -220,14 +212,8 @@ TEST_P(SettingsScreen, FailuresShowBesideTheirButtons)
     ASSERT_TRUE(screen.click(QStringLiteral("dataTab")));
     DataSettingsTabModel &data = *settingsModel.data();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return data.statsLoaded(); }));
-    SqliteStatement(other, QStringLiteral("BEGIN IMMEDIATE")).step();
-    ASSERT_TRUE(screen.click(QStringLiteral("clearAllButton")));
-    for (int answer = 0; answer < 2; ++answer) {
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("confirmButton")); }));
-        ASSERT_TRUE(screen.click(QStringLiteral("confirmButton")));
-    }
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !data.isCleaning() && screen.shows(QStringLiteral("dataError")); }));
-    SqliteStatement(other, QStringLiteral("ROLLBACK")).step();
+    refusedWhileLocked("clearAllButton", "confirmButton", "dataError");
+    EXPECT_FALSE(data.isCleaning());
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         screen.settle();
         return inView("dataError");
@@ -236,7 +222,7 @@ TEST_P(SettingsScreen, FailuresShowBesideTheirButtons)
     EXPECT_EQ(screen.text(QStringLiteral("interviewsRowValue")), QStringLiteral("5"));
     screen.shoot(QStringLiteral("settings-data-delete-failed"), language);
 
-    // The save panel, answered by Return once the user has signed out meanwhile.
+    // The save panel, answered with its Save button once the user has signed out meanwhile.
     ASSERT_TRUE(screen.click(QStringLiteral("exportAllButton")));
     QObject *panel = screen.window()->findChild<QObject *>(QStringLiteral("backupSavePanel"));
     ASSERT_NE(panel, nullptr);
@@ -263,7 +249,6 @@ TEST_P(SettingsScreen, FailuresShowBesideTheirButtons)
     EXPECT_TRUE(smoke->warnings().isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
     smoke.reset();
     model.reset();
-    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QStringLiteral("en"));
 }
 
 // With accessibility on, as under a screen reader, the window's tabs read as tabs, the one
