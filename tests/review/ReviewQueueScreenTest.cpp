@@ -201,6 +201,53 @@ TEST_P(ReviewScreen, WorkedToInboxZeroByEveryCardAction)
     }));
     screen->shoot(QStringLiteral("review-hovered-card"), language);
 
+    // Grace's context menu by mouse: each entry with its symbol, the Reassign entry as tall
+    // as the others with its label, opened by resting the pointer on it; a role picked there
+    // moves her.
+    QTest::mouseClick(screen->window(), Qt::RightButton, Qt::NoModifier, frame->mapToScene(QPointF(80, 30)).toPoint());
+    ASSERT_TRUE(waitUntil([&] {
+        screen->settle();
+        return openMenu(QStringLiteral("reviewCardMenu")) != nullptr;
+    }));
+    const std::pair<const char *, const char *> symbols[] = {{"screenMenuItem", "arrow.right.circle.fill"},
+                                                             {"interviewMenuItem", "mic.fill"},
+                                                             {"replyMenuItem", "envelope.fill"},
+                                                             {"skipMenuItem", "xmark.circle"}};
+    for (const auto &[name, symbol] : symbols) {
+        QQuickItem *entry = screen->item(QString::fromLatin1(name));
+        ASSERT_TRUE(entry) << name;
+        QQuickItem *shown = TestSupport::findItem(entry, QStringLiteral("menuItemSymbol"));
+        ASSERT_TRUE(shown) << name << " shows no symbol";
+        EXPECT_EQ(shown->property("symbol").toString(), QLatin1String(symbol)) << name;
+    }
+    QQuickItem *reassignEntry = screen->item(QStringLiteral("reassignSubmenuItem"));
+    ASSERT_TRUE(reassignEntry);
+    EXPECT_EQ(reassignEntry->property("text").toString(), russian ? QStringLiteral("Переназначить") : QStringLiteral("Reassign"));
+    EXPECT_DOUBLE_EQ(reassignEntry->height(), screen->item(QStringLiteral("screenMenuItem"))->height());
+    auto *reassignLabel = reassignEntry->property("contentItem").value<QQuickItem *>();
+    ASSERT_TRUE(reassignLabel);
+    EXPECT_EQ(reassignLabel->property("text").toString(), reassignEntry->property("text").toString());
+    EXPECT_EQ(reassignLabel->property("color").value<QColor>(), screen->item(QStringLiteral("screenMenuItem"))
+                                                                    ->property("contentItem").value<QQuickItem *>()
+                                                                    ->property("color").value<QColor>())
+        << "the label reads as the other entries do";
+    QTest::mouseMove(screen->window(), reassignEntry->mapToScene(QPointF(reassignEntry->width() / 2, reassignEntry->height() / 2)).toPoint());
+    QQuickItem *dataChoice = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        screen->settle();
+        dataChoice = screen->item(QStringLiteral("reassignChoice0"));
+        return dataChoice != nullptr;
+    })) << "resting on Reassign opens its roles";
+    EXPECT_EQ(dataChoice->property("text").toString(), QStringLiteral("Data Engineer"));
+    screen->shoot(QStringLiteral("review-card-menu"), language);
+    clickAt(dataChoice);
+    ASSERT_TRUE(queueSettled(grace));
+    EXPECT_EQ(grace->jobPosting(), data);
+    ASSERT_TRUE(waitUntil([&] {
+        screen->settle();
+        return !openMenu(QStringLiteral("reviewCardMenu"));
+    }));
+
     // Interview and Hand Off by mouse, Reply by keyboard: each asks for its sheet with Grace,
     // who stays in the queue.
     const QString graceId = grace->persistentModelID().toString();
