@@ -339,6 +339,72 @@ TEST_P(HomeScreen, TheNewInterviewSheetOverItTakesTheClicksAndTheScreenUnderItNo
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
 }
 
+// The click that ends a sheet, given beside it, also works the button it lands on: Add
+// Candidate then the sidebar's Add Role, quickly or once the first sheet shows, leave the new
+// role's sheet open.
+TEST_P(HomeScreen, AClickBesideASheetEndsItAndWorksTheButtonItLandsOn)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    finishOnboarding();
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    smoke.window()->resize(900, 600);
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("quickActions")); }))
+        << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
+    DashboardViewModel *d = shell->dashboard();
+    ASSERT_NE(d, nullptr);
+    screen.settle();
+    const auto centreOf = [&](const char *name) {
+        QQuickItem *item = screen.item(QString::fromLatin1(name));
+        return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint() : QPoint();
+    };
+    const QPoint addCandidate = centreOf("quickAddCandidate");
+    const QPoint addRole = centreOf("addRoleButton");
+    ASSERT_FALSE(addCandidate.isNull());
+    ASSERT_FALSE(addRole.isNull());
+
+    for (const bool quickly : {true, false}) {
+        SCOPED_TRACE(quickly ? "the second click at once" : "the second click once the sheet shows");
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, addCandidate);
+        if (quickly) {
+            EXPECT_EQ(d->sheets()->sheet(), DashboardSheets::Sheet::AddCandidate) << "the first click asked for it";
+        } else {
+            ASSERT_TRUE(TestSupport::waitUntil([&] {
+                screen.settle();
+                return screen.shows(QStringLiteral("roleSection"));
+            }));
+            QObject *popup = screen.openPopup(QStringLiteral("dashboardSheetPopup"));
+            ASSERT_NE(popup, nullptr);
+            QQuickItem *card = popup->property("background").value<QQuickItem *>();
+            ASSERT_NE(card, nullptr);
+            ASSERT_FALSE(QRectF(card->mapToScene(QPointF()), card->size()).contains(addRole)) << "Add Role lies beside the sheet";
+        }
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, addRole);
+        EXPECT_TRUE(TestSupport::waitUntil([&] {
+            screen.settle();
+            return d->showNewJobPosting() && screen.shows(QStringLiteral("roleTitleField"));
+        })) << "sheet shown: " << int(d->sheets()->sheet());
+        EXPECT_FALSE(screen.shows(QStringLiteral("roleSection")));
+        if (!quickly)
+            screen.shoot(QStringLiteral("home-sheet-after-a-click-beside-another"), language);
+        // A click beside this sheet, on no control, ends it and opens nothing.
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(screen.window()->width() - 8, screen.window()->height() - 8));
+        EXPECT_TRUE(TestSupport::waitUntil([&] {
+            screen.settle();
+            return !screen.openPopup(QStringLiteral("dashboardSheetPopup")) && d->sheets()->sheet() == DashboardSheets::Sheet::NoSheet;
+        }));
+        EXPECT_FALSE(d->showNewJobPosting());
+    }
+
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, HomeScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),
                          [](const auto &info) { return info.param.toStdString(); });
 
