@@ -90,6 +90,18 @@ protected:
         done->setUpdatedAt(time.now().addSecs(-3600));
         return done;
     }
+    /// Loads the main window at @p size and waits until it shows @p name.
+    ::testing::AssertionResult showHome(TestSupport::QmlSmoke &smoke, QSize size, const char *name)
+    {
+        if (!smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}))
+            return ::testing::AssertionFailure() << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+        smoke.window()->resize(size);
+        ShellTest::ScreenDriver screen(smoke);
+        if (!TestSupport::waitUntil([&] { return screen.shows(QString::fromLatin1(name)); }))
+            return ::testing::AssertionFailure() << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
+        screen.settle();
+        return ::testing::AssertionSuccess();
+    }
     void rightClick(ShellTest::ScreenDriver &screen, QQuickItem *item)
     {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -360,9 +372,7 @@ TEST_P(HomeScreen, ViewCandidateFromASuggestionOpensTheRolePageAtItsTop)
     finishOnboarding();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-    smoke.window()->resize(900, 600);
+    ASSERT_TRUE(showHome(smoke, QSize(900, 600), "homeContent"));
     ShellTest::ScreenDriver screen(smoke);
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
@@ -407,15 +417,8 @@ TEST_P(HomeScreen, TheRescheduleSheetWorksInTheSmallestWindow)
     finishOnboarding();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-    smoke.window()->resize(900, 600);
+    ASSERT_TRUE(showHome(smoke, QSize(900, 600), "comingUpSection"));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("comingUpSection")); }))
-        << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
-    DashboardViewModel *d = shell->dashboard();
-    ASSERT_NE(d, nullptr);
-    screen.settle();
     QQuickItem *row = rows(screen, "upcomingRow").value(0);
     ASSERT_NE(row, nullptr);
     scrollTo(screen, row);
@@ -494,15 +497,10 @@ TEST_P(HomeScreen, AClickBesideASheetEndsItAndWorksTheButtonItLandsOn)
     finishOnboarding();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-    smoke.window()->resize(900, 600);
+    ASSERT_TRUE(showHome(smoke, QSize(900, 600), "quickActions"));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("quickActions")); }))
-        << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
-    screen.settle();
     const auto centreOf = [&](const char *name) {
         QQuickItem *item = screen.item(QString::fromLatin1(name));
         return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint() : QPoint();
