@@ -10,6 +10,7 @@
 #include "../app/ShellScreenDriver.h"
 #include "../integrations/TestCalendar.h"
 #include "QmlSmoke.h"
+#include "ShownWhole.h"
 
 #include "Utilities/Localization.h"
 #include "platform/core/EdsCalendarStore.h"
@@ -17,6 +18,8 @@
 #include <QAccessible>
 #include <QJsonArray>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -139,6 +142,13 @@ TEST_P(RescheduleScreens, SlotsArePickedAndConfirmedWithTheMouseAndTheKeys)
                         .startsWith(ru ? QString::fromUtf8("Не удалось сохранить расписание собеседования: ")
                                        : QStringLiteral("Could not save interview schedule: ")))
             << qPrintable(screen.text(QStringLiteral("rescheduleErrorText")));
+        // The sheet grew by the message; the workspace's sheet grows with it, as this window
+        // does now.
+        QQuickItem *sheet = screen.item(QStringLiteral("rescheduleSheet"));
+        ASSERT_NE(sheet, nullptr);
+        screen.window()->resize(screen.window()->width(), int(std::ceil(sheet->height())));
+        screen.settle();
+        EXPECT_TRUE(TestSupport::shownWhole(screen.item(QStringLiteral("rescheduleErrorText"))));
         screen.shoot(QStringLiteral("reschedule-error"), language);
         SqliteStatement(other, QStringLiteral("ROLLBACK")).step();
     }

@@ -10,6 +10,7 @@
 #include "AudioSettingsTabModel.h"
 #include "DataSettingsTabModel.h"
 #include "Motion.h"
+#include "ShownWhole.h"
 #include "Utilities/InterfaceLanguage.h"
 #include "Utilities/UserDefaults.h"
 #include "CalendarConsentRequest.h"
@@ -99,6 +100,11 @@ TEST_P(SettingsScreen, EveryTabInTheWindow)
     EXPECT_EQ(audio.audioMode(), QStringLiteral("microphone"));
     ASSERT_TRUE(screen.click(QStringLiteral("openCalendarSettingsButton")));
     ASSERT_TRUE(screen.shows(QStringLiteral("settingsHint")));
+    // The hint under the last button is scrolled into view whole.
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return TestSupport::shownWhole(screen.item(QStringLiteral("settingsHint")));
+    })) << TestSupport::shownWhole(screen.item(QStringLiteral("settingsHint"))).message();
     screen.shoot(QStringLiteral("settings-audio"), language);
 
     // "Request Calendar Access" asks the app's own question in this window; Allow grants it.
