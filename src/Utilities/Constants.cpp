@@ -28,6 +28,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 VELQ_LOGGING_CATEGORY(lcConfig, "config")
@@ -92,14 +93,51 @@ bool isPrivateGroupOf(gid_t gid, uid_t uid)
     return alone;
 }
 
+/// Whether the access list of the folder @p path (POSIX ACL) lets only this user, and the
+/// user's private group, write in it. The mode's group bits show the list's mask then, not
+/// who else it names: "g:staff:rwx" on a folder of mode 775 lets a whole group replace files.
+bool aclKeepsFolderPrivate(const QByteArray &path, uid_t me)
+{
+    // The list as the kernel keeps it: a version, then entries of tag, permissions and id.
+    constexpr quint32 kVersion = 2;
+    constexpr quint16 kNamedUser = 0x02;
+    constexpr quint16 kNamedGroup = 0x08;
+    constexpr quint16 kMask = 0x10;
+    constexpr quint16 kWrite = 0x02;
+    char buffer[4096];
+    const ssize_t size = ::getxattr(path.constData(), "system.posix_acl_access", buffer, sizeof buffer);
+    if (size < 0)
+        return errno == ENODATA || errno == ENOTSUP; // no list: the mode says it all
+    const auto read16 = [&](qsizetype at) { return quint16(quint8(buffer[at]) | quint8(buffer[at + 1]) << 8); };
+    const auto read32 = [&](qsizetype at) { return quint32(read16(at)) | quint32(read16(at + 2)) << 16; };
+    if (size < 4 || (size - 4) % 8 != 0 || read32(0) != kVersion)
+        return false;
+    quint16 mask = kWrite;
+    for (qsizetype at = 4; at < size; at += 8) {
+        if (read16(at) == kMask)
+            mask = read16(at + 2);
+    }
+    for (qsizetype at = 4; at < size; at += 8) {
+        const quint16 tag = read16(at);
+        if ((read16(at + 2) & mask & kWrite) == 0)
+            continue;
+        const quint32 id = read32(at + 4);
+        if ((tag == kNamedUser && id != me) || (tag == kNamedGroup && !isPrivateGroupOf(gid_t(id), me)))
+            return false;
+    }
+    return true;
+}
+
 /// Whether a folder whose owner and mode are @p info lets nobody but this user replace the
 /// files in it: owned by the user, not writable by others, and writable by its group only
-/// when that group is the user's private group.
-bool isPrivateFolder(const struct stat &info, uid_t me)
+/// when that group is the user's private group, and by no one else its access list names.
+bool isPrivateFolder(const QByteArray &path, const struct stat &info, uid_t me)
 {
     if (info.st_uid != me || (info.st_mode & S_IWOTH) != 0)
         return false;
-    return (info.st_mode & S_IWGRP) == 0 || isPrivateGroupOf(info.st_gid, me);
+    if ((info.st_mode & S_IWGRP) == 0)
+        return true;
+    return isPrivateGroupOf(info.st_gid, me) && aclKeepsFolderPrivate(path, me);
 }
 
 /// Reads ".env.local" in @p folder when the folder and the file belong to this user and
@@ -121,7 +159,7 @@ DotEnvRead readDotEnvFile(const QString &folder, QString *contents)
     DotEnvRead result = DotEnvRead::Ok;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         result = DotEnvRead::Unreadable;
-    else if (info.st_uid != me || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !isPrivateFolder(dirInfo, me))
+    else if (info.st_uid != me || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !isPrivateFolder(dir, dirInfo, me))
         result = DotEnvRead::Unsafe;
     else if (info.st_size > kMaxDotEnvBytes)
         result = DotEnvRead::Unreadable;

@@ -7,6 +7,7 @@
 #include "model/Candidate.h"
 #include "model/Interview.h"
 #include "model/JobPosting.h"
+#include "Utilities/Blanks.h"
 #include "Utilities/Constants.h"
 #include "Utilities/Graphemes.h"
 #include "Utilities/Localization.h"
@@ -196,9 +197,14 @@ QString recipientUserPrompt(const std::optional<QString> &recipientName, const s
 
 QList<EmailStreamToken> splitReply(const QString &reply)
 {
-    // A reply with Windows line endings would otherwise keep a "\r" at the end of its subject.
+    // Every kind of line break ends a line (a Windows "\r\n" once): a subject must hold none,
+    // since a mail program would take the rest for headers or a body of its own.
     QString text = reply;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar &c : text) {
+        if (Blanks::isLineBreak(c))
+            c = QLatin1Char('\n');
+    }
     const QStringList lines = text.split(QLatin1Char('\n'));
 
     QList<EmailStreamToken> tokens{{EmailStreamToken::Kind::Subject, withoutSpacesAndTabs(lines.first())}};

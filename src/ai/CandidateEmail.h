@@ -58,8 +58,8 @@ enum class Audience { Candidate, Recipient };
 
 /// @brief Splits a whole reply into its tokens: the first line (spaces and tabs trimmed) as
 /// the subject, always; the body from the line after the first line holding "---" (or from
-/// the second line when none does), trimmed, when anything is left. Windows line endings
-/// count as plain line breaks.
+/// the second line when none does), trimmed, when anything is left. Every line break ends a
+/// line (Blanks::isLineBreak; a Windows "\r\n" counts once), and the body's come out as "\n".
 [[nodiscard]] QList<EmailStreamToken> splitReply(const QString &reply);
 
 /// @brief Drafts an e-mail about @p candidate, signed by @p senderName for @p organizationName.

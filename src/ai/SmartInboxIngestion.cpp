@@ -223,7 +223,7 @@ void saveOrUndo(ModelContext &context, const std::function<void()> &undo)
         context.save();
     } catch (const StoreError &error) {
         undo();
-        throw SmartInboxIngestionError::importFailed(error.description());
+        throw SmartInboxIngestionError::importFailed(error.reason());
     }
 }
 
@@ -422,7 +422,7 @@ ImportOutcome importApplication(const InboxApplicationDraft &draft, JobPosting *
     try {
         candidates = context.fetch<Candidate>();
     } catch (const StoreError &error) {
-        throw SmartInboxIngestionError::importFailed(error.description());
+        throw SmartInboxIngestionError::importFailed(error.reason());
     }
 
     if (draft.email) {

@@ -2,11 +2,6 @@
 #include "app/StoreFailure.h"
 
 #include "Utilities/Localization.h"
-#include "Utilities/Logging.h"
-
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QUrl>
 
 namespace StoreFailure {
 
@@ -34,20 +29,16 @@ QString hint(StoreError::Kind kind)
 
 int showUntilQuit(const StoreError &error)
 {
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.setInitialProperties({{QStringLiteral("hint"), hint(error.kind())}, {QStringLiteral("reason"), error.description()}});
-    engine.load(QUrl(QStringLiteral("qrc:/VELQ/StoreFailureWindow.qml")));
-    const auto roots = engine.rootObjects();
-    if (roots.isEmpty()) {
-        qCCritical(lcApp, "VELQApp.store cannot show why the store did not open: %s", qUtf8Printable(error.description()));
-        return kExitCode;
-    }
-    QObject::connect(roots.constFirst(), SIGNAL(quitRequested()), qApp, SLOT(quit()));
-    qCWarning(lcApp, "VELQApp.store did not open, showing the reason: %s", qUtf8Printable(error.description()));
-    const int loop = QGuiApplication::exec();
-    qCInfo(lcApp, "VELQApp.exit code=%d (event loop %d)", kExitCode, loop);
-    return kExitCode;
+    return LaunchFailure::showUntilQuit(texts(error));
+}
+
+LaunchFailure::Texts texts(const StoreError &error)
+{
+    return {localizeText(QStringLiteral("VELQ cannot open your data"), QStringLiteral("VELQ не может открыть ваши данные")),
+            hint(error.kind()),
+            localizeText(QStringLiteral("Nothing has been deleted. Start VELQ again once the problem is solved."),
+                         QStringLiteral("Ничего не удалено. Запустите VELQ снова, когда проблема будет решена.")),
+            error.description()};
 }
 
 } // namespace StoreFailure

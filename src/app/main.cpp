@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "app/LaunchFailure.h"
 #include "app/StoreFailure.h"
 #include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
@@ -22,6 +23,7 @@
 #include "model/StoreError.h"
 #include "resume/CVExtraction.h"
 #include "sync/CloudSyncLedger.h"
+#include "platform/core/CoreDumps.h"
 #include "platform/core/EdsCalendarStore.h"
 #include "platform/core/IncomingUrlQueue.h"
 #include "platform/core/SingleInstance.h"
@@ -41,8 +43,42 @@
 #include <csignal>
 #include <cstdio>
 
+namespace {
+
+/// The platform plugin: under Wayland the app runs through XWayland so that the floating
+/// panel can keep its place. Before the application object.
+void choosePlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+/// The application's names (its settings and folders follow them), log, catalogue and
+/// controls' style.
+void prepare(QGuiApplication &app)
+{
+    QGuiApplication::setApplicationName(QStringLiteral("VELQ"));
+    QGuiApplication::setOrganizationName(QStringLiteral("VELQ"));
+    QGuiApplication::setOrganizationDomain(QStringLiteral("velq.ai"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("velq"));
+    Logging::installMessageHandler();
+    // The catalogue's language is fixed for the launch; the text picker follows a change of
+    // the interface language at once.
+    // Qt's own texts (the file chooser's buttons) follow the catalogue's language.
+    if (const QTranslator *catalogue = Localization::installCatalogue(&app))
+        Localization::installQtTranslations(&app, catalogue->language());
+    // The controls' style, as QQuickStyle::setStyle() would set it, without linking the
+    // controls library into the program: it loads when a screen first uses a control.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    // A crash must not leave the keys and tokens this process holds in a core file.
+    CoreDumps::keepProcessOut();
+
     // One app per user. The first launch claims the instance for its whole life; a later
     // one (the desktop opening a velqai:// link) hands its link to the running app and
     // ends here, before anything opens the store.
@@ -59,6 +95,16 @@ int main(int argc, char *argv[])
         return 0;
     case SingleInstance::Launch::Outcome::failed:
         std::fprintf(stderr, "velq: %s\n", qUtf8Printable(launch.failure));
+        if (SingleInstance::relaunchedAfter(arguments) > 0) {
+            // The app restarted itself and nobody watches a terminal: the user is told in a
+            // window why no VELQ came back.
+            choosePlatform();
+            QGuiApplication app(argc, argv);
+            prepare(app);
+            return LaunchFailure::showUntilQuit(LaunchFailure::relaunchFailed(
+                launch.stillRunning, std::chrono::duration_cast<std::chrono::seconds>(SingleInstance::kRelaunchWaitLimit),
+                launch.failure));
+        }
         return 1;
     case SingleInstance::Launch::Outcome::becomeInstance:
         break;
@@ -67,24 +113,9 @@ int main(int argc, char *argv[])
     // a résumé's copy) after a crash or a kill goes now.
     TemporaryLeftovers::removeLeftovers();
 
-    // Under Wayland the app runs through XWayland so that the floating panel can keep its place.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-
+    choosePlatform();
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("VELQ"));
-    QGuiApplication::setOrganizationName(QStringLiteral("VELQ"));
-    QGuiApplication::setOrganizationDomain(QStringLiteral("velq.ai"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("velq"));
-    Logging::installMessageHandler();
-    // The catalogue's language is fixed for the launch; the text picker follows a change of
-    // the interface language at once.
-    // Qt's own texts (the file chooser's buttons) follow the catalogue's language.
-    if (const QTranslator *catalogue = Localization::installCatalogue(&app))
-        Localization::installQtTranslations(&app, catalogue->language());
-    // The controls' style, as QQuickStyle::setStyle() would set it, without linking the
-    // controls library into the program: it loads when a screen first uses a control.
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    prepare(app);
 
     // A terminated session or a script's kill ends the event loop normally, so that
     // everything pending is saved on the way out.

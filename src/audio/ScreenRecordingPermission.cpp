@@ -299,14 +299,12 @@ const QString &accessRussian()
 
 QString ScreenRecordingPermission::relaunchRequiredMessage()
 {
-    static const QString text = localizeText(relaunchEnglish(), relaunchRussian());
-    return text;
+    return localizeText(relaunchEnglish(), relaunchRussian());
 }
 
 QString ScreenRecordingPermission::accessRequiredMessage()
 {
-    static const QString text = localizeText(accessEnglish(), accessRussian());
-    return text;
+    return localizeText(accessEnglish(), accessRussian());
 }
 
 QStringList ScreenRecordingPermission::allGuidanceTexts()

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -95,11 +96,16 @@ double transcriptionConfidence(const QJsonArray &logprobs)
     for (const QJsonValue &element : logprobs) {
         const QJsonValue logprob = element.toObject().value(QStringLiteral("logprob"));
         if (logprob.isDouble()) {
-            sum += logprob.toDouble();
+            // A probability is at most 1, so its logarithm at most 0: a larger one from the
+            // service counts as certainty, never as more.
+            sum += std::min(logprob.toDouble(), 0.0);
             ++count;
         }
     }
-    return count == 0 ? 1.0 : std::exp(sum / count);
+    if (count == 0)
+        return 1.0;
+    const double confidence = std::exp(sum / count);
+    return std::isfinite(confidence) ? std::clamp(confidence, 0.0, 1.0) : 0.0;
 }
 
 TranscriptionResult parseResponse(const HttpResponse &response)

@@ -60,7 +60,8 @@ struct FilePart
 [[nodiscard]] QByteArray buildMultipartBody(const QList<std::pair<QString, QString>> &fields, const FilePart &file,
                                             const QString &boundary);
 
-/// @return e to the mean of the elements' numeric "logprob" values; 1.0 when there are none.
+/// @return e to the mean of the elements' numeric "logprob" values, each taken as at most 0
+/// (a probability is at most 1), so that it lies within 0 and 1; 1.0 when there are none.
 [[nodiscard]] double transcriptionConfidence(const QJsonArray &logprobs);
 
 /// @return the text and confidence of a reply with a 2xx status (a body that is not a JSON

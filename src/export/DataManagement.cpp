@@ -229,22 +229,39 @@ QCoro::Task<qint64> DataManagement::clearArchivedInterviews(QPointer<User> user)
 {
     QPointer<DataManagement> self(this);
     co_await waitUntilNoInterview();
-    if (!self)
+    if (!self || !self->m_context)
         throw DataManagementError(DataManagementError::Kind::Closed);
+    qint64 cleared = 0;
     if (!user)
-        co_return 0;
-    const qint64 cleared = self->clearArchivedInterviewsNow(*user);
+        co_return cleared;
+    self->m_context->saveSeparately([&] { cleared = self->clearArchivedInterviewsNow(*user); });
     co_return cleared;
 }
 
 QCoro::Task<void> DataManagement::deleteAllData(QPointer<User> user)
 {
+    co_await deleteWorkspace(std::move(user), false);
+}
+
+QCoro::Task<void> DataManagement::deleteAccountData(QPointer<User> user)
+{
+    co_await deleteWorkspace(std::move(user), true);
+}
+
+QCoro::Task<void> DataManagement::deleteWorkspace(QPointer<User> user, bool withUserRecord)
+{
     QPointer<DataManagement> self(this);
     co_await waitUntilNoInterview();
-    if (!self)
+    if (!self || !self->m_context)
         throw DataManagementError(DataManagementError::Kind::Closed);
-    if (user)
+    if (!user)
+        co_return;
+    ModelContext *context = self->m_context;
+    context->saveSeparately([&] {
         self->deleteAllDataNow(*user);
+        if (withUserRecord)
+            context->deleteRecord(user.data());
+    });
 }
 
 StorageStats DataManagement::computeStorageStats(const User &user)

@@ -23,8 +23,11 @@ struct EntityDescription;
 /// has stored.
 ///
 /// Lives on the main thread beside the main store context. Deletions go through the context
-/// and its delete rules and reach the file with its next save; nothing here saves. Only the
-/// signed-in user's records are touched, matched by the identity of the user record.
+/// and its delete rules. The bulk deletions that wait (clearArchivedInterviews, deleteAllData,
+/// deleteAccountData) save at once, on their own: one that cannot be saved is undone, so that
+/// what the screen reports is what the file holds after any later save. The others leave
+/// their changes to the context's next save. Only the signed-in user's records are touched,
+/// matched by the identity of the user record.
 ///
 /// The interview under way (starting, recording, stopping or being analysed) is never
 /// archived or deleted: archiving it is refused, and clearing or deleting all data waits
@@ -64,17 +67,22 @@ public:
     void unarchive(Interview &interview);
 
     /// @brief Deletes @p user's archived interviews (their transcripts go with them), once
-    /// no interview is under way. @return how many were deleted; 0 when the user is gone.
-    /// @throws StoreError when the store cannot be read (nothing is deleted then);
-    /// DataManagementError (Closed) when the store goes while it waits.
+    /// no interview is under way, and saves the deletion at once.
+    /// @return how many were deleted; 0 when the user is gone.
+    /// @throws StoreError when the store cannot be read or the deletion cannot be saved
+    /// (nothing is deleted then, in memory or in the file); DataManagementError (Closed) when
+    /// the store goes while it waits.
     QCoro::Task<qint64> clearArchivedInterviews(QPointer<User> user);
-    /// @brief Deletes @p user's workspace once no interview is under way: the user's
-    /// interviews, job postings and folders outside any organization, the organizations the
-    /// user owns with everything in them, the user's consent logs, and the candidates that
-    /// only the deleted interviews of the user linked to. The user record stays, and so does
-    /// every record of other users outside those organizations. Nothing happens when the
-    /// user is gone. @throws as clearArchivedInterviews().
+    /// @brief Deletes @p user's workspace once no interview is under way, and saves the
+    /// deletion at once: the user's interviews, job postings and folders outside any
+    /// organization, the organizations the user owns with everything in them, the user's
+    /// consent logs, and the candidates that only the deleted interviews of the user linked
+    /// to. The user record stays, and so does every record of other users outside those
+    /// organizations. Nothing happens when the user is gone. @throws as clearArchivedInterviews().
     QCoro::Task<void> deleteAllData(QPointer<User> user);
+    /// @brief deleteAllData() and the user's own record with it, in the same save.
+    /// @throws as clearArchivedInterviews().
+    QCoro::Task<void> deleteAccountData(QPointer<User> user);
 
     /// clearArchivedInterviews() without waiting. @throws DataManagementError
     /// (InterviewUnderWay) while an interview is under way; StoreError.
@@ -98,6 +106,8 @@ private:
     void throwIfInterviewUnderWay() const;
     /// Deletes each record in order, through the context and its delete rules.
     void deleteAll(const QList<PersistentModel *> &records);
+    /// deleteAllData() and deleteAccountData().
+    QCoro::Task<void> deleteWorkspace(QPointer<User> user, bool withUserRecord);
 
     QPointer<ModelContext> m_context;
     Options m_options;

@@ -14,6 +14,7 @@ const char *kindName(ExportError::Kind kind)
     case ExportError::Kind::InterviewMissing: return "interview missing";
     case ExportError::Kind::NotALocalFile: return "not a local file";
     case ExportError::Kind::FolderNotWritable: return "folder not writable";
+    case ExportError::Kind::DiskFull: return "disk full";
     case ExportError::Kind::WriteFailed: return "write failed";
     case ExportError::Kind::RenderFailed: return "render failed";
     }
@@ -54,6 +55,11 @@ QString ExportError::errorDescription() const
         return localizeText(QStringLiteral("The file can't be saved in this folder: you don't have permission to write there. "
                                            "Choose another folder."),
                             QStringLiteral("В эту папку нельзя сохранить файл: нет прав на запись. Выберите другую папку."));
+    case Kind::DiskFull:
+        return localizeText(QStringLiteral("The file could not be saved: the disk is full. Free some space or choose another "
+                                           "place. Nothing was written."),
+                            QStringLiteral("Не удалось сохранить файл: на диске нет места. Освободите место или выберите "
+                                           "другое. Ничего не записано."));
     case Kind::WriteFailed:
         return localizeText(QStringLiteral("The file could not be saved (%1). Nothing was written."),
                             QStringLiteral("Не удалось сохранить файл (%1). Ничего не записано."))

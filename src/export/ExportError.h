@@ -23,6 +23,8 @@ public:
         NotALocalFile,
         /// The folder does not let us write.
         FolderNotWritable,
+        /// The disk (or the user's quota on it) has no room for the file.
+        DiskFull,
         /// Opening, writing or committing the file failed.
         WriteFailed,
         /// The document could not be drawn (the PDF report's own reason in the detail).

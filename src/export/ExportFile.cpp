@@ -23,6 +23,22 @@ QString chosenPath(const QUrl &chosen)
     return {};
 }
 
+namespace {
+
+/// Why a write failed: the system's error number @p systemError (0 when it told none), else
+/// what the file says.
+ExportError writeFailure(int systemError, const QFileDevice &file)
+{
+    if (systemError == ENOSPC || systemError == EDQUOT)
+        return ExportError(ExportError::Kind::DiskFull);
+    // A short write leaves the file's own error unset, whose text is then "Unknown error".
+    if (systemError != 0 && (file.error() == QFileDevice::NoError || file.errorString().isEmpty()))
+        return ExportError(ExportError::Kind::WriteFailed, qt_error_string(systemError));
+    return ExportError(ExportError::Kind::WriteFailed, file.errorString());
+}
+
+} // namespace
+
 void write(const QString &path, const QByteArray &bytes)
 {
     if (bytes.isEmpty())
@@ -39,17 +55,27 @@ void write(const QString &path, const QByteArray &bytes)
         const int reason = errno;
         if (!folder.isWritable() || reason == EACCES || reason == EPERM || reason == EROFS)
             throw ExportError(ExportError::Kind::FolderNotWritable);
-        throw ExportError(ExportError::Kind::WriteFailed, file.errorString());
+        throw writeFailure(reason, file);
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+    // Everything reaches the disk before the commit: a commit flushes what is buffered, yet
+    // reports success when that flush fails, putting a cut file in the target's place.
+    errno = 0;
+    bool written = file.write(bytes) == bytes.size();
+    if (written) {
+        errno = 0;
+        written = file.flush();
+    }
+    if (!written) {
+        const ExportError failure = writeFailure(errno, file);
         file.cancelWriting();
-        throw ExportError(ExportError::Kind::WriteFailed, reason);
+        throw failure;
     }
+    errno = 0;
     if (!file.commit()) {
+        const int reason = errno;
         if (!folder.isWritable())
             throw ExportError(ExportError::Kind::FolderNotWritable);
-        throw ExportError(ExportError::Kind::WriteFailed, file.errorString());
+        throw writeFailure(reason, file);
     }
 }
 

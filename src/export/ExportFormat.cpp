@@ -8,6 +8,18 @@
 
 namespace ExportFormats {
 
+namespace {
+
+/// The characters that change the direction text is shown in (marks, embeddings, overrides,
+/// isolates).
+bool isDirectionMark(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+} // namespace
+
 QList<ExportFormat> all()
 {
     return allCases<ExportFormat>();
@@ -62,10 +74,28 @@ QString suggestedFileName(const std::optional<QString> &organizationName, const 
     }
     if (parts.isEmpty())
         parts.append(QStringLiteral("interview"));
-    QString stem = parts.join(QStringLiteral(" - "));
-    stem.replace(QLatin1Char('/'), QLatin1Char('-'));
-    stem.replace(QLatin1Char(':'), QStringLiteral(" -"));
-    stem.replace(QChar(u'\0'), QLatin1Char('-'));
+    QString joined = parts.join(QStringLiteral(" - "));
+    joined.replace(QLatin1Char('/'), QLatin1Char('-'));
+    joined.replace(QLatin1Char(':'), QStringLiteral(" -"));
+    joined.replace(QChar(u'\0'), QLatin1Char('-'));
+    // Names come from mail and résumés: a line break or control character would split the name
+    // in a file list, and a direction mark makes "exe.pdf" read as "fdp.exe".
+    QString stem;
+    stem.reserve(joined.size());
+    for (const QChar c : std::as_const(joined)) {
+        if (isDirectionMark(c))
+            continue;
+        const bool breaks = c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+                            || c.category() == QChar::Separator_Paragraph;
+        stem.append(breaks ? QLatin1Char(' ') : c);
+    }
+    // A leading dot would hide the file.
+    qsizetype dots = 0;
+    while (dots < stem.size() && stem.at(dots) == QLatin1Char('.'))
+        ++dots;
+    stem.remove(0, dots);
+    if (stem.isEmpty())
+        stem = QStringLiteral("interview");
     const QString suffix = QLatin1Char('.') + fileExtension(format);
     const qsizetype room = kMaxFileNameBytes - suffix.toUtf8().size();
     if (stem.toUtf8().size() > room) {

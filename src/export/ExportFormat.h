@@ -42,9 +42,11 @@ inline constexpr qsizetype kMaxFileNameBytes = 255;
 
 /// @brief The file name the save panel proposes: the organization's name, the candidate's
 /// name and the title, each left out when absent or empty (none gives "interview"), joined
-/// by " - "; every "/" becomes "-", every ":" becomes " -" and a NUL character "-"; then "."
-/// and the extension. A name longer than kMaxFileNameBytes in UTF-8 is cut before the
-/// extension, never inside a character.
+/// by " - "; every "/" becomes "-", every ":" becomes " -" and a NUL character "-"; line
+/// breaks and other control characters become spaces, marks that change the text's direction
+/// are left out, and leading dots go (nothing left gives "interview"); then "." and the
+/// extension. A name longer than kMaxFileNameBytes in UTF-8 is
+/// cut before the extension, never inside a character.
 [[nodiscard]] QString suggestedFileName(const std::optional<QString> &organizationName,
                                         const std::optional<QString> &candidateName, const std::optional<QString> &title,
                                         ExportFormat format);

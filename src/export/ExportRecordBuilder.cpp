@@ -70,6 +70,14 @@ QList<TranscriptSegment *> transcriptInOrder(const Interview &interview)
     return segments;
 }
 
+std::optional<double> exportedConfidence(const TranscriptSegment &segment)
+{
+    const std::optional<double> confidence = segment.confidence();
+    if (!confidence || !std::isfinite(*confidence))
+        return std::nullopt;
+    return confidence;
+}
+
 ExportableSegment makeExportableSegment(const TranscriptSegment &segment, const QString &speakerName)
 {
     ExportableSegment out;
@@ -84,7 +92,7 @@ ExportableSegment makeExportableSegment(const TranscriptSegment &segment, const 
     out.translationStatus = segment.translationStatusRaw();
     out.startTime = segment.startTime();
     out.endTime = segment.endTime();
-    out.confidence = segment.confidence();
+    out.confidence = exportedConfidence(segment);
     out.isFinal = segment.isFinal();
     out.isEdited = segment.isEdited();
     out.editedAt = segment.editedAt();

@@ -27,6 +27,9 @@ void sortTranscriptSegments(QList<TranscriptSegment *> &segments);
 /// @return the interview's segments in transcript order.
 [[nodiscard]] QList<TranscriptSegment *> transcriptInOrder(const Interview &interview);
 
+/// @return the confidence every export writes for @p segment: the stored one when it is a
+/// finite number, else none (an earlier reply may have stored one that is not).
+[[nodiscard]] std::optional<double> exportedConfidence(const TranscriptSegment &segment);
 /// @return the copy of one stored segment, with the speaker's display name @p speakerName.
 [[nodiscard]] ExportableSegment makeExportableSegment(const TranscriptSegment &segment, const QString &speakerName);
 /// @return the copy of one stored insight with its steps and citations, in stored order;

@@ -29,7 +29,7 @@ QString joined(const QStringList &items)
 
 QString transcriptLine(const Interview &interview, const TranscriptSegment &segment)
 {
-    const std::optional<double> confidence = segment.confidence();
+    const std::optional<double> confidence = InterviewExport::exportedConfidence(segment);
     const std::optional<double> end = segment.endTime();
     const QStringList cells = {
         formatExportTimestamp(segment.startTime()),

@@ -194,7 +194,7 @@ QString exportInterviewMarkdown(const Interview &interview, const Clock &clock)
     for (const TranscriptSegment *segment : segments) {
         out += QStringLiteral("**[") + formatExportTimestamp(segment->startTime()) + QStringLiteral("] ")
                + interview.speakerDisplayName(segment->speakerId()) + QStringLiteral(":**");
-        if (const auto confidence = segment->confidence())
+        if (const auto confidence = InterviewExport::exportedConfidence(*segment))
             out += QStringLiteral(" (") + fixedNumber(*confidence * 100.0, 0) + QStringLiteral("%)");
         out += QLatin1Char(' ') + segment->text() + QStringLiteral("\n\n");
     }

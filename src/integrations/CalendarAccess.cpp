@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "integrations/CalendarAccess.h"
 
+#include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
 
 #include <QPointer>
@@ -51,19 +52,41 @@ QCoro::Task<bool> CalendarAccess::requestCalendarAccess()
     co_return result;
 }
 
-QCoro::Task<QList<BusyInterval>> CalendarAccess::fetchCalendarBusyIntervals(QDateTime start, QDateTime end)
+QCoro::Task<CalendarBusyTime> CalendarAccess::fetchCalendarBusyTime(QDateTime start, QDateTime end)
 {
-    QList<BusyInterval> none;
-    if (!granted() || !start.isValid() || !end.isValid() || start >= end)
-        co_return none;
+    CalendarBusyTime result;
+    if (!granted()) {
+        result.unreadReason = localizeText(QStringLiteral("The app may not read your calendars."),
+                                           QStringLiteral("Приложению не разрешено читать ваши календари."));
+        co_return result;
+    }
+    if (!start.isValid() || !end.isValid() || start >= end)
+        co_return result;
     try {
         const QList<CalendarOccurrence> found = co_await m_store.occurrences(start, end);
-        QList<BusyInterval> busy = busyIntervals(found);
-        co_return busy;
+        result.intervals = busyIntervals(found);
+        co_return result;
     } catch (const CalendarStoreError &error) {
         qCWarning(lcCalendar) << "CalendarAccess.fetchBusy failed error=" << error.description();
+        result.unreadReason = unreadReason(error.kind());
     }
-    co_return none;
+    co_return result;
+}
+
+QString CalendarAccess::unreadReason(CalendarStoreError::Kind kind)
+{
+    switch (kind) {
+    case CalendarStoreError::Kind::TimedOut:
+        return localizeText(QStringLiteral("The calendar did not answer in time."),
+                            QStringLiteral("Календарь не ответил вовремя."));
+    case CalendarStoreError::Kind::Incomplete:
+        return localizeText(QStringLiteral("An event in your calendar repeats in a way that cannot be read."),
+                            QStringLiteral("В календаре есть событие, повторения которого невозможно прочитать."));
+    case CalendarStoreError::Kind::NoDefaultCalendar:
+    case CalendarStoreError::Kind::Failed: break;
+    }
+    return localizeText(QStringLiteral("The calendar service could not be read."),
+                        QStringLiteral("Не удалось прочитать календарную службу."));
 }
 
 QList<BusyInterval> CalendarAccess::busyIntervals(const QList<CalendarOccurrence> &occurrences)

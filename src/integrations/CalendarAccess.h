@@ -9,6 +9,18 @@
 
 using BusyInterval = SmartSchedulingService::BusyInterval;
 
+/// @brief The user's busy time in a range, or why it could not be read.
+struct CalendarBusyTime
+{
+    /// Sorted by start, merged so that no two overlap or touch; empty when not read.
+    QList<BusyInterval> intervals;
+    /// Empty when the busy time was read; otherwise why not, in the interface language. Busy
+    /// time that was not read is unknown: nothing may pass for free then.
+    QString unreadReason;
+
+    [[nodiscard]] bool read() const { return unreadReason.isEmpty(); }
+};
+
 /// @brief The rest of the app's view of the user's calendars: whether it may use them (the
 /// user's in-app consent, asked in the app's own dialog), their busy time for the slot
 /// suggestions, and the way to the app's own calendar setting.
@@ -36,9 +48,11 @@ public:
     QCoro::Task<bool> requestCalendarAccess();
 
     /// @brief The user's busy time between @p start and @p end over every enabled calendar,
-    /// sorted by start, merged so that no two intervals overlap or touch. Empty without consent,
-    /// for an empty or reversed range, and when the calendar service fails (logged). Never throws.
-    QCoro::Task<QList<BusyInterval>> fetchCalendarBusyIntervals(QDateTime start, QDateTime end);
+    /// sorted by start, merged so that no two intervals overlap or touch. None for an empty or
+    /// reversed range. Not read, with the reason, without consent and when any of it cannot be
+    /// read (the service fails or does not answer in time, an event goes past the read's
+    /// limits; logged). Never throws.
+    QCoro::Task<CalendarBusyTime> fetchCalendarBusyTime(QDateTime start, QDateTime end);
 
     /// @brief The busy time that @p occurrences take: all-day occurrences whole, timed ones
     /// unless marked free; cancelled and zero-length ones never; each at its full extent;
@@ -47,6 +61,10 @@ public:
     /// @brief Merges @p sorted (by start): an interval that starts no later than the current
     /// one ends joins it, up to the later of the two ends.
     [[nodiscard]] static QList<BusyInterval> mergeBusyIntervals(const QList<BusyInterval> &sorted);
+
+    /// Why busy time could not be read, for a read that failed as @p kind, in the interface
+    /// language.
+    [[nodiscard]] static QString unreadReason(CalendarStoreError::Kind kind);
 
     /// Asks for the app's own calendar setting to be shown (calendarSettingsRequested()).
     Q_INVOKABLE void openCalendarPrivacySettings();

@@ -36,6 +36,19 @@ struct ChangeSet
         if (!inserted.value(entity).contains(id))
             updated[entity].insert(id);
     }
+    /// A deleted record that is there again (its deletion rolled back): looked at again when
+    /// its deletion is not announced yet, else inserted once more.
+    void noteRestored(const EntityDescription *entity, qint64 id)
+    {
+        auto it = deleted.find(entity);
+        if (it != deleted.end() && it->remove(id)) {
+            if (it->isEmpty())
+                deleted.erase(it);
+            updated[entity].insert(id);
+            return;
+        }
+        inserted[entity].insert(id);
+    }
     void noteDeleted(const EntityDescription *entity, qint64 id)
     {
         auto removeFrom = [&](QHash<const EntityDescription *, QSet<qint64>> &map) {

@@ -35,6 +35,8 @@ struct ModelContext::Table
     QHash<qint64, PersistentModel *> live;
     /// Rows deleted in memory and not yet saved, including rows never read.
     QSet<qint64> deletedRows;
+    /// Of those, the rows never read: a delete rule took them along with their owner.
+    QSet<qint64> deletedUnread;
     qint64 nextRowId = 1;
     bool emptyAtOpen = false; ///< The table had no rows when the store was opened.
     bool fullyLoaded = false;
@@ -524,6 +526,7 @@ void ModelContext::deleteRecord(PersistentModel *record)
                             members.append(member);
                     } else if (rel.deleteRule == DeleteRule::Cascade && !mt.deletedRows.contains(id)) {
                         mt.deletedRows.insert(id);
+                        mt.deletedUnread.insert(id);
                         m_unannounced.noteDeleted(mt.entity, id);
                     }
                 }
@@ -715,8 +718,10 @@ void ModelContext::save()
     m_pendingInsertSet.clear();
     m_dirtyPersisted.clear();
     m_pendingDeletes.clear();
-    for (auto &t : m_tables)
+    for (auto &t : m_tables) {
         t->deletedRows.clear();
+        t->deletedUnread.clear();
+    }
     m_retryDelay = m_options.autosaveDelay;
     m_autosaveBackingOff = false;
     Q_EMIT didSave();
@@ -728,6 +733,23 @@ void ModelContext::saveWithoutWaiting()
     m_db.setBusyTimeout(std::chrono::milliseconds(0));
     const auto restore = qScopeGuard([this] { m_db.setBusyTimeout(m_options.busyTimeout); });
     save();
+}
+
+void ModelContext::saveSeparately(const std::function<void()> &change)
+{
+    saveWithoutWaiting();
+    try {
+        change();
+        saveWithoutWaiting();
+    } catch (...) {
+        // Only the change is pending now: the rollback takes it back and nothing else.
+        try {
+            rollback();
+        } catch (const StoreError &e) {
+            qCWarning(lcStore, "ModelContext.saveSeparately could not undo the change: %s", qUtf8Printable(e.description()));
+        }
+        throw;
+    }
 }
 
 QCoro::Task<void> ModelContext::saveChange(QPointer<QObject> owner, std::function<Undo()> change)
@@ -860,11 +882,13 @@ void ModelContext::rollback()
         m_unannounced.noteDeleted(&record->entity(), record->m_rowId);
     }
 
-    // Stored records that were changed or deleted read their row again.
+    // Stored records that were changed or deleted read their row again; the deleted ones,
+    // and the rows their deletion took along unread, are announced as there again.
     QList<PersistentModel *> restore = m_dirtyPersisted.values();
     for (PersistentModel *record : std::as_const(m_pendingDeletes)) {
         record->m_deleted = false;
         table(record->entity()).add(record->m_rowId, record);
+        m_unannounced.noteRestored(&record->entity(), record->m_rowId);
         if (!restore.contains(record))
             restore.append(record);
     }
@@ -872,8 +896,12 @@ void ModelContext::rollback()
     m_pendingInsertSet.clear();
     m_dirtyPersisted.clear();
     m_pendingDeletes.clear();
-    for (auto &t : m_tables)
+    for (auto &t : m_tables) {
+        for (const qint64 id : std::as_const(t->deletedUnread))
+            m_unannounced.noteRestored(t->entity, id);
         t->deletedRows.clear();
+        t->deletedUnread.clear();
+    }
 
     for (PersistentModel *record : std::as_const(restore)) {
         const EntityDescription &e = record->entity();

@@ -123,6 +123,16 @@ public:
     /// @throws StoreError: the last save's error, its change undone; Unavailable when the
     /// context closes while waiting.
     QCoro::Task<void> saveChange(QPointer<QObject> owner, std::function<Undo()> change);
+    /// @brief Makes @p change and saves it on its own, at once, never waiting for another
+    /// connection's write lock.
+    ///
+    /// What was pending before is saved first, so that the change is all there is to undo when
+    /// its own save fails: the context then rolls back to that first save, which undoes the
+    /// change whatever it did (deletions and their delete rules included), and what the
+    /// records say is again what the file holds. The same when @p change throws.
+    /// @throws StoreError of the save that failed (when the first one fails, @p change is not
+    /// made), or what @p change threw.
+    void saveSeparately(const std::function<void()> &change);
     [[nodiscard]] bool hasChanges() const;
     /// Drops every pending change: inserted records leave (deleted, still readable), changed
     /// and deleted stored records read their rows again. @throws StoreError.

@@ -4,9 +4,13 @@
 // it touches a calendar.
 #include "platform/core/CalendarModuleApi.h"
 
+#include "modules/CalendarRecurrence.h"
+
 #include <libecal/libecal.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -60,12 +64,12 @@ ESourceRegistry *registry(GError **error)
     return shared;
 }
 
-GRef<ECalClient> connect(ESource *source, GError **error)
+GRef<ECalClient> connect(ESource *source, GError **error, GCancellable *cancellable = nullptr)
 {
     // Not waiting for the backend to report itself online: that report arrives through a main
     // loop this thread does not run, so any wait would always last its whole time. A local
     // calendar answers at once; a network one that is offline fails its calls instead.
-    EClient *client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, -1, nullptr, error);
+    EClient *client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, -1, cancellable, error);
     return GRef<ECalClient>(client ? E_CAL_CLIENT(client) : nullptr);
 }
 
@@ -298,142 +302,252 @@ int cancelEvent(const char *uid, char **error)
     return VelqCalendarDone;
 }
 
-/// An occurrence as the client library expands it, before it is handed on.
-struct Occurrence
+} // namespace
+
+struct VelqCalendarStop
 {
-    VelqCalendarInstance instance;
-    std::string uid;
-    long long recurrenceId = 0; ///< the occurrence's RECURRENCE-ID (UTC seconds); 0 for a single event
+    GCancellable *cancellable = g_cancellable_new();
 };
 
-struct InstanceWalk
-{
-    ICalTimezone *dateZone;
-    long long fromUtc;
-    long long toUtc;
-    std::vector<Occurrence> found;
-};
+namespace {
+
+// --- busy time ---------------------------------------------------------------------------
 
 // The local calendar's own time index reads a time whose TZID is a plain zone name
 // ("Europe/Berlin") as UTC, so it may place such an event up to a zone's offset away from where
 // the event really is, and a range query would miss it. The service is asked for a range wider
-// by more than any offset, and each occurrence, whose times the client library reads right, is
-// kept only when it overlaps the range asked for.
+// by more than any offset, and each occurrence is kept only when it overlaps the range asked for.
 constexpr long long kIndexSlackSeconds = 26 * 3600;
 
-long long secondsOf(ICalTime *time, ICalTimezone *dateZone)
+/// "20260601T000000Z" for a query of the service.
+std::string queryTime(long long utcSeconds)
 {
-    ICalTimezone *zone = i_cal_time_is_date(time) ? dateZone : i_cal_time_get_timezone(time);
-    return static_cast<long long>(i_cal_time_as_timet_with_zone(time, zone ? zone : dateZone));
+    const time_t seconds = static_cast<time_t>(utcSeconds);
+    struct tm parts {};
+    gmtime_r(&seconds, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
 }
 
-/// The flags of @p event that decide whether it takes up time.
-void readFlags(ICalComponent *event, VelqCalendarInstance &instance)
+struct FreeComponents
 {
-    instance.transparent = 0;
-    if (ICalProperty *transp = i_cal_component_get_first_property(event, I_CAL_TRANSP_PROPERTY)) {
-        const ICalPropertyTransp value = i_cal_property_get_transp(transp);
-        instance.transparent = value == I_CAL_TRANSP_TRANSPARENT || value == I_CAL_TRANSP_TRANSPARENTNOCONFLICT;
-        g_object_unref(transp);
+    void operator()(GSList *list) const { g_slist_free_full(list, g_object_unref); }
+};
+using ComponentList = std::unique_ptr<GSList, FreeComponents>;
+
+icalcomponent *native(gpointer component)
+{
+    return static_cast<icalcomponent *>(i_cal_object_get_native(I_CAL_OBJECT(component)));
+}
+
+/// The events of one calendar that the service may hand over without expanding a series
+/// itself: asked whether a series occurs in a range, the service walks it from its first
+/// occurrence, without end for a rule that repeats every second since 1900, and locks the
+/// calendar meanwhile. So single events come by range, and every series (with its changed
+/// occurrences) comes whole, to be expanded here.
+const char kSingleEventsQuery[] = "(and (not (has-recurrences?)) (occur-in-time-range? (make-time \"%s\") (make-time \"%s\")))";
+const char kSeriesQuery[] = "(has-recurrences?)";
+
+/// The zones of one calendar's events by TZID: the system's own zones first, then the
+/// calendar's definitions when their rules are tame.
+class Zones
+{
+public:
+    Zones(ECalClient *client, GCancellable *cancellable)
+        : m_client(client)
+        , m_cancellable(cancellable)
+    {
     }
-    instance.cancelled = i_cal_component_get_status(event) == I_CAL_STATUS_CANCELLED;
-}
-
-long long recurrenceIdOf(ICalComponent *event, ICalTimezone *dateZone)
-{
-    if (ICalProperty *rid = i_cal_component_get_first_property(event, I_CAL_RECURRENCEID_PROPERTY)) {
-        g_object_unref(rid);
-        GRef<ICalTime> time(i_cal_component_get_recurrenceid(event));
-        return time ? secondsOf(time.get(), dateZone) : 0;
-    }
-    return 0;
-}
-
-gboolean takeInstance(ICalComponent *event, ICalTime *start, ICalTime *end, gpointer data, GCancellable *,
-                      GError **)
-{
-    auto *walk = static_cast<InstanceWalk *>(data);
-    VelqCalendarInstance instance{};
-    instance.allDay = i_cal_time_is_date(start) ? 1 : 0;
-    instance.startUtc = secondsOf(start, walk->dateZone);
-    instance.endUtc = secondsOf(end, walk->dateZone);
-    readFlags(event, instance);
-    const bool overlaps = instance.endUtc > instance.startUtc
-                              ? instance.startUtc < walk->toUtc && instance.endUtc > walk->fromUtc
-                              : instance.startUtc >= walk->fromUtc && instance.startUtc < walk->toUtc;
-    if (!overlaps)
-        return TRUE;
-    const char *uid = i_cal_component_get_uid(event);
-    walk->found.push_back({instance, uid ? uid : "", recurrenceIdOf(event, walk->dateZone)});
-    return TRUE;
-}
-
-/// Gives the occurrences of a series that were changed on their own (a detached instance, such
-/// as one occurrence cancelled) their own flags: the expansion hands each occurrence over with
-/// the series' flags.
-void applyChangedOccurrences(ECalClient *client, std::vector<Occurrence> &found, ICalTimezone *dateZone)
-{
-    std::map<std::string, std::map<long long, VelqCalendarInstance>> changed;
-    for (const Occurrence &o : found) {
-        if (o.recurrenceId == 0 || changed.count(o.uid))
-            continue;
-        auto &byId = changed[o.uid];
-        GSList *components = nullptr;
-        GError *rawError = nullptr;
-        if (!e_cal_client_get_objects_for_uid_sync(client, o.uid.c_str(), &components, nullptr, &rawError)) {
+    icaltimezone *zoneFor(const char *tzid, bool *refused)
+    {
+        const auto known = m_zones.find(tzid);
+        if (known != m_zones.end()) {
+            *refused = known->second.refused;
+            return known->second.zone;
+        }
+        Entry entry;
+        entry.zone = icaltimezone_get_builtin_timezone_from_tzid(tzid);
+        if (!entry.zone)
+            entry.zone = icaltimezone_get_builtin_timezone(tzid);
+        if (!entry.zone) {
+            ICalTimezone *own = nullptr;
+            GError *rawError = nullptr;
+            if (e_cal_client_get_timezone_sync(m_client, tzid, &own, m_cancellable, &rawError) && own)
+                entry.zone = static_cast<icaltimezone *>(i_cal_object_get_native(I_CAL_OBJECT(own)));
             ErrorPtr error(rawError);
-            continue;
+            // A definition whose rules libical would expand without end may not be used.
+            entry.refused = entry.zone && !CalendarRecurrence::isTameZone(entry.zone);
         }
-        for (GSList *item = components; item; item = item->next) {
-            ICalComponent *event = e_cal_component_get_icalcomponent(E_CAL_COMPONENT(item->data));
-            const long long rid = recurrenceIdOf(event, dateZone);
-            if (rid == 0)
-                continue;
-            VelqCalendarInstance flags{};
-            readFlags(event, flags);
-            byId[rid] = flags;
-        }
-        e_util_free_nullable_object_slist(components);
+        m_zones.emplace(tzid, entry);
+        *refused = entry.refused;
+        return entry.zone;
     }
-    for (Occurrence &o : found) {
-        const auto series = changed.find(o.uid);
-        if (series == changed.end())
-            continue;
-        const auto own = series->second.find(o.recurrenceId);
-        if (own == series->second.end())
-            continue;
-        o.instance.transparent = own->second.transparent;
-        o.instance.cancelled = own->second.cancelled;
-    }
+
+private:
+    struct Entry
+    {
+        icaltimezone *zone = nullptr;
+        bool refused = false;
+    };
+    ECalClient *m_client;
+    GCancellable *m_cancellable;
+    std::map<std::string, Entry> m_zones;
+};
+
+/// An occurrence found, with its event's flags.
+struct FoundOccurrence
+{
+    CalendarRecurrence::Span span;
+    VelqCalendarInstance flags;
+};
+
+int readOutcome(CalendarRecurrence::Outcome outcome, const std::string &why, char **error)
+{
+    if (outcome == CalendarRecurrence::Outcome::Stopped)
+        return VelqCalendarStopped;
+    if (error)
+        *error = copyText("The busy time is incomplete: " + why);
+    return VelqCalendarTooComplex;
 }
 
-int listInstances(long long fromUtc, long long toUtc, const char *zoneName, VelqCalendarInstanceSink sink,
-                  void *context, char **error)
+/// Reads the occurrences of one calendar into @p found.
+int readCalendar(ECalClient *client, CalendarRecurrence::Read &read, GCancellable *cancellable, std::vector<FoundOccurrence> &found,
+                 const std::string &calendarName, char **error)
 {
-    GError *rawError = nullptr;
-    ESourceRegistry *reg = registry(&rawError);
-    ErrorPtr registryError(rawError);
-    if (!reg)
-        return fail(error, "The calendar service cannot be reached", registryError.get());
-    InstanceWalk walk{zoneNamed(zoneName), fromUtc, toUtc, {}};
-    for (const auto &source : enabledCalendars(reg)) {
-        rawError = nullptr;
-        GRef<ECalClient> client = connect(source.get(), &rawError);
-        ErrorPtr connectError(rawError);
-        // A calendar that cannot be opened (a network calendar offline) has no busy time to give.
-        if (!client)
-            continue;
-        e_cal_client_set_default_timezone(client.get(), walk.dateZone);
-        e_cal_client_generate_instances_sync(client.get(), time_t(fromUtc - kIndexSlackSeconds),
-                                             time_t(toUtc + kIndexSlackSeconds), nullptr, takeInstance, &walk);
-        applyChangedOccurrences(client.get(), walk.found, walk.dateZone);
-        for (const Occurrence &o : walk.found) {
-            if (!sink(context, &o.instance))
-                return VelqCalendarDone;
+    Zones zones(client, cancellable);
+    read.zoneFor = [&zones](const char *tzid, bool *refused) { return zones.zoneFor(tzid, refused); };
+
+    const auto query = [&](const std::string &sexp, ComponentList &list) {
+        GSList *raw = nullptr;
+        GError *rawError = nullptr;
+        const gboolean ok = e_cal_client_get_object_list_sync(client, sexp.c_str(), &raw, cancellable, &rawError);
+        list.reset(raw);
+        ErrorPtr queryError(rawError);
+        if (ok)
+            return int(VelqCalendarDone);
+        if (g_cancellable_is_cancelled(cancellable))
+            return int(VelqCalendarStopped);
+        return fail(error, "The calendar \"" + calendarName + "\" cannot be read", queryError.get());
+    };
+    char singles[256];
+    std::snprintf(singles, sizeof singles, kSingleEventsQuery, queryTime(read.from - kIndexSlackSeconds).c_str(),
+                  queryTime(read.to + kIndexSlackSeconds).c_str());
+    ComponentList singleEvents;
+    ComponentList seriesEvents;
+    if (const int outcome = query(singles, singleEvents); outcome != VelqCalendarDone)
+        return outcome;
+    if (const int outcome = query(kSeriesQuery, seriesEvents); outcome != VelqCalendarDone)
+        return outcome;
+
+    std::string why;
+    std::vector<CalendarRecurrence::Span> spans;
+    const auto expandInto = [&](icalcomponent *event, const std::vector<long long> &replaced) {
+        spans.clear();
+        const CalendarRecurrence::Outcome outcome = CalendarRecurrence::expand(event, replaced, read, spans, why);
+        if (outcome != CalendarRecurrence::Outcome::Done)
+            return outcome;
+        VelqCalendarInstance flags{};
+        if (icalproperty *transp = icalcomponent_get_first_property(event, ICAL_TRANSP_PROPERTY)) {
+            const icalproperty_transp value = icalproperty_get_transp(transp);
+            flags.transparent = value == ICAL_TRANSP_TRANSPARENT || value == ICAL_TRANSP_TRANSPARENTNOCONFLICT;
         }
-        walk.found.clear();
+        flags.cancelled = icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED;
+        for (const CalendarRecurrence::Span &span : spans)
+            found.push_back({span, flags});
+        return CalendarRecurrence::Outcome::Done;
+    };
+
+    for (GSList *item = singleEvents.get(); item; item = item->next) {
+        if (g_cancellable_is_cancelled(cancellable))
+            return VelqCalendarStopped;
+        const CalendarRecurrence::Outcome outcome = expandInto(native(item->data), {});
+        if (outcome != CalendarRecurrence::Outcome::Done)
+            return readOutcome(outcome, why, error);
+    }
+    // A series leaves out the occurrences changed on their own, which count as they are now.
+    std::map<std::string, std::vector<long long>> replaced;
+    for (GSList *item = seriesEvents.get(); item; item = item->next) {
+        icalcomponent *event = native(item->data);
+        const char *uid = icalcomponent_get_uid(event);
+        if (const long long rid = CalendarRecurrence::recurrenceId(event, read); rid != 0)
+            replaced[uid ? uid : ""].push_back(rid);
+    }
+    for (GSList *item = seriesEvents.get(); item; item = item->next) {
+        if (g_cancellable_is_cancelled(cancellable))
+            return VelqCalendarStopped;
+        icalcomponent *event = native(item->data);
+        const char *uid = icalcomponent_get_uid(event);
+        const auto own = replaced.find(uid ? uid : "");
+        static const std::vector<long long> none;
+        const CalendarRecurrence::Outcome outcome = expandInto(event, own != replaced.end() ? own->second : none);
+        if (outcome != CalendarRecurrence::Outcome::Done)
+            return readOutcome(outcome, why, error);
     }
     return VelqCalendarDone;
+}
+
+int listInstances(long long fromUtc, long long toUtc, const char *zoneName, VelqCalendarStop *stop,
+                  VelqCalendarInstanceSink sink, void *context, char **error)
+{
+    GCancellable *cancellable = stop ? stop->cancellable : nullptr;
+    GError *rawError = nullptr;
+    // The registry serves the rest of the process: no read's stop may cut its making short.
+    ESourceRegistry *reg = registry(&rawError);
+    ErrorPtr registryError(rawError);
+    if (g_cancellable_is_cancelled(cancellable))
+        return VelqCalendarStopped;
+    if (!reg)
+        return fail(error, "The calendar service cannot be reached", registryError.get());
+
+    CalendarRecurrence::Read read;
+    read.from = fromUtc;
+    read.to = toUtc;
+    read.dateZone = static_cast<icaltimezone *>(i_cal_object_get_native(I_CAL_OBJECT(zoneNamed(zoneName))));
+    read.stopped = [cancellable] { return g_cancellable_is_cancelled(cancellable) != FALSE; };
+    std::vector<FoundOccurrence> found;
+    for (const auto &source : enabledCalendars(reg)) {
+        const std::string name = e_source_get_display_name(source.get()) ? e_source_get_display_name(source.get()) : "";
+        rawError = nullptr;
+        GRef<ECalClient> client = connect(source.get(), &rawError, cancellable);
+        ErrorPtr connectError(rawError);
+        if (g_cancellable_is_cancelled(cancellable))
+            return VelqCalendarStopped;
+        // Busy time that cannot be read is unknown, not free.
+        if (!client)
+            return fail(error, "The calendar \"" + name + "\" cannot be opened", connectError.get());
+        if (const int outcome = readCalendar(client.get(), read, cancellable, found, name, error);
+            outcome != VelqCalendarDone)
+            return outcome;
+    }
+    for (const FoundOccurrence &f : found) {
+        VelqCalendarInstance instance = f.flags;
+        instance.startUtc = f.span.start;
+        instance.endUtc = f.span.end;
+        instance.allDay = f.span.allDay ? 1 : 0;
+        if (!sink(context, &instance))
+            break;
+    }
+    return VelqCalendarDone;
+}
+
+VelqCalendarStop *newStop()
+{
+    return new VelqCalendarStop;
+}
+
+void stopRead(VelqCalendarStop *stop)
+{
+    if (stop)
+        g_cancellable_cancel(stop->cancellable);
+}
+
+void freeStop(VelqCalendarStop *stop)
+{
+    if (!stop)
+        return;
+    g_object_unref(stop->cancellable);
+    delete stop;
 }
 
 void freeText(char *text)
@@ -441,7 +555,7 @@ void freeText(char *text)
     std::free(text);
 }
 
-const VelqCalendarApi kApi{VELQ_CALENDAR_API_VERSION, upsertEvent, cancelEvent, listInstances, freeText};
+const VelqCalendarApi kApi{VELQ_CALENDAR_API_VERSION, upsertEvent, cancelEvent, listInstances, freeText, newStop, stopRead, freeStop};
 
 } // namespace
 

@@ -15,7 +15,11 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <tuple>
 
 using TestSupport::ScopedConfiguration;
 
@@ -279,6 +283,58 @@ TEST_F(DotEnvSearch, SymbolicLinksAndOtherOwnersAreIgnored)
     const QString foreign = write(1, "K=foreign\n");
     ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
     EXPECT_EQ(Constants::loadDotEnv(m_leaf).value(QStringLiteral("K")), QStringLiteral("private"));
+}
+
+TEST_F(DotEnvSearch, AFolderWhoseAccessListLetsOthersWriteIsIgnored)
+{
+    const struct passwd *me = ::getpwuid(::geteuid());
+    const struct group *mine = me ? ::getgrgid(me->pw_gid) : nullptr;
+    if (!mine || QByteArray(mine->gr_name) != QByteArray(me->pw_name))
+        GTEST_SKIP() << "this account has no group of its own name";
+    write(3, "K=private\n");
+    const QString path = write(1, "K=checkout\n");
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+    ASSERT_EQ(::chown(folder.constData(), static_cast<uid_t>(-1), me->pw_gid), 0);
+
+    // The folder's access list as setfacl writes it: version 2, then tag, permissions and id,
+    // the entries in the order of their tags.
+    enum : quint16 { Owner = 0x01, NamedUser = 0x02, OwningGroup = 0x04, NamedGroup = 0x08, Mask = 0x10, Others = 0x20 };
+    using Acl = std::vector<std::tuple<quint16, quint16, quint32>>;
+    const auto setAcl = [&](const Acl &entries) {
+        QByteArray list;
+        const auto put = [&](auto value) { list.append(reinterpret_cast<const char *>(&value), sizeof value); };
+        put(quint32(2));
+        for (const auto &[tag, permissions, id] : entries) {
+            put(tag);
+            put(permissions);
+            put(id);
+        }
+        return ::setxattr(folder.constData(), "system.posix_acl_access", list.constData(), size_t(list.size()), 0) == 0;
+    };
+    constexpr quint32 none = 0xffffffff;
+    const quint32 other = 65534; // nobody / nogroup, never this user's
+    struct Case
+    {
+        const char *name;
+        Acl acl;
+        const char *read;
+    };
+    const Case cases[] = {
+        {"another group may write", {{Owner, 7, none}, {OwningGroup, 5, none}, {NamedGroup, 7, other}, {Mask, 7, none}, {Others, 5, none}},
+         "private"},
+        {"another user may write", {{Owner, 7, none}, {NamedUser, 7, other}, {OwningGroup, 5, none}, {Mask, 7, none}, {Others, 5, none}},
+         "private"},
+        {"another group may only read", {{Owner, 7, none}, {OwningGroup, 7, none}, {NamedGroup, 5, other}, {Mask, 7, none}, {Others, 5, none}},
+         "checkout"},
+        {"the mask takes its writing away", {{Owner, 7, none}, {OwningGroup, 5, none}, {NamedGroup, 7, other}, {Mask, 5, none}, {Others, 5, none}},
+         "checkout"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!setAcl(c.acl))
+            GTEST_SKIP() << "this file system keeps no access lists: " << std::strerror(errno);
+        EXPECT_EQ(Constants::loadDotEnv(m_leaf).value(QStringLiteral("K")), QString::fromLatin1(c.read));
+    }
 }
 
 TEST(PropertyList, OnlyTextValuesCount)

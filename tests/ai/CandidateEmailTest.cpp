@@ -330,6 +330,13 @@ TEST_F(CandidateEmailTest, RepliesSplitIntoSubjectAndBody)
         {"an empty reply", "", {subject("")}},
         {"Windows line endings leave no carriage return", "Next steps\r\n---\r\nDear Grace,\r\n\r\nThanks.\r\n",
          {subject("Next steps"), body("Dear Grace,\n\nThanks.")}},
+        // A subject with a line break in it would carry the rest into the mail's headers.
+        {"a lone carriage return ends the subject", "Next steps\rBcc: all@example.com\n---\nBody",
+         {subject("Next steps"), body("Body")}},
+        {"so does a next-line character", "Next steps\u0085Bcc: all@example.com\n---\nBody",
+         {subject("Next steps"), body("Body")}},
+        {"and a line or paragraph separator", "Next steps\u2028---\u2029Dear Grace,\u2028Thanks.",
+         {subject("Next steps"), body("Dear Grace,\nThanks.")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

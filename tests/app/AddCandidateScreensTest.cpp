@@ -231,6 +231,18 @@ TEST_P(AddCandidateScreens, ANameWithoutARoleWaitsForOneAndTheHintLeadsToTheRole
     AddCandidateSheet &vm = openSheet();
     QObject *root = load(vm);
     ASSERT_NE(root, nullptr) << qPrintable(smoke->warnings().join('\n'));
+    // The role section says a role is wanted; the aurora falls from the sheet's top unless
+    // transparency is reduced.
+    QQuickItem *roleTitle = screen->item(QStringLiteral("roleSectionTitle"));
+    ASSERT_NE(roleTitle, nullptr);
+    EXPECT_EQ(roleTitle->property("note").toString(), ru() ? QStringLiteral("обязательно") : QStringLiteral("required"));
+    EXPECT_TRUE(screen->shows(QStringLiteral("addCandidateTopAurora")));
+    Motion::instance().setReduceTransparency(true);
+    screen->settle();
+    EXPECT_FALSE(screen->shows(QStringLiteral("addCandidateTopAurora")));
+    Motion::instance().setReduceTransparency(false);
+    screen->settle();
+    shoot(QStringLiteral("add-candidate-role-required"));
     ASSERT_TRUE(click(QStringLiteral("manualToggle")));
     typeInto(QStringLiteral("nameField"), QStringLiteral("Ada"));
     EXPECT_EQ(vm.candidateName(), QStringLiteral("Ada"));

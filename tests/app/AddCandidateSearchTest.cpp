@@ -153,7 +153,7 @@ TEST_F(AddCandidateSearch, ChoosingACandidateFillsTheFormAdoptsItsRoleOnceAndCle
     JobPosting *data = role(QStringLiteral("Data Engineer"));
     Candidate *ada = candidate(QStringLiteral("Ada Lovelace"), data);
     ada->setEmail(QStringLiteral("ada@example.com"));
-    ada->setLinkedInURL(QString()); // a stored empty string is a link too
+    ada->setLinkedInURL(QString()); // a stored empty string is no web address
     ada->setResumeURL(QStringLiteral("https://ada.dev/cv"));
     ada->setResumeText(QStringLiteral("Ada's résumé."));
     Candidate *grace = candidate(QStringLiteral("Grace"), data);
@@ -176,7 +176,7 @@ TEST_F(AddCandidateSearch, ChoosingACandidateFillsTheFormAdoptsItsRoleOnceAndCle
     EXPECT_EQ(vm.candidateName(), QStringLiteral("Ada Lovelace"));
     EXPECT_EQ(vm.email(), QStringLiteral("ada@example.com"));
     EXPECT_TRUE(vm.phone().isEmpty());
-    EXPECT_EQ(vm.profileURLs(), (QStringList{QString(), QStringLiteral("https://ada.dev/cv")}));
+    EXPECT_EQ(vm.profileURLs(), QStringList{QStringLiteral("https://ada.dev/cv")});
     EXPECT_EQ(vm.extractedText(), QStringLiteral("Ada's résumé."));
     EXPECT_EQ(vm.summaryLine(), QStringLiteral("Compiler Engineer · 12 years")) << "no stored summary: the card stays";
     EXPECT_EQ(vm.saveLabel(), QStringLiteral("Link to Role"));
@@ -217,12 +217,61 @@ TEST_F(AddCandidateSearch, ProfileLinkIconAndLabelTellTheSiteApart)
         {"https://www.ada.dev", "globe", "ada.dev"},
         {"file:///home/ada/documents/resumes/ada-lovelace.pdf", "globe", "file:///home/ada/documents/res…"},
         {"file:///short", "globe", "file:///short"},
+        // A host mixing scripts (a Cyrillic "а" in "paypal") shows in its ASCII form, as
+        // browsers show it; one script, or a language's own mix, in its own letters.
+        {"https://p\u0430ypal.com/ada", "globe", "xn--pypal-4ve.com"},
+        {"https://\u0430\u0440\u0440\u04cf\u0435.com", "globe", "xn--80ak6aa92e.com"},
+        {"https://xn--80ak6aa92e.com", "globe", "xn--80ak6aa92e.com"},
+        {"https://\u043f\u0440\u0438\u043c\u0435\u0440.\u0440\u0444", "globe", "\u043f\u0440\u0438\u043c\u0435\u0440.\u0440\u0444"},
+        {"https://xn--e1afmkfd.xn--p1ai", "globe", "\u043f\u0440\u0438\u043c\u0435\u0440.\u0440\u0444"},
+        {"https://www.b\u00fccher.de", "globe", "b\u00fccher.de"},
+        {"https://\u6771\u4eac\u3068\u30ab\u30ca.jp", "globe", "\u6771\u4eac\u3068\u30ab\u30ca.jp"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.link);
         EXPECT_EQ(ProfileLinks::icon(QString::fromUtf8(c.link)), QString::fromUtf8(c.icon));
         EXPECT_EQ(ProfileLinks::label(QString::fromUtf8(c.link)), QString::fromUtf8(c.label));
     }
+}
+
+TEST_F(AddCandidateSearch, OnlyWebAddressesAreKeptFromTheFieldsAndFromAChosenCandidate)
+{
+    JobPosting *data = role(QStringLiteral("Data Engineer"));
+    JobPosting *other = role(QStringLiteral("Archivist"), 5);
+    // Links a candidate was stored with before every link was checked.
+    Candidate *old = candidate(QStringLiteral("Old Links"), other);
+    old->setLinkedInURL(QStringLiteral("file:///etc/passwd"));
+    old->setPortfolioURL(QStringLiteral("javascript:alert(1)"));
+    old->setResumeURL(QStringLiteral("old.dev/cv"));
+    AddCandidateSheet &vm = openSheet(data);
+    vm.setExistingSearch(QStringLiteral("old links"));
+    ASSERT_EQ(vm.existingMatches().size(), 1);
+    vm.selectExistingAt(0);
+    EXPECT_EQ(vm.linkedIn(), QString());
+    EXPECT_EQ(vm.portfolio(), QString());
+    EXPECT_EQ(vm.profileURLs(), QStringList{QStringLiteral("https://old.dev/cv")});
+
+    // The form made into a new candidate, with a typed link that is not a web address.
+    vm.clearExisting();
+    vm.setCandidateName(QStringLiteral("New Links"));
+    vm.setLinkedIn(QStringLiteral("mailto:new@example.com"));
+    QSignalSpy dismissed(&vm, &AddCandidateSheet::dismissRequested);
+    vm.saveCandidate();
+    EXPECT_EQ(dismissed.count(), 0) << "the sheet stays open to correct it";
+    EXPECT_EQ(vm.error(), QStringLiteral("LinkedIn: only a web address (http or https) can be kept as a link."));
+    EXPECT_EQ(context().fetch<Candidate>().size(), 1);
+
+    vm.setLinkedIn(QStringLiteral(" linkedin.com/in/new "));
+    vm.setPortfolio(QStringLiteral("new.dev:8080/work"));
+    vm.saveCandidate();
+    ASSERT_EQ(dismissed.count(), 1);
+    Candidate *made = nullptr;
+    for (Candidate *c : context().fetch<Candidate>())
+        made = c->name() == QLatin1String("New Links") ? c : made;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->linkedInURL(), QStringLiteral("https://linkedin.com/in/new"));
+    EXPECT_EQ(made->portfolioURL(), QStringLiteral("https://new.dev:8080/work"));
+    EXPECT_EQ(made->resumeURL(), QStringLiteral("https://old.dev/cv"));
 }
 
 TEST_F(AddCandidateSearch, AddingAndRemovingProfileLinks)

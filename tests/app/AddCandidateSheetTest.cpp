@@ -337,8 +337,9 @@ TEST_F(AddCandidateSheetTest, AFailureBeforeTheLimitShowsAtOnce)
         dropAndAnalyse(vm, path);
         EXPECT_EQ(time.now(), start) << "no limit was waited for";
         EXPECT_FALSE(vm.error().isEmpty());
-        if (c.error)
+        if (c.error) {
             EXPECT_EQ(vm.error(), QString::fromUtf8(c.error));
+        }
         EXPECT_FALSE(vm.isExtracting());
         EXPECT_FALSE(vm.hasSummary());
         EXPECT_EQ(vm.extractedText(), std::nullopt);

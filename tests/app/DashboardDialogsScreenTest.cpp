@@ -136,10 +136,11 @@ TEST_P(DashboardDialogsScreen, PaletteSheetsConfirmationAndAlertByKeyboardAndMou
     EXPECT_EQ(d->lists().folders().size(), 1);
     EXPECT_EQ(d->selectionKind(), Destination::JobPosting) << "closing a sheet leaves the selection";
 
-    // The new-interview sheet closes on a click beside it as well.
+    // The new-interview sheet closes on a click beside it as well (on no control: the click
+    // also reaches what lies under it).
     screen.key(Qt::Key_N, Qt::ControlModifier);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("sheetTitle")); }));
-    clickAt(screen, QPoint(8, 8));
+    clickAt(screen, QPoint(8, screen.window()->height() - 8));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("sheetTitle")); }));
     EXPECT_FALSE(d->showNewInterview());
 

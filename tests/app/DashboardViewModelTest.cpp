@@ -350,10 +350,11 @@ TEST_F(DashboardState, SidebarRowsApplyANewListInPlace)
         rows.setRecords(pick(step.rows));
         EXPECT_EQ(rows.records(), pick(step.rows));
         EXPECT_EQ(resets > before, step.reset) << step.rows.size();
-        if (held && rows.records().contains(held))
+        if (held && rows.records().contains(held)) {
             EXPECT_EQ(heldIndex.row(), rows.records().indexOf(held)) << step.rows.size();
-        else if (held)
+        } else if (held) {
             EXPECT_FALSE(heldIndex.isValid()) << step.rows.size();
+        }
     }
 }
 

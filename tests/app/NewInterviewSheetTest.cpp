@@ -250,9 +250,13 @@ TEST_F(NewInterviewSheet, ProfileLinksAreWebAddressesOnly)
         {"\u00a0www.ada.dev\u3000", "https://www.ada.dev", "ada.dev"},
         {"http://www.ada.dev/cv", "http://www.ada.dev/cv", "ada.dev"},
         {"HTTPS://GITHUB.COM/ADA", "HTTPS://GITHUB.COM/ADA", "GitHub"},
+        {"example.com:8080/cv", "https://example.com:8080/cv", "example.com"},
         {"javascript:alert(1)", nullptr, nullptr},
         {"file:///etc/passwd", nullptr, nullptr},
         {"ftp://files.example.com/cv.pdf", nullptr, nullptr},
+        // A scheme without "//" is a scheme all the same, not a host to put "https://" before.
+        {"mailto:ada@example.com", nullptr, nullptr},
+        {"data:text/html,hi", nullptr, nullptr},
     };
     NewInterviewViewModel &vm = openSheet();
     QStringList expected;
@@ -279,6 +283,32 @@ TEST_F(NewInterviewSheet, ProfileLinksAreWebAddressesOnly)
 
     EXPECT_TRUE(vm.openProfileURL(QStringLiteral("https://github.com/ada")));
     EXPECT_EQ(links.opened, QList<QUrl>{QUrl(QStringLiteral("https://github.com/ada"))});
+}
+
+TEST_F(NewInterviewSheet, OnlyWebAddressesComeFromACandidateAndNothingStartsWithAnotherLink)
+{
+    // Links a candidate was stored with before every link was checked.
+    Candidate::Fields f;
+    f.name = QStringLiteral("Grace Hopper");
+    f.addedAt = time.now();
+    Candidate *grace = context().insert(new Candidate(f));
+    grace->setLinkedInURL(QStringLiteral("file:///etc/passwd"));
+    grace->setPortfolioURL(QStringLiteral("https://grace.dev"));
+    grace->setResumeURL(QStringLiteral("javascript:alert(1)"));
+    NewInterviewViewModel &refilled = openSheet(grace);
+    EXPECT_EQ(refilled.linkedIn(), QString());
+    EXPECT_EQ(refilled.portfolio(), QStringLiteral("https://grace.dev"));
+    EXPECT_EQ(refilled.profileURLs(), QStringList{QStringLiteral("https://grace.dev")});
+
+    NewInterviewViewModel &vm = openSheet();
+    vm.setCandidateName(QStringLiteral("Ada Lovelace"));
+    vm.setLinkedIn(QStringLiteral("linkedin.com/in/ada"));
+    vm.setPortfolio(QStringLiteral("mailto:ada@example.com"));
+    awaitTask(vm.start(), 30000);
+    EXPECT_EQ(vm.startError(), QStringLiteral("Portfolio: only a web address (http or https) can be kept as a link."));
+    EXPECT_FALSE(vm.isStarting());
+    EXPECT_FALSE(coordinator->isActive());
+    EXPECT_EQ(context().fetch<Candidate>().size(), 1) << "no candidate was made";
 }
 
 TEST_F(NewInterviewSheet, FoldersAreCreatedAndRenamedWithIconAndColour)

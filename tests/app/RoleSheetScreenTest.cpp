@@ -5,6 +5,7 @@
 #include "DashboardFixture.h"
 #include "FakeOpenAI.h"
 #include "ShellScreenDriver.h"
+#include "ShownWhole.h"
 
 #include "DashboardSheets.h"
 #include "NewJobPostingViewModel.h"
@@ -282,6 +283,54 @@ TEST_P(RoleSheetScreen, AutoFillFailuresSayWhyInTheInterfaceLanguageBelowTheForm
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.text(QStringLiteral("roleErrorMessage")) == lost; }))
         << qPrintable(screen.text(QStringLiteral("roleErrorMessage")));
     screen.shoot(QStringLiteral("role-sheet-autofill-network-error"), language);
+
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+// "New Role" in the add-candidate sheet puts the new-role sheet in its place: it opens at its
+// form's top, the title field whole under the banner, in the smallest window.
+TEST_P(RoleSheetScreen, OpenedFromTheAddCandidateSheetItShowsItsTitleField)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("quickAddCandidate")); }))
+        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    smoke.window()->resize(900, 600);
+    screen.settle();
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("We are looking for a staff engineer to run our build farm, keep CI fast and mentor others."));
+    ASSERT_TRUE(screen.click(QStringLiteral("quickAddCandidate")));
+    DashboardViewModel *d = shell->dashboard();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return d->sheets()->addCandidateSheet() && screen.shows(QStringLiteral("roleSection"));
+    }));
+    // A name without a role: the sheet offers to make the workspace's first role.
+    d->sheets()->addCandidateSheet()->setCandidateName(QStringLiteral("Ada"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return screen.shows(QStringLiteral("newRoleButton"));
+    }));
+    ASSERT_TRUE(screen.click(QStringLiteral("newRoleButton")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return screen.shows(QStringLiteral("roleTitleField")) && screen.shows(QStringLiteral("pasteBanner"));
+    }));
+    EXPECT_TRUE(hasFocus(screen, QStringLiteral("roleTitleField")));
+    const auto sceneRect = [&](const char *name) {
+        QQuickItem *item = screen.item(QString::fromLatin1(name));
+        return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+    };
+    EXPECT_TRUE(TestSupport::shownWhole(screen.item(QStringLiteral("roleTitleField"))));
+    EXPECT_LE(sceneRect("pasteBanner").bottom(), sceneRect("roleTitleField").top());
+    EXPECT_EQ(screen.item(QStringLiteral("newRoleForm"))->property("contentY").toDouble(), 0);
+    screen.shoot(QStringLiteral("role-sheet-from-add-candidate"), language);
 
     const QStringList warnings = ShellTest::screenWarnings(smoke);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));

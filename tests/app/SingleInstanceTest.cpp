@@ -194,6 +194,44 @@ TEST_F(SingleInstanceTest, ARelaunchWaitsForTheOldProcessAndBecomesTheInstance)
     EXPECT_EQ(relaunch.exitCode(), 0);
 }
 
+// A relaunch whose old process does not end gives up once its wait is over and says so in a
+// window, with the system's words in its box, instead of only on standard error (nobody watches
+// the terminal of a restart); it stays up until the user quits, and is not the instance.
+TEST_F(SingleInstanceTest, ARelaunchThatGivesUpSaysWhyInAWindow)
+{
+    // Stands for an app that hangs on its way out.
+    QProcess old;
+    old.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(old.waitForStarted(60000));
+
+    QProcess relaunch;
+    relaunch.setProgram(TestSupport::TestPaths::appProgram());
+    relaunch.setArguments({QStringLiteral("--relaunch-after=%1").arg(old.processId())});
+    QProcessEnvironment env = appEnvironment();
+    env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    relaunch.setProcessEnvironment(env);
+    relaunch.setProcessChannelMode(QProcess::MergedChannels);
+    relaunch.start();
+    ASSERT_TRUE(relaunch.waitForStarted(60000));
+    QByteArray log;
+    // The wait lasts its full minute; more on a loaded machine.
+    const bool shown = TestSupport::waitUntil(
+        [&] {
+            log += relaunch.readAll();
+            return log.contains("showing the reason") || relaunch.state() == QProcess::NotRunning;
+        },
+        int(std::chrono::milliseconds(SingleInstance::kRelaunchWaitLimit).count()) + 240000);
+    EXPECT_TRUE(shown) << log.constData();
+    EXPECT_TRUE(log.contains(QStringLiteral("process %1) did not end in time").arg(old.processId()).toUtf8())) << log.constData();
+    EXPECT_EQ(relaunch.state(), QProcess::Running) << "the window ended by itself:\n" << log.constData();
+    EXPECT_FALSE(QFileInfo::exists(socketPath)) << "a relaunch that gave up took the instance";
+
+    relaunch.terminate();
+    EXPECT_TRUE(relaunch.waitForFinished(60000));
+    old.kill();
+    old.waitForFinished(60000);
+}
+
 TEST_F(SingleInstanceTest, RefusesOversizedIdleAndStaleConnections)
 {
     {

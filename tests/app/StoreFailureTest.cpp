@@ -234,38 +234,64 @@ INSTANTIATE_TEST_SUITE_P(Refusals, StoreFailureApp,
                              return std::string("StoreIsLocked");
                          });
 
+// The launch's failure window, for a store that cannot be opened and for a restart that gave
+// up waiting for the app it was to replace: what happened and what to do in the interface's
+// language, the system's words as they are, and Quit.
 TEST(StoreFailure, WindowShowsTheReasonInEachLanguage)
 {
-    const QString reason = QStringLiteral("cannot create /home/someone/.local/share: Permission denied");
+    const QString storeReason = QStringLiteral("cannot create /home/someone/.local/share: Permission denied");
+    const QString relaunchReason =
+        QStringLiteral("the running VELQ (process 4242) did not end in time to be replaced; open it again.");
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ru")}) {
-        SCOPED_TRACE(qPrintable(language));
         TextPicker::instance().setLanguage(language);
-        TestSupport::QmlSmoke smoke;
-        QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/StoreFailureWindow.qml")),
-                                   {{QStringLiteral("hint"), StoreFailure::hint(StoreError::Kind::Unavailable)},
-                                    {QStringLiteral("reason"), reason}});
-        ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-        EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-
-        const auto text = [&](const char *name) {
-            const QObject *item = root->findChild<QObject *>(QString::fromLatin1(name));
-            return item ? item->property("text").toString() : QString();
+        const bool ru = language == QLatin1String("ru");
+        const struct
+        {
+            const char *shot;
+            LaunchFailure::Texts texts;
+            QString heading;
+            QString hintStart;
+        } cases[] = {
+            {"store-failure-",
+             StoreFailure::texts(StoreError(StoreError::Kind::Unavailable, storeReason)),
+             ru ? QStringLiteral("VELQ не может открыть ваши данные") : QStringLiteral("VELQ cannot open your data"),
+             ru ? QStringLiteral("Папку с данными нельзя использовать") : QStringLiteral("The data folder cannot be used")},
+            {"relaunch-failure-",
+             LaunchFailure::relaunchFailed(4242, std::chrono::seconds(60), relaunchReason),
+             ru ? QStringLiteral("VELQ не удалось перезапустить") : QStringLiteral("VELQ could not restart"),
+             ru ? QStringLiteral("Запущенный VELQ (процесс 4242) не закрылся за 60 с, поэтому новый не смог занять его место.")
+                : QStringLiteral("The VELQ that was running (process 4242) did not close within 60 seconds, so this new "
+                                 "one could not take its place.")},
         };
-        EXPECT_EQ(text("reason"), reason);
-        if (language == QLatin1String("ru")) {
-            EXPECT_EQ(text("title"), QStringLiteral("VELQ не может открыть ваши данные"));
-            EXPECT_TRUE(text("hint").startsWith(QStringLiteral("Папку с данными нельзя использовать"))) << qPrintable(text("hint"));
-        } else {
-            EXPECT_EQ(text("title"), QStringLiteral("VELQ cannot open your data"));
-            EXPECT_TRUE(text("hint").startsWith(QStringLiteral("The data folder cannot be used"))) << qPrintable(text("hint"));
-        }
-        EXPECT_FALSE(smoke.saveScreenshot(QStringLiteral("store-failure-") + language).isEmpty());
+        for (const auto &c : cases) {
+            SCOPED_TRACE(qPrintable(QString::fromLatin1(c.shot) + language));
+            TestSupport::QmlSmoke smoke;
+            QObject *root = smoke.load(QUrl(QStringLiteral("qrc:/VELQ/LaunchFailureWindow.qml")),
+                                       {{QStringLiteral("heading"), c.texts.heading},
+                                        {QStringLiteral("hint"), c.texts.hint},
+                                        {QStringLiteral("reassurance"), c.texts.reassurance},
+                                        {QStringLiteral("reason"), c.texts.reason}});
+            ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+            EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 
-        QSignalSpy quit(root, SIGNAL(quitRequested()));
-        auto *button = root->findChild<QQuickItem *>(QStringLiteral("quitButton"));
-        ASSERT_NE(button, nullptr);
-        QMetaObject::invokeMethod(button, "activated");
-        EXPECT_EQ(quit.size(), 1);
+            const auto text = [&](const char *name) {
+                const QObject *item = root->findChild<QObject *>(QString::fromLatin1(name));
+                return item ? item->property("text").toString() : QString();
+            };
+            EXPECT_EQ(text("title"), c.heading);
+            EXPECT_TRUE(text("hint").startsWith(c.hintStart)) << qPrintable(text("hint"));
+            EXPECT_TRUE(text("reassurance").startsWith(ru ? QStringLiteral("Ничего не удалено.")
+                                                          : QStringLiteral("Nothing has been deleted.")))
+                << qPrintable(text("reassurance"));
+            EXPECT_EQ(text("reason"), c.texts.reason) << "the system's words, as they are";
+            EXPECT_FALSE(smoke.saveScreenshot(QString::fromLatin1(c.shot) + language).isEmpty());
+
+            QSignalSpy quit(root, SIGNAL(quitRequested()));
+            auto *button = root->findChild<QQuickItem *>(QStringLiteral("quitButton"));
+            ASSERT_NE(button, nullptr);
+            QMetaObject::invokeMethod(button, "activated");
+            EXPECT_EQ(quit.size(), 1);
+        }
     }
     TextPicker::instance().setLanguage(QStringLiteral("en"));
 }

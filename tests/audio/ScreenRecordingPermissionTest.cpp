@@ -2,6 +2,8 @@
 #include "AwaitTask.h"
 #include "audio/CaptureError.h"
 #include "audio/ScreenRecordingPermission.h"
+#include "Utilities/Localization.h"
+#include "Utilities/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,21 @@ TEST(ScreenRecordingMessages, BothGuidanceTextsInBothLanguagesAskForARelaunch)
     EXPECT_TRUE(texts.contains(ScreenRecordingPermission::accessRequiredMessage()));
     EXPECT_TRUE(texts.contains(ScreenRecordingPermission::relaunchRequiredMessage()));
     EXPECT_TRUE(ScreenRecordingPermission::isMicrophoneMessage(CaptureError::microphonePermissionDenied().description()));
+}
+
+TEST(ScreenRecordingMessages, GuidanceFollowsTheLanguageChosenSinceTheLastCall)
+{
+    const auto choose = [](const char *code) {
+        UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QString::fromLatin1(code));
+    };
+    const QStringList texts = ScreenRecordingPermission::allGuidanceTexts(); // relaunch, access: en, then ru
+    choose("en");
+    EXPECT_EQ(ScreenRecordingPermission::relaunchRequiredMessage(), texts.at(0));
+    EXPECT_EQ(ScreenRecordingPermission::accessRequiredMessage(), texts.at(1));
+    choose("ru");
+    EXPECT_EQ(ScreenRecordingPermission::relaunchRequiredMessage(), texts.at(2));
+    EXPECT_EQ(ScreenRecordingPermission::accessRequiredMessage(), texts.at(3));
+    UserDefaults::open()->remove(QLatin1String(Constants::kAppLanguageKey));
 }
 
 TEST(ScreenRecordingMessages, CaptureErrorsBecomeTheTextsTheInterfaceShows)

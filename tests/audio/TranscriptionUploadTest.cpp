@@ -85,6 +85,10 @@ TEST(TranscriptionUpload, SuccessfulRepliesGiveTextAndConfidence)
         {"empty logprobs", R"({"text":"hi","logprobs":[]})", QStringLiteral("hi"), std::nullopt},
         {"logprobs that are not objects", R"({"text":"hi","logprobs":[-0.1]})", QStringLiteral("hi"), std::nullopt},
         {"entries without a number", R"({"text":"hi","logprobs":[{"token":"h"}]})", QStringLiteral("hi"), 1.0},
+        // A log-probability above 0 would make a confidence above 1 (e to the 800th: infinite).
+        {"a log-probability above 0", R"({"text":"hi","logprobs":[{"logprob":800}]})", QStringLiteral("hi"), 1.0},
+        {"log-probabilities too small to add up", R"({"text":"hi","logprobs":[{"logprob":-1e308},{"logprob":-1e308}]})",
+         QStringLiteral("hi"), 0.0},
         {"text that is not a string", R"({"text":5})", QString(), std::nullopt},
         {"not JSON", "<html>", QString(), std::nullopt},
     };

@@ -15,6 +15,7 @@
 
 #include <QAccessible>
 #include <QQmlComponent>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -100,31 +101,84 @@ TEST_P(RescheduleCalendarScreen, PickADayAMonthAndATimeByMouseAndKeys)
     EXPECT_EQ(calendar.selection(), berlin(2026, 3, 25, 14, 37));
     screen.shoot(QStringLiteral("calendar-day-picked"), language);
 
-    // The hour from its list by mouse; the minute by arrow key.
+    // The hour list by mouse: it opens at the current hour, inside the window; the pointer
+    // resting on a row leaves the keyboard's highlight; the wheel brings the late hours.
     ASSERT_TRUE(screen.click(QStringLiteral("calendarHourPicker")));
     QQuickItem *hour = screen.item(QStringLiteral("calendarHourPicker"));
     // The harness is put into the test's window without becoming its child object: its
     // popups are found from the harness itself.
-    QObject *menu = root->findChild<QObject *>(QStringLiteral("calendarHourPickerMenu"));
-    ASSERT_NE(menu, nullptr);
+    QObject *list = root->findChild<QObject *>(QStringLiteral("calendarHourPickerList"));
+    ASSERT_NE(list, nullptr);
     ASSERT_TRUE(TestSupport::waitUntil([&] {
-        screen.settle(); // the menu opens through its transition, drawn frame by frame
-        return menu->property("opened").toBool();
+        screen.settle();
+        return list->property("opened").toBool();
     }));
-    QQuickItem *nine = nullptr;
-    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, nine), Q_ARG(int, 9));
-    ASSERT_NE(nine, nullptr) << "the hour list is open";
-    screen.shoot(QStringLiteral("calendar-hour-list"), language);
-    const QPointF centre = nine->mapToScene(QPointF(nine->width() / 2, nine->height() / 2));
-    QTest::mouseClick(smoke.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QQuickItem *rows = screen.item(QStringLiteral("calendarHourPickerOptions"));
+    auto *card = list->property("background").value<QQuickItem *>();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(card, nullptr);
+    const QRectF windowRect(QPointF(), smoke.window()->size());
+    EXPECT_TRUE(windowRect.contains(card->mapRectToScene(QRectF(QPointF(), card->size()))))
+        << "the list stays inside the window";
+    EXPECT_EQ(rows->property("currentIndex").toInt(), 14);
+    const auto option = [&](int row) {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+        return item;
+    };
+    const auto inView = [&](int row) {
+        QQuickItem *item = option(row);
+        return item && QRectF(rows->mapToScene(QPointF()), rows->size()).contains(item->mapRectToScene(QRectF(QPointF(), item->size())));
+    };
+    EXPECT_TRUE(inView(14)) << "the list opens at the current hour";
+    ASSERT_TRUE(inView(13));
+    QTest::mouseMove(smoke.window(), option(13)->mapToScene(QPointF(option(13)->width() / 2, option(13)->height() / 2)).toPoint());
     screen.settle();
-    EXPECT_EQ(calendar.selection(), berlin(2026, 3, 25, 9, 37)) << "the minute stays";
-    EXPECT_EQ(hour->property("text").toString(), QStringLiteral("09"));
+    EXPECT_EQ(rows->property("currentIndex").toInt(), 14) << "the pointer leaves the keyboard's highlight";
+    const QPoint overList = rows->mapToScene(QPointF(rows->width() / 2, rows->height() / 2)).toPoint();
+    for (int turn = 0; turn < 24 && !inView(23); ++turn) {
+        QWheelEvent wheel(overList, smoke.window()->mapToGlobal(overList), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        // A wheel turn a fifth of a second after the last: the list reckons its speed from
+        // the events' times.
+        wheel.setTimestamp(1000000 + 200 * ulong(turn));
+        QCoreApplication::sendEvent(smoke.window(), &wheel);
+        TestSupport::waitUntil([&] {
+            screen.settle();
+            return !rows->property("moving").toBool();
+        });
 
+    }
+    ASSERT_TRUE(inView(23)) << "the wheel scrolls the list";
+    ASSERT_TRUE(inView(21));
+    screen.shoot(QStringLiteral("calendar-hour-list"), language);
+    const QPointF late = option(21)->mapToScene(QPointF(option(21)->width() / 2, option(21)->height() / 2));
+    QTest::mouseClick(smoke.window(), Qt::LeftButton, Qt::NoModifier, late.toPoint());
+    screen.settle();
+    EXPECT_EQ(calendar.selection(), berlin(2026, 3, 25, 21, 37)) << "the minute stays";
+    EXPECT_EQ(hour->property("text").toString(), QStringLiteral("21"));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !list->property("visible").toBool(); }));
+
+    // The minute by arrow key on the closed picker, then from its list by keys: Space opens it
+    // at the current minute, Down moves on, Return picks.
     QQuickItem *minute = screen.item(QStringLiteral("calendarMinutePicker"));
     minute->forceActiveFocus(Qt::TabFocusReason);
     screen.key(Qt::Key_Up);
-    EXPECT_EQ(calendar.selection(), berlin(2026, 3, 25, 9, 40));
+    EXPECT_EQ(calendar.selection(), berlin(2026, 3, 25, 21, 40));
+    screen.key(Qt::Key_Space);
+    QObject *minutes = root->findChild<QObject *>(QStringLiteral("calendarMinutePickerList"));
+    ASSERT_NE(minutes, nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return minutes->property("opened").toBool();
+    }));
+    ASSERT_NE(screen.item(QStringLiteral("calendarMinutePickerOptions")), nullptr);
+    EXPECT_EQ(screen.item(QStringLiteral("calendarMinutePickerOptions"))->property("currentIndex").toInt(), 8);
+    screen.key(Qt::Key_Down);
+    screen.key(Qt::Key_Return);
+    EXPECT_EQ(calendar.selection(), berlin(2026, 3, 25, 21, 45));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !minutes->property("visible").toBool(); }));
+    EXPECT_TRUE(minute->hasActiveFocus()) << "the keys go back to the picker";
 
     // Next month by keyboard: focus the arrow, press Space.
     screen.item(QStringLiteral("calendarNextMonth"))->forceActiveFocus(Qt::TabFocusReason);

@@ -9,6 +9,7 @@
 #include "AwaitTask.h"
 #include "KeyedRowsModel.h"
 #include "Motion.h"
+#include "ShownWhole.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -128,6 +129,20 @@ TEST_P(CandidateDetailScreen, AFullCandidateIsReadChangedAnnotatedAndClosed)
     EXPECT_EQ(grace->status(), PipelineStatus::Offered);
     EXPECT_EQ(grace->timelineEvents().size(), 3);
     EXPECT_EQ(screen.text(QStringLiteral("headerCount")), QStringLiteral("3"));
+    // Every status's name reads whole in its chip ("Прошёл собеседование" the longest).
+    for (int i = 0; i < 5; ++i) {
+        QQuickItem *chip = screen.item(QStringLiteral("statusChip:%1").arg(i));
+        ASSERT_NE(chip, nullptr) << i;
+        QQuickItem *label = nullptr;
+        for (QQuickItem *child : chip->childItems())
+            label = child->inherits("QQuickText") ? child : label;
+        ASSERT_NE(label, nullptr) << i;
+        EXPECT_EQ(label->property("text").toString(), model.statuses().at(i).toMap().value(QStringLiteral("title")).toString());
+        EXPECT_TRUE(TestSupport::shownWhole(label)) << i;
+        EXPECT_TRUE(QRectF(QPointF(), chip->size()).contains(label->mapRectToItem(chip, QRectF(QPointF(), label->size()))))
+            << "status " << i << " stays inside its chip";
+    }
+    screen.shoot(QStringLiteral("candidate-detail-status-chips"), language);
 
     // The timeline opened from the keyboard.
     QQuickItem *timelineHeader = screen.item(QStringLiteral("timelineHeader"));

@@ -13,6 +13,7 @@
 #include "EmailComposerViewModel.h"
 #include "ai/AITranslationService.h"
 #include "model/Candidate.h"
+#include "model/JobPosting.h"
 #include "platform/core/MailApplication.h"
 
 #include <QDir>
@@ -39,15 +40,23 @@ protected:
         config.set("AppLanguage", QStringLiteral("en"));
     }
 
+    /// A candidate of the workspace (through its role) the composer searches.
     Candidate *candidate(const QString &name, const std::optional<QString> &email = std::nullopt,
                          const std::optional<QString> &role = std::nullopt)
     {
+        if (!workspaceRole) {
+            JobPosting::Fields p;
+            p.title = QStringLiteral("Engineer");
+            p.createdAt = time.now();
+            workspaceRole = context().insert(new JobPosting(p));
+        }
         Candidate::Fields f;
         f.name = name;
         f.email = email;
         f.addedAt = time.now();
         auto *c = context().insert(new Candidate(f));
         c->setExtractedRole(role);
+        c->setJobPosting(workspaceRole);
         return c;
     }
 
@@ -57,6 +66,7 @@ protected:
     {
         EmailComposerViewModel::Services services;
         services.context = &context();
+        services.scope = scope;
         services.translator = &translator;
         services.mail = &mail;
         services.calendar = calendar;
@@ -73,6 +83,10 @@ protected:
         return subject + QStringLiteral("\n---\n") + body;
     }
 
+    /// The workspace the composer searches: every candidate of a workspace, unless a test
+    /// narrows it.
+    WorkspaceScope scope;
+    JobPosting *workspaceRole = nullptr;
     TestSupport::ScopedConfiguration config;
     FakeHttpServer geminiServer;
     FakeGemini gemini{&geminiServer};

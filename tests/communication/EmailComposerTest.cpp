@@ -9,6 +9,7 @@
 
 #include "integrations/MailDraft.h"
 #include "model/Interview.h"
+#include "model/Organization.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -86,6 +87,44 @@ TEST_F(Fixture, SearchMatchesNameRoleOrEmailAndShowsTheFiveNewest)
         EXPECT_EQ(model->showCandidateResults(), QString::fromUtf8(c.query).contains(QRegularExpression(QStringLiteral("[^ \\t]"))))
             << c.query;
     }
+}
+
+TEST_F(Fixture, SearchOffersOnlyTheActiveWorkspacesCandidates)
+{
+    // Two organizations in the one store, a role in each.
+    const auto role = [&](const QString &organizationName) {
+        Organization::Fields o;
+        o.name = organizationName;
+        o.createdAt = time.now();
+        JobPosting::Fields p;
+        p.title = QStringLiteral("Engineer");
+        p.createdAt = time.now();
+        JobPosting *posting = context().insert(new JobPosting(p));
+        posting->setOrganization(context().insert(new Organization(o)));
+        return posting;
+    };
+    JobPosting *ours = role(QStringLiteral("Ours"));
+    JobPosting *theirs = role(QStringLiteral("Another account's"));
+    candidate(QStringLiteral("Ada Ours"), QStringLiteral("ada@ours.example"))->setJobPosting(ours);
+    candidate(QStringLiteral("Ada Theirs"), QStringLiteral("ada@theirs.example"))->setJobPosting(theirs);
+    // Reached through an interview of our organization, without a role.
+    Candidate *interviewed = candidate(QStringLiteral("Ada Interviewed"), QStringLiteral("ada@interviewed.example"));
+    interviewed->setJobPosting(nullptr);
+    Interview *interview = newInterview(QStringLiteral("Ada Interviewed"));
+    interview->setOrganization(ours->organization());
+    interview->setCandidate(interviewed);
+    // Of no workspace at all: no role, no interview.
+    candidate(QStringLiteral("Ada Loose"), QStringLiteral("ada@loose.example"))->setJobPosting(nullptr);
+    scope = WorkspaceScope::of(ours->organization(), nullptr);
+    auto model = composer();
+
+    for (const char *query : {"ada", "theirs", "example"}) {
+        model->setCandidateSearch(QString::fromLatin1(query));
+        for (const QString &name : names(*model->candidateResults()))
+            EXPECT_TRUE(name == QLatin1String("Ada Ours") || name == QLatin1String("Ada Interviewed")) << query << " " << qPrintable(name);
+    }
+    model->setCandidateSearch(QStringLiteral("ada"));
+    EXPECT_EQ(names(*model->candidateResults()).size(), 2);
 }
 
 TEST_F(Fixture, TypedAddressPickedCandidateAndClearingFollowTheRecipientRules)

@@ -6,6 +6,7 @@
 
 #include "../app/ShellScreenDriver.h"
 #include "AwaitTask.h"
+#include "FindItem.h"
 #include "QmlSmoke.h"
 #include "TestPaths.h"
 
@@ -47,26 +48,14 @@ protected:
     /// The chooser's button that saves, pressed with the mouse.
     static bool pressSave(ScreenDriver &screen, bool ru)
     {
-        QQuickItem *button = itemWithText(screen.window()->contentItem(), ru ? QString::fromUtf8("Сохранить") : QStringLiteral("Save"));
+        QQuickItem *button =
+            TestSupport::findButton(screen.window()->contentItem(), ru ? QString::fromUtf8("Сохранить") : QStringLiteral("Save"));
         if (!button)
             return false;
         const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
         QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         screen.settle();
         return true;
-    }
-    /// The visible item under @p item whose "text" is @p text, or nullptr.
-    static QQuickItem *itemWithText(QQuickItem *item, const QString &text)
-    {
-        if (!item || !item->isVisible())
-            return nullptr;
-        if (item->property("text").toString() == text && item->inherits("QQuickAbstractButton"))
-            return item;
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = itemWithText(child, text))
-                return found;
-        }
-        return nullptr;
     }
 };
 

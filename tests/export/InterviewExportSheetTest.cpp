@@ -46,7 +46,14 @@ TEST(ExportFileName, BuiltFromOrganizationCandidateAndTitle)
         {"", "", "", ExportFormat::Csv, "interview.csv"},
         {nullptr, "A/B Test", nullptr, ExportFormat::Json, "A-B Test.json"},
         {"Org", nullptr, " ", ExportFormat::Json, "Org -  .json"},
-        {nullptr, "../../etc/passwd", nullptr, ExportFormat::Json, "..-..-etc-passwd.json"},
+        // A leading dot would hide the file.
+        {nullptr, "../../etc/passwd", nullptr, ExportFormat::Json, "-..-etc-passwd.json"},
+        {nullptr, "...", nullptr, ExportFormat::Pdf, "interview.pdf"},
+        // Names from mail and résumés: line breaks of every kind, other control characters,
+        // and the marks that turn "fdp.exe" around into "exe.pdf".
+        {"Acme\r\nCorp", "Ann\u2028Lee\u0085", "Screen\tBackend", ExportFormat::Json, "Acme  Corp - Ann Lee  - Screen Backend.json"},
+        {nullptr, "Ann \u202Efdp.exe", nullptr, ExportFormat::Pdf, "Ann fdp.exe.pdf"},
+        {nullptr, "\u2066Lee\u2069\u200F\u061C", nullptr, ExportFormat::Csv, "Lee.csv"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ExportFormats::suggestedFileName(text(c.organization), text(c.candidate), text(c.title), c.format),
@@ -228,11 +235,11 @@ TEST_F(InterviewExportSheet, FailuresShowInTheSheetAndLeaveNoFile)
 {
     // A number with no JSON form.
     Interview *nan = bareInterview();
-    segment(nan, QStringLiteral("system"), 0, QStringLiteral("x"), 10, std::nan(""));
+    segment(nan, QStringLiteral("system"), 0, QStringLiteral("x"), std::nan(""), 0.5);
     auto model = sheet(nan);
     QSignalSpy dismissed(model.get(), &InterviewExportSheetModel::dismissRequested);
     save(*model, files.filePath(QStringLiteral("nan.json")));
-    EXPECT_TRUE(model->errorText().contains(QStringLiteral("segments[0].confidence"))) << qPrintable(model->errorText());
+    EXPECT_TRUE(model->errorText().contains(QStringLiteral("segments[0].endTime"))) << qPrintable(model->errorText());
     EXPECT_FALSE(QFileInfo::exists(files.filePath(QStringLiteral("nan.json"))));
     EXPECT_EQ(dismissed.count(), 0);
     // The same sheet exports as CSV afterwards; the error goes with the new attempt.

@@ -3,6 +3,8 @@
 #include "export/ExportFixture.h"
 
 #include "export/ExportRecordBuilder.h"
+#include "export/InterviewCsvExport.h"
+#include "export/InterviewMarkdownExport.h"
 #include "Utilities/Json.h"
 
 #include <cmath>
@@ -146,19 +148,24 @@ TEST_F(InterviewJsonExport, SegmentsComeOutInStartOrderAndTiesKeepTheStoredOrder
     EXPECT_EQ(jq(*json, QStringLiteral(".segments | map(.text)")), QByteArray(R"(["one","three-a","three-b","five"])"));
 }
 
-TEST_F(InterviewJsonExport, NonFiniteNumberGivesNoDocumentAndSaysWhere)
+TEST_F(InterviewJsonExport, AConfidenceThatIsNotFiniteIsWrittenAsAbsentInEveryFormat)
 {
-    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    // An earlier transcription reply could store one (e to the power of a log-probability of 800).
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(bad);
         Interview *interview = bareInterview();
         segment(interview, QStringLiteral("system"), 0, QStringLiteral("fine"), 500, 0.9);
-        segment(interview, QStringLiteral("system"), 1000, QStringLiteral("bad"), 1500, bad);
-        EXPECT_FALSE(exportInterviewJSON(*interview));
-        try {
-            (void)encodeInterviewJSON(*interview);
-            ADD_FAILURE() << "encoded";
-        } catch (const ExportEncodingError &error) {
-            EXPECT_EQ(error.path(), QStringLiteral("segments[1].confidence"));
-        }
+        segment(interview, QStringLiteral("system"), 1000, QStringLiteral("odd"), 1500, bad);
+        const std::optional<QByteArray> json = exportInterviewJSON(*interview);
+        ASSERT_TRUE(json);
+        EXPECT_EQ(jq(*json, QStringLiteral("[.segments[] | has(\"confidence\")]")), QByteArray("[true,false]"));
+        EXPECT_EQ(jq(*json, QStringLiteral(".segments[1].text")), QByteArray(R"("odd")"));
+        const QString csv = exportInterviewCSV(*interview);
+        EXPECT_TRUE(csv.contains(QStringLiteral("00:01,Candidate,system,odd,,1000,1500,true,false"))) << qPrintable(csv);
+        const QString markdown = exportInterviewMarkdown(*interview, time);
+        EXPECT_TRUE(markdown.contains(QStringLiteral("**[00:00] Candidate:** (90%) fine\n"))) << qPrintable(markdown);
+        EXPECT_TRUE(markdown.contains(QStringLiteral("**[00:01] Candidate:** odd\n"))) << qPrintable(markdown);
         context().deleteRecord(interview);
     }
 }

@@ -138,9 +138,6 @@ TEST_F(WorkspaceBackupDocument, ANumberThatIsNotFiniteGivesNoDocument)
         {"an organization's hue", [&] { bySyncID<Organization>(QStringLiteral("ORG-1"))->setColorHue(nan); }},
         {"a member's hue", [&] { bySyncID<TeamMember>(QStringLiteral("TM-EVE"))->setColorHue(inf); }},
         {"a folder's hue", [&] { bySyncID<InterviewFolder>(QStringLiteral("F-LOOSE"))->setColorHue(-inf); }},
-        {"a segment's confidence", [&] {
-             newSegment(bySyncID<Interview>(QStringLiteral("I-SECOND")), 0)->setConfidence(nan);
-         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,6 +148,21 @@ TEST_F(WorkspaceBackupDocument, ANumberThatIsNotFiniteGivesNoDocument)
         EXPECT_FALSE(awaitTask(WorkspaceBackup::exportFullBackupInSlices(ada, &time, 0ms)));
         context().rollback();
     }
+}
+
+TEST_F(WorkspaceBackupDocument, ASegmentsConfidenceThatIsNotFiniteIsLeftOutAndTheBackupWritten)
+{
+    // What an earlier transcription reply with a log-probability of 800 stored.
+    Interview *second = bySyncID<Interview>(QStringLiteral("I-SECOND"));
+    newSegment(second, 0)->setConfidence(std::numeric_limits<double>::infinity());
+    newSegment(second, 1000)->setConfidence(0.5);
+    const std::optional<QByteArray> backup = WorkspaceBackup::exportFullBackup(*ada, time);
+    ASSERT_TRUE(backup);
+    EXPECT_EQ(jq(*backup, QStringLiteral("[.interviews[] | select(.syncID == \"I-SECOND\") | .segments[] | has(\"confidence\")]")),
+              QStringLiteral("[false,true]"));
+    const std::optional<QByteArray> sliced = awaitTask(WorkspaceBackup::exportFullBackupInSlices(ada, &time, 0ms));
+    ASSERT_TRUE(sliced);
+    EXPECT_EQ(*sliced, *backup);
 }
 
 TEST_F(WorkspaceBackupDocument, AUserWithNothingGetsSevenEmptyArrays)

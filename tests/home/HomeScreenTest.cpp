@@ -12,7 +12,12 @@
 #include "DashboardSheets.h"
 #include "HomeViewModel.h"
 #include "NewInterviewViewModel.h"
+#include "integrations/CalendarConsent.h"
 #include "model/ConsentLog.h"
+#include "model/SqliteConnection.h"
+#include "platform/core/EdsCalendarStore.h"
+
+#include "ShownWhole.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -86,6 +91,18 @@ protected:
         EXPECT_TRUE(done->setInsights(list));
         done->setUpdatedAt(time.now().addSecs(-3600));
         return done;
+    }
+    /// Loads the main window at @p size and waits until it shows @p name.
+    ::testing::AssertionResult showHome(TestSupport::QmlSmoke &smoke, QSize size, const char *name)
+    {
+        if (!smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}))
+            return ::testing::AssertionFailure() << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+        smoke.window()->resize(size);
+        ShellTest::ScreenDriver screen(smoke);
+        if (!TestSupport::waitUntil([&] { return screen.shows(QString::fromLatin1(name)); }))
+            return ::testing::AssertionFailure() << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
+        screen.settle();
+        return ::testing::AssertionSuccess();
     }
     void rightClick(ShellTest::ScreenDriver &screen, QQuickItem *item)
     {
@@ -334,6 +351,266 @@ TEST_P(HomeScreen, TheNewInterviewSheetOverItTakesTheClicksAndTheScreenUnderItNo
     }
     EXPECT_GT(covered, 0) << "no quick action lies under the sheet's choices";
     screen.shoot(QStringLiteral("home-new-interview-sheet"), language);
+
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+// Cancelling the last upcoming interview, whose calendar event cannot be cancelled (VELQ may
+// not use the calendar): Coming Up goes with it, and the failure shows in its place, whole in
+// the interface's language, until it is dismissed. The suggestions panel goes with the last
+// suggestion, leaving nothing behind.
+TEST_P(HomeScreen, WhatGoesWithTheLastInterviewAndTheLastSuggestionLeavesOnlyTheWhy)
+{
+    const QString language = GetParam();
+    const bool ru = language == QLatin1String("ru");
+    ShellTest::InterfaceLanguage scope(language);
+    CalendarConsentStore::write(CalendarConsent::NotAsked);
+    EdsCalendarStore calendar;
+    shell->setCalendarStore(&calendar);
+    Interview *last = pendingAt(QStringLiteral("Margaret Hamilton"), QStringLiteral("Phone screen"), 3600 * 3);
+    last->setCalendarEventIdentifier(QStringLiteral("velq-event-1"));
+    Candidate *waiting = candidate(QStringLiteral("Grace Hopper"), posting(QStringLiteral("Backend"), home, ada),
+                                   PipelineStatus::Screening);
+    waiting->setUpdatedAt(time.now().addDays(-12));
+    finishOnboarding();
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_TRUE(showHome(smoke, QSize(1280, 860), "suggestionsPanel"));
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_TRUE(screen.shows(QStringLiteral("comingUpSection")));
+
+    const QList<QQuickItem *> upcoming = rows(screen, "upcomingRow");
+    ASSERT_EQ(upcoming.size(), 1);
+    scrollTo(screen, upcoming.first());
+    rightClick(screen, upcoming.first());
+    ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuCancelInterview")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return !screen.shows(QStringLiteral("comingUpSection")) && screen.shows(QStringLiteral("homeError"));
+    }));
+    EXPECT_EQ(last->status(), InterviewStatus::Cancelled);
+    EXPECT_EQ(screen.text(QStringLiteral("homeError")),
+              ru ? QStringLiteral("Не удалось отменить событие собеседования в календаре: VELQ не разрешено пользоваться "
+                                  "вашим календарём. Разрешите это в настройках или отмените событие в календаре сами.")
+                 : QStringLiteral("The interview's calendar event could not be cancelled: VELQ is not allowed to use your "
+                                  "calendar. Allow it in Settings, or cancel the event in your calendar yourself."));
+    QQuickItem *error = screen.item(QStringLiteral("homeErrorBanner"));
+    ASSERT_NE(error, nullptr);
+    scrollTo(screen, error);
+    screen.shoot(QStringLiteral("home-cancel-event-failed"), language);
+
+    // The pipeline's last next step goes: so does the panel, header and all.
+    waiting->setStatus(PipelineStatus::Rejected);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return !screen.shows(QStringLiteral("suggestionsPanel"));
+    }));
+    EXPECT_FALSE(screen.shows(QStringLiteral("suggestionsHeader")));
+    EXPECT_EQ(screen.item(QStringLiteral("suggestionsPlace"))->height(), 0);
+    screen.shoot(QStringLiteral("home-last-suggestion-gone"), language);
+
+    // Dismissed by its button.
+    ASSERT_TRUE(screen.click(QStringLiteral("dismissHomeError")));
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return !screen.shows(QStringLiteral("homeError"));
+    }));
+
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+    shell->setCalendarStore(nullptr);
+}
+
+// "View Candidate" on a pipeline suggestion opens the candidate's role at the top of its page:
+// the role's title shows whole.
+TEST_P(HomeScreen, ViewCandidateFromASuggestionOpensTheRolePageAtItsTop)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    JobPosting *backend = posting(QStringLiteral("Senior Backend Engineer"), home, ada, 600);
+    backend->setMustHaveSkillsData(QByteArrayLiteral(R"(["Go","PostgreSQL","Distributed systems"])"));
+    backend->setNiceToHaveSkillsData(QByteArrayLiteral(R"(["Kubernetes","gRPC"])"));
+    Candidate *grace = candidate(QStringLiteral("Grace Hopper"), backend, PipelineStatus::New);
+    grace->setUpdatedAt(time.now().addDays(-12));
+    for (const PipelineStatus status : {PipelineStatus::Screening, PipelineStatus::Interviewed, PipelineStatus::Offered,
+                                        PipelineStatus::Rejected, PipelineStatus::New})
+        candidate(QStringLiteral("Candidate %1").arg(int(status)), backend, status)->setMatchScore(70);
+    seedWorkspace();
+    finishOnboarding();
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_TRUE(showHome(smoke, QSize(900, 600), "homeContent"));
+    ShellTest::ScreenDriver screen(smoke);
+    DashboardViewModel *d = shell->dashboard();
+    ASSERT_NE(d, nullptr);
+    QQuickItem *view = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        for (QQuickItem *button : rows(screen, "stepSecondary")) {
+            if (button->property("label").toString() == (language == QLatin1String("ru") ? QStringLiteral("Открыть кандидата")
+                                                                                          : QStringLiteral("View Candidate")))
+                view = button;
+        }
+        return view != nullptr;
+    })) << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
+    scrollTo(screen, view);
+    const QPointF centre = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
+    QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return d->selectionKind() == Destination::JobPosting && screen.shows(QStringLiteral("pipelineTitle"));
+    }));
+    EXPECT_EQ(d->selectionId(), backend->persistentModelID().toString());
+    QQuickItem *list = screen.item(QStringLiteral("candidateList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return list->property("contentY").toReal() == list->property("originY").toReal();
+    })) << "scrolled by " << list->property("contentY").toReal() - list->property("originY").toReal();
+    EXPECT_TRUE(TestSupport::shownWhole(screen.item(QStringLiteral("pipelineTitle"))));
+    screen.shoot(QStringLiteral("role-page-from-suggestion"), language);
+
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+// The reschedule sheet in the smallest window, by mouse: the hour list opens at the hour set,
+// inside the window, and picks; a refused save's message shows whole above the sheet's edge.
+TEST_P(HomeScreen, TheRescheduleSheetWorksInTheSmallestWindow)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    seedWorkspace();
+    finishOnboarding();
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_TRUE(showHome(smoke, QSize(900, 600), "comingUpSection"));
+    ShellTest::ScreenDriver screen(smoke);
+    QQuickItem *row = rows(screen, "upcomingRow").value(0);
+    ASSERT_NE(row, nullptr);
+    scrollTo(screen, row);
+    rightClick(screen, row);
+    ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("menuReschedule")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return screen.shows(QStringLiteral("rescheduleSheet"));
+    }));
+
+    // The time row scrolled into the sheet's view, as the user's wheel would.
+    QQuickItem *form = screen.item(QStringLiteral("rescheduleScroll"));
+    QQuickItem *hour = screen.item(QStringLiteral("calendarHourPicker"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(hour, nullptr);
+    const qreal hourY = hour->mapToItem(form->property("contentItem").value<QQuickItem *>(), QPointF()).y();
+    form->setProperty("contentY", std::max<qreal>(0, hourY + hour->height() + 20 - form->height()));
+    screen.settle();
+    ASSERT_TRUE(TestSupport::shownWhole(hour));
+    const QString shownHour = hour->property("text").toString();
+    ASSERT_TRUE(screen.click(QStringLiteral("calendarHourPicker")));
+    QObject *list = screen.openPopup(QStringLiteral("calendarHourPickerList"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return (list = screen.openPopup(QStringLiteral("calendarHourPickerList"))) != nullptr;
+    }));
+    QQuickItem *options = screen.item(QStringLiteral("calendarHourPickerOptions"));
+    ASSERT_NE(options, nullptr);
+    const int current = options->property("currentIndex").toInt();
+    EXPECT_EQ(current, shownHour.toInt()) << "the list opens at the hour set";
+    const auto option = [&](int index) {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(options, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+        return item;
+    };
+    ASSERT_TRUE(TestSupport::shownWhole(option(current)));
+    EXPECT_TRUE(TestSupport::shownWhole(list->property("background").value<QQuickItem *>())) << "the list stays in the window";
+    screen.shoot(QStringLiteral("reschedule-time-picker"), language);
+    const int other = current > 0 ? current - 1 : current + 1;
+    ASSERT_TRUE(TestSupport::shownWhole(option(other)));
+    const QPointF at = option(other)->mapToScene(QPointF(option(other)->width() / 2, option(other)->height() / 2));
+    QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    screen.settle();
+    EXPECT_EQ(hour->property("text").toInt(), other);
+    EXPECT_TRUE(screen.shows(QStringLiteral("rescheduleSheet"))) << "a pick in the list leaves the sheet open";
+
+    // Confirm while another program holds the store: the message under the buttons, whole.
+    {
+        SqliteConnection holder(storePath());
+        holder.exec("BEGIN IMMEDIATE");
+        ASSERT_TRUE(screen.click(QStringLiteral("rescheduleConfirm")));
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            time.advance(std::chrono::milliseconds(100));
+            screen.settle();
+            return screen.shows(QStringLiteral("rescheduleErrorText"));
+        }, 120000));
+        holder.exec("ROLLBACK");
+    }
+    screen.settle();
+    EXPECT_TRUE(TestSupport::shownWhole(screen.item(QStringLiteral("rescheduleErrorText"))));
+    EXPECT_TRUE(TestSupport::shownWhole(screen.item(QStringLiteral("rescheduleConfirm"))));
+    screen.shoot(QStringLiteral("reschedule-save-error-small-window"), language);
+
+    QStringList warnings = ShellTest::screenWarnings(smoke);
+    warnings.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("RescheduleSheet.confirm save failed: ")); });
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+// The click that ends a sheet, given beside it, also works the button it lands on: Add
+// Candidate then the sidebar's Add Role, quickly or once the first sheet shows, leave the new
+// role's sheet open.
+TEST_P(HomeScreen, AClickBesideASheetEndsItAndWorksTheButtonItLandsOn)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    finishOnboarding();
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_TRUE(showHome(smoke, QSize(900, 600), "quickActions"));
+    ShellTest::ScreenDriver screen(smoke);
+    DashboardViewModel *d = shell->dashboard();
+    ASSERT_NE(d, nullptr);
+    const auto centreOf = [&](const char *name) {
+        QQuickItem *item = screen.item(QString::fromLatin1(name));
+        return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint() : QPoint();
+    };
+    const QPoint addCandidate = centreOf("quickAddCandidate");
+    const QPoint addRole = centreOf("addRoleButton");
+    ASSERT_FALSE(addCandidate.isNull());
+    ASSERT_FALSE(addRole.isNull());
+
+    for (const bool quickly : {true, false}) {
+        SCOPED_TRACE(quickly ? "the second click at once" : "the second click once the sheet shows");
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, addCandidate);
+        if (quickly) {
+            EXPECT_EQ(d->sheets()->sheet(), DashboardSheets::Sheet::AddCandidate) << "the first click asked for it";
+        } else {
+            ASSERT_TRUE(TestSupport::waitUntil([&] {
+                screen.settle();
+                return screen.shows(QStringLiteral("roleSection"));
+            }));
+            QObject *popup = screen.openPopup(QStringLiteral("dashboardSheetPopup"));
+            ASSERT_NE(popup, nullptr);
+            QQuickItem *card = popup->property("background").value<QQuickItem *>();
+            ASSERT_NE(card, nullptr);
+            ASSERT_FALSE(QRectF(card->mapToScene(QPointF()), card->size()).contains(addRole)) << "Add Role lies beside the sheet";
+        }
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, addRole);
+        EXPECT_TRUE(TestSupport::waitUntil([&] {
+            screen.settle();
+            return d->showNewJobPosting() && screen.shows(QStringLiteral("roleTitleField"));
+        })) << "sheet shown: " << int(d->sheets()->sheet());
+        EXPECT_FALSE(screen.shows(QStringLiteral("roleSection")));
+        if (!quickly)
+            screen.shoot(QStringLiteral("home-sheet-after-a-click-beside-another"), language);
+        // A click beside this sheet, on no control, ends it and opens nothing.
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(screen.window()->width() - 8, screen.window()->height() - 8));
+        EXPECT_TRUE(TestSupport::waitUntil([&] {
+            screen.settle();
+            return !screen.openPopup(QStringLiteral("dashboardSheetPopup")) && d->sheets()->sheet() == DashboardSheets::Sheet::NoSheet;
+        }));
+        EXPECT_FALSE(d->showNewJobPosting());
+    }
 
     const QStringList warnings = ShellTest::screenWarnings(smoke);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));

@@ -49,6 +49,18 @@ protected:
             QTest::keyClick(screen.window(), c.toLatin1());
         screen.settle();
     }
+    /// Whether the preview card shows in the sheet's scrolled area: whole, or from its top
+    /// down when it is taller than the area.
+    static bool previewInView(ScreenDriver &screen)
+    {
+        QQuickItem *card = screen.item(QStringLiteral("inboxPreviewCard"));
+        QQuickItem *area = screen.item(QStringLiteral("inboxScroll"));
+        if (!card || !area)
+            return false;
+        const QRectF shown = area->mapRectToScene(QRectF(QPointF(), area->size()));
+        const QRectF drawn = card->mapRectToScene(QRectF(QPointF(), card->size()));
+        return drawn.top() >= shown.top() && (drawn.bottom() <= shown.bottom() || drawn.height() > shown.height());
+    }
     static QString accessibleName(QQuickItem *item)
     {
         QAccessibleInterface *a = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
@@ -202,6 +214,11 @@ TEST_P(InboxImportSheetScreen, PasteAnalyzeAndImportByKeys)
     EXPECT_EQ(screen.text(QStringLiteral("inboxPreview_email")), QStringLiteral("ada@example.com"));
     EXPECT_EQ(model.selectedRoleIndex(), 1) << "a chosen role is never replaced by the hint";
     EXPECT_FALSE(screen.shows(QStringLiteral("inboxPreviewStale")));
+    // What Analyze read comes into view, from its top.
+    EXPECT_TRUE(waitUntil([&] {
+        screen.settle();
+        return previewInView(screen);
+    }));
     screen.shoot(QStringLiteral("inbox-paste-preview"), language);
 
     // An edit after Analyze: the preview says so, and Import reads the e-mail again.

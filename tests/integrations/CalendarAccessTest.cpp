@@ -162,7 +162,9 @@ TEST_F(CalendarAccessTest, BusyTimeOfEveryKindOfEventAsATable)
             else
                 TestCalendar::addEvent(vevent(body, series ? 0 : n++));
         }
-        const QList<BusyInterval> busy = awaitTask(access.fetchCalendarBusyIntervals(c.from, c.to));
+        const CalendarBusyTime read = awaitTask(access.fetchCalendarBusyTime(c.from, c.to));
+        EXPECT_TRUE(read.read()) << qPrintable(read.unreadReason);
+        const QList<BusyInterval> &busy = read.intervals;
         QStringList found;
         for (const BusyInterval &b : busy)
             found << b.start.toString(Qt::ISODate) + QLatin1Char('/') + b.end.toString(Qt::ISODate);
@@ -175,24 +177,29 @@ TEST_F(CalendarAccessTest, BusyTimeOfEveryKindOfEventAsATable)
     TestCalendar::removeAll();
 }
 
-TEST_F(CalendarAccessTest, NoBusyTimeWithoutConsentOrForAnEmptyRange)
+TEST_F(CalendarAccessTest, WithoutConsentBusyTimeIsNotReadAndAnEmptyRangeHasNone)
 {
     ASSERT_TRUE(TestCalendar::available()) << "run through tests/integrations/private_calendar.sh";
     TestCalendar::removeAll();
     TestCalendar::addEvent(vevent(timed("20260601T100000Z", "20260601T110000Z"), 1));
     for (const CalendarConsent consent : {CalendarConsent::NotAsked, CalendarConsent::Denied}) {
         CalendarConsentStore::write(consent);
-        EXPECT_TRUE(awaitTask(access.fetchCalendarBusyIntervals(utc(1, 9, 0), utc(1, 18, 0))).isEmpty());
+        const CalendarBusyTime busy = awaitTask(access.fetchCalendarBusyTime(utc(1, 9, 0), utc(1, 18, 0)));
+        EXPECT_FALSE(busy.read());
+        EXPECT_TRUE(busy.intervals.isEmpty());
     }
     CalendarConsentStore::write(CalendarConsent::Granted);
-    EXPECT_EQ(awaitTask(access.fetchCalendarBusyIntervals(utc(1, 9, 0), utc(1, 18, 0))).size(), 1);
-    EXPECT_TRUE(awaitTask(access.fetchCalendarBusyIntervals(utc(1, 10, 30), utc(1, 10, 30))).isEmpty());
-    EXPECT_TRUE(awaitTask(access.fetchCalendarBusyIntervals(utc(1, 18, 0), utc(1, 9, 0))).isEmpty());
+    EXPECT_EQ(awaitTask(access.fetchCalendarBusyTime(utc(1, 9, 0), utc(1, 18, 0))).intervals.size(), 1);
+    for (const auto &[from, to] : {std::pair(utc(1, 10, 30), utc(1, 10, 30)), std::pair(utc(1, 18, 0), utc(1, 9, 0))}) {
+        const CalendarBusyTime busy = awaitTask(access.fetchCalendarBusyTime(from, to));
+        EXPECT_TRUE(busy.read());
+        EXPECT_TRUE(busy.intervals.isEmpty());
+    }
     TestCalendar::removeAll();
 }
 
 /// Run with the session bus leading nowhere (its own CTest test): no calendar service at all.
-TEST(CalendarWithoutService, WritesFailWithTheReasonAndBusyTimeIsEmpty)
+TEST(CalendarWithoutService, WritesFailWithTheReasonAndBusyTimeIsNotRead)
 {
     CalendarConsentStore::write(CalendarConsent::Granted);
     EdsCalendarStore store;
@@ -209,7 +216,10 @@ TEST(CalendarWithoutService, WritesFailWithTheReasonAndBusyTimeIsEmpty)
         EXPECT_TRUE(error.description().startsWith(QLatin1String("The calendar service cannot be reached")))
             << qPrintable(error.description());
     }
-    EXPECT_TRUE(awaitTask(access.fetchCalendarBusyIntervals(utc(1, 9, 0), utc(1, 18, 0))).isEmpty());
+    // Busy time that cannot be read is never free time.
+    const CalendarBusyTime busy = awaitTask(access.fetchCalendarBusyTime(utc(1, 9, 0), utc(1, 18, 0)));
+    EXPECT_FALSE(busy.read());
+    EXPECT_TRUE(busy.intervals.isEmpty());
     CalendarConsentStore::write(CalendarConsent::NotAsked);
 }
 

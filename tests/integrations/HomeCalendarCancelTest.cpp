@@ -111,7 +111,9 @@ TEST_F(HomeCalendarCancel, ACalendarThatRefusesShowsWhyAndKeepsTheCancel)
     home->cancelInterview(tomorrow->persistentModelID().toString());
     EXPECT_EQ(tomorrow->status(), InterviewStatus::Cancelled);
     EXPECT_TRUE(waitUntil([&] { return !home->errorText().isEmpty(); }));
-    EXPECT_TRUE(home->errorText().contains(QStringLiteral("Calendar access is required"))) << qPrintable(home->errorText());
+    EXPECT_EQ(home->errorText(), QStringLiteral("The interview's calendar event could not be cancelled: VELQ is not allowed to "
+                                                "use your calendar. Allow it in Settings, or cancel the event in your calendar "
+                                                "yourself."));
     EXPECT_NE(statusInFile(tomorrow), QStringLiteral("CANCELLED"));
 }
 

@@ -160,7 +160,7 @@ TEST_F(InterviewCalendarEvent, AnEventInAnotherEnabledCalendarIsUpdatedWhereItLi
     // Its busy time counts too: every enabled calendar is read.
     CalendarAccess access(store);
     const QList<BusyInterval> busy =
-        awaitTask(access.fetchCalendarBusyIntervals(utc(2026, 6, 11, 12, 0), utc(2026, 6, 11, 15, 0)));
+        awaitTask(access.fetchCalendarBusyTime(utc(2026, 6, 11, 12, 0), utc(2026, 6, 11, 15, 0))).intervals;
     ASSERT_EQ(busy.size(), 1);
     EXPECT_EQ(busy[0].start, utc(2026, 6, 11, 13, 0));
     EXPECT_EQ(busy[0].end, utc(2026, 6, 11, 14, 0));
@@ -234,14 +234,14 @@ TEST_F(InterviewCalendarEvent, ACancelledEventIsNoLongerBusyUntilALaterSaveConfi
     const QDateTime start = utc(2026, 6, 9, 9, 0);
     upsert(interview, start);
     const QString uid = interview->calendarEventIdentifier().value_or(QString());
-    QList<BusyInterval> busy = awaitTask(access.fetchCalendarBusyIntervals(start, start.addSecs(3600)));
+    QList<BusyInterval> busy = awaitTask(access.fetchCalendarBusyTime(start, start.addSecs(3600))).intervals;
     ASSERT_EQ(busy.size(), 1);
 
     time.advance(std::chrono::minutes(1));
     EXPECT_TRUE(awaitTask(InterviewCalendarEventService::markEventCancelled(store, time, interview)));
     EXPECT_EQ(interview->calendarSyncedAt(), time.now());
     EXPECT_EQ(TestCalendar::eventInFile(uid).value(QStringLiteral("status")).toString(), QStringLiteral("CANCELLED"));
-    busy = awaitTask(access.fetchCalendarBusyIntervals(start, start.addSecs(3600)));
+    busy = awaitTask(access.fetchCalendarBusyTime(start, start.addSecs(3600))).intervals;
     EXPECT_TRUE(busy.isEmpty());
 
     // Rescheduled after all: the same event takes place again, confirmed and busy.

@@ -4,8 +4,12 @@
 
 #include "TestPaths.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +102,25 @@ QString addEvent(const QString &vevent, const QString &calendarUid)
     return result;
 }
 
+void addZone(const QString &vtimezone)
+{
+    ECalClient *client = defaultCalendar();
+    ICalComponent *definition = i_cal_component_new_from_string(vtimezone.toUtf8().constData());
+    if (!client || !definition) {
+        ADD_FAILURE() << "no calendar, or not a VTIMEZONE: " << qPrintable(vtimezone);
+        return;
+    }
+    ICalTimezone *zone = i_cal_timezone_new();
+    i_cal_timezone_set_component(zone, definition);
+    GError *error = nullptr;
+    if (!e_cal_client_add_timezone_sync(client, zone, nullptr, &error)) {
+        ADD_FAILURE() << "the calendar refused the zone: " << (error ? error->message : "");
+        g_clear_error(&error);
+    }
+    g_object_unref(zone);
+    g_object_unref(definition);
+}
+
 bool holds(const QString &calendarUid, const QString &uid)
 {
     ECalClient *client = calendarOf(calendarUid);
@@ -165,6 +188,66 @@ void removeAll()
     e_util_free_nullable_object_slist(objects);
     for (const QString &uid : uids)
         removeEvent(uid);
+}
+
+void writeFileBeforeTheServiceStarts(const QByteArray &ics)
+{
+    const QString folder = qEnvironmentVariable("VELQ_TEST_CALENDAR_DATA_HOME") + QStringLiteral("/evolution/calendar/system");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/calendar.ics"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(ics), ics.size());
+}
+
+namespace {
+
+ICalTimezone *builtinZone(const gchar *tzid, gpointer, GCancellable *, GError **)
+{
+    return i_cal_timezone_get_builtin_timezone(tzid);
+}
+
+struct Collected
+{
+    ICalTimezone *zone;
+    qint64 from;
+    qint64 to;
+    QList<Occurrence> found;
+};
+
+gboolean collect(ICalComponent *, ICalTime *start, ICalTime *end, gpointer data, GCancellable *, GError **)
+{
+    auto *c = static_cast<Collected *>(data);
+    const auto seconds = [c](ICalTime *t) {
+        ICalTimezone *own = i_cal_time_is_date(t) ? nullptr : i_cal_time_get_timezone(t);
+        return qint64(i_cal_time_as_timet_with_zone(t, own ? own : c->zone));
+    };
+    const Occurrence o{seconds(start), seconds(end)};
+    if (o.start < c->to && o.end > c->from)
+        c->found.append(o);
+    return TRUE;
+}
+
+} // namespace
+
+QList<Occurrence> libraryOccurrences(const QString &vevent, qint64 from, qint64 to, const char *zone)
+{
+    Collected collected{i_cal_timezone_get_builtin_timezone(zone), from, to, {}};
+    ICalComponent *event = i_cal_component_new_from_string(vevent.toUtf8().constData());
+    ICalTimezone *utc = i_cal_timezone_get_utc_timezone();
+    ICalTime *start = i_cal_time_new_from_timet_with_zone(time_t(from), 0, utc);
+    ICalTime *end = i_cal_time_new_from_timet_with_zone(time_t(to), 0, utc);
+    GError *error = nullptr;
+    if (!event || !e_cal_recur_generate_instances_sync(event, start, end, collect, &collected, builtinZone, nullptr,
+                                                       collected.zone, nullptr, &error))
+        ADD_FAILURE() << "the library did not expand " << qPrintable(vevent) << ": " << (error ? error->message : "");
+    g_clear_error(&error);
+    g_object_unref(start);
+    g_object_unref(end);
+    if (event)
+        g_object_unref(event);
+    std::sort(collected.found.begin(), collected.found.end(),
+              [](const Occurrence &a, const Occurrence &b) { return a.start < b.start; });
+    return collected.found;
 }
 
 QJsonObject readFile()

@@ -9,6 +9,7 @@
 #include "Utilities/CancelToken.h"
 #include "Utilities/Json.h"
 #include "ai/AIModelError.h"
+#include "model/StoreError.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,9 @@ TEST(TaskFailure, WhateverATaskThrowsReachesTheScreenAsText)
         {"model error", [] { throw AIModelError::replyTooLarge(); },
          QStringLiteral("The AI response was longer than VELQ accepts, so it was not used."),
          QStringLiteral("Ответ ИИ оказался длиннее, чем VELQ может принять, поэтому он не использован.")},
+        // The store's own words in English, its reason in Russian: never SQLite's English there.
+        {"store error", [] { throw StoreError(StoreError::Kind::Busy, QStringLiteral("database is locked"), 5); },
+         QStringLiteral("database is locked"), QStringLiteral("хранилище занято другой программой")},
         {"error without words", [] { throw std::runtime_error(""); },
          QStringLiteral("Something went wrong. Please try again."), QStringLiteral("Что-то пошло не так. Попробуйте ещё раз.")},
         {"not a standard error", [] { throw NotAStandardError(); },

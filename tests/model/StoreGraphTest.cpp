@@ -2,6 +2,7 @@
 // Relationships, delete rules and saving, checked in memory and in the reopened file.
 #include "LogCapture.h"
 #include "StoreFixture.h"
+#include "model/Candidate.h"
 #include "model/SqliteConnection.h"
 
 #include <QSignalSpy>
@@ -171,6 +172,91 @@ TEST_F(StoreGraph, FailedSaveKeepsEveryChangePendingAndARetrySucceeds)
     Interview *stored = context().fetch<Interview>().first();
     EXPECT_EQ(stored->resumeText()->size(), 200000);
     EXPECT_EQ(stored->segments().size(), 50);
+}
+
+// A change saved on its own that cannot be saved is taken back whole, in memory as in the
+// file: a later save writes nothing of it, and trying again once the lock is free works.
+TEST_F(StoreGraph, ASeparateSaveThatFailsUndoesItsChangeAndOnlyIt)
+{
+    Interview *gone = newInterview(QStringLiteral("Gone"));
+    for (int i = 0; i < 3; ++i)
+        newSegment(gone, i);
+    Candidate *candidate = context().insert(new Candidate({.name = QStringLiteral("Linked"), .addedAt = time.now()}));
+    Interview *linked = newInterview(QStringLiteral("Linked"));
+    linked->setCandidate(candidate);
+    reopen();
+    gone = context().fetch<Interview>({.predicate = [](const Interview &i) { return i.candidateName() == QStringLiteral("Gone"); }}).first();
+    linked = context().fetch<Interview>({.predicate = [](const Interview &i) { return i.candidateName() == QStringLiteral("Linked"); }}).first();
+    candidate = linked->candidate();
+    ASSERT_NE(candidate, nullptr);
+    // A change made before, by someone else, is saved with the first save and stays.
+    linked->setTitle(QStringLiteral("Renamed before"));
+
+    QCoreApplication::processEvents();
+    QSignalSpy changes(&context(), &ModelContext::didChange);
+    SqliteConnection other(storePath());
+    const auto deleteBoth = [&] {
+        context().deleteRecord(gone); // its transcript, never read, goes by the delete rule
+        context().deleteRecord(candidate); // the interview's link to it is cleared
+        Interview *made = newInterview(QStringLiteral("Made"));
+        newSegment(made, 0);
+    };
+    EXPECT_THROW(context().saveSeparately([&] {
+        // Another writer takes the lock between the first save and the change's own.
+        other.exec("BEGIN IMMEDIATE");
+        deleteBoth();
+    }),
+                 StoreError);
+    other.exec("ROLLBACK");
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_FALSE(gone->isDeleted());
+    EXPECT_FALSE(candidate->isDeleted());
+    EXPECT_EQ(linked->candidate(), candidate);
+    EXPECT_EQ(candidate->interviews(), QList<Interview *>{linked});
+    EXPECT_EQ(gone->segments().size(), 3);
+    EXPECT_EQ(context().fetch<Interview>().size(), 2);
+    EXPECT_EQ(linked->title(), QStringLiteral("Renamed before"));
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"Interview\" WHERE \"title\" = 'Renamed before'"), 1);
+    // Nobody hears of a deletion: lists keep their rows.
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(changes.isEmpty());
+    const ChangeSet set = changes.last().first().value<ChangeSet>();
+    for (const EntityDescription *entity : {&Interview::entity(), &TranscriptSegment::entity(), &Candidate::entity()})
+        EXPECT_TRUE(set.deletedIds(entity).isEmpty()) << qPrintable(entity->className);
+    EXPECT_TRUE(set.insertedIds(&Interview::entity()).isEmpty()) << "the interview made and taken back";
+
+    // Whatever the next save writes, nothing of the change is in it.
+    context().save();
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"Interview\""), 2);
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"TranscriptSegment\""), 3);
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"Interview\" WHERE \"candidate\" IS NOT NULL"), 1);
+
+    // A change that throws half-way is taken back too.
+    EXPECT_THROW(context().saveSeparately([&] {
+        context().deleteRecord(gone);
+        throw StoreError(StoreError::Kind::Failed, QStringLiteral("read failed"));
+    }),
+                 StoreError);
+    EXPECT_FALSE(gone->isDeleted());
+    EXPECT_FALSE(context().hasChanges());
+
+    // While the lock is held from the start, the change is not even made, and what was
+    // pending before stays pending.
+    linked->setTitle(QStringLiteral("Pending"));
+    other.exec("BEGIN IMMEDIATE");
+    bool made = false;
+    EXPECT_THROW(context().saveSeparately([&] { made = true; }), StoreError);
+    other.exec("ROLLBACK");
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(context().hasChanges());
+
+    // Free again: the same change is saved.
+    context().saveSeparately(deleteBoth);
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"Interview\" WHERE \"title\" = 'Pending'"), 1);
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"Interview\""), 2) << "Linked and Made";
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"TranscriptSegment\""), 1);
+    EXPECT_EQ(rawCount(storePath(), "SELECT count(*) FROM \"Candidate\""), 0);
 }
 
 TEST_F(StoreGraph, AFailingDiskBacksAutosaveOffUntilASaveSucceeds)

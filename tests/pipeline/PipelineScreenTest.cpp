@@ -8,6 +8,7 @@
 
 #include "AwaitTask.h"
 #include "Motion.h"
+#include "ShownWhole.h"
 #include "Theme.h"
 
 #include <QQuickItem>
@@ -87,14 +88,15 @@ protected:
         }
         return nullptr;
     }
-    /// Opens the menu of @p name's row with a right click. @return whether it opened.
+    /// Opens the menu of @p name's row with a right click towards its right end. @return
+    /// whether it opened.
     bool openMenu(ScreenDriver &screen, const QString &name)
     {
         QQuickItem *row = screen.item(QStringLiteral("candidateRow:") + name);
         if (!row)
             return false;
-        QTest::mouseClick(screen.window(), Qt::RightButton, Qt::NoModifier,
-                          row->mapToScene(QPointF(40, row->height() / 2)).toPoint());
+        lastRightClick = row->mapToScene(QPointF(row->width() * 0.6, row->height() / 2)).toPoint();
+        QTest::mouseClick(screen.window(), Qt::RightButton, Qt::NoModifier, lastRightClick);
         screen.settle();
         return TestSupport::waitUntil([&] { return openPopup(QStringLiteral("candidateMenu")) != nullptr; });
     }
@@ -138,6 +140,8 @@ protected:
 
     /// The page as loaded: its menus and dialog are its children.
     QObject *loaded = nullptr;
+    /// Where openMenu clicked last, in the window.
+    QPoint lastRightClick;
     bool wasDark = false;
 };
 
@@ -216,6 +220,23 @@ TEST_P(PipelineScreen, FullRoleShowsItsFiguresFunnelAndSortedRows)
     const QStringList byName = russian ? QStringList{names[0], names[1], names[4], names[3], names[2]}
                                        : QStringList{names[0], names[1], names[3], names[4], names[2]};
     EXPECT_EQ(shownRows(screen), byName);
+
+    // In the smallest window the page is 640 points wide: every status's name in the funnel
+    // still reads whole.
+    auto *page = qobject_cast<QQuickItem *>(smoke.engine().rootObjects().constLast());
+    ASSERT_NE(page, nullptr);
+    page->setSize(QSizeF(640, 600));
+    smoke.window()->resize(640, 600);
+    screen.settle();
+    for (const char *s : {"new", "screening", "interviewed", "offered", "rejected"})
+        EXPECT_TRUE(TestSupport::shownWhole(screen.item(QStringLiteral("funnelName:") + QLatin1String(s)))) << s;
+    EXPECT_EQ(screen.text(QStringLiteral("funnelName:interviewed")),
+              russian ? QStringLiteral("Прошёл собеседование") : QStringLiteral("Interviewed"));
+    QQuickItem *bar = screen.item(QStringLiteral("funnelBar:interviewed"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GE(bar->parentItem()->width(), 59) << "the bars keep room";
+    if (!GetParam().dark)
+        screen.shoot(QStringLiteral("pipeline-funnel"), language());
     EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
@@ -244,8 +265,13 @@ TEST_P(PipelineScreen, RowMenusChangeStatusMoveAndDeleteByMouseAndKeyboard)
     ScreenDriver screen(smoke);
     ASSERT_EQ(shownRows(screen), (QStringList{annName, caraName, benName, devName}));
 
-    // By mouse: Ann offered.
+    // By mouse: Ann offered. The menu opens where the pointer is.
     ASSERT_TRUE(openMenu(screen, annName)) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    QQuickItem *menuCard = openPopup(QStringLiteral("candidateMenu"))->property("background").value<QQuickItem *>();
+    ASSERT_NE(menuCard, nullptr);
+    const QPointF menuCorner = menuCard->mapToScene(QPointF());
+    EXPECT_NEAR(menuCorner.x(), lastRightClick.x(), 2);
+    EXPECT_NEAR(menuCorner.y(), lastRightClick.y(), 2);
     EXPECT_FALSE(shown(QStringLiteral("moveItem:Northwind Analyst"))) << "another workspace's role";
     screen.shoot(state("menu"), language());
     ASSERT_TRUE(clickPopupItem(screen, QStringLiteral("statusItem:3")));

@@ -10,6 +10,7 @@
 #include "../app/ShellScreenDriver.h"
 #include "../integrations/TestCalendar.h"
 #include "QmlSmoke.h"
+#include "ShownWhole.h"
 
 #include "Utilities/Localization.h"
 #include "platform/core/EdsCalendarStore.h"
@@ -17,6 +18,8 @@
 #include <QAccessible>
 #include <QJsonArray>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -139,6 +142,13 @@ TEST_P(RescheduleScreens, SlotsArePickedAndConfirmedWithTheMouseAndTheKeys)
                         .startsWith(ru ? QString::fromUtf8("Не удалось сохранить расписание собеседования: ")
                                        : QStringLiteral("Could not save interview schedule: ")))
             << qPrintable(screen.text(QStringLiteral("rescheduleErrorText")));
+        // The sheet grew by the message; the workspace's sheet grows with it, as this window
+        // does now.
+        QQuickItem *sheet = screen.item(QStringLiteral("rescheduleSheet"));
+        ASSERT_NE(sheet, nullptr);
+        screen.window()->resize(screen.window()->width(), int(std::ceil(sheet->height())));
+        screen.settle();
+        EXPECT_TRUE(TestSupport::shownWhole(screen.item(QStringLiteral("rescheduleErrorText"))));
         screen.shoot(QStringLiteral("reschedule-error"), language);
         SqliteStatement(other, QStringLiteral("ROLLBACK")).step();
     }
@@ -223,6 +233,45 @@ TEST_P(RescheduleScreens, ACalendarWithoutRoomAndAccessRefusedFromTheSheet)
     screen.item(QStringLiteral("rescheduleSheet"))->forceActiveFocus();
     screen.key(Qt::Key_Escape);
     EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_TRUE(warningsOf(smoke).isEmpty()) << qPrintable(warningsOf(smoke).join(QLatin1Char('\n')));
+}
+
+TEST_P(RescheduleScreens, ACalendarThatCannotBeReadSaysSoAndMarksEverySlot)
+{
+    const QString language = GetParam();
+    const bool ru = language == QLatin1String("ru");
+    InterfaceLanguage scope(language);
+    // An invitation repeating every second since 1900: its busy time cannot be read.
+    TestCalendar::addEvent(QStringLiteral("BEGIN:VEVENT\r\nUID:every-second@velq.test\r\nDTSTAMP:20260101T000000Z\r\n"
+                                          "SUMMARY:Ping\r\nDTSTART:19000101T000000Z\r\nDTEND:19000101T000001Z\r\n"
+                                          "RRULE:FREQ=SECONDLY\r\nEND:VEVENT\r\n"));
+    CalendarConsentStore::write(CalendarConsent::Granted);
+    Interview *interview = pending(QStringLiteral("Ada Park"));
+    RescheduleSheetViewModel &model = loaded(interview);
+    TestSupport::QmlSmoke smoke;
+    ASSERT_NE(stage(smoke, model), nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ScreenDriver screen(smoke);
+    screen.settle();
+
+    ASSERT_TRUE(screen.shows(QStringLiteral("busyTimeNotice")));
+    EXPECT_FALSE(screen.shows(QStringLiteral("calendarAwareBadge"))) << "never as if the calendar were checked";
+    const QList<QQuickItem *> shown = chips(screen);
+    ASSERT_GE(shown.size(), 2);
+    const QString notChecked = ru ? QString::fromUtf8(", не сверено с вашим календарём")
+                                  : QStringLiteral(", not checked against your calendar");
+    for (QQuickItem *chip : shown) {
+        EXPECT_TRUE(accessibleName(chip).endsWith(notChecked)) << qPrintable(accessibleName(chip));
+        EXPECT_TRUE(chip->property("unchecked").toBool());
+    }
+    screen.shoot(QStringLiteral("reschedule-calendar-unread"), language);
+
+    // A slot is still picked with the mouse, and its reasons say it was not checked.
+    clickItem(screen, shown.at(1));
+    EXPECT_EQ(model.rescheduleDate(), model.suggestionList().at(1).date);
+    EXPECT_TRUE(screen.text(QStringLiteral("slotReasons"))
+                    .endsWith(ru ? QString::fromUtf8("Не сверено с вашим календарём. Проверьте вручную.")
+                                 : QStringLiteral("Not checked against your calendar. Verify manually.")))
+        << qPrintable(screen.text(QStringLiteral("slotReasons")));
     EXPECT_TRUE(warningsOf(smoke).isEmpty()) << qPrintable(warningsOf(smoke).join(QLatin1Char('\n')));
 }
 

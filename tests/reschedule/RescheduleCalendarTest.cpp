@@ -125,6 +125,33 @@ TEST_F(RescheduleCalendar, SlotsKeepClearOfBusyTimeAndACalendarWithoutRoomGivesT
     }
 }
 
+TEST_F(RescheduleCalendar, BusyTimeThatCannotBeReadMarksEverySlotAsNotChecked)
+{
+    CalendarConsentStore::write(CalendarConsent::Granted);
+    Interview *interview = pending(QStringLiteral("Ada"));
+    RescheduleSheetViewModel &readable = loaded(interview);
+    EXPECT_FALSE(readable.busyTimeUnread());
+    EXPECT_TRUE(readable.busyTimeNotice().isEmpty());
+
+    // A meeting, and an invitation repeating every second: nothing of the busy time is known.
+    TestCalendar::addEvent(busyEvent(1, "20260105T100000Z", "20260105T110000Z"));
+    TestCalendar::addEvent(QStringLiteral("BEGIN:VEVENT\r\nUID:every-second@velq.test\r\nDTSTAMP:20260101T000000Z\r\n"
+                                          "DTSTART:19000101T000000Z\r\nDTEND:19000101T000001Z\r\nRRULE:FREQ=SECONDLY\r\n"
+                                          "END:VEVENT\r\n"));
+    RescheduleSheetViewModel &s = loaded(interview);
+    EXPECT_TRUE(s.busyTimeUnread());
+    EXPECT_FALSE(s.usedCalendarBusyData()) << "no Calendar-aware badge";
+    EXPECT_EQ(s.busyTimeNotice(), QStringLiteral("Busy time not checked. %1 The slots below may clash with your meetings.")
+                                      .arg(CalendarAccess::unreadReason(CalendarStoreError::Kind::Incomplete)));
+    ASSERT_EQ(s.suggestionList().size(), readable.suggestionList().size());
+    for (qsizetype i = 0; i < s.suggestionList().size(); ++i) {
+        const SchedulingSuggestion &slot = s.suggestionList().at(i);
+        EXPECT_EQ(slot.date, readable.suggestionList().at(i).date);
+        EXPECT_EQ(slot.reasons.last(), QStringLiteral("Not checked against your calendar. Verify manually."));
+        EXPECT_TRUE(s.suggestions()->value(int(i), QStringLiteral("unchecked")).toBool());
+    }
+}
+
 TEST_F(RescheduleCalendar, AccessRefusedFromTheSheetOpensTheSettingAndReloads)
 {
     TestCalendar::addEvent(busyEvent(1, "20260101T000000Z", "20260301T000000Z"));

@@ -201,6 +201,53 @@ TEST_P(ReviewScreen, WorkedToInboxZeroByEveryCardAction)
     }));
     screen->shoot(QStringLiteral("review-hovered-card"), language);
 
+    // Grace's context menu by mouse: each entry with its symbol, the Reassign entry as tall
+    // as the others with its label, opened by resting the pointer on it; a role picked there
+    // moves her.
+    QTest::mouseClick(screen->window(), Qt::RightButton, Qt::NoModifier, frame->mapToScene(QPointF(80, 30)).toPoint());
+    ASSERT_TRUE(waitUntil([&] {
+        screen->settle();
+        return openMenu(QStringLiteral("reviewCardMenu")) != nullptr;
+    }));
+    const std::pair<const char *, const char *> symbols[] = {{"screenMenuItem", "arrow.right.circle.fill"},
+                                                             {"interviewMenuItem", "mic.fill"},
+                                                             {"replyMenuItem", "envelope.fill"},
+                                                             {"skipMenuItem", "xmark.circle"}};
+    for (const auto &[name, symbol] : symbols) {
+        QQuickItem *entry = screen->item(QString::fromLatin1(name));
+        ASSERT_TRUE(entry) << name;
+        QQuickItem *shown = TestSupport::findItem(entry, QStringLiteral("menuItemSymbol"));
+        ASSERT_TRUE(shown) << name << " shows no symbol";
+        EXPECT_EQ(shown->property("symbol").toString(), QLatin1String(symbol)) << name;
+    }
+    QQuickItem *reassignEntry = screen->item(QStringLiteral("reassignSubmenuItem"));
+    ASSERT_TRUE(reassignEntry);
+    EXPECT_EQ(reassignEntry->property("text").toString(), russian ? QStringLiteral("Переназначить") : QStringLiteral("Reassign"));
+    EXPECT_DOUBLE_EQ(reassignEntry->height(), screen->item(QStringLiteral("screenMenuItem"))->height());
+    auto *reassignLabel = reassignEntry->property("contentItem").value<QQuickItem *>();
+    ASSERT_TRUE(reassignLabel);
+    EXPECT_EQ(reassignLabel->property("text").toString(), reassignEntry->property("text").toString());
+    EXPECT_EQ(reassignLabel->property("color").value<QColor>(), screen->item(QStringLiteral("screenMenuItem"))
+                                                                    ->property("contentItem").value<QQuickItem *>()
+                                                                    ->property("color").value<QColor>())
+        << "the label reads as the other entries do";
+    QTest::mouseMove(screen->window(), reassignEntry->mapToScene(QPointF(reassignEntry->width() / 2, reassignEntry->height() / 2)).toPoint());
+    QQuickItem *dataChoice = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        screen->settle();
+        dataChoice = screen->item(QStringLiteral("reassignChoice0"));
+        return dataChoice != nullptr;
+    })) << "resting on Reassign opens its roles";
+    EXPECT_EQ(dataChoice->property("text").toString(), QStringLiteral("Data Engineer"));
+    screen->shoot(QStringLiteral("review-card-menu"), language);
+    clickAt(dataChoice);
+    ASSERT_TRUE(queueSettled(grace));
+    EXPECT_EQ(grace->jobPosting(), data);
+    ASSERT_TRUE(waitUntil([&] {
+        screen->settle();
+        return !openMenu(QStringLiteral("reviewCardMenu"));
+    }));
+
     // Interview and Hand Off by mouse, Reply by keyboard: each asks for its sheet with Grace,
     // who stays in the queue.
     const QString graceId = grace->persistentModelID().toString();
@@ -268,9 +315,10 @@ TEST_P(ReviewScreen, WorkedToInboxZeroByEveryCardAction)
         }));
         holder.exec("ROLLBACK");
     }
-    EXPECT_TRUE(screen->text(QStringLiteral("reviewBannerText"))
-                    .startsWith(russian ? QStringLiteral("Не удалось сохранить изменение: ")
-                                        : QStringLiteral("Could not save the change: ")));
+    // Whole in the interface's language, the store's reason included.
+    EXPECT_EQ(screen->text(QStringLiteral("reviewBannerText")),
+              russian ? QStringLiteral("Не удалось сохранить изменение: хранилище занято другой программой")
+                      : QStringLiteral("Could not save the change: database is locked"));
     EXPECT_EQ(linus->status(), PipelineStatus::New);
     screen->shoot(QStringLiteral("review-banner"), language);
     clickAt(screen->item(QStringLiteral("reviewBannerClose")));
@@ -336,9 +384,73 @@ TEST_P(ReviewScreen, WorkedToInboxZeroByEveryCardAction)
     EXPECT_EQ(sheets.last(), std::make_pair(Sheet::InboxImport, QString()));
     // The one warning is the refused save's log line.
     QStringList warnings = ShellTest::screenWarnings(*smoke);
-    warnings.removeIf([](const QString &line) { return line.contains(QStringLiteral("was not saved: database is locked")); });
+    warnings.removeIf([](const QString &line) { return line.contains(QStringLiteral(" was not saved: ")); });
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
-    Q_UNUSED(data);
+}
+
+TEST_P(ReviewScreen, AnImportedCardKeepsItsDistanceFromTheCardsBelow)
+{
+    const QString language = GetParam();
+    InterfaceLanguage scope(language);
+    JobPosting *backend = role(QStringLiteral("Backend Engineer"), {QStringLiteral("go"), QStringLiteral("sql")}, 30);
+    role(QStringLiteral("Data Engineer"), {QStringLiteral("sql")}, 10);
+    for (int i = 0; i < 2; ++i) {
+        Candidate *c = candidate(QStringLiteral("Queued %1").arg(i + 1), backend);
+        c->setAddedAt(time.now().addSecs(-3600 * (i + 1)));
+        c->setExtractedRole(QStringLiteral("Backend engineer"));
+    }
+    context().save();
+    settle();
+    smoke = std::make_unique<TestSupport::QmlSmoke>();
+    smoke->engine().addImportPath(QStringLiteral("qrc:/"));
+    ASSERT_NE(smoke->load(kView, {{QStringLiteral("navigation"), QVariant::fromValue(navigation.get())}}), nullptr)
+        << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+    screen = std::make_unique<ScreenDriver>(*smoke);
+    screen->window()->resize(900, 600);
+    auto *view = qobject_cast<QQuickItem *>(smoke->engine().rootObjects().constLast());
+    ASSERT_TRUE(view);
+    view->setSize(QSizeF(900, 600));
+    screen->settle();
+    ASSERT_EQ(screen->text(QStringLiteral("reviewCount")), QStringLiteral("2"));
+
+    // The room between each card and the next, top to bottom.
+    const auto gaps = [&] {
+        QList<qreal> found;
+        for (int row = 0;; ++row) {
+            QQuickItem *upper = screen->item(QStringLiteral("reviewCard%1").arg(row));
+            QQuickItem *lower = screen->item(QStringLiteral("reviewCard%1").arg(row + 1));
+            if (!upper || !lower)
+                return found;
+            found.append(lower->mapToScene(QPointF()).y() - upper->mapToScene(QPointF(0, upper->height())).y());
+        }
+    };
+
+    // An application comes in as the inbox import writes it: a new candidate with the
+    // summary, skills and match of the email, all in one change.
+    Candidate *imported = candidate(QStringLiteral("Nia Import"), backend);
+    imported->setExtractedRole(QStringLiteral("Platform engineer"));
+    imported->setExtractedSummary(QStringLiteral("Runs the build farm, keeps CI fast and mentors others across three teams "
+                                                 "in two time zones; wrote the deployment tooling the company still uses."));
+    imported->setExtractedSkills({QStringLiteral("Go"), QStringLiteral("SQL")});
+    MatchResult match;
+    match.overallScore = 70;
+    for (const char *skill : {"Go", "SQL", "Bazel", "Kubernetes", "Terraform", "Linux"})
+        match.skillMatches.append(SkillMatch{QString::fromLatin1(skill), true, 0.8, {}, {}});
+    imported->setMatchDetails(match);
+    imported->setMatchScore(70);
+    context().save();
+    ASSERT_TRUE(waitUntil([&] {
+        screen->settle();
+        return screen->text(QStringLiteral("reviewCount")) == QStringLiteral("3");
+    }));
+    QList<qreal> shown;
+    EXPECT_TRUE(waitUntil([&] {
+        screen->settle();
+        shown = gaps();
+        return shown == QList<qreal>{16, 16};
+    })) << "gaps between the cards: " << ::testing::PrintToString(std::vector<qreal>(shown.cbegin(), shown.cend()));
+    screen->shoot(QStringLiteral("review-imported-card"), language);
+    EXPECT_TRUE(ShellTest::screenWarnings(*smoke).isEmpty()) << qPrintable(ShellTest::screenWarnings(*smoke).join(QLatin1Char('\n')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ReviewScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")));

@@ -234,23 +234,42 @@ INSTANTIATE_TEST_SUITE_P(
         DeletionCase{"NobodySignedIn", true, false, true, "", false, 0, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(AccountTab, AFailedLocalSaveShowsItsErrorAndKeepsTheSession)
+// Another connection holds the store's write lock: the deletion cannot be saved. It is undone
+// at once, so that the screen, the session and the file agree whatever the store saves later,
+// and once the lock is free it can be made again.
+TEST_F(AccountTab, ADeletionThatCannotBeSavedIsUndoneAndCanBeMadeAgain)
 {
     signInAsAda();
     AccountSettingsTabModel &account = tab();
+    Interview *only = bySyncID<Interview>(QStringLiteral("I-ONLY"));
+    context().save();
+    const QList<qint64> before = rowsOfBoth();
     {
-        // Another connection holds the store's write lock: the deletion cannot be saved.
         SqliteConnection other(storePath());
         SqliteStatement(other, QStringLiteral("BEGIN IMMEDIATE")).step();
         deleteAfterBothQuestions(account);
-        EXPECT_TRUE(account.errorText().startsWith(QStringLiteral("The deletion could not be saved: ")))
-            << qPrintable(account.errorText());
-        EXPECT_EQ(auth->authState(), AuthService::AuthState::authenticated);
-        EXPECT_NE(auth->currentUser(), nullptr);
-        EXPECT_EQ(sqliteCount(QStringLiteral("SELECT count(*) FROM \"User\"")), 2);
         SqliteStatement(other, QStringLiteral("ROLLBACK")).step();
     }
+    EXPECT_EQ(account.errorText(), QStringLiteral("Your data on this computer could not be deleted: database is locked. It "
+                                                  "is all still here, and you are still signed in."));
     EXPECT_FALSE(account.isDeletingAccount());
+    EXPECT_EQ(auth->authState(), AuthService::AuthState::authenticated);
+    EXPECT_EQ(auth->currentUser(), ada);
+    EXPECT_FALSE(ada->isDeleted());
+    EXPECT_FALSE(only->isDeleted());
+    EXPECT_TRUE(account.canDeleteAccount());
+    EXPECT_FALSE(context().hasChanges());
+    context().save();
+    EXPECT_EQ(rowsOfBoth(), before) << "a later save wrote the deletion the screen called unsaved";
+
+
+    // Tried again with the store free: everything of Ada's goes, and so does the session.
+    deleteAfterBothQuestions(account);
+    EXPECT_TRUE(account.errorText().isEmpty()) << qPrintable(account.errorText());
+    EXPECT_EQ(auth->currentUser(), nullptr);
+    const QList<qint64> after = rowsOfBoth();
+    EXPECT_EQ(after.mid(0, 6), (QList<qint64>{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(after.mid(6), before.mid(6)) << "Bob's records stay";
 }
 
 TEST_F(AccountTab, DeletionIsRefusedWhileAnInterviewRecords)

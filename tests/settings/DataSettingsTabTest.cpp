@@ -236,31 +236,88 @@ TEST_F(DataTab, ClearAllIsNotOfferedWhileAnInterviewRecords)
     LiveTest::RunningInterview::stop(*coordinator, &time);
 }
 
-TEST_F(DataTab, ClearingArchivedInterviewsShowsFailuresOfTheCleanupAndOfItsSave)
+namespace {
+
+struct LockedCleanup
 {
+    const char *name;
+    Confirmation first;
+    int presses; ///< the destructive buttons pressed, one per dialog
+    int archivedAfter;
+    int interviewsAfter;
+};
+
+class DataTabLocked : public DataTab, public ::testing::WithParamInterface<LockedCleanup>
+{
+};
+
+} // namespace
+
+// Another connection holds the store's write lock: a cleanup cannot be saved. It is undone at
+// once, so that the counts, the active organization and the file agree whatever the store
+// saves later, and once the lock is free it can be made again.
+TEST_P(DataTabLocked, ACleanupThatCannotBeSavedIsUndoneAndCanBeMadeAgain)
+{
+    const LockedCleanup c = GetParam();
     DataSettingsTabModel &data = tab();
     data.loadStats();
-    ASSERT_EQ(data.archivedInterviewCount(), 2);
-
-    // The store holds its write lock for another connection: the deletion is made but
-    // cannot be saved yet, and the tab says so.
+    context().save();
+    const QList<qint64> before = rowsOfBoth();
+    Organization *active = auth->activeOrganization();
+    ASSERT_NE(active, nullptr);
+    const auto run = [&] {
+        c.first == Confirmation::ClearArchived ? data.requestClearArchived() : data.requestClearAll();
+        ASSERT_EQ(data.confirmation(), c.first);
+        for (int i = 1; i < c.presses; ++i)
+            data.confirm();
+        finish(data, [&] { data.confirm(); });
+    };
     {
         SqliteConnection other(storePath());
         SqliteStatement(other, QStringLiteral("BEGIN IMMEDIATE")).step();
-        data.requestClearArchived();
-        ASSERT_EQ(data.confirmation(), Confirmation::ClearArchived);
-        finish(data, [&] { data.confirm(); });
-        EXPECT_TRUE(data.errorText().startsWith(QStringLiteral("The deletion could not be saved yet: ")))
-            << qPrintable(data.errorText());
-        EXPECT_EQ(data.archivedInterviewCount(), 0);
+        run();
         SqliteStatement(other, QStringLiteral("ROLLBACK")).step();
     }
+    EXPECT_EQ(data.errorText(), QStringLiteral("Nothing was deleted: database is locked."));
+    EXPECT_FALSE(data.isCleaning());
+    EXPECT_EQ(data.archivedInterviewCount(), 2);
+    EXPECT_EQ(data.interviewCount(), 5);
+    EXPECT_EQ(auth->activeOrganization(), active);
+    EXPECT_FALSE(active->isDeleted());
+    EXPECT_FALSE(context().hasChanges());
     context().save();
-    EXPECT_EQ(sqliteCount(QStringLiteral("SELECT count(*) FROM \"Interview\" WHERE isArchived=1")), 1) << "Bob's only";
-    // Nothing archived left: not offered.
-    EXPECT_FALSE(data.canClearArchived());
-    data.requestClearArchived();
-    EXPECT_EQ(data.confirmation(), Confirmation::None);
+    EXPECT_EQ(rowsOfBoth(), before) << "a later save wrote the cleanup the tab called undone";
+
+    // Tried again with the store free, it is made and saved at once.
+    run();
+    EXPECT_TRUE(data.errorText().isEmpty()) << qPrintable(data.errorText());
+    EXPECT_EQ(data.archivedInterviewCount(), c.archivedAfter);
+    EXPECT_EQ(data.interviewCount(), c.interviewsAfter);
+    EXPECT_EQ(rowsOfBoth().value(0), c.interviewsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cleanups, DataTabLocked,
+                         ::testing::Values(LockedCleanup{"ClearArchived", Confirmation::ClearArchived, 1, 0, 3},
+                                           LockedCleanup{"ClearAll", Confirmation::ClearAllFirst, 2, 1, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The save panel answered after the user signed out: no backup of anyone, and the reason
+// is the sign-out.
+TEST_F(DataTab, ABackupAnsweredAfterSignOutSaysSoAndWritesNothing)
+{
+    DataSettingsTabModel &data = tab();
+    data.beginExport();
+    ASSERT_TRUE(data.isExporting());
+    TestSupport::awaitTask(auth->signOut());
+    ASSERT_EQ(auth->currentUser(), nullptr);
+    const QString path = out.filePath(data.fileName());
+    finish(data, [&] { data.saveTo(QUrl::fromLocalFile(path)); });
+    EXPECT_FALSE(data.isExporting());
+    EXPECT_TRUE(data.exportFailed());
+    EXPECT_EQ(data.errorText(), QStringLiteral("The backup was not made: you signed out before choosing where to save it. "
+                                               "Sign in and export again. No file was saved."));
+    EXPECT_TRUE(data.savedPath().isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(DataTab, AFailedCleanupShowsItsErrorAndDeletesNothing)

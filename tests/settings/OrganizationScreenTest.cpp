@@ -10,6 +10,8 @@
 #include "Utilities/Localization.h"
 #include "Utilities/UserDefaults.h"
 #include "model/Organization.h"
+#include "model/SqliteConnection.h"
+#include "model/SqliteStatement.h"
 
 #include <QSignalSpy>
 
@@ -36,13 +38,7 @@ protected:
 TEST_P(OrganizationScreen, NewAndEditedOrganizations)
 {
     const QString language = GetParam();
-    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), language);
-    ShellTest::InterfaceLanguage scope(language);
-    struct StillMotion
-    {
-        StillMotion() { Motion::instance().setReduceMotion(true); }
-        ~StillMotion() { Motion::instance().setReduceMotion(false); }
-    } still;
+    SettingsTest::ScreenLanguage scope(language);
     signInAsAda();
 
     // New: typed, an icon and a colour clicked, created with Return.
@@ -123,7 +119,50 @@ TEST_P(OrganizationScreen, NewAndEditedOrganizations)
     EXPECT_EQ(two->name(), QStringLiteral("Sorted Two"));
     EXPECT_TRUE(smoke->warnings().isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
     smoke.reset();
-    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QStringLiteral("en"));
+}
+
+// A new organization whose save fails: the reason shows beside the buttons, in the
+// interface's language, and Cancel leaves the workspace as it was.
+TEST_P(OrganizationScreen, AFailedCreateSaysWhyWhereTheUserLooks)
+{
+    const QString language = GetParam();
+    const bool ru = language == QLatin1String("ru");
+    SettingsTest::ScreenLanguage scope(language);
+    signInAsAda();
+    context().save();
+    Organization *active = auth->activeOrganization();
+    const qint64 organizations = sqliteCount(QStringLiteral("SELECT count(*) FROM \"Organization\""));
+
+    OrganizationSheetViewModel model(*auth, context(), nullptr);
+    auto smoke = std::make_unique<TestSupport::QmlSmoke>();
+    QObject *sheet = smoke->load(kOrganizationSheet, {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}});
+    ASSERT_NE(sheet, nullptr) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+    ScreenDriver screen(*smoke);
+    QSignalSpy closed(sheet, SIGNAL(closeRequested()));
+    typeText(screen, QStringLiteral("Globex"));
+    EXPECT_FALSE(screen.shows(QStringLiteral("organizationSaveError")));
+    {
+        SqliteConnection other(storePath());
+        SqliteStatement(other, QStringLiteral("BEGIN IMMEDIATE")).step();
+        ASSERT_TRUE(screen.click(QStringLiteral("organizationEditorSave")));
+        SqliteStatement(other, QStringLiteral("ROLLBACK")).step();
+    }
+    ASSERT_TRUE(screen.shows(QStringLiteral("organizationSaveError")));
+    EXPECT_EQ(screen.text(QStringLiteral("organizationSaveError")),
+              ru ? QStringLiteral("Не удалось сохранить организацию: хранилище занято другой программой. Ничего не "
+                                  "изменено; попробуйте ещё раз.")
+                 : QStringLiteral("Could not save the organization: database is locked. Nothing was changed; try again."));
+    EXPECT_TRUE(closed.isEmpty());
+    screen.shoot(QStringLiteral("settings-organization-save-failed"), language);
+
+    // Cancel by its button: nothing of the organization, now or at the next save.
+    ASSERT_TRUE(screen.click(QStringLiteral("organizationEditorCancel")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !closed.isEmpty(); }));
+    context().save();
+    EXPECT_EQ(sqliteCount(QStringLiteral("SELECT count(*) FROM \"Organization\"")), organizations);
+    EXPECT_EQ(auth->activeOrganization(), active);
+    EXPECT_TRUE(smoke->warnings().isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+    smoke.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, OrganizationScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),

@@ -10,6 +10,7 @@
 #include "model/SqliteConnection.h"
 #include "model/SqliteStatement.h"
 #include "model/TeamMember.h"
+#include "Utilities/UserDefaults.h"
 
 #include <QSignalSpy>
 
@@ -321,44 +322,71 @@ TEST_F(OrganizationSheet, RolesChangeAtOnceAndTheLastMemberCannotBeRemoved)
     EXPECT_EQ(s->members()->count(), 1);
 }
 
-TEST_F(OrganizationSheet, AFailedSaveKeepsTheSheetOpenWithItsMessageAndARetryMakesNoSecondOrganization)
+// A "Create" or "Save" that cannot be saved says why beside the buttons, in either mode, and
+// is taken back at once: Cancel then leaves the file and the active organization as they were,
+// whatever the store saves later, and saving again makes one organization.
+TEST_F(OrganizationSheet, AFailedSaveSaysWhyAndIsTakenBackForCancelOrRetry)
 {
     Organization *zero = bySyncID<Organization>(QStringLiteral("ORG-0"));
+    Organization *active = auth->activeOrganization();
+    ASSERT_EQ(active, zero);
+    const QString remembered = QString::fromLatin1(AuthService::kSelectedOrganizationKey);
+    ASSERT_EQ(UserDefaults::open()->value(remembered).toString(), QStringLiteral("Sorted Zero"));
     auto editor = sheet(zero);
     auto creator = sheet();
     QSignalSpy editorDismissed(editor.get(), &OrganizationSheetViewModel::dismissRequested);
     QSignalSpy creatorDismissed(creator.get(), &OrganizationSheetViewModel::dismissRequested);
-    const qint64 organizations = sqliteCount(QStringLiteral("SELECT count(*) FROM \"Organization\""));
+    context().save();
+    const QStringList counts{QStringLiteral("SELECT count(*) FROM \"Organization\""),
+                             QStringLiteral("SELECT count(*) FROM \"Organization\" WHERE name='Globex'"),
+                             QStringLiteral("SELECT count(*) FROM \"Organization\" WHERE name='Sorted Zero'"),
+                             QStringLiteral("SELECT count(*) FROM \"TeamMember\"")};
+    const QList<qint64> before = sqliteCounts(counts);
+    const QString failed =
+        QStringLiteral("Could not save the organization: database is locked. Nothing was changed; try again.");
     {
         // Another connection holds the store's write lock.
         SqliteConnection other(storePath());
         SqliteStatement(other, QStringLiteral("BEGIN IMMEDIATE")).step();
+        creator->setName(QStringLiteral("Globex"));
+        EXPECT_FALSE(creator->saveOrganization());
+        EXPECT_EQ(creator->saveError(), failed);
+        EXPECT_TRUE(creator->memberError().isEmpty()) << "not in the team section, which a new sheet does not show";
 
         editor->setName(QStringLiteral("Zero Renamed"));
         EXPECT_FALSE(editor->saveOrganization());
-        EXPECT_EQ(editor->memberError(), QStringLiteral("Could not save changes. Please try again."));
-        EXPECT_EQ(editorDismissed.count(), 0);
-
-        creator->setName(QStringLiteral("Globex"));
-        EXPECT_FALSE(creator->saveOrganization());
-        EXPECT_EQ(creator->memberError(), QStringLiteral("Could not save changes. Please try again."));
-        EXPECT_EQ(creatorDismissed.count(), 0);
-
-        // A team change fails the same way and stays in memory.
-        editor->setNewMemberName(QStringLiteral("Late Joiner"));
-        editor->setSendInviteOnAdd(false);
-        editor->addMember();
-        EXPECT_EQ(editor->memberError(), QStringLiteral("Could not save changes. Please try again."));
+        EXPECT_EQ(editor->saveError(), failed);
         SqliteStatement(other, QStringLiteral("ROLLBACK")).step();
     }
-    EXPECT_EQ(sqliteCount(QStringLiteral("SELECT count(*) FROM \"Organization\"")), organizations);
-    ASSERT_TRUE(creator->saveOrganization());
+    EXPECT_EQ(creatorDismissed.count(), 0);
+    EXPECT_EQ(editorDismissed.count(), 0);
+    EXPECT_EQ(zero->name(), QStringLiteral("Sorted Zero"));
+    EXPECT_EQ(auth->activeOrganization(), active);
+    EXPECT_EQ(UserDefaults::open()->value(remembered).toString(), QStringLiteral("Sorted Zero"));
+    EXPECT_FALSE(context().hasChanges());
+
+    // Cancel: the sheet goes, and nothing of it is saved, now or later.
+    creator.reset();
+    context().save();
+    EXPECT_EQ(sqliteCounts(counts), before);
+    EXPECT_EQ(auth->activeOrganization(), active);
+
+    // Saved again once the store is free: the edit is written, the message goes, the sheet closes.
     ASSERT_TRUE(editor->saveOrganization());
-    EXPECT_EQ(creatorDismissed.count(), 1);
+    EXPECT_TRUE(editor->saveError().isEmpty());
     EXPECT_EQ(editorDismissed.count(), 1);
-    EXPECT_EQ(sqliteCounts({QStringLiteral("SELECT count(*) FROM \"Organization\""),
-                            QStringLiteral("SELECT count(*) FROM \"Organization\" WHERE name='Globex'"),
-                            QStringLiteral("SELECT count(*) FROM \"Organization\" WHERE name='Zero Renamed'"),
-                            QStringLiteral("SELECT count(*) FROM \"TeamMember\" WHERE name='Late Joiner'")}),
-              (QList<qint64>{organizations + 1, 1, 1, 1}));
+    EXPECT_EQ(sqliteCount(QStringLiteral("SELECT count(*) FROM \"Organization\" WHERE name='Zero Renamed'")), 1);
+    EXPECT_EQ(UserDefaults::open()->value(remembered).toString(), QStringLiteral("Zero Renamed"));
+    // A new sheet that failed and is then saved makes exactly one organization, the active one.
+    auto retry = sheet();
+    retry->setName(QStringLiteral("Globex"));
+    {
+        SqliteConnection other(storePath());
+        SqliteStatement(other, QStringLiteral("BEGIN IMMEDIATE")).step();
+        EXPECT_FALSE(retry->saveOrganization());
+        SqliteStatement(other, QStringLiteral("ROLLBACK")).step();
+    }
+    ASSERT_TRUE(retry->saveOrganization());
+    EXPECT_EQ(sqliteCount(QStringLiteral("SELECT count(*) FROM \"Organization\" WHERE name='Globex'")), 1);
+    EXPECT_EQ(auth->activeOrganization()->name(), QStringLiteral("Globex"));
 }

@@ -8,18 +8,52 @@
 #include "AwaitTask.h"
 #include "ScopedConfiguration.h"
 #include "export/WorkspaceSeed.h"
+#include "app/ShellScreenDriver.h"
 
 #include "SettingsViewModel.h"
 #include "auth/AuthService.h"
 #include "model/Interview.h"
 #include "live/InterviewCoordinator.h"
 #include "Utilities/KeychainService.h"
+#include "Utilities/UserDefaults.h"
+#include "Motion.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
 
 namespace SettingsTest {
+
+/// A screen test's language, stored as the user's choice and picked by the texts, with the
+/// animations still; English and moving again when it ends.
+class ScreenLanguage
+{
+public:
+    explicit ScreenLanguage(const QString &code)
+        : m_stored(storedAsChoice(code))
+        , m_language(code)
+    {
+        Motion::instance().setReduceMotion(true);
+    }
+    ~ScreenLanguage()
+    {
+        Motion::instance().setReduceMotion(false);
+        UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QStringLiteral("en"));
+    }
+    ScreenLanguage(const ScreenLanguage &) = delete;
+    ScreenLanguage &operator=(const ScreenLanguage &) = delete;
+
+private:
+    /// The user's choice comes first, so that the texts find it already made.
+    static QString storedAsChoice(const QString &code)
+    {
+        UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), code);
+        return code;
+    }
+
+    QString m_stored;
+    ShellTest::InterfaceLanguage m_language;
+};
 
 class SettingsFixture : public WorkspaceSeed
 {

@@ -6,14 +6,18 @@
 #include "app/ShellScreenDriver.h"
 
 #include "AccountSettingsTabModel.h"
+#include "FindItem.h"
 #include "AudioSettingsTabModel.h"
 #include "DataSettingsTabModel.h"
 #include "Motion.h"
+#include "ShownWhole.h"
 #include "Utilities/InterfaceLanguage.h"
 #include "Utilities/UserDefaults.h"
 #include "CalendarConsentRequest.h"
 #include "audio/ScreenRecordingPermission.h"
 #include "integrations/CalendarAccess.h"
+#include "model/SqliteConnection.h"
+#include "model/SqliteStatement.h"
 
 #include <QAccessible>
 #include <QScopeGuard>
@@ -43,13 +47,7 @@ TEST_P(SettingsScreen, EveryTabInTheWindow)
 {
     const QString language = GetParam();
     const bool russian = language == QLatin1String("ru");
-    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), language);
-    ShellTest::InterfaceLanguage scope(language);
-    struct StillMotion
-    {
-        StillMotion() { Motion::instance().setReduceMotion(true); }
-        ~StillMotion() { Motion::instance().setReduceMotion(false); }
-    } still;
+    SettingsTest::ScreenLanguage scope(language);
     ScreenRecordingPermission::resetForTesting();
     signInAsAda();
     ada->setInterviewFrequency(QStringLiteral("2-3 times/week"));
@@ -102,6 +100,11 @@ TEST_P(SettingsScreen, EveryTabInTheWindow)
     EXPECT_EQ(audio.audioMode(), QStringLiteral("microphone"));
     ASSERT_TRUE(screen.click(QStringLiteral("openCalendarSettingsButton")));
     ASSERT_TRUE(screen.shows(QStringLiteral("settingsHint")));
+    // The hint under the last button is scrolled into view whole.
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return TestSupport::shownWhole(screen.item(QStringLiteral("settingsHint")));
+    })) << TestSupport::shownWhole(screen.item(QStringLiteral("settingsHint"))).message();
     screen.shoot(QStringLiteral("settings-audio"), language);
 
     // "Request Calendar Access" asks the app's own question in this window; Allow grants it.
@@ -163,7 +166,95 @@ TEST_P(SettingsScreen, EveryTabInTheWindow)
     model.reset();
     calendar = nullptr;
     calendarAccess.setConsent(CalendarConsent::NotAsked);
-    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QStringLiteral("en"));
+}
+
+// While another connection holds the store's write lock, "Delete Account" and "Clear All Data"
+// are refused with the reason beside their buttons, in the interface's language, and nothing
+// is deleted; a backup whose save panel is answered after the sign-out says so beside its own
+// button.
+TEST_P(SettingsScreen, FailuresShowBesideTheirButtons)
+{
+    const QString language = GetParam();
+    const bool russian = language == QLatin1String("ru");
+    SettingsTest::ScreenLanguage scope(language);
+    signInAsAda();
+    context().save();
+    SettingsViewModel &settingsModel = makeModel();
+    auto smoke = std::make_unique<TestSupport::QmlSmoke>();
+    ASSERT_NE(smoke->load(kWindow, {{QStringLiteral("viewModel"), QVariant::fromValue(&settingsModel)}}), nullptr)
+        << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+    ScreenDriver screen(*smoke);
+    const QString reason = russian ? QStringLiteral("хранилище занято другой программой") : QStringLiteral("database is locked");
+    const auto inView = [&](const char *name) {
+        QQuickItem *item = screen.item(QLatin1String(name));
+        if (!item || !item->isVisible())
+            return false;
+        const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return shown.top() >= 0 && shown.bottom() <= screen.window()->height();
+    };
+    SqliteConnection other(storePath());
+
+    // The button pressed and both questions answered while the store is locked: the error shows.
+    const auto refusedWhileLocked = [&](const char *button, const char *confirm, const char *error) {
+        SqliteStatement(other, QStringLiteral("BEGIN IMMEDIATE")).step();
+        ASSERT_TRUE(screen.click(QLatin1String(button)));
+        for (int answer = 0; answer < 2; ++answer) {
+            ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QLatin1String(confirm)); }));
+            ASSERT_TRUE(screen.click(QLatin1String(confirm)));
+        }
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QLatin1String(error)); }));
+        SqliteStatement(other, QStringLiteral("ROLLBACK")).step();
+    };
+
+    ASSERT_TRUE(screen.click(QStringLiteral("accountTab")));
+    refusedWhileLocked("deleteAccountButton", "accountConfirmButton", "accountError");
+    EXPECT_FALSE(settingsModel.account()->isDeletingAccount());
+    EXPECT_TRUE(screen.text(QStringLiteral("accountError")).contains(reason)) << qPrintable(screen.text(QStringLiteral("accountError")));
+    EXPECT_TRUE(inView("accountError"));
+    EXPECT_EQ(auth->currentUser(), ada);
+    EXPECT_TRUE(screen.item(QStringLiteral("deleteAccountButton"))->isEnabled()) << "the deletion can be tried again";
+    screen.shoot(QStringLiteral("settings-account-delete-failed"), language);
+
+    ASSERT_TRUE(screen.click(QStringLiteral("dataTab")));
+    DataSettingsTabModel &data = *settingsModel.data();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return data.statsLoaded(); }));
+    refusedWhileLocked("clearAllButton", "confirmButton", "dataError");
+    EXPECT_FALSE(data.isCleaning());
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return inView("dataError");
+    }));
+    EXPECT_TRUE(screen.text(QStringLiteral("dataError")).contains(reason)) << qPrintable(screen.text(QStringLiteral("dataError")));
+    EXPECT_EQ(screen.text(QStringLiteral("interviewsRowValue")), QStringLiteral("5"));
+    screen.shoot(QStringLiteral("settings-data-delete-failed"), language);
+
+    // The save panel, answered with its Save button once the user has signed out meanwhile.
+    ASSERT_TRUE(screen.click(QStringLiteral("exportAllButton")));
+    QObject *panel = screen.window()->findChild<QObject *>(QStringLiteral("backupSavePanel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return panel->property("visible").toBool(); }));
+    TestSupport::awaitTask(auth->signOut());
+    screen.settle();
+    QQuickItem *save = TestSupport::findButton(screen.window()->contentItem(),
+                                               russian ? QStringLiteral("Сохранить") : QStringLiteral("Save"));
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier,
+                      save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint());
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return !data.isExporting() && inView("exportError");
+    }));
+    EXPECT_FALSE(screen.shows(QStringLiteral("dataError")));
+    EXPECT_EQ(screen.text(QStringLiteral("exportError")),
+              russian ? QStringLiteral("Резервная копия не сделана: вы вышли из аккаунта до того, как выбрали, куда её "
+                                       "сохранить. Войдите и повторите экспорт. Файл не сохранён.")
+                      : QStringLiteral("The backup was not made: you signed out before choosing where to save it. Sign in "
+                                       "and export again. No file was saved."));
+    screen.shoot(QStringLiteral("settings-data-export-signed-out"), language);
+
+    EXPECT_TRUE(smoke->warnings().isEmpty()) << qPrintable(smoke->warnings().join(QLatin1Char('\n')));
+    smoke.reset();
+    model.reset();
 }
 
 // With accessibility on, as under a screen reader, the window's tabs read as tabs, the one

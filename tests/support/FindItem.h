@@ -27,4 +27,20 @@ inline QQuickItem *findItem(QQuickItem *root, const QString &name, Among among =
     return nullptr;
 }
 
+/// The first shown button under @p root whose text is @p text (a dialog's own buttons, which
+/// carry no names), depth first; nullptr when there is none.
+inline QQuickItem *findButton(QQuickItem *root, const QString &text)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->inherits("QQuickAbstractButton") && root->property("text").toString() == text)
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findButton(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace TestSupport

@@ -9,10 +9,13 @@
 #include "app/ShellScreenDriver.h"
 
 #include "DashboardSheets.h"
+#include "Motion.h"
 #include "model/ConsentLog.h"
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QGuiApplication>
 
 namespace WeekScreenTestFile {
@@ -65,7 +68,17 @@ protected:
         QAccessibleInterface *a = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
         return a ? a->text(QAccessible::Name) : QString();
     }
+    /// The detail card once it has fully appeared, or nullptr.
     static QObject *card(ShellTest::ScreenDriver &screen) { return screen.openPopup(QStringLiteral("activityDetailCard")); }
+    /// Whether the detail card is on screen at all, appearing and going included.
+    static bool cardShown(ShellTest::ScreenDriver &screen)
+    {
+        for (QObject *popup : screen.window()->findChildren<QObject *>(QStringLiteral("activityDetailCard"))) {
+            if (popup->property("visible").toBool())
+                return true;
+        }
+        return false;
+    }
     static QString cardKey(ShellTest::ScreenDriver &screen)
     {
         QObject *open = card(screen);
@@ -172,7 +185,7 @@ TEST_P(WeekScreen, TheWeekIsReadAndWorkedFromTheHomeScreen)
     clickAt(screen, first);
     EXPECT_TRUE(TestSupport::waitUntil([&] {
         screen.settle();
-        return card(screen) == nullptr;
+        return !cardShown(screen);
     }));
     EXPECT_FALSE(first->property("active").toBool());
 
@@ -187,7 +200,7 @@ TEST_P(WeekScreen, TheWeekIsReadAndWorkedFromTheHomeScreen)
     screen.key(Qt::Key_Escape);
     EXPECT_TRUE(TestSupport::waitUntil([&] {
         screen.settle();
-        return card(screen) == nullptr;
+        return !cardShown(screen);
     }));
 
     // By keyboard: Space on a row opens its card, Escape closes it and leaves the row focused.
@@ -197,7 +210,7 @@ TEST_P(WeekScreen, TheWeekIsReadAndWorkedFromTheHomeScreen)
     screen.key(Qt::Key_Escape);
     EXPECT_TRUE(TestSupport::waitUntil([&] {
         screen.settle();
-        return card(screen) == nullptr;
+        return !cardShown(screen);
     }));
     EXPECT_TRUE(first->hasActiveFocus());
 
@@ -211,7 +224,7 @@ TEST_P(WeekScreen, TheWeekIsReadAndWorkedFromTheHomeScreen)
         screen.settle();
         return !screen.openPopup(QStringLiteral("weekRowMenu"));
     }));
-    EXPECT_EQ(card(screen), nullptr) << "the click on the menu opened no card under it";
+    EXPECT_FALSE(cardShown(screen)) << "the click on the menu opened no card under it";
 
     // The card's candidate link, by click: the card closes and the candidate's sheet opens.
     clickAt(screen, first);
@@ -222,7 +235,10 @@ TEST_P(WeekScreen, TheWeekIsReadAndWorkedFromTheHomeScreen)
         return screen.shows(QStringLiteral("candidateDetailSheet"));
     }));
     EXPECT_EQ(d->sheets()->sheet(), DashboardSheets::Sheet::CandidateDetail);
-    EXPECT_EQ(card(screen), nullptr) << "the click on the link opened no card of a row under it";
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        screen.settle();
+        return !cardShown(screen);
+    })) << "the click on the link opened no card of a row under it";
     screen.shoot(QStringLiteral("week-candidate"), language);
     d->sheets()->close();
     EXPECT_TRUE(TestSupport::waitUntil([&] {
@@ -240,6 +256,93 @@ TEST_P(WeekScreen, TheWeekIsReadAndWorkedFromTheHomeScreen)
 
     const QStringList warnings = ShellTest::screenWarnings(smoke);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+// A day opened by "Show 3 more" grows into its new rows, which fade in, and a row's detail
+// card fades in; under reduced motion both come at once.
+TEST_P(WeekScreen, TheDayOpensAndTheCardAppearsWithMotionUnlessItIsReduced)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    seedWeek();
+    finishOnboarding();
+    const auto restore = qScopeGuard([] { Motion::instance().setReduceMotion(false); });
+
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        Motion::instance().setReduceMotion(reduced);
+        TestSupport::QmlSmoke smoke;
+        ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
+            << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+        smoke.window()->resize(1280, 860);
+        ShellTest::ScreenDriver screen(smoke);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("weekShowMore")); }))
+            << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
+        screen.settle();
+        QQuickItem *feedCard = screen.item(QStringLiteral("weekFeedCard"));
+        ASSERT_NE(feedCard, nullptr);
+        scrollTo(screen, rows(screen, "weekGroupLabel").first());
+
+        // Every height the card takes, and the lowest opacity of the day's fourth row, which
+        // the button brings.
+        QList<qreal> heights{feedCard->height()};
+        QObject::connect(feedCard, &QQuickItem::heightChanged, feedCard, [&] { heights.append(feedCard->height()); });
+        QQuickItem *more = screen.item(QStringLiteral("weekShowMore"));
+        const QPointF at = more->mapToScene(QPointF(more->width() / 3, more->height() / 2));
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+        qreal lowest = 1;
+        QList<QPointer<QQuickItem>> watched;
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            for (QQuickItem *row : rows(screen, "weekRow")) {
+                if (!watched.contains(row)) {
+                    watched.append(row);
+                    lowest = std::min(lowest, row->opacity());
+                    QObject::connect(row, &QQuickItem::opacityChanged, feedCard, [&lowest, row] { lowest = std::min(lowest, row->opacity()); });
+                }
+            }
+            screen.settle();
+            return rows(screen, "weekRow").size() == 9 && !screen.item(QStringLiteral("weekFeed"))->property("expanding").toBool();
+        }));
+        const qreal from = heights.first();
+        const qreal to = heights.last();
+        ASSERT_GT(to, from);
+        const bool between = std::any_of(heights.cbegin(), heights.cend(), [&](qreal h) { return h > from && h < to; });
+        EXPECT_EQ(between, !reduced) << "the card grows through the heights between, unless motion is reduced";
+        if (reduced)
+            EXPECT_EQ(lowest, 1.0) << "the new rows stand at once";
+        else
+            EXPECT_LT(lowest, 1.0) << "the new rows fade in";
+
+        // A row's detail card: it fades in, or stands at once.
+        QQuickItem *first = rows(screen, "weekRow").first();
+        const QPointF rowAt = first->mapToScene(QPointF(first->width() / 3, first->height() / 2));
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, rowAt.toPoint());
+        QObject *popup = nullptr;
+        for (QObject *candidate : screen.window()->findChildren<QObject *>(QStringLiteral("activityDetailCard")))
+            popup = candidate;
+        ASSERT_NE(popup, nullptr);
+        // The transition starts with the click: its first value is there before any frame.
+        qreal cardLowest = popup->property("opacity").toReal();
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            cardLowest = std::min(cardLowest, popup->property("opacity").toReal());
+            screen.settle();
+            cardLowest = std::min(cardLowest, popup->property("opacity").toReal());
+            return card(screen) != nullptr && popup->property("opacity").toReal() == 1.0;
+        }));
+        if (reduced)
+            EXPECT_EQ(cardLowest, 1.0) << "the card stands at once";
+        else
+            EXPECT_LT(cardLowest, 1.0) << "the card fades in";
+        if (!reduced)
+            screen.shoot(QStringLiteral("week-expanded-with-card"), language);
+        screen.key(Qt::Key_Escape);
+        EXPECT_TRUE(TestSupport::waitUntil([&] {
+            screen.settle();
+            return !cardShown(screen);
+        }));
+        const QStringList warnings = ShellTest::screenWarnings(smoke);
+        EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WeekScreen, ::testing::Values(QStringLiteral("en"), QStringLiteral("ru")),

@@ -17,7 +17,12 @@ enum VelqCalendarOutcome {
     VelqCalendarNoDefaultCalendar = 1, ///< there is no default calendar, or it cannot be written
     VelqCalendarNotFound = 2,          ///< no enabled calendar holds an event of that identifier
     VelqCalendarFailed = 3,            ///< the service failed; the error text says how
+    VelqCalendarStopped = 4,           ///< the read was stopped (VelqCalendarApi::stop)
+    VelqCalendarTooComplex = 5,        ///< an event goes past the read's limits; the error text says how
 };
+
+/// A read in progress that another thread may stop (opaque; made by newStop).
+struct VelqCalendarStop;
 
 /// The fields the program writes on an event. Times are seconds since 1970 (UTC); the zone is
 /// an IANA name ("Europe/Berlin") that the written times carry, or NULL/empty for UTC.
@@ -61,12 +66,23 @@ struct VelqCalendarApi
     int (*cancelEvent)(const char *uid, char **error);
 
     /// Hands every occurrence of every enabled calendar between @p fromUtc and @p toUtc to
-    /// @p sink; dates of all-day events are read in the zone @p zone (NULL or empty: UTC).
-    int (*listInstances)(long long fromUtc, long long toUtc, const char *zone, VelqCalendarInstanceSink sink,
-                         void *context, char **error);
+    /// @p sink; dates of all-day events, and times without a zone, are read in the zone @p zone
+    /// (NULL or empty: UTC). Each series is expanded over the range only, within limits that no
+    /// event gets past: an event beyond them ends the read with VelqCalendarTooComplex, so that
+    /// an incomplete read never passes for free time. A calendar that cannot be opened or read
+    /// fails the read. @p stop (may be NULL) ends it early with VelqCalendarStopped, the calls
+    /// to the service under way included.
+    int (*listInstances)(long long fromUtc, long long toUtc, const char *zone, struct VelqCalendarStop *stop,
+                         VelqCalendarInstanceSink sink, void *context, char **error);
 
     /// Gives back a text the module allocated.
     void (*freeText)(char *text);
+
+    /// A stop handle for one read; given back through freeStop once the read has ended.
+    struct VelqCalendarStop *(*newStop)(void);
+    /// Stops the read of @p stop; any thread may call it, at any time before freeStop.
+    void (*stop)(struct VelqCalendarStop *stop);
+    void (*freeStop)(struct VelqCalendarStop *stop);
 };
 
 /// The module's one exported function: returns its table of functions.
@@ -75,4 +91,4 @@ typedef const struct VelqCalendarApi *(*VelqCalendarApiEntry)(void);
 } // extern "C"
 
 #define VELQ_CALENDAR_API_ENTRY "velq_calendar_api"
-#define VELQ_CALENDAR_API_VERSION 1
+#define VELQ_CALENDAR_API_VERSION 2

@@ -46,6 +46,8 @@ public:
     enum class Kind {
         NoDefaultCalendar, ///< no default calendar for new events, or it cannot be written
         Failed,            ///< the calendar service failed (the description says how)
+        TimedOut,          ///< a read did not end within its time limit
+        Incomplete,        ///< an event goes past what a read may spend on it: its time is unknown
     };
     CalendarStoreError(Kind kind, QString description);
 
@@ -77,6 +79,7 @@ public:
     virtual QCoro::Task<bool> cancelEvent(QString uid) = 0;
 
     /// @return every occurrence of every enabled calendar that overlaps [@p from, @p to), whole
-    /// (not clipped to the range), in no particular order. Throws CalendarStoreError.
+    /// (not clipped to the range), in no particular order. Throws CalendarStoreError, also
+    /// when any of it cannot be read: a part of the occurrences never passes for all of them.
     virtual QCoro::Task<QList<CalendarOccurrence>> occurrences(QDateTime from, QDateTime to) = 0;
 };

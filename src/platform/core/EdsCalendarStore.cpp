@@ -2,6 +2,8 @@
 #include "platform/core/EdsCalendarStore.h"
 
 #include "Utilities/LocalCalendar.h"
+#include "Utilities/Sleeper.h"
+#include "Utilities/TimeLimit.h"
 #include "platform/core/CalendarModuleApi.h"
 #include "platform/core/SharedLibrary.h"
 
@@ -65,6 +67,10 @@ QString takeText(const VelqCalendarApi &calendar, char *text)
     const QString text = takeText(calendar, error);
     if (outcome == VelqCalendarNoDefaultCalendar)
         throw CalendarStoreError(CalendarStoreError::Kind::NoDefaultCalendar, QStringLiteral("No writable default calendar found."));
+    if (outcome == VelqCalendarTooComplex)
+        throw CalendarStoreError(CalendarStoreError::Kind::Incomplete, text);
+    if (outcome == VelqCalendarStopped)
+        throw CalendarStoreError(CalendarStoreError::Kind::Failed, QStringLiteral("The calendar read was stopped."));
     throw CalendarStoreError(CalendarStoreError::Kind::Failed,
                              text.isEmpty() ? QStringLiteral("The calendar service failed.") : text);
 }
@@ -102,8 +108,43 @@ int collect(void *context, const VelqCalendarInstance *instance)
 
 } // namespace
 
-EdsCalendarStore::EdsCalendarStore(std::function<QTimeZone()> zoneProvider)
+/// One read of occurrences, which the waiting side, the time limit or the store's end may stop
+/// while the module works on it.
+struct EdsCalendarStore::Read
+{
+    std::mutex lock;
+    bool stopped = false;
+    const VelqCalendarApi *api = nullptr;
+    VelqCalendarStop *handle = nullptr;
+
+    void stop()
+    {
+        const std::lock_guard guard(lock);
+        stopped = true;
+        if (handle)
+            api->stop(handle);
+    }
+    /// On the worker, before the read: its stop handle, stopped at once when the read was.
+    VelqCalendarStop *begin(const VelqCalendarApi &calendar)
+    {
+        const std::lock_guard guard(lock);
+        api = &calendar;
+        handle = calendar.newStop();
+        if (stopped)
+            calendar.stop(handle);
+        return handle;
+    }
+    void end()
+    {
+        const std::lock_guard guard(lock);
+        api->freeStop(handle);
+        handle = nullptr;
+    }
+};
+
+EdsCalendarStore::EdsCalendarStore(std::function<QTimeZone()> zoneProvider, Sleeper *sleeper)
     : m_zoneProvider(zoneProvider ? std::move(zoneProvider) : std::function<QTimeZone()>(LocalCalendar::userTimeZone))
+    , m_sleeper(sleeper ? sleeper : &Sleeper::system())
 {
     // Two calls may wait on the bus side by side; more would only queue in the service.
     m_pool.setMaxThreadCount(2);
@@ -111,6 +152,15 @@ EdsCalendarStore::EdsCalendarStore(std::function<QTimeZone()> zoneProvider)
 
 EdsCalendarStore::~EdsCalendarStore()
 {
+    // Quitting never waits for a read: each stops within a step of its walk, and a call to the
+    // service under way returns at once.
+    {
+        const std::lock_guard guard(m_readsLock);
+        for (const std::weak_ptr<Read> &weak : m_reads) {
+            if (const std::shared_ptr<Read> pending = weak.lock())
+                pending->stop();
+        }
+    }
     m_pool.waitForDone();
 }
 
@@ -174,12 +224,43 @@ QCoro::Task<bool> EdsCalendarStore::cancelEvent(QString uid)
 QCoro::Task<QList<CalendarOccurrence>> EdsCalendarStore::occurrences(QDateTime from, QDateTime to)
 {
     const QByteArray zone = zoneName(m_zoneProvider());
-    QFuture<QList<CalendarOccurrence>> future = runOn<QList<CalendarOccurrence>>(m_pool, [from, to, zone] {
+    auto pending = std::make_shared<Read>();
+    {
+        const std::lock_guard guard(m_readsLock);
+        std::erase_if(m_reads, [](const std::weak_ptr<Read> &weak) { return weak.expired(); });
+        m_reads.push_back(pending);
+    }
+    QThreadPool *pool = &m_pool;
+    std::function<QCoro::Task<QList<CalendarOccurrence>>(CancelToken)> operation =
+        [pool, pending, from, to, zone](CancelToken token) { return read(pool, pending, from, to, zone, std::move(token)); };
+    QList<CalendarOccurrence> found;
+    try {
+        found = co_await TimeLimit::withTimeout<QList<CalendarOccurrence>>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(kReadLimit), QStringLiteral("Calendar"), m_sleeper,
+            std::move(operation));
+    } catch (const AsyncTimeoutError &) {
+        throw CalendarStoreError(CalendarStoreError::Kind::TimedOut,
+                                 QStringLiteral("The calendar service did not answer within %1 seconds.")
+                                     .arg(QString::number(kReadLimit.count())));
+    }
+    co_return found;
+}
+
+QCoro::Task<QList<CalendarOccurrence>> EdsCalendarStore::read(QThreadPool *pool, std::shared_ptr<Read> pending,
+                                                              QDateTime from, QDateTime to, QByteArray zone,
+                                                              CancelToken token)
+{
+    // The time limit that passes stops the read (its late result is nobody's).
+    token.onCancel(token.notifier(), [pending] { pending->stop(); });
+    QFuture<QList<CalendarOccurrence>> future = runOn<QList<CalendarOccurrence>>(*pool, [pending, from, to, zone] {
         const VelqCalendarApi &calendar = api();
+        VelqCalendarStop *stop = pending->begin(calendar);
         QList<CalendarOccurrence> found;
         char *error = nullptr;
         const int outcome = calendar.listInstances(from.toSecsSinceEpoch(), to.toSecsSinceEpoch(),
-                                                   zone.isEmpty() ? nullptr : zone.constData(), collect, &found, &error);
+                                                   zone.isEmpty() ? nullptr : zone.constData(), stop, collect, &found,
+                                                   &error);
+        pending->end();
         if (outcome != VelqCalendarDone)
             throwOutcome(calendar, outcome, error);
         takeText(calendar, error);

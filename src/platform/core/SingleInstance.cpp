@@ -218,6 +218,7 @@ SingleInstance::Launch SingleInstance::launch(const QStringList &arguments, cons
         Launch refused;
         refused.failure = QStringLiteral("the running VELQ (process %1) did not end in time to be replaced; open it again.")
                               .arg(previous);
+        refused.stillRunning = previous;
         return refused;
     }
     return claimOrHandOver(socketPath, forwardableUrlFromArguments(arguments));

@@ -96,6 +96,9 @@ public:
         Outcome outcome = Outcome::failed;
         Claim claim;
         QString failure;
+        /// A relaunch that failed because the process it replaces did not end in time: that
+        /// process; 0 otherwise.
+        qint64 stillRunning = 0;
     };
 
     explicit SingleInstance(QString socketPath = defaultSocketPath(), Sleeper &sleeper = Sleeper::system(),

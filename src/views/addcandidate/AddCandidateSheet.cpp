@@ -336,17 +336,13 @@ void AddCandidateSheet::selectExisting(Candidate *c)
     m_candidateName = c->name();
     m_email = c->email().value_or(QString());
     m_phone = c->phone().value_or(QString());
-    m_linkedIn = c->linkedInURL().value_or(QString());
-    m_portfolio = c->portfolioURL().value_or(QString());
+    // Links stored before every link was checked come back only when they are web addresses.
+    m_linkedIn = ProfileLinks::webAddresses({c->linkedInURL()}).value(0);
+    m_portfolio = ProfileLinks::webAddresses({c->portfolioURL()}).value(0);
     m_source = c->source().value_or(QString());
     Q_EMIT formChanged();
     setExtractedText(c->resumeText());
-    QStringList links;
-    for (const std::optional<QString> &link : {c->linkedInURL(), c->portfolioURL(), c->resumeURL()}) {
-        if (link)
-            links << *link;
-    }
-    setProfileURLs(links);
+    setProfileURLs(ProfileLinks::webAddresses({c->linkedInURL(), c->portfolioURL(), c->resumeURL()}));
     if (const std::optional<QString> stored = c->extractedSummary(); stored && !stored->isEmpty()) {
         CVSummary summary;
         summary.candidateName = c->name();
@@ -945,10 +941,16 @@ void AddCandidateSheet::saveCandidate()
         return;
     // A save during the type-on fill takes the whole of every value, not what has shown so far.
     finishFill();
-    if (m_existing)
+    if (m_existing) {
         linkExisting();
-    else
-        createCandidate();
+    } else {
+        // A typed link is kept only as a web address; the sheet stays open to correct it.
+        if (const QString refusal = ProfileLinks::fieldsRefusal(m_linkedIn, m_portfolio); !refusal.isEmpty()) {
+            setError(refusal);
+            return;
+        }
+        createCandidate({ProfileLinks::field(m_linkedIn).link, ProfileLinks::field(m_portfolio).link, std::nullopt});
+    }
     cancelWork();
     Q_EMIT dismissRequested();
 }
@@ -985,7 +987,7 @@ AddCandidateSheet::LinkFields AddCandidateSheet::routeLinks(LinkFields f, const 
     return f;
 }
 
-void AddCandidateSheet::createCandidate()
+void AddCandidateSheet::createCandidate(LinkFields typedLinks)
 {
     const QString typed = Blanks::trimmed(m_candidateName);
     Candidate::Fields fields;
@@ -1001,7 +1003,7 @@ void AddCandidateSheet::createCandidate()
     c->setJobPosting(effectiveRole());
     c->setSource(nonEmpty(m_source));
     c->setResumeText(m_extractedText);
-    const LinkFields links = routeLinks({nonEmpty(m_linkedIn), nonEmpty(m_portfolio), std::nullopt}, m_profileURLs);
+    const LinkFields links = routeLinks(typedLinks, m_profileURLs);
     c->setLinkedInURL(links.linkedIn);
     c->setPortfolioURL(links.portfolio);
     c->setResumeURL(links.resume);

@@ -349,7 +349,8 @@ private:
     void refreshExistingResults();
     [[nodiscard]] QString *fillField(int index);
     void linkExisting();
-    void createCandidate();
+    /// Makes the candidate with the typed link fields @p typedLinks (already checked).
+    void createCandidate(LinkFields typedLinks);
 
     QPointer<ModelContext> m_context;
     QPointer<AuthService> m_auth;

@@ -55,6 +55,31 @@ Rectangle {
         onActivated: root.handleEscape()
     }
 
+    // The backdrop, none while transparency is reduced: a faint aurora falling from the top
+    // (reaching past the sheet's sides, which clip it, so that no edge of its blur shows)
+    // and the sheets' glow at the bottom.
+    Item {
+        anchors.fill: parent
+        clip: true
+        visible: !Motion.reduceTransparency
+        Accessible.ignored: true
+        GeminiAurora {
+            objectName: "addCandidateTopAurora"
+            x: -60
+            y: -30
+            width: parent.width + 120
+            height: 500
+            level: 0.03
+            hueRotation: 120
+            extraBlur: 30
+            topFade: 160
+            opacity: 0.6
+            frameRate: 10
+            enabled: false
+            transform: Scale { origin.y: 250; yScale: -1 }
+            Accessible.ignored: true
+        }
+    }
     SheetBottomAurora {
         height: 260
         anchors.left: parent.left
@@ -116,9 +141,11 @@ Rectangle {
                 width: parent.width
                 spacing: 8
                 SheetSectionTitle {
+                    objectName: "roleSectionTitle"
                     symbol: "briefcase.fill"
                     title: Texts.pick("Role", "Роль")
-                    note: Texts.pick("optional", "необязательно")
+                    // A candidate is always added to a role.
+                    note: Texts.pick("required", "обязательно")
                 }
                 Rectangle {
                     objectName: "roleChip"

@@ -31,9 +31,50 @@ Column {
     }
     Row {
         id: chips
+        // Each chip is as wide as its name needs and the room left is shared out evenly, so
+        // that a long name ("Прошёл собеседование") shows whole; when even that does not fit,
+        // the chips share the row by their names' widths and the names wrap.
+        readonly property real room: chips.width - chips.spacing * 4
+        readonly property var needs: {
+            const widths = []
+            for (let i = 0; i < root.model.statuses.length; ++i)
+                widths.push(Math.ceil(chipFont.advanceWidth(root.model.statuses[i].title)) + 22)
+            return widths
+        }
+        readonly property real needed: {
+            let sum = 0
+            for (let i = 0; i < chips.needs.length; ++i)
+                sum += chips.needs[i]
+            return sum
+        }
+        function chipWidth(index: int): real {
+            const need = chips.needs[index] ?? 0
+            return chips.needed <= chips.room ? need + (chips.room - chips.needed) / 5
+                                              : chips.room * need / Math.max(1, chips.needed)
+        }
+
+        // As tall as the tallest name, so that the chips stay one height.
+        readonly property real labelHeight: {
+            let most = 0
+            for (let i = 0; i < chipRepeater.count; ++i) {
+                const chip = chipRepeater.itemAt(i)
+                if (chip)
+                    most = Math.max(most, chip.labelHeight)
+            }
+            return most
+        }
+
         width: parent.width
+        height: chips.labelHeight + 14
         spacing: 6
+        FontMetrics {
+            id: chipFont
+            font.pixelSize: Theme.subheadline.pixelSize
+            font.family: Theme.subheadline.family
+            font.weight: Font.Medium
+        }
         Repeater {
+            id: chipRepeater
             model: root.model.statuses
             delegate: Item {
                 id: chip
@@ -41,9 +82,10 @@ Column {
                 required property var modelData
                 readonly property bool current: chip.index === root.model.statusIndex
                 readonly property color tint: root.tintOf(chip.modelData.tint)
+                readonly property real labelHeight: label.implicitHeight
                 objectName: "statusChip:" + chip.index
-                width: (chips.width - chips.spacing * 4) / 5
-                implicitHeight: label.implicitHeight + 14
+                width: chips.chipWidth(chip.index)
+                height: chips.height
                 activeFocusOnTab: true
                 Accessible.role: Accessible.RadioButton
                 Accessible.name: chip.modelData.title
@@ -67,11 +109,10 @@ Column {
                     anchors.centerIn: parent
                     width: parent.width - 20
                     horizontalAlignment: Text.AlignHCenter
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                     text: chip.modelData.title
                     textFormat: Text.PlainText
-                    font.pixelSize: Theme.subheadline.pixelSize
-                    font.weight: Font.Medium
+                    font: chipFont.font
                     color: chip.current ? chip.tint : Theme.primary
                     opacity: chip.current ? 1.0 : 0.5
                 }

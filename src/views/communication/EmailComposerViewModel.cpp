@@ -173,10 +173,11 @@ void EmailComposerViewModel::searchTextChanged()
 void EmailComposerViewModel::refreshResults()
 {
     QList<Candidate *> all;
-    if (m_services.context) {
+    // Only the active workspace's candidates: the store holds every account's.
+    if (m_services.context && m_services.scope) {
         FetchDescriptor<Candidate> recentFirst;
         recentFirst.sortByKey([](const Candidate &r) { return newestFirst(r.updatedAt()); });
-        all = m_services.context->fetch(recentFirst);
+        all = m_services.scope->filter(m_services.context->fetch(recentFirst));
     }
     const bool before = showResultsList();
     m_results->show(ComposerCandidateResults::matching(all, m_candidateSearch));

@@ -5,6 +5,7 @@
 #include "RescheduleCalendarModel.h"
 #include "model/Candidate.h"
 #include "model/EmailIntent.h"
+#include "model/WorkspaceScope.h"
 #include "Utilities/CancelToken.h"
 
 #include <QCoroTask>
@@ -98,6 +99,8 @@ public:
     struct Services
     {
         ModelContext *context = nullptr;         ///< the candidates searched
+        /// The workspace whose candidates are searched; none: no candidate is offered.
+        std::optional<WorkspaceScope> scope;
         const AITranslationService *translator = nullptr;
         MailApplication *mail = nullptr;
         CalendarAccess *calendar = nullptr;      ///< none: no calendar event is written

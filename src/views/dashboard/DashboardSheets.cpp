@@ -486,6 +486,7 @@ void DashboardSheets::update()
         const CommunicationServices *installed = CommunicationServices::installed();
         EmailComposerViewModel::Services services;
         services.context = m_context;
+        services.scope = m_lists.scope();
         services.translator = &m_dashboard.translation();
         services.mail = installed ? installed->mail : nullptr;
         services.calendar = installed ? installed->calendar : nullptr;

@@ -361,6 +361,8 @@ Item {
                 id: suggestionsPlace
                 objectName: "suggestionsPlace"
                 width: column.width
+                // Nothing, not even the room it took, once the panel has gone.
+                height: suggestionsPlace.status === Loader.Ready ? suggestionsPlace.implicitHeight : 0
 
                 function show() {
                     if (suggestions.panel)
@@ -409,15 +411,42 @@ Item {
                             }
                         }
                     }
+                }
+
+                // Why an action of Coming Up failed: in the section's place, also once the
+                // section has gone with the interview it was about.
+                Rectangle {
+                    objectName: "homeErrorBanner"
+                    visible: root.home.errorText.length > 0
+                    width: parent.width
+                    height: visible ? Math.max(homeError.implicitHeight, dismissHomeError.height) + 16 : 0
+                    radius: 10
+                    color: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.12)
+
                     Text {
+                        id: homeError
                         objectName: "homeError"
-                        visible: root.home.errorText.length > 0
-                        width: parent.width
+                        anchors.left: parent.left
+                        anchors.right: dismissHomeError.left
+                        anchors.margins: 12
+                        anchors.verticalCenter: parent.verticalCenter
                         text: root.home.errorText
                         textFormat: Text.PlainText
-                        font: Theme.footnote
+                        font: Theme.subheadline
                         color: Theme.red
                         wrapMode: Text.Wrap
+                        Accessible.role: Accessible.AlertMessage
+                        Accessible.name: text
+                    }
+                    RoundIconButton {
+                        id: dismissHomeError
+                        objectName: "dismissHomeError"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        symbol: "xmark"
+                        accessibleName: Texts.pick("Dismiss", "Закрыть")
+                        onActivated: root.home.dismissError()
                     }
                 }
 

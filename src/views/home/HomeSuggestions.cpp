@@ -48,14 +48,22 @@ void HomeSuggestions::update()
     if (!m_home)
         return;
     const QList<PipelineRecommendation> &recommendations = m_home->recommendations();
+    // The panel is shown while the pipeline has a next step: made when the first
+    // recommendation comes, its dismissals and its briefing stay while the list changes, and
+    // it goes with the last recommendation (a later one starts a new panel).
+    if (recommendations.isEmpty()) {
+        if (m_panel) {
+            SuggestionsPanelModel *gone = m_panel;
+            m_panel = nullptr;
+            Q_EMIT panelChanged();
+            gone->deleteLater();
+        }
+        return;
+    }
     if (m_panel) {
         m_panel->setRecommendations(recommendations);
         return;
     }
-    // The panel is made when the first recommendation comes, and then lives as long as the
-    // home screen: its dismissals and its briefing stay while the list changes.
-    if (recommendations.isEmpty())
-        return;
     WorkspaceNavigation *nav = navigation();
     if (!nav)
         return;

@@ -30,7 +30,8 @@ class HomeSuggestions : public QObject
     QML_ELEMENT
     Q_PROPERTY(HomeViewModel *home READ home WRITE setHome NOTIFY homeChanged)
     Q_PROPERTY(WorkspaceNavigation *navigation READ navigation WRITE setNavigation NOTIFY navigationChanged)
-    /// The panel; null while the home has no recommendation (then the panel is not shown).
+    /// The panel; null while the home has no recommendation (then the panel is not shown):
+    /// it goes when the last recommendation goes.
     Q_PROPERTY(SuggestionsPanelModel *panel READ panel NOTIFY panelChanged)
 
 public:

@@ -92,9 +92,48 @@ QString verdictLabel(InsightVerdict verdict, const QString &lang)
     return pick(lang, "Uncertain", "Не ясно");
 }
 
-QCoro::Task<void> cancelEvent(CalendarStore *store, const Clock *clock, QPointer<Interview> interview)
+/// Why the calendar event of a cancelled or missed interview was not marked cancelled, as a
+/// whole sentence in the interface language. Called while the failure is handled.
+QString eventCancellingFailureText()
 {
-    co_await InterviewCalendarEventService::markEventCancelled(*store, *clock, std::move(interview));
+    using InterviewCalendarEventService::SyncError;
+    QString why;
+    try {
+        throw;
+    } catch (const SyncError &e) {
+        if (e.errorCase() == SyncError::Case::MissingPermission)
+            why = localizeText(QStringLiteral("VELQ is not allowed to use your calendar. Allow it in Settings, or cancel the "
+                                              "event in your calendar yourself."),
+                               QStringLiteral("VELQ не разрешено пользоваться вашим календарём. Разрешите это в настройках "
+                                              "или отмените событие в календаре сами."));
+        else
+            why = localizeText(QStringLiteral("the calendar cannot be written."),
+                               QStringLiteral("в календарь нельзя записывать."));
+    } catch (const CalendarStoreError &e) {
+        qCWarning(lcApp, "Home: the calendar refused to cancel an event: %s", qUtf8Printable(e.description()));
+        why = localizeText(QStringLiteral("the calendar service reported an error. Cancel the event in your calendar "
+                                          "yourself."),
+                           QStringLiteral("служба календаря сообщила об ошибке. Отмените событие в календаре сами."));
+    } catch (...) {
+        why = TaskFailure::textOfCurrent();
+    }
+    return localizeText(QStringLiteral("The interview's calendar event could not be cancelled: "),
+                        QStringLiteral("Не удалось отменить событие собеседования в календаре: "))
+        + why;
+}
+
+/// Marks the interview's event cancelled; a failure is shown on the home screen.
+QCoro::Task<void> cancelEvent(QPointer<HomeViewModel> home, CalendarStore *store, const Clock *clock,
+                              QPointer<Interview> interview)
+{
+    std::optional<QString> failure;
+    try {
+        co_await InterviewCalendarEventService::markEventCancelled(*store, *clock, std::move(interview));
+    } catch (...) {
+        failure = eventCancellingFailureText();
+    }
+    if (failure && home)
+        home->showError(*failure);
 }
 
 /// What a screen reader says of a row: its texts that are not empty, joined by commas.
@@ -477,14 +516,8 @@ void HomeViewModel::markEventCancelled(Interview *interview)
     // The calendar keeps the event, marked cancelled, so its time no longer counts as busy.
     if (!m_calendar || !m_context || !interview->calendarEventIdentifier())
         return;
-    QPointer<HomeViewModel> self(this);
-    TaskFailure::runDetached(cancelEvent(m_calendar, &m_context->clock(), QPointer(interview)),
-        [self](const QString &text) {
-            if (self)
-                self->setError(localizeText(QStringLiteral("The calendar event could not be cancelled: "),
-                                            QStringLiteral("Не удалось отменить событие в календаре: "))
-                               + text);
-        });
+    // Shows its own failure: nothing is left for the watcher but to keep the task alive.
+    TaskFailure::runDetached(cancelEvent(this, m_calendar, &m_context->clock(), QPointer(interview)));
 }
 
 void HomeViewModel::setError(const QString &text)
@@ -496,6 +529,8 @@ void HomeViewModel::setError(const QString &text)
 }
 
 void HomeViewModel::dismissError() { setError({}); }
+
+void HomeViewModel::showError(const QString &text) { setError(text); }
 
 // --- AI Insights -------------------------------------------------------------------------------
 

@@ -171,6 +171,8 @@ public:
     /// Puts the insight of row @p key on the clipboard as "name: title\nbody".
     Q_INVOKABLE void copyInsight(const QString &key);
     Q_INVOKABLE void dismissError();
+    /// Shows @p text, the failure of an action of the screen, until it is dismissed.
+    void showError(const QString &text);
 
     // --- Your Week ---------------------------------------------------------------------------
     /// Opens the detail sheet of the workspace's candidate @p candidateID; nothing when the

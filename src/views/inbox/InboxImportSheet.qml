@@ -66,6 +66,18 @@ Rectangle {
         flickable: scroll.contentItem as Flickable
         content: sheetContent
     }
+    // Set when a preview appears, cleared when the user scrolls: the preview is kept in view.
+    property bool followPreview: false
+    function revealPreview() {
+        if (root.followPreview && previewCard.visible)
+            reveal.reveal(previewCard)
+    }
+    Connections {
+        target: scroll.contentItem as Flickable
+        function onContentHeightChanged() { root.revealPreview() }
+        function onHeightChanged() { root.revealPreview() }
+        function onMovementStarted() { root.followPreview = false }
+    }
 
     ScrollView {
         id: scroll
@@ -341,9 +353,14 @@ Rectangle {
             InboxCard {
                 id: previewCard
                 objectName: "inboxPreviewCard"
-                // What Analyze read comes into view under the form, once placed.
-                onVisibleChanged: if (previewCard.visible) reveal.reveal(previewCard)
-                onYChanged: if (previewCard.visible) reveal.reveal(previewCard)
+                // What Analyze read comes into view under the form: again and again while the
+                // card and the page around it take their places, until the user scrolls.
+                onVisibleChanged: {
+                    root.followPreview = previewCard.visible
+                    root.revealPreview()
+                }
+                onYChanged: root.revealPreview()
+                onHeightChanged: root.revealPreview()
                 width: parent.width
                 visible: root.pasteMode && root.viewModel.hasPreview
                 padding: 16

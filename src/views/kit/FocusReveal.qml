@@ -3,7 +3,8 @@ import QtQuick
 
 // Keeps the keyboard's place in view: when an item inside `content` takes the focus (by Tab,
 // say), `flickable` scrolls just enough for it to show, with `margin` above and
-// `bottomMargin` below. `reveal(item)` does the same for any item of the content.
+// `bottomMargin` below; an item taller than the view shows from its top. `reveal(item)` does
+// the same for any item of the content.
 //
 //   FocusReveal { flickable: scroll.contentItem; content: form }
 Item {
@@ -28,7 +29,7 @@ Item {
         if (top < root.flickable.contentY)
             root.flickable.contentY = Math.max(0, top)
         else if (bottom > root.flickable.contentY + root.flickable.height)
-            root.flickable.contentY = Math.min(last, bottom - root.flickable.height)
+            root.flickable.contentY = Math.min(last, Math.max(0, top), bottom - root.flickable.height)
     }
 
     visible: false

@@ -42,7 +42,7 @@ QString describe(const std::exception &error)
     if (const auto *e = dynamic_cast<const Json::JsonError *>(&error))
         return e->message();
     if (const auto *e = dynamic_cast<const StoreError *>(&error))
-        return e->description();
+        return e->reason();
     if (const auto *e = dynamic_cast<const AsyncTimeoutError *>(&error))
         return e->description();
     if (const auto *e = dynamic_cast<const CVExtractionError *>(&error))

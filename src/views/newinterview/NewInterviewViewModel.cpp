@@ -154,17 +154,13 @@ void NewInterviewViewModel::fillFromCandidate(const Candidate &candidate)
     setCandidateName(candidate.name());
     m_email = candidate.email().value_or(QString());
     m_phone = candidate.phone().value_or(QString());
-    m_linkedIn = candidate.linkedInURL().value_or(QString());
-    m_portfolio = candidate.portfolioURL().value_or(QString());
+    // Links stored before every link was checked come back only when they are web addresses.
+    m_linkedIn = ProfileLinks::webAddresses({candidate.linkedInURL()}).value(0);
+    m_portfolio = ProfileLinks::webAddresses({candidate.portfolioURL()}).value(0);
     m_source = candidate.source().value_or(QString());
     Q_EMIT manualFieldsChanged();
     m_extractedResumeText = candidate.resumeText();
-    QStringList links;
-    for (const std::optional<QString> &link : {candidate.linkedInURL(), candidate.portfolioURL(), candidate.resumeURL()}) {
-        if (link)
-            links << *link;
-    }
-    setProfileURLs(links);
+    setProfileURLs(ProfileLinks::webAddresses({candidate.linkedInURL(), candidate.portfolioURL(), candidate.resumeURL()}));
     const std::optional<QString> summary = candidate.extractedSummary();
     if (summary && !summary->isEmpty()) {
         setCVSummary(CVSummary{candidate.name(), candidate.extractedRole().value_or(QString()),
@@ -621,8 +617,8 @@ NewInterviewViewModel::StartPlan NewInterviewViewModel::planStart(User *user) co
                                 : displayNameOrUnknown(m_cvSummary ? std::optional<QString>(m_cvSummary->candidateName)
                                                                    : std::nullopt);
     plan.source = noneWhenEmpty(Blanks::trimmed(m_source));
-    plan.linkedIn = noneWhenEmpty(Blanks::trimmed(m_linkedIn));
-    plan.portfolio = noneWhenEmpty(Blanks::trimmed(m_portfolio));
+    plan.linkedIn = ProfileLinks::field(m_linkedIn).link;
+    plan.portfolio = ProfileLinks::field(m_portfolio).link;
     return plan;
 }
 
@@ -642,6 +638,11 @@ QCoro::Task<void> NewInterviewViewModel::start()
     User *user = m_auth ? m_auth->currentUser() : nullptr;
     if (!user || m_isStarting)
         co_return;
+    // A typed link is kept only as a web address: nothing starts until it is one.
+    if (const QString refusal = ProfileLinks::fieldsRefusal(m_linkedIn, m_portfolio); !refusal.isEmpty()) {
+        setStartError(refusal);
+        co_return;
+    }
     setIsStarting(true);
     setStartError(QString());
     StartPlan plan = planStart(user);

@@ -242,6 +242,34 @@ Item {
             }
         }
 
+        // Why "Create" or "Save" did not save, beside the buttons the user just pressed.
+        RowLayout {
+            objectName: "organizationSaveErrorLine"
+            visible: root.viewModel.saveError.length > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.topMargin: 10
+            spacing: 5
+            SymbolImage {
+                Layout.alignment: Qt.AlignTop
+                symbol: "exclamationmark.triangle.fill"
+                pointSize: Theme.caption.pixelSize
+                color: Qt.hsva(0, 0.65, 0.85, 1)
+            }
+            Text {
+                objectName: "organizationSaveError"
+                Layout.fillWidth: true
+                text: root.viewModel.saveError
+                textFormat: Text.PlainText
+                font: Theme.caption
+                color: Qt.hsva(0, 0.65, 0.85, 1)
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+        }
+
         RowLayout {
             Layout.fillWidth: true
             Layout.leftMargin: 24

@@ -2,6 +2,7 @@
 #include "OrganizationSheetViewModel.h"
 
 #include "KeyedRowsModel.h"
+#include "TaskFailure.h"
 #include "TextPicker.h"
 #include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
@@ -336,30 +337,27 @@ bool OrganizationSheetViewModel::saveOrganization()
     const QString trimmed = m_name.trimmed();
     if (trimmed.isEmpty())
         return false;
-    Organization *organization = nullptr;
-    if (m_isEditing) {
-        if (!m_existing || m_existing->isDeleted()) {
-            Q_EMIT dismissRequested();
-            return false;
-        }
-        organization = m_existing;
-        organization->setName(trimmed);
-        organization->setIconName(m_selectedIcon);
-        organization->setColorHue(m_selectedHue);
-        // The remembered name follows, so that the next launch finds the organization again.
-        if (m_auth.activeOrganization() == organization)
-            m_auth.selectOrganization(organization);
-    } else {
-        User *user = m_auth.currentUser();
-        if (!user)
-            return false;
-        if (m_created && !m_created->isDeleted()) {
-            // A save that failed before: the organization is there, only its values change.
-            organization = m_created;
-            organization->setName(trimmed);
-            organization->setIconName(m_selectedIcon);
-            organization->setColorHue(m_selectedHue);
-        } else {
+    if (m_isEditing && (!m_existing || m_existing->isDeleted())) {
+        Q_EMIT dismissRequested();
+        return false;
+    }
+    User *user = m_auth.currentUser();
+    if (!m_isEditing && !user)
+        return false;
+    setSaveError({});
+    Organization *organization = m_existing;
+    QString failure;
+    try {
+        // Saved on its own: a save that fails takes the edit or the new organization back at
+        // once, so that nothing of it is written later, whether the sheet is saved again or
+        // cancelled.
+        m_context->saveSeparately([&] {
+            if (m_isEditing) {
+                organization->setName(trimmed);
+                organization->setIconName(m_selectedIcon);
+                organization->setColorHue(m_selectedHue);
+                return;
+            }
             std::optional<qint64> highest;
             for (const Organization *other : user->organizations()) {
                 if (!other->isDeleted() && (!highest || other->sortOrder() > *highest))
@@ -374,15 +372,36 @@ bool OrganizationSheetViewModel::saveOrganization()
             f.sortOrder = !highest ? 0 : (*highest == std::numeric_limits<qint64>::max() ? *highest : *highest + 1);
             f.createdAt = m_context->clock().now();
             organization = m_context->insert(new Organization(f));
-            m_created = organization;
             TeamMember::ensureUserIsMember(organization, user, *m_context);
-        }
-        m_auth.selectOrganization(organization);
+        });
+    } catch (...) {
+        failure = TaskFailure::textOfCurrent();
     }
-    if (!saveTeam())
+    if (!failure.isEmpty()) {
+        qCInfo(lcOrganizationSheet, "OrganizationSheet.saveOrganization was not saved");
+        if (failure.endsWith(QLatin1Char('.')))
+            failure.chop(1);
+        setSaveError(localizeText(QStringLiteral("Could not save the organization: %1. Nothing was changed; try again.")
+                                      .arg(failure),
+                                  QStringLiteral("Не удалось сохранить организацию: %1. Ничего не изменено; попробуйте ещё "
+                                                 "раз.")
+                                      .arg(failure)));
         return false;
+    }
+    // A new organization becomes the active one; an edited active one is remembered by its
+    // new name, so that the next launch finds it again.
+    if (!m_isEditing || m_auth.activeOrganization() == organization)
+        m_auth.selectOrganization(organization);
     Q_EMIT dismissRequested();
     return true;
+}
+
+void OrganizationSheetViewModel::setSaveError(const QString &text)
+{
+    if (text == m_saveError)
+        return;
+    m_saveError = text;
+    Q_EMIT saveErrorChanged();
 }
 
 void OrganizationSheetViewModel::addMember()

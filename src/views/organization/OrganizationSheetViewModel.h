@@ -27,8 +27,10 @@ struct OrganizationInvitePayload;
 /// The name, icon and colour live here until "Create" or "Save" writes them; team changes
 /// (the signed-in user's membership on opening, additions, roles, removals) are saved at once
 /// and stay whether the sheet is saved or cancelled. A new organization gets the user as its
-/// first member and becomes the active one. A save that fails keeps the sheet open with its
-/// message; saving again retries without making a second organization.
+/// first member and becomes the active one. "Create" and "Save" are saved on their own, at
+/// once: one that fails is taken back at once (the file, the records and the active
+/// organization stay as they were, whether the sheet is then cancelled or saved again) and
+/// keeps the sheet open with its message beside the buttons.
 ///
 /// Invitations go to the user's mail application as a draft, or to the clipboard when no
 /// mail application takes them or the address could add recipients or headers to a link.
@@ -63,6 +65,8 @@ class OrganizationSheetViewModel : public QObject
     Q_PROPERTY(bool canInviteOnAdd READ canInviteOnAdd NOTIFY newMemberChanged FINAL)
     Q_PROPERTY(QString memberError READ memberError NOTIFY messagesChanged FINAL)
     Q_PROPERTY(QString memberInfo READ memberInfo NOTIFY messagesChanged FINAL)
+    /// Why the last "Create" or "Save" was not saved, in the interface language; empty otherwise.
+    Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged FINAL)
 
 public:
     /// The nine icons and nine hues offered, in their order.
@@ -102,6 +106,7 @@ public:
     [[nodiscard]] bool canInviteOnAdd() const;
     [[nodiscard]] QString memberError() const { return m_memberError.value_or(QString()); }
     [[nodiscard]] QString memberInfo() const { return m_memberInfo.value_or(QString()); }
+    [[nodiscard]] QString saveError() const { return m_saveError; }
 
     /// The organization's members in the list's order.
     [[nodiscard]] QList<TeamMember *> sortedMembers() const;
@@ -133,6 +138,7 @@ Q_SIGNALS:
     void membersChanged();
     void newMemberChanged();
     void messagesChanged();
+    void saveErrorChanged();
     void dismissRequested();
     /// An invitation ended, by draft or clipboard (for tests).
     void inviteFinished();
@@ -144,13 +150,12 @@ private:
     /// Saves the context now; a failure puts the fixed message in the error line.
     bool saveTeam();
     void setMessages(std::optional<QString> error, std::optional<QString> info);
+    void setSaveError(const QString &text);
     [[nodiscard]] TeamMember *memberAt(int row) const;
 
     AuthService &m_auth;
     QPointer<ModelContext> m_context;
     QPointer<Organization> m_existing;
-    /// The organization this sheet created, kept so that a retried save makes no second one.
-    QPointer<Organization> m_created;
     MailApplication *m_mail;
     bool m_isEditing;
     QString m_name;
@@ -162,6 +167,7 @@ private:
     bool m_sendInviteOnAdd = true;
     std::optional<QString> m_memberError;
     std::optional<QString> m_memberInfo;
+    QString m_saveError;
     KeyedRowsModel *m_members;
     QList<QPointer<TeamMember>> m_sorted;
 };

@@ -22,7 +22,9 @@ FocusScope {
     required property var card
 
     signal openRequested(string recordId)
-    signal menuRequested(string recordId, bool picked, Item item)
+    /// The row's menu is wanted at (@p x, @p y) in @p item: where the pointer was, or near the
+    /// row's corner from the keyboard.
+    signal menuRequested(string recordId, bool picked, Item item, real x, real y)
 
     // Set while the list keeps this row aside for reuse: it shows nobody then.
     property bool pooled: false
@@ -78,12 +80,12 @@ FocusScope {
 
     Keys.onReturnPressed: root.openRequested(root.recordId)
     Keys.onEnterPressed: root.openRequested(root.recordId)
-    Keys.onMenuPressed: root.menuRequested(root.recordId, root.selected, root)
+    Keys.onMenuPressed: root.menuRequested(root.recordId, root.selected, root, 24, 24)
     Keys.onTabPressed: (event) => { event.accepted = root.stepFocus(true) }
     Keys.onBacktabPressed: (event) => { event.accepted = root.stepFocus(false) }
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
-            root.menuRequested(root.recordId, root.selected, root)
+            root.menuRequested(root.recordId, root.selected, root, 24, 24)
             event.accepted = true
         }
     }
@@ -138,7 +140,7 @@ FocusScope {
     }
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: root.menuRequested(root.recordId, root.selected, root)
+        onTapped: eventPoint => root.menuRequested(root.recordId, root.selected, root, eventPoint.position.x, eventPoint.position.y)
     }
     HoverHandler {
         cursorShape: Qt.PointingHandCursor

@@ -6,7 +6,8 @@ import VELQ.Pipeline
 
 // How the role's candidates spread over the five statuses: a row per status with its name,
 // a bar relative to the largest status (never under 8 points; a faint placeholder for an
-// empty one) and the count. Read only.
+// empty one) and the count. Read only. The names' column is 90 points wide, or wider when
+// a name needs more ("Прошёл собеседование"), so that each reads whole.
 PipelineCard {
     id: root
 
@@ -20,6 +21,33 @@ PipelineCard {
         case "rejected": return Theme.red
         default: return Theme.appTeal
         }
+    }
+
+    // The widest name and the widest word of a name, in the names' font.
+    readonly property var nameNeeds: {
+        let name = 90
+        let word = 90
+        for (let i = 0; i < statusRows.count; ++i) {
+            const row = statusRows.itemAt(i)
+            if (!row)
+                continue
+            name = Math.max(name, Math.ceil(nameFont.advanceWidth(row.name)) + 1)
+            const words = row.name.split(" ")
+            for (let w = 0; w < words.length; ++w)
+                word = Math.max(word, Math.ceil(nameFont.advanceWidth(words[w])) + 1)
+        }
+        return [name, word]
+    }
+    // The longest name on one line while the bars keep 60 points; else what room there is,
+    // the names wrapping at their spaces, but never narrower than their longest word.
+    readonly property real nameWidth: {
+        const room = rows.width - 24 - 24 - 2 * 10 - 60
+        return root.nameNeeds[0] <= room ? root.nameNeeds[0] : Math.max(root.nameNeeds[1], room)
+    }
+
+    FontMetrics {
+        id: nameFont
+        font: Theme.body
     }
 
     objectName: "pipelineFunnel"
@@ -66,6 +94,7 @@ PipelineCard {
                 width: parent.width
 
                 Repeater {
+                    id: statusRows
                     model: root.funnel
 
                     delegate: Item {
@@ -91,18 +120,19 @@ PipelineCard {
                             spacing: 10
 
                             Text {
-                                width: 90
+                                objectName: "funnelName:" + row.status
+                                width: root.nameWidth
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: row.name
                                 textFormat: Text.PlainText
                                 font: Theme.body
                                 color: Theme.primary
                                 opacity: 0.85
-                                elide: Text.ElideRight
+                                wrapMode: Text.WordWrap
                             }
                             Item {
                                 id: track
-                                width: line.width - 90 - 24 - 2 * line.spacing
+                                width: line.width - root.nameWidth - 24 - 2 * line.spacing
                                 height: 6
                                 anchors.verticalCenter: parent.verticalCenter
 

@@ -24,10 +24,10 @@ Item {
 
     // A row's menu is made afresh each time it opens (the roles are read then) and goes when
     // it closes.
-    function openMenu(recordId: string, picked: bool, item: Item) {
+    function openMenu(recordId: string, picked: bool, item: Item, x: real, y: real) {
         const menu = menuComponent.createObject(root, { candidateId: recordId, picked: picked }) as PipelineCandidateMenu
         menu.closed.connect(() => menu.destroy())
-        menu.popup(item, 24, 24)
+        menu.popup(item, x, y)
     }
 
     Rectangle {
@@ -51,12 +51,18 @@ Item {
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
         header: Qt.createComponent("PipelinePageHeader.qml")
+        // The page opens at its top. The header takes its full height only once its cards are
+        // laid out, after the list has placed itself; until the user scrolls, the list keeps
+        // to the top as the header grows, so that the role's title stays in view.
+        property bool keepTop: true
+        onMovementStarted: list.keepTop = false
+        onOriginYChanged: if (list.keepTop) list.positionViewAtBeginning()
 
         delegate: PipelineCandidateRow {
             x: 32
             width: root.contentWidth
             onOpenRequested: (recordId) => root.page.openCandidate(recordId)
-            onMenuRequested: (recordId, picked, item) => root.openMenu(recordId, picked, item)
+            onMenuRequested: (recordId, picked, item, x, y) => root.openMenu(recordId, picked, item, x, y)
         }
 
         footer: Qt.createComponent("PipelinePageFooter.qml")

@@ -28,6 +28,9 @@ namespace {
 
 /// The reason a slot found without the calendar's busy time carries.
 constexpr char kCalendarFullReason[] = "Calendar is full around this period. Verify manually.";
+/// The reason every slot carries when the calendar's busy time could not be read.
+constexpr char kNotCheckedReason[] = "Not checked against your calendar. Verify manually.";
+constexpr char kNotCheckedReasonRu[] = "Не сверено с вашим календарём. Проверьте вручную.";
 
 /// The zone named @p id, if it names one.
 std::optional<QTimeZone> zoneNamed(const std::optional<QString> &id)
@@ -52,7 +55,8 @@ RescheduleSheetViewModel::RescheduleSheetViewModel(Services services, Interview 
     , m_calendar(new RescheduleCalendarModel(services.clock,
                                              services.calendarZone.value_or(QTimeZone::systemTimeZone()), this))
     , m_chips(new KeyedRowsModel(QStringLiteral("key"),
-                                 {"key", "dateText", "accessibleName", "dotColor", "urgencyLabel", "selected"}, this))
+                                 {"key", "dateText", "accessibleName", "dotColor", "urgencyLabel", "selected", "unchecked"},
+                                 this))
 {
     m_calendar->setSelection(m_date);
     connect(m_calendar, &RescheduleCalendarModel::selectionChanged, this,
@@ -254,11 +258,13 @@ QCoro::Task<void> RescheduleSheetViewModel::load(QPointer<RescheduleSheetViewMod
     if (!windowEnd.isValid())
         windowEnd = now.addSecs(qint64(kLookAheadDays) * 86400);
 
-    QList<BusyInterval> busy;
-    if (self->calendarReadAccess()) {
+    CalendarBusyTime busyTime;
+    const bool readsCalendar = self->calendarReadAccess();
+    if (readsCalendar) {
         CalendarAccess *calendar = self->m_services.calendar;
-        busy = co_await calendar->fetchCalendarBusyIntervals(now, windowEnd);
+        busyTime = co_await calendar->fetchCalendarBusyTime(now, windowEnd);
     }
+    const QList<BusyInterval> &busy = busyTime.intervals;
     // Only the latest load of this sheet writes: an earlier one that ends later is dropped.
     if (!self || run != self->m_loadRun)
         co_return;
@@ -303,13 +309,30 @@ QCoro::Task<void> RescheduleSheetViewModel::load(QPointer<RescheduleSheetViewMod
             slots.append(marked);
         }
     }
-    qCInfo(lcReschedule, "RescheduleSheet.load slots=%lld busy=%lld", static_cast<long long>(slots.size()),
-           static_cast<long long>(busy.size()));
+    // Busy time that could not be read is unknown: the slots say they were not checked.
+    const bool unchecked = readsCalendar && !busyTime.read();
+    if (unchecked) {
+        const QString reason = localizeText(QString::fromLatin1(kNotCheckedReason), QString::fromUtf8(kNotCheckedReasonRu));
+        for (SchedulingSuggestion &s : slots)
+            s.reasons.append(reason);
+    }
+    qCInfo(lcReschedule, "RescheduleSheet.load slots=%lld busy=%lld unchecked=%d", static_cast<long long>(slots.size()),
+           static_cast<long long>(busy.size()), int(unchecked));
     self->m_usedBusyData = !busy.isEmpty();
+    self->m_busyTimeUnreadReason = unchecked ? busyTime.unreadReason : QString();
     self->m_suggestions = slots;
     self->m_loading = false;
     self->refreshChips();
     Q_EMIT self->suggestionsChanged();
+}
+
+QString RescheduleSheetViewModel::busyTimeNotice() const
+{
+    if (!busyTimeUnread())
+        return {};
+    return localizeText(QStringLiteral("Busy time not checked. %1 The slots below may clash with your meetings."),
+                        QStringLiteral("Занятость не проверена. %1 Слоты ниже могут пересекаться с вашими встречами."))
+        .arg(m_busyTimeUnreadReason);
 }
 
 std::optional<SchedulingSuggestion> RescheduleSheetViewModel::highlightedSuggestion() const
@@ -332,16 +355,21 @@ QString RescheduleSheetViewModel::highlightedReasons() const
 void RescheduleSheetViewModel::refreshChips()
 {
     const QString language = TextPicker::instance().language();
+    const bool unchecked = busyTimeUnread();
+    const QString notChecked = localizeText(QStringLiteral(", not checked against your calendar"),
+                                            QStringLiteral(", не сверено с вашим календарём"));
     QList<QVariantMap> rows;
     rows.reserve(m_suggestions.size());
     for (const SchedulingSuggestion &s : std::as_const(m_suggestions)) {
         rows.append({
             {QStringLiteral("key"), s.id.toString(QUuid::WithoutBraces)},
             {QStringLiteral("dateText"), Formatters::weekdayAndTime(s.date, language)},
-            {QStringLiteral("accessibleName"), chipAccessibleName(s.date, s.confidence)},
+            {QStringLiteral("accessibleName"),
+             QString(chipAccessibleName(s.date, s.confidence) + (unchecked ? notChecked : QString()))},
             {QStringLiteral("dotColor"), confidenceColor(s.confidence)},
             {QStringLiteral("urgencyLabel"), s.urgencyLabel.value_or(QString())},
             {QStringLiteral("selected"), sameMinute(s.date, m_date)},
+            {QStringLiteral("unchecked"), unchecked},
         });
     }
     m_chips->setRows(rows);

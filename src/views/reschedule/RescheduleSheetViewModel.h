@@ -34,7 +34,9 @@ class ScopedRecordLists;
 /// suggested slots at once. The slots come from the scheduling service over the workspace's
 /// interviews, the role's urgency, the recruiter's and the candidate's zones and, while the
 /// user lets the app use their calendars, the calendar's busy time of the next 21 days. A
-/// calendar that leaves no slot free gives the slots found without it, each marked so.
+/// calendar that leaves no slot free gives the slots found without it, each marked so; busy
+/// time that cannot be read gives slots marked as not checked against the calendar, and a
+/// notice that says why.
 ///
 /// Confirming writes the new time and the update time to the interview, writes its 60-minute
 /// calendar event when the switch is on and the calendar may be written, and saves the store
@@ -59,11 +61,15 @@ class RescheduleSheetViewModel : public QObject
     Q_PROPERTY(RescheduleCalendarModel *calendar READ calendar CONSTANT FINAL)
 
     /// The suggested slots, one chip each: key, dateText, accessibleName, dotColor,
-    /// urgencyLabel (empty: none), selected.
+    /// urgencyLabel (empty: none), selected, unchecked (not checked against the calendar).
     Q_PROPERTY(KeyedRowsModel *suggestions READ suggestions CONSTANT FINAL)
     Q_PROPERTY(bool loadingSuggestions READ loadingSuggestions NOTIFY suggestionsChanged FINAL)
     /// The last load found busy time in the calendar ("Calendar-aware").
     Q_PROPERTY(bool usedCalendarBusyData READ usedCalendarBusyData NOTIFY suggestionsChanged FINAL)
+    /// The last load could not read the calendar's busy time, which the app may read: its
+    /// slots are not checked against the calendar. The notice says so and why; empty otherwise.
+    Q_PROPERTY(bool busyTimeUnread READ busyTimeUnread NOTIFY suggestionsChanged FINAL)
+    Q_PROPERTY(QString busyTimeNotice READ busyTimeNotice NOTIFY suggestionsChanged FINAL)
     /// The highlighted slot's reasons joined with " • "; empty without slots.
     Q_PROPERTY(QString highlightedReasons READ highlightedReasons NOTIFY selectionChanged FINAL)
 
@@ -137,6 +143,8 @@ public:
     [[nodiscard]] const QList<SchedulingSuggestion> &suggestionList() const { return m_suggestions; }
     [[nodiscard]] bool loadingSuggestions() const { return m_loading; }
     [[nodiscard]] bool usedCalendarBusyData() const { return m_usedBusyData; }
+    [[nodiscard]] bool busyTimeUnread() const { return !m_busyTimeUnreadReason.isEmpty(); }
+    [[nodiscard]] QString busyTimeNotice() const;
     /// The slot whose reasons show: the first in the date's minute, else the first.
     [[nodiscard]] std::optional<SchedulingSuggestion> highlightedSuggestion() const;
     [[nodiscard]] QString highlightedReasons() const;
@@ -204,6 +212,7 @@ private:
     quint64 m_loadRun = 0;
     bool m_loading = false;
     bool m_usedBusyData = false;
+    QString m_busyTimeUnreadReason;
     bool m_requesting = false;
     bool m_createEvent = true;
     bool m_notify = true;

@@ -5,8 +5,9 @@ import VELQ.Kit
 import VELQ.Reschedule
 
 // The suggested slots of the reschedule sheet: the header with the "Calendar-aware" badge,
-// then the loading line, the empty text or the row of chips with the highlighted slot's
-// reasons, and the way to let the app read the calendar while it may not.
+// the notice when the calendar's busy time could not be read, then the loading line, the
+// empty text or the row of chips with the highlighted slot's reasons, and the way to let the
+// app read the calendar while it may not.
 Column {
     id: root
 
@@ -51,6 +52,27 @@ Column {
                 font.weight: Font.Medium
                 color: Theme.green
             }
+        }
+    }
+
+    Row {
+        objectName: "busyTimeNotice"
+        visible: !root.viewModel.loadingSuggestions && root.viewModel.busyTimeUnread
+        width: root.width
+        spacing: 6
+        SymbolImage {
+            id: noticeSymbol
+            symbol: "exclamationmark.triangle"
+            pointSize: Theme.caption.pixelSize
+            color: Theme.orange
+        }
+        Text {
+            width: root.width - noticeSymbol.width - 6
+            text: root.viewModel.busyTimeNotice
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.caption.pixelSize
+            color: Theme.orange
+            wrapMode: Text.Wrap
         }
     }
 

@@ -2,8 +2,9 @@
 import QtQuick
 import VELQ.Kit
 
-// One suggested slot: a confidence dot, the weekday and time, and its urgency label when it
-// has one. Selected while it is the sheet's date; a click, Space or Return picks it.
+// One suggested slot: a confidence dot, the weekday and time, its urgency label when it has
+// one, and a warning mark when it is not checked against the calendar. Selected while it is
+// the sheet's date; a click, Space or Return picks it.
 Item {
     id: root
 
@@ -13,6 +14,7 @@ Item {
     required property color dotColor
     required property string urgencyLabel
     required property bool selected
+    required property bool unchecked
     readonly property color teal: Qt.hsva(0.5, 0.7, 0.85, 1)
 
     signal activated()
@@ -71,6 +73,14 @@ Item {
             font.pixelSize: Theme.subheadline.pixelSize
             font.weight: Font.Medium
             color: root.selected ? "white" : Theme.primary
+        }
+        SymbolImage {
+            objectName: "chipUnchecked"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.unchecked
+            symbol: "exclamationmark.triangle"
+            pointSize: Theme.caption.pixelSize
+            color: root.selected ? "white" : Theme.orange
         }
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter

@@ -58,15 +58,12 @@ FocusScope {
                 postingId: root.reassignChoices[i].id }))
         }
     }
+    // The context menu is made afresh each time it opens, with the entries the candidate has
+    // then, and goes when it closes.
     function openContextMenu(x: real, y: real) {
-        root.fillReassignMenu(reassignSubmenu)
-        // The submenu's entry shows only with a role to move to.
-        const reassignEntry = contextMenu.itemAt(4)
-        if (reassignEntry) {
-            reassignEntry.visible = root.reassignChoices.length > 0
-            reassignEntry.height = reassignEntry.visible ? reassignEntry.implicitHeight : 0
-        }
-        contextMenu.popup(root, x, y)
+        const menu = contextMenuComponent.createObject(root) as KitMenu
+        menu.closed.connect(() => menu.destroy())
+        menu.popup(root, x, y)
     }
 
     Component {
@@ -355,37 +352,65 @@ FocusScope {
         objectName: "reassignMenu"
     }
 
-    KitMenu {
-        id: contextMenu
-        objectName: "reviewCardMenu"
-        KitMenuItem {
-            text: Texts.pick("Screen", "Скрининг")
-            onTriggered: root.screenAsked()
-        }
-        KitMenuItem {
-            text: Texts.pick("Interview", "Собеседование")
-            onTriggered: root.interviewAsked()
-        }
-        KitMenuItem {
-            objectName: "replyMenuItem"
-            text: Texts.pick("Reply", "Ответить")
-            enabled: root.canReply
-            visible: root.canReply
-            height: visible ? implicitHeight : 0
-            onTriggered: root.replyAsked()
-        }
-        KitMenuSeparator {}
+    Component {
+        id: contextMenuComponent
         KitMenu {
-            id: reassignSubmenu
-            title: Texts.pick("Reassign", "Переназначить")
-            enabled: root.reassignChoices.length > 0
-        }
-        KitMenuSeparator {}
-        KitMenuItem {
-            objectName: "skipMenuItem"
-            text: Texts.pick("Skip", "Пропустить")
-            destructive: true
-            onTriggered: root.skipAsked()
+            id: contextMenu
+            objectName: "reviewCardMenu"
+            // The Reassign entry keeps the symbols' column, so that its text lines up.
+            delegate: KitMenuItem {
+                id: entry
+                objectName: entry.subMenu ? entry.subMenu.objectName + "Item" : ""
+                symbolRoom: true
+            }
+
+            KitMenuItem {
+                objectName: "screenMenuItem"
+                symbol: "arrow.right.circle.fill"
+                text: Texts.pick("Screen", "Скрининг")
+                onTriggered: root.screenAsked()
+            }
+            KitMenuItem {
+                objectName: "interviewMenuItem"
+                symbol: "mic.fill"
+                text: Texts.pick("Interview", "Собеседование")
+                onTriggered: root.interviewAsked()
+            }
+            KitMenuItem {
+                id: replyItem
+                objectName: "replyMenuItem"
+                symbol: "envelope.fill"
+                text: Texts.pick("Reply", "Ответить")
+                onTriggered: root.replyAsked()
+            }
+            KitMenuSeparator {}
+            KitMenu {
+                id: reassignSubmenu
+                objectName: "reassignSubmenu"
+                title: Texts.pick("Reassign", "Переназначить")
+            }
+            KitMenuSeparator {
+                id: reassignSeparator
+            }
+            KitMenuItem {
+                objectName: "skipMenuItem"
+                symbol: "xmark.circle"
+                text: Texts.pick("Skip", "Пропустить")
+                destructive: true
+                onTriggered: root.skipAsked()
+            }
+
+            // Reply only with an address; Reassign, and its divider, only with a role to move to.
+            Component.onCompleted: {
+                if (!root.canReply)
+                    contextMenu.removeItem(replyItem)
+                if (root.reassignChoices.length === 0) {
+                    contextMenu.removeMenu(reassignSubmenu)
+                    contextMenu.removeItem(reassignSeparator)
+                } else {
+                    root.fillReassignMenu(reassignSubmenu)
+                }
+            }
         }
     }
 

@@ -101,7 +101,10 @@ Item {
         remove: Transition {
             NumberAnimation { property: "opacity"; to: 0; duration: Motion.reduceMotion ? 0 : 300; easing.type: Easing.InOutQuad }
         }
-        displaced: Transition {
+        // Only a card's leaving is animated: the cards below it close up. A card coming in
+        // takes its place at once, since a card is measured only once it is laid out and
+        // a slide started before that would end the cards below where they touch it.
+        removeDisplaced: Transition {
             NumberAnimation { property: "y"; duration: Motion.reduceMotion ? 0 : 300; easing.type: Easing.InOutQuad }
         }
     }

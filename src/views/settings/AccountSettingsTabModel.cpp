@@ -234,39 +234,29 @@ QCoro::Task<void> AccountSettingsTabModel::deleteAccount(QPointer<AccountSetting
         qCInfo(lcAccountSettings, "SettingsView.deleteAccount backend confirmed");
     }
 
-    // 2. Every local record of the user, then the user's own record, saved at once.
+    // 2. Every local record of the user, then the user's own record, saved at once. A
+    //    deletion that cannot be saved is undone: the data, the session and the screen agree,
+    //    and trying again can succeed.
     QString failure;
     try {
-        co_await self->m_data->deleteAllData(user);
+        co_await self->m_data->deleteAccountData(user);
     } catch (...) {
         failure = currentFailureText();
     }
     if (!self)
         co_return;
-    if (failure.isEmpty() && (!user || !self->m_context)) {
+    if (failure.isEmpty() && (!user || !self->m_context))
         failure = localizeText(QStringLiteral("The account is no longer there."), QStringLiteral("Аккаунта больше нет."));
-    }
-    if (!failure.isEmpty() && !failure.endsWith(QLatin1Char('.')))
-        failure += QLatin1Char('.');
-    if (!failure.isEmpty()) {
-        self->stopDeletion(localizeText(QStringLiteral("Your data could not be deleted: %1 You are still signed in.").arg(failure),
-                                        QStringLiteral("Не удалось удалить ваши данные: %1 Вы по-прежнему в аккаунте.")
-                                            .arg(failure)));
-        co_return;
-    }
-    try {
-        self->m_context->deleteRecord(user.data());
-        // Never waiting for another connection's lock: the window stays responsive.
-        self->m_context->saveWithoutWaiting();
-    } catch (...) {
-        failure = currentFailureText();
-    }
     if (!failure.isEmpty() && !failure.endsWith(QLatin1Char('.')))
         failure += QLatin1Char('.');
     if (!failure.isEmpty()) {
         self->stopDeletion(
-            localizeText(QStringLiteral("The deletion could not be saved: %1 You are still signed in.").arg(failure),
-                         QStringLiteral("Удаление не удалось сохранить: %1 Вы по-прежнему в аккаунте.").arg(failure)));
+            localizeText(QStringLiteral("Your data on this computer could not be deleted: %1 It is all still here, and you "
+                                        "are still signed in.")
+                             .arg(failure),
+                         QStringLiteral("Не удалось удалить ваши данные на этом компьютере: %1 Они все на месте, и вы "
+                                        "по-прежнему в аккаунте.")
+                             .arg(failure)));
         co_return;
     }
     qCInfo(lcAccountSettings, "SettingsView.deleteAccount local data deleted");

@@ -23,8 +23,10 @@ class User;
 /// Deleting the account asks the backend first when one is configured: the account's cloud
 /// copy goes, then every local record of the user, then the session. Each step that fails
 /// stops there with its message and leaves what is still there untouched: a backend that
-/// does not confirm keeps the local data and the session, a local deletion or save that
-/// fails keeps the session. Nothing is deleted while an interview is under way.
+/// does not confirm keeps the local data and the session; a local deletion that fails, or
+/// cannot be saved, is undone at once and keeps the session, so that a later save writes
+/// nothing of it and the deletion can be tried again. Nothing is deleted while an interview
+/// is under way.
 class AccountSettingsTabModel : public QObject
 {
     Q_OBJECT

@@ -298,6 +298,11 @@ QCoro::Task<std::pair<bool, QString>> AudioSettingsTabModel::probeCalendar(QPoin
         (void)co_await store.occurrences(from, from.addSecs(60));
         out.first = true;
     } catch (const CalendarStoreError &error) {
+        // An event too hostile to read still came from a service that answers.
+        if (error.kind() == CalendarStoreError::Kind::Incomplete) {
+            out.first = true;
+            co_return out;
+        }
         qCWarning(lcAudioSettings) << "SettingsView.refreshCalendarStatus service failed:" << error.description();
         out.second = localizeText(QStringLiteral("The desktop's calendar service (Evolution Data Server) did not answer."),
                                   QStringLiteral("Календарная служба рабочего стола (Evolution Data Server) не отвечает."));

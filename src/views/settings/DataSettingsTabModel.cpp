@@ -31,6 +31,14 @@ QString defaultSaveFolder()
     return QDir(documents).exists() ? documents : QDir::homePath();
 }
 
+QString signedOutText()
+{
+    return localizeText(QStringLiteral("The backup was not made: you signed out before choosing where to save it. Sign in "
+                                       "and export again. No file was saved."),
+                        QStringLiteral("Резервная копия не сделана: вы вышли из аккаунта до того, как выбрали, куда её "
+                                       "сохранить. Войдите и повторите экспорт. Файл не сохранён."));
+}
+
 QString encodingFailureText()
 {
     return localizeText(QStringLiteral("The backup can't be written: the workspace holds a value that is not a valid "
@@ -144,6 +152,7 @@ void DataSettingsTabModel::beginExport()
     if (m_isExporting || !user())
         return;
     m_fileName = backupFileName(m_clock.now());
+    m_exportUser = user();
     setErrorText({});
     setExporting(true);
     m_panelOpen = true;
@@ -157,19 +166,27 @@ void DataSettingsTabModel::saveTo(const QUrl &file)
     m_panelOpen = false;
     QString path = ExportFile::chosenPath(file);
     if (path.isEmpty()) {
-        setErrorText(ExportError(ExportError::Kind::NotALocalFile).errorDescription());
+        setErrorText(ExportError(ExportError::Kind::NotALocalFile).errorDescription(), true);
         setExporting(false);
         Q_EMIT operationFinished();
         return;
     }
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".json");
+    // The backup is of the user who asked for it, and only while that user is signed in.
+    User *asked = m_exportUser;
+    if (!asked || asked != user()) {
+        setErrorText(signedOutText(), true);
+        setExporting(false);
+        Q_EMIT operationFinished();
+        return;
+    }
     // Whatever the backup throws that it does not handle itself is shown, and ends the export.
     QPointer<DataSettingsTabModel> self(this);
-    TaskFailure::runDetached(exportTo(self, user(), path), [self](const QString &text) {
+    TaskFailure::runDetached(exportTo(self, asked, path), [self](const QString &text) {
         if (!self)
             return;
-        self->setErrorText(text);
+        self->setErrorText(text, true);
         self->setExporting(false);
         Q_EMIT self->operationFinished();
     });
@@ -187,15 +204,16 @@ void DataSettingsTabModel::savePanelCancelled()
 QCoro::Task<void> DataSettingsTabModel::exportTo(QPointer<DataSettingsTabModel> self, QPointer<User> user, QString path)
 {
     QString failure;
-    if (!user) {
-        failure = encodingFailureText();
-    } else {
+    {
         // Read on the main thread in slices, so that the window stays responsive.
         std::optional<QByteArray> bytes = co_await WorkspaceBackup::exportFullBackupInSlices(user, &self->m_clock);
         if (!self)
             co_return;
         if (!bytes || bytes->isEmpty()) {
-            failure = encodingFailureText();
+            // Nothing to read any more (the user signed out or was deleted meanwhile), or a
+            // value that cannot be written.
+            const bool gone = !user || user->isDeleted() || user != self->user();
+            failure = gone ? signedOutText() : encodingFailureText();
         } else {
             const qsizetype size = bytes->size();
             try {
@@ -213,7 +231,7 @@ QCoro::Task<void> DataSettingsTabModel::exportTo(QPointer<DataSettingsTabModel> 
         Q_EMIT self->savedPathChanged();
     } else {
         qCInfo(lcDataSettings) << "DataSettingsTab.exportAllData failed";
-        self->setErrorText(failure);
+        self->setErrorText(failure, true);
     }
     self->setExporting(false);
     Q_EMIT self->operationFinished();
@@ -319,13 +337,7 @@ QCoro::Task<void> DataSettingsTabModel::clearArchived(QPointer<DataSettingsTabMo
     }
     if (!self)
         co_return;
-    if (!failure.isEmpty()) {
-        self->setErrorText(failure);
-        self->setCleaning(false);
-        Q_EMIT self->operationFinished();
-        co_return;
-    }
-    self->finishCleanup();
+    self->finishCleanup(failure);
 }
 
 QCoro::Task<void> DataSettingsTabModel::deleteEverything(QPointer<DataSettingsTabModel> self, QPointer<User> user)
@@ -339,31 +351,20 @@ QCoro::Task<void> DataSettingsTabModel::deleteEverything(QPointer<DataSettingsTa
     }
     if (!self)
         co_return;
-    if (!failure.isEmpty()) {
-        self->setErrorText(failure);
-        self->setCleaning(false);
-        Q_EMIT self->operationFinished();
-        co_return;
-    }
     // The active organization went with the rest: the workspace turns to one that is left,
     // or to the user's own records, so that what is made next belongs somewhere and shows.
-    if (user)
+    if (failure.isEmpty() && user)
         self->m_auth.restoreActiveOrganization(user);
-    self->finishCleanup();
+    self->finishCleanup(failure);
 }
 
-void DataSettingsTabModel::finishCleanup()
+void DataSettingsTabModel::finishCleanup(const QString &failure)
 {
-    // Saved at once, never waiting for another connection's lock: a failed save is shown and
-    // its deletions stay pending for the store's own saving.
-    if (m_context) {
-        try {
-            m_context->saveWithoutWaiting();
-        } catch (...) {
-            const QString reason = cleanupFailureText();
-            setErrorText(localizeText(QStringLiteral("The deletion could not be saved yet: ") + reason,
-                                      QStringLiteral("Удаление пока не удалось сохранить: ") + reason));
-        }
+    // The cleanup saved itself, or was undone when it could not be: the counts read now are
+    // what the file holds.
+    if (!failure.isEmpty()) {
+        const QString reason = failure.endsWith(QLatin1Char('.')) ? failure : failure + QLatin1Char('.');
+        setErrorText(localizeText(QStringLiteral("Nothing was deleted: ") + reason, QStringLiteral("Ничего не удалено: ") + reason));
     }
     setCleaning(false);
     loadStats();
@@ -378,11 +379,12 @@ void DataSettingsTabModel::setConfirmation(Confirmation confirmation)
     Q_EMIT confirmationChanged();
 }
 
-void DataSettingsTabModel::setErrorText(const QString &text)
+void DataSettingsTabModel::setErrorText(const QString &text, bool ofExport)
 {
-    if (text == m_errorText)
+    if (text == m_errorText && ofExport == m_exportFailed)
         return;
     m_errorText = text;
+    m_exportFailed = ofExport;
     Q_EMIT errorTextChanged();
 }
 

@@ -29,9 +29,9 @@ struct EntityDescription;
 ///
 /// The work is done by the workspace backup and data management and by the sign-in service's
 /// cloud calls. A backup is written through QSaveFile on a worker thread: a backup that
-/// cannot be made or written shows why and leaves no file. A cleanup that fails shows why; one
-/// that succeeds is saved at once, and a failed save is shown. "Clear All Data" is not offered
-/// while an interview is under way.
+/// cannot be made or written shows why and leaves no file. A cleanup is saved at once; one
+/// that fails, or cannot be saved, is undone and shows why, so that the counts and the file
+/// agree. "Clear All Data" is not offered while an interview is under way.
 class DataSettingsTabModel : public QObject
 {
     Q_OBJECT
@@ -61,6 +61,8 @@ class DataSettingsTabModel : public QObject
     Q_PROPERTY(QString clearArchivedMessage READ clearArchivedMessage NOTIFY statsChanged FINAL)
     /// Why the last backup or cleanup did not happen (or was not saved); empty otherwise.
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged FINAL)
+    /// The error is the backup's (shown beside its button), not a cleanup's.
+    Q_PROPERTY(bool exportFailed READ exportFailed NOTIFY errorTextChanged FINAL)
     /// The file the last backup wrote; empty until one was written.
     Q_PROPERTY(QString savedPath READ savedPath NOTIFY savedPathChanged FINAL)
     /// What the save panel proposes.
@@ -107,6 +109,7 @@ public:
     [[nodiscard]] Confirmation confirmation() const { return m_confirmation; }
     [[nodiscard]] QString clearArchivedMessage() const;
     [[nodiscard]] QString errorText() const { return m_errorText; }
+    [[nodiscard]] bool exportFailed() const { return m_exportFailed; }
     [[nodiscard]] QString savedPath() const { return m_savedPath; }
     [[nodiscard]] QString fileName() const { return m_fileName; }
     [[nodiscard]] QUrl proposedFile() const;
@@ -151,10 +154,11 @@ private:
     static QCoro::Task<void> push(QPointer<DataSettingsTabModel> self);
     static QCoro::Task<void> clearArchived(QPointer<DataSettingsTabModel> self, QPointer<User> user);
     static QCoro::Task<void> deleteEverything(QPointer<DataSettingsTabModel> self, QPointer<User> user);
-    /// Saves the cleanup's deletions at once; a failure is shown. The counts are read again.
-    void finishCleanup();
+    /// Ends a cleanup (which saved itself, or was undone): shows @p failure when there is one,
+    /// and reads the counts again.
+    void finishCleanup(const QString &failure);
     void setConfirmation(Confirmation confirmation);
-    void setErrorText(const QString &text);
+    void setErrorText(const QString &text, bool ofExport = false);
     void setExporting(bool on);
     void setCleaning(bool on);
     [[nodiscard]] User *user() const;
@@ -173,6 +177,9 @@ private:
     QString m_cloudSyncMessage;
     Confirmation m_confirmation = Confirmation::None;
     QString m_errorText;
+    bool m_exportFailed = false;
     QString m_savedPath;
     QString m_fileName;
+    /// The user signed in when the backup was asked for: the one whose data it holds.
+    QPointer<User> m_exportUser;
 };

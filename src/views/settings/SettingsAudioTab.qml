@@ -18,6 +18,8 @@ ScrollView {
 
     objectName: "audioPage"
     contentWidth: availableWidth
+    // The column with its margins above and below.
+    contentHeight: page.implicitHeight + 32
 
     onShownChanged: if (root.shown) root.viewModel.refresh()
     Component.onCompleted: if (root.shown) root.viewModel.refresh()
@@ -25,13 +27,29 @@ ScrollView {
     readonly property bool windowActive: root.Window.active
     onWindowActiveChanged: if (root.shown && root.windowActive) root.viewModel.refresh()
 
+    // Set when the hint under the last button appears: the page follows its end until the
+    // hint is placed, or until the user scrolls it.
+    property bool followEnd: false
     function showEnd() {
         const flick = root.contentItem as Flickable
         if (flick)
             flick.contentY = Math.max(0, flick.contentHeight - flick.height)
     }
+    Connections {
+        target: root.contentItem as Flickable
+        function onContentHeightChanged() {
+            if (root.followEnd)
+                root.showEnd()
+        }
+        function onHeightChanged() {
+            if (root.followEnd)
+                root.showEnd()
+        }
+        function onMovementStarted() { root.followEnd = false }
+    }
 
     ColumnLayout {
+        id: page
         width: root.availableWidth - 40
         x: 20
         y: 16
@@ -133,8 +151,11 @@ ScrollView {
                 objectName: "settingsHint"
                 visible: root.viewModel.settingsHint.length > 0
                 // It appears under the last button: scrolled into view once placed.
-                onVisibleChanged: if (visible) root.showEnd()
-                onHeightChanged: if (visible) root.showEnd()
+                onVisibleChanged: {
+                    root.followEnd = visible
+                    if (visible)
+                        root.showEnd()
+                }
                 Layout.fillWidth: true
                 text: root.viewModel.settingsHint
                 textFormat: Text.PlainText

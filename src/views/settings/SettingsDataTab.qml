@@ -18,11 +18,33 @@ ScrollView {
 
     objectName: "dataPage"
     contentWidth: availableWidth
+    // The whole form, its margins included, so that its end can be scrolled to.
+    contentHeight: form.y + form.implicitHeight
 
     onShownChanged: if (root.shown) root.viewModel.loadStats()
     Component.onCompleted: if (root.shown) root.viewModel.loadStats()
 
+    // A failure comes into view where its action is: beside the backup's button, or under
+    // the cleanups.
+    FocusReveal {
+        id: reveal
+        flickable: root.contentItem as Flickable
+        content: form
+    }
+    function revealError() {
+        if (exportError.visible)
+            reveal.reveal(exportError)
+        else if (dataError.visible)
+            reveal.reveal(dataError)
+    }
+    // A failure is brought into view once the layout has made room for it.
+    Connections {
+        target: reveal.flickable
+        function onContentHeightChanged() { root.revealError() }
+    }
+
     ColumnLayout {
+        id: form
         width: root.availableWidth - 40
         x: 20
         y: 16
@@ -80,6 +102,20 @@ ScrollView {
                 text: Texts.pick("Export All Data...", "Экспортировать все данные...")
                 enabled: !root.viewModel.isExporting
                 onClicked: root.viewModel.beginExport()
+            }
+            Text {
+                id: exportError
+                objectName: "exportError"
+                visible: root.viewModel.errorText.length > 0 && root.viewModel.exportFailed
+                Layout.fillWidth: true
+                text: root.viewModel.errorText
+                textFormat: Text.PlainText
+                font: Theme.callout
+                color: Theme.red
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+                onHeightChanged: root.revealError()
             }
             Text {
                 objectName: "savedPath"
@@ -149,8 +185,9 @@ ScrollView {
         }
 
         Text {
+            id: dataError
             objectName: "dataError"
-            visible: root.viewModel.errorText.length > 0
+            visible: root.viewModel.errorText.length > 0 && !root.viewModel.exportFailed
             Layout.fillWidth: true
             text: root.viewModel.errorText
             textFormat: Text.PlainText
@@ -159,6 +196,7 @@ ScrollView {
             wrapMode: Text.Wrap
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text
+            onHeightChanged: root.revealError()
         }
         Item { implicitHeight: 8 }
     }

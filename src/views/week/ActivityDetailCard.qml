@@ -32,6 +32,17 @@ Popup {
     focus: true
     // A click on the card's own row toggles it there; a click anywhere else closes it.
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+    // It fades in and out over 0.15 s, or comes and goes at once under reduced motion.
+    enter: Motion.reduceMotion ? null : appears
+    exit: Motion.reduceMotion ? null : disappears
+    Transition {
+        id: appears
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150; easing.type: Easing.OutQuad }
+    }
+    Transition {
+        id: disappears
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 150; easing.type: Easing.OutQuad }
+    }
 
     background: Rectangle {
         radius: 12
@@ -214,13 +225,21 @@ Popup {
     }
 
     // Escape or a click elsewhere closed it: the feed forgets it (another row's card stays),
-    // and the keyboard goes back to the row that opened it from the keyboard.
+    // and the keyboard goes back to the row that opened it from the keyboard. Both are taken
+    // as the card starts to go, since it may be shown at another row before it is gone.
     property Item returnFocusTo: null
+    property string leavingKey
+    property Item leavingFocus: null
+    onAboutToHide: {
+        root.leavingKey = root.shownKey
+        root.leavingFocus = root.returnFocusTo
+        root.returnFocusTo = null
+    }
     onClosed: {
         if (root.feed)
-            root.feed.dismiss(root.shownKey)
-        if (root.returnFocusTo)
-            root.returnFocusTo.forceActiveFocus()
-        root.returnFocusTo = null
+            root.feed.dismiss(root.leavingKey)
+        if (root.leavingFocus)
+            root.leavingFocus.forceActiveFocus()
+        root.leavingFocus = null
     }
 }

@@ -20,9 +20,13 @@ Item {
     property bool menuBusy: false
     // The same for the detail card: a click on its link lands on the rows under it too.
     property bool cardClosing: false
+    // Set by a "Show N more" until its day has opened: the new rows fade in, the rows below
+    // move down and the card grows, over 0.2 s; at once under reduced motion.
+    property bool expanding: false
+    readonly property bool animateExpansion: root.expanding && !Motion.reduceMotion
 
     function overCard(p: point): bool {
-        if (!detail.opened && !root.cardClosing)
+        if (!detail.visible && !root.cardClosing)
             return false
         const at = detail.background.mapFromItem(null, p.x, p.y)
         return at.x >= 0 && at.y >= 0 && at.x <= detail.background.width && at.y <= detail.background.height
@@ -72,11 +76,30 @@ Item {
         height: rows.implicitHeight + 12
         radius: 10
         color: Theme.quaternaryFill
+        Behavior on height {
+            enabled: root.animateExpansion
+            NumberAnimation {
+                duration: 200
+                easing.type: Easing.InOutQuad
+                onRunningChanged: if (!running) root.expanding = false
+            }
+        }
 
         Column {
             id: rows
             y: 6
             width: parent.width
+            add: root.animateExpansion ? rowAppears : null
+            move: root.animateExpansion ? rowMoves : null
+
+            Transition {
+                id: rowAppears
+                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200; easing.type: Easing.InOutQuad }
+            }
+            Transition {
+                id: rowMoves
+                NumberAnimation { property: "y"; duration: 200; easing.type: Easing.InOutQuad }
+            }
 
             Repeater {
                 model: root.feed.rows
@@ -89,8 +112,10 @@ Item {
                             return
                         if (row.isItem)
                             root.feed.toggle(row.key)
-                        else if (row.isMore)
+                        else if (row.isMore) {
+                            root.expanding = !Motion.reduceMotion
                             root.feed.expand(row.groupId)
+                        }
                     }
                     onClicked: function (p) {
                         if (!root.overCard(p))

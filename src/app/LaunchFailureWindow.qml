@@ -3,16 +3,21 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import VELQ.Kit
-import VELQ
 
-// Shown in place of the main window when the store cannot be opened: what it means, the
-// reason in the system's words (selectable, to copy into a report) and a way out.
+// Shown in place of the main window when a launch cannot go on (the store cannot be opened,
+// a restart could not take the place of the running app): what happened, what it means and
+// what the user can do, the reason in the system's words (selectable, to copy into a report)
+// and a way out.
 ApplicationWindow {
     id: window
 
+    // What happened, in a few words.
+    required property string heading
     // What the failure means and what the user can do.
     required property string hint
-    // The reason as the store gave it.
+    // What is safe.
+    required property string reassurance
+    // The reason in the system's words; no box without one.
     required property string reason
 
     signal quitRequested()
@@ -44,7 +49,7 @@ ApplicationWindow {
             Text {
                 objectName: "title"
                 Layout.fillWidth: true
-                text: Texts.pick("VELQ cannot open your data", "VELQ не может открыть ваши данные")
+                text: window.heading
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Theme.title2
@@ -65,8 +70,7 @@ ApplicationWindow {
         Text {
             objectName: "reassurance"
             Layout.fillWidth: true
-            text: Texts.pick("Nothing has been deleted. Start VELQ again once the problem is solved.",
-                             "Ничего не удалено. Запустите VELQ снова, когда проблема будет решена.")
+            text: window.reassurance
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Theme.callout
@@ -74,6 +78,7 @@ ApplicationWindow {
         }
 
         Rectangle {
+            visible: window.reason.length > 0
             Layout.fillWidth: true
             Layout.fillHeight: true
             radius: 8
@@ -94,6 +99,11 @@ ApplicationWindow {
                 color: Theme.primary
                 Accessible.name: Texts.pick("Details", "Подробности")
             }
+        }
+
+        Item {
+            visible: window.reason.length === 0
+            Layout.fillHeight: true
         }
 
         BrandButton {
