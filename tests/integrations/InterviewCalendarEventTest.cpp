@@ -249,7 +249,7 @@ TEST_F(InterviewCalendarEvent, ACancelledEventIsNoLongerBusyUntilALaterSaveConfi
     EXPECT_TRUE(upsert(interview, later));
     EXPECT_EQ(interview->calendarEventIdentifier(), uid);
     EXPECT_EQ(TestCalendar::eventInFile(uid).value(QStringLiteral("status")).toString(), QStringLiteral("CONFIRMED"));
-    busy = awaitTask(access.fetchCalendarBusyIntervals(later, later.addSecs(3600)));
+    busy = awaitTask(access.fetchCalendarBusyTime(later, later.addSecs(3600))).intervals;
     EXPECT_EQ(busy.size(), 1);
     upsert(interview, later.addSecs(1800));
     EXPECT_EQ(TestCalendar::eventInFile(uid).value(QStringLiteral("status")).toString(), QStringLiteral("CONFIRMED"))
