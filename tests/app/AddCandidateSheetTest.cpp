@@ -497,8 +497,8 @@ TEST_F(AddCandidateSheetTest, ASaveDuringTheFillStoresEveryValueWhole)
         EXPECT_EQ(grace->name(), QStringLiteral("Grace Hopper"));
         EXPECT_EQ(grace->email(), QStringLiteral("grace.hopper@navy.mil"));
         EXPECT_EQ(grace->phone(), QStringLiteral("+44 20 7946 0958"));
-        EXPECT_EQ(grace->linkedInURL(), QStringLiteral("linkedin.com/in/grace"));
-        EXPECT_EQ(grace->portfolioURL(), QStringLiteral("github.com/grace"));
+        EXPECT_EQ(grace->linkedInURL(), QStringLiteral("https://linkedin.com/in/grace"));
+        EXPECT_EQ(grace->portfolioURL(), QStringLiteral("https://github.com/grace"));
 
         // The fill is over: nothing more is typed into the closed sheet's fields.
         time.advance(5s);
