@@ -75,8 +75,9 @@ TEST_F(CandidateCard, ThreeBadgesAtMostAndTheRestCounted)
         const CandidateCardContent card = CandidateCardContent::of(*ada);
         EXPECT_EQ(card.badges.size(), c.badges) << c.matches;
         EXPECT_EQ(card.moreSkillsText, c.more) << c.matches;
-        if (!card.badges.isEmpty())
+        if (!card.badges.isEmpty()) {
             EXPECT_EQ(card.badges.first().skill, QStringLiteral("Skill 0"));
+        }
     }
 }
 

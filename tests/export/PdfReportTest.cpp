@@ -370,8 +370,9 @@ TEST(PdfReport, CardStartedLowGoesOnOnTheNextPageLineByLine)
     EXPECT_EQ(PdfProbe::find(words, QStringLiteral("chipone")).page, 2);
     EXPECT_NEAR(PdfProbe::find(words, QStringLiteral("chipone")).baseline(), 728 - 18 - 9, 0.6);
     for (const Word &w : words) {
-        if (!PdfProbe::isFurniture(w))
+        if (!PdfProbe::isFurniture(w)) {
             EXPECT_GE(w.bottom, 60 - 0.5) << w;
+        }
     }
     // The stripe on both pages: from the card's top to the break, then from 728.
     const QImage first = PdfProbe::render(doc.path(), 1, 144);
@@ -419,8 +420,9 @@ TEST(PdfReport, LongOneLineTextsWrapOrAreCut)
     // The header title stops short of the brand.
     const Word brand = PdfProbe::find(report.words, QStringLiteral("VELQ"));
     for (const Word &w : report.words) {
-        if (w.bottom > 740 && w.page == 1 && w.text != QStringLiteral("VELQ") && w.text != QStringLiteral("AI"))
+        if (w.bottom > 740 && w.page == 1 && w.text != QStringLiteral("VELQ") && w.text != QStringLiteral("AI")) {
             EXPECT_LT(w.xMax, brand.xMin) << w;
+        }
     }
     PdfProbe::saveScreenshots(report.doc.path(), QStringLiteral("long-texts"));
 }

@@ -298,8 +298,9 @@ TEST(AuroraPainter, BottomFadeLetsABandCutOffAtTheBottomEndSoftly)
     for (int k = 0; k < 40; ++k) {
         const int y = last - k;
         EXPECT_LE(rowAlpha(faded, y), rowAlpha(plain, y) + 0.5) << y;
-        if (k < 4)
+        if (k < 4) {
             EXPECT_LT(rowAlpha(faded, y), 0.05 * rowAlpha(plain, y) + 1.0) << y;
+        }
     }
     // Above the fade, nothing changes.
     for (int y = 0; y < last - 40; ++y)

@@ -60,11 +60,20 @@ FocusScope {
     }
     // The context menu is made afresh each time it opens, with the entries the candidate has
     // then, and goes when it closes.
+    // A card goes as soon as its candidate leaves the queue, often by a choice from this menu,
+    // and takes its menu with it; the menu then closes while both are being destroyed, when
+    // neither may be touched. The closing reads a state of its own, which outlives the card.
     function openContextMenu(x: real, y: real) {
         const menu = contextMenuComponent.createObject(root) as KitMenu
-        menu.closed.connect(() => menu.destroy())
+        const card = root.lifetime
+        menu.closed.connect(() => {
+            if (!card.going)
+                menu.destroy()
+        })
         menu.popup(root, x, y)
     }
+    readonly property var lifetime: ({ going: false })
+    Component.onDestruction: root.lifetime.going = true
 
     Component {
         id: reassignChoice
