@@ -105,8 +105,6 @@ TEST_F(AddCandidateEntry, ANewRoleAskedForFromTheSheetIsShownOverItAndTheSheetCo
 
 // --- in the main window ------------------------------------------------------------------
 
-const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
-
 class AddCandidateEntryScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
@@ -134,11 +132,8 @@ TEST_P(AddCandidateEntryScreen, ARolesPageOpensTheSheetForItsRoleAndTheNewCandid
     const QString language = GetParam();
     ShellTest::InterfaceLanguage scope(language);
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }))
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
     d->jump(SidebarSelection{SidebarSelection::Kind::JobPosting, role->persistentModelID()});

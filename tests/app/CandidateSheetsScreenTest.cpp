@@ -24,8 +24,6 @@ namespace CandidateSheetsScreenTestFile {
 
 namespace {
 
-const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
-
 class CandidateSheetsScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
@@ -85,11 +83,8 @@ TEST_P(CandidateSheetsScreen, DetailAndComparisonOpenThroughTheWorkspacesNavigat
     const QString language = GetParam();
     ShellTest::InterfaceLanguage scope(language);
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }))
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
     WorkspaceNavigation *navigation = d->navigation();
@@ -151,11 +146,8 @@ TEST_P(CandidateSheetsScreen, TheDetailSheetsActionsOpenTheWorkspacesSheetsOverI
     ShellTest::InterfaceLanguage scope(language);
     addTeam();
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }))
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
     auto openDetail = [&] {
@@ -253,11 +245,8 @@ TEST_P(CandidateSheetsScreen, TheDetailSheetKeepsWhatWasOpenUnderItsChildSheets)
     }
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }))
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
     const auto detailShown = [&] {

@@ -18,8 +18,6 @@ using Page = GateViewModel::Page;
 
 namespace {
 
-const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
-
 class DashboardScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
@@ -80,11 +78,8 @@ TEST_P(DashboardScreen, SeededWorkspaceDrivenByMouseAndKeyboard)
     finishOnboarding();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }))
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
     screen.settle();
@@ -174,10 +169,8 @@ TEST_P(DashboardScreen, NewInterviewSheetOpensByKeyAndButtonAndClosesItself)
     finishOnboarding();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }));
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
     screen.settle();
@@ -233,10 +226,8 @@ TEST_P(DashboardScreen, TheSidebarKeepsTheWidthItWasDraggedToForTheNextLaunch)
     finishOnboarding();
     const auto open = [&](auto &&check) {
         TestSupport::QmlSmoke smoke;
-        ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-            << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+        ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell, "sidebarColumn"));
         ShellTest::ScreenDriver screen(smoke);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("sidebarColumn")); }));
         screen.settle();
         check(screen);
         EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));

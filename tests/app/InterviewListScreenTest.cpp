@@ -21,8 +21,6 @@ using Destination = DashboardViewModel::Destination;
 
 namespace {
 
-const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
-
 class InterviewListScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
@@ -110,12 +108,8 @@ TEST_P(InterviewListScreen, SeededListSearchedFilteredPagedArchivedAndDeleted)
     finishOnboarding();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-    smoke.window()->resize(1280, 900);
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell, "dashboardView", {1280, 900}));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }))
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
     screen.settle();
@@ -313,12 +307,8 @@ TEST_P(InterviewListScreen, StatisticsLabelsStayInsideTheirTilesInASmallWindow)
     finishOnboarding();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-    smoke.window()->resize(900, 600);
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell, "dashboardView", {900, 600}));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }))
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     screen.settle();
     screen.key(Qt::Key_4, Qt::ControlModifier);
     ASSERT_TRUE(screen.shows(QStringLiteral("statisticsBox")));

@@ -24,8 +24,6 @@ using Sheet = DashboardSheets::Sheet;
 
 namespace {
 
-const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
-
 class RoleSheetScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
@@ -69,11 +67,8 @@ TEST_P(RoleSheetScreen, CreateARoleByKeyboardAndMouseThenCloseTheSheetWithoutWri
     const bool ru = language == QLatin1String("ru");
     ShellTest::InterfaceLanguage scope(language);
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }))
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
     RoleRows *roles = d->sidebar()->roles();
@@ -233,10 +228,8 @@ TEST_P(RoleSheetScreen, AutoFillFailuresSayWhyInTheInterfaceLanguageBelowTheForm
     config.set("OPENAI_API_KEY", QStringLiteral("sk-test"));
     openai.replyWith(QStringLiteral("Sure! Here it is."));
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }));
     // The smallest window, where the form scrolls.
     smoke.window()->resize(900, 600);
     screen.settle();
@@ -295,11 +288,8 @@ TEST_P(RoleSheetScreen, OpenedFromTheAddCandidateSheetItShowsItsTitleField)
     const QString language = GetParam();
     ShellTest::InterfaceLanguage scope(language);
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell, "quickAddCandidate"));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("quickAddCandidate")); }))
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     smoke.window()->resize(900, 600);
     screen.settle();
     QGuiApplication::clipboard()->setText(

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "AwaitTask.h"
 #include "FindItem.h"
 #include "QmlSmoke.h"
+#include "ShellViewModel.h"
 #include "TextPicker.h"
 
 #include <QQuickItem>
@@ -150,5 +152,22 @@ private:
 
     TestSupport::QmlSmoke &m_smoke;
 };
+
+/// Loads the main window over @p shell (at @p size, where one is given) and waits until it
+/// shows the item named @p shown, its frames drawn: the screen tests' common start.
+inline ::testing::AssertionResult showMainWindow(TestSupport::QmlSmoke &smoke, ShellViewModel &shell,
+                                                 const char *shown = "dashboardView", QSize size = {})
+{
+    if (!smoke.load(QUrl(QStringLiteral("qrc:/VELQ/Main.qml")), {{QStringLiteral("shell"), QVariant::fromValue(&shell)}}))
+        return ::testing::AssertionFailure() << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    if (size.isValid())
+        smoke.window()->resize(size);
+    ScreenDriver screen(smoke);
+    if (!TestSupport::waitUntil([&] { return screen.shows(QString::fromLatin1(shown)); }))
+        return ::testing::AssertionFailure() << "no " << shown << " shows: "
+                                             << qPrintable(screenWarnings(smoke).join(QLatin1Char('\n')));
+    screen.settle();
+    return ::testing::AssertionSuccess();
+}
 
 } // namespace ShellTest

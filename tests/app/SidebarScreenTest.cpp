@@ -20,8 +20,6 @@ using namespace DashboardTest;
 
 namespace {
 
-const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
-
 class SidebarScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
@@ -102,10 +100,8 @@ TEST_P(SidebarScreen, MenusOpenByRightClickAndMenuKeyAndTheirActionsChangeTheSto
     seed();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }));
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
     SidebarActions *actions = d->sidebarActions();
@@ -211,10 +207,8 @@ TEST_P(SidebarScreen, TheOrganizationPickerSwitchesCreatesAndRefusesABlankName)
     seed(false);
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }));
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
     screen.settle();

@@ -27,8 +27,6 @@ using TestSupport::waitUntil;
 
 namespace {
 
-const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
-
 QString searchReply(const QList<std::pair<int, int>> &indexAndScore)
 {
     QJsonArray elements;
@@ -159,12 +157,8 @@ TEST_P(CandidateListScreen, FilteredSortedSearchedAndActedOnByMouseAndKeys)
     finishOnboarding();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-    smoke.window()->resize(1280, 900);
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell, "dashboardView", {1280, 900}));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }))
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
     screen.settle();
@@ -340,11 +334,8 @@ TEST_P(CandidateListScreen, ComparingWhenTheNewestChosenHasNoRoleOpensTheCompari
     loose->setAddedAt(time.now());
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-    smoke.window()->resize(1280, 900);
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell, "dashboardView", {1280, 900}));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(waitUntil([&] { return screen.shows(QStringLiteral("dashboardView")); }));
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
     screen.settle();

@@ -29,8 +29,6 @@ using Destination = DashboardViewModel::Destination;
 
 namespace {
 
-const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
-
 class HomeScreen : public HomeScreenFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
@@ -92,18 +90,6 @@ protected:
         done->setUpdatedAt(time.now().addSecs(-3600));
         return done;
     }
-    /// Loads the main window at @p size and waits until it shows @p name.
-    ::testing::AssertionResult showHome(TestSupport::QmlSmoke &smoke, QSize size, const char *name)
-    {
-        if (!smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}))
-            return ::testing::AssertionFailure() << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-        smoke.window()->resize(size);
-        ShellTest::ScreenDriver screen(smoke);
-        if (!TestSupport::waitUntil([&] { return screen.shows(QString::fromLatin1(name)); }))
-            return ::testing::AssertionFailure() << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
-        screen.settle();
-        return ::testing::AssertionSuccess();
-    }
     void rightClick(ShellTest::ScreenDriver &screen, QQuickItem *item)
     {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -119,12 +105,8 @@ TEST_P(HomeScreen, AnEmptyWorkspaceShowsTheGreetingAndItsChipsOnly)
     finishOnboarding();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-    smoke.window()->resize(1280, 860);
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell, "homeContent", {1280, 860}));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("homeContent")); }))
-        << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
     screen.settle();
 
     const bool ru = language == QLatin1String("ru");
@@ -148,12 +130,8 @@ TEST_P(HomeScreen, AFullWorkspaceIsWorkedFromTheHomeScreen)
     finishOnboarding();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-    smoke.window()->resize(1280, 860);
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell, "comingUpSection", {1280, 860}));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("comingUpSection")); }))
-        << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
     screen.settle();
@@ -298,12 +276,8 @@ TEST_P(HomeScreen, TheNewInterviewSheetOverItTakesTheClicksAndTheScreenUnderItNo
     finishOnboarding();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-    smoke.window()->resize(1100, 760);
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell, "quickActions", {1100, 760}));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("quickActions")); }))
-        << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
     screen.settle();
@@ -376,7 +350,7 @@ TEST_P(HomeScreen, WhatGoesWithTheLastInterviewAndTheLastSuggestionLeavesOnlyThe
     finishOnboarding();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_TRUE(showHome(smoke, QSize(1280, 860), "suggestionsPanel"));
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell, "suggestionsPanel", {1280, 860}));
     ShellTest::ScreenDriver screen(smoke);
     ASSERT_TRUE(screen.shows(QStringLiteral("comingUpSection")));
 
@@ -440,7 +414,7 @@ TEST_P(HomeScreen, ViewCandidateFromASuggestionOpensTheRolePageAtItsTop)
     finishOnboarding();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_TRUE(showHome(smoke, QSize(900, 600), "homeContent"));
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell, "homeContent", {900, 600}));
     ShellTest::ScreenDriver screen(smoke);
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
@@ -485,7 +459,7 @@ TEST_P(HomeScreen, TheRescheduleSheetWorksInTheSmallestWindow)
     finishOnboarding();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_TRUE(showHome(smoke, QSize(900, 600), "comingUpSection"));
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell, "comingUpSection", {900, 600}));
     ShellTest::ScreenDriver screen(smoke);
     QQuickItem *row = rows(screen, "upcomingRow").value(0);
     ASSERT_NE(row, nullptr);
@@ -565,7 +539,7 @@ TEST_P(HomeScreen, AClickBesideASheetEndsItAndWorksTheButtonItLandsOn)
     finishOnboarding();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_TRUE(showHome(smoke, QSize(900, 600), "quickActions"));
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell, "quickActions", {900, 600}));
     ShellTest::ScreenDriver screen(smoke);
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);

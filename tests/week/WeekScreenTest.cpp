@@ -25,8 +25,6 @@ using Destination = DashboardViewModel::Destination;
 
 namespace {
 
-const QUrl kMain(QStringLiteral("qrc:/VELQ/Main.qml"));
-
 class WeekScreen : public HomeScreenFixture, public ::testing::WithParamInterface<QString>
 {
 protected:
@@ -96,12 +94,8 @@ TEST_P(WeekScreen, AnEmptyWeekSaysSo)
     finishOnboarding();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-    smoke.window()->resize(1280, 860);
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell, "weekEmptyCard", {1280, 860}));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("weekEmptyCard")); }))
-        << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
     screen.settle();
     EXPECT_FALSE(screen.shows(QStringLiteral("weekFeedCard")));
     EXPECT_EQ(screen.text(QStringLiteral("weekEmptyTitle")),
@@ -125,12 +119,8 @@ TEST_P(WeekScreen, TheWeekIsReadAndWorkedFromTheHomeScreen)
     finishOnboarding();
 
     TestSupport::QmlSmoke smoke;
-    ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-        << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-    smoke.window()->resize(1280, 860);
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell, "weekFeedCard", {1280, 860}));
     ShellTest::ScreenDriver screen(smoke);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("weekFeedCard")); }))
-        << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
     DashboardViewModel *d = shell->dashboard();
     ASSERT_NE(d, nullptr);
     screen.settle();
@@ -272,12 +262,8 @@ TEST_P(WeekScreen, TheDayOpensAndTheCardAppearsWithMotionUnlessItIsReduced)
         SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
         Motion::instance().setReduceMotion(reduced);
         TestSupport::QmlSmoke smoke;
-        ASSERT_NE(smoke.load(kMain, {{QStringLiteral("shell"), QVariant::fromValue(shell.get())}}), nullptr)
-            << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
-        smoke.window()->resize(1280, 860);
+        ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell, "weekShowMore", {1280, 860}));
         ShellTest::ScreenDriver screen(smoke);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("weekShowMore")); }))
-            << qPrintable(ShellTest::screenWarnings(smoke).join(QLatin1Char('\n')));
         screen.settle();
         QQuickItem *feedCard = screen.item(QStringLiteral("weekFeedCard"));
         ASSERT_NE(feedCard, nullptr);
