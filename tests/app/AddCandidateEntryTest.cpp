@@ -87,7 +87,7 @@ TEST_F(AddCandidateEntry, ANewRoleAskedForFromTheSheetIsShownOverItAndTheSheetCo
 
     sheet->requestNewRole();
     ASSERT_EQ(sheets.sheet(), Sheet::NewJobPosting);
-    ASSERT_NE(sheets.roleSheet(), nullptr);
+    ASSERT_NE(sheets.model<NewJobPostingViewModel>(WorkspaceNavigation::Sheet::NewJobPosting), nullptr);
     // The role is made in the store, as the role sheet's save does, and its sheet closes.
     posting(QStringLiteral("Compiler Engineer"), home, ada);
     settle();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The add-candidate sheet on screen, offscreen, driven with the mouse, the keys and real
 // drops; every state is saved as PNG in English and Russian.
+#include "AddCandidateSheet.h"
 #include "AddCandidateFixture.h"
 #include "QmlSmoke.h"
 #include "ShellScreenDriver.h"

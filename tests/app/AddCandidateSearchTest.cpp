@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The add-candidate sheet's role link, existing-candidate search and profile links, on a
 // real store file and the loopback model fake.
+#include "AddCandidateSheet.h"
 #include "AddCandidateFixture.h"
 
 #include "ProfileLinks.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The add-candidate sheet's rules through its view-model, on a real store file, the real
 // résumé reader and the loopback model fake, in virtual time.
+#include "AddCandidateSheet.h"
 #include "AddCandidateFixture.h"
 
 #include "model/MatchResult.h"

@@ -4,7 +4,11 @@
 // them), in the main window, offscreen, in English and Russian; the detail sheet's "Start
 // Interview" opens the new-interview sheet for its candidate; another workspace's records
 // open nothing.
+#include "CandidateComparisonModel.h"
+#include "CandidateDetailModel.h"
+#include "CandidateReportSheetModel.h"
 #include "DashboardFixture.h"
+#include "PrepGuideSheetModel.h"
 #include "ShellScreenDriver.h"
 
 #include "DashboardSheets.h"
@@ -109,8 +113,8 @@ TEST_P(CandidateSheetsScreen, DetailAndComparisonOpenThroughTheWorkspacesNavigat
                                    stranger->persistentModelID().toString()});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("candidateComparison")); }));
     screen.settle();
-    ASSERT_NE(d->sheets()->comparisonSheet(), nullptr);
-    EXPECT_EQ(d->sheets()->comparisonSheet()->count(), 2) << "the other workspace's candidate is left out";
+    ASSERT_NE(d->sheets()->model<CandidateComparisonModel>(WorkspaceNavigation::Sheet::CandidateComparison), nullptr);
+    EXPECT_EQ(d->sheets()->model<CandidateComparisonModel>(WorkspaceNavigation::Sheet::CandidateComparison)->count(), 2) << "the other workspace's candidate is left out";
     screen.shoot(QStringLiteral("comparison-in-workspace"), language);
     ASSERT_TRUE(screen.click(QStringLiteral("comparisonDoneButton")));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("candidateDetailSheet")); }));
@@ -173,9 +177,9 @@ TEST_P(CandidateSheetsScreen, TheDetailSheetsActionsOpenTheWorkspacesSheetsOverI
     prep->forceActiveFocus(Qt::TabFocusReason);
     screen.key(Qt::Key_Space);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("prepGuideSheet")); }));
-    ASSERT_NE(d->sheets()->prepGuideSheet(), nullptr);
-    EXPECT_EQ(d->sheets()->prepGuideSheet()->candidateName(), QStringLiteral("Grace Hopper"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return d->sheets()->prepGuideSheet()->hasGuide(); }));
+    ASSERT_NE(d->sheets()->model<PrepGuideSheetModel>(WorkspaceNavigation::Sheet::PrepGuide), nullptr);
+    EXPECT_EQ(d->sheets()->model<PrepGuideSheetModel>(WorkspaceNavigation::Sheet::PrepGuide)->candidateName(), QStringLiteral("Grace Hopper"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return d->sheets()->model<PrepGuideSheetModel>(WorkspaceNavigation::Sheet::PrepGuide)->hasGuide(); }));
     screen.shoot(QStringLiteral("candidate-detail-prep-guide"), language);
     screen.key(Qt::Key_Escape);
     ASSERT_TRUE(openDetail());
@@ -183,9 +187,9 @@ TEST_P(CandidateSheetsScreen, TheDetailSheetsActionsOpenTheWorkspacesSheetsOverI
     // The report, by mouse: without a model key the sheet says why it has none.
     ASSERT_TRUE(screen.click(QStringLiteral("reportButton")));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("candidateReportSheet")); }));
-    ASSERT_NE(d->sheets()->reportSheet(), nullptr);
-    EXPECT_EQ(d->sheets()->reportSheet()->candidateName(), QStringLiteral("Grace Hopper"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !d->sheets()->reportSheet()->isGenerating(); }));
+    ASSERT_NE(d->sheets()->model<CandidateReportSheetModel>(WorkspaceNavigation::Sheet::CandidateReport), nullptr);
+    EXPECT_EQ(d->sheets()->model<CandidateReportSheetModel>(WorkspaceNavigation::Sheet::CandidateReport)->candidateName(), QStringLiteral("Grace Hopper"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !d->sheets()->model<CandidateReportSheetModel>(WorkspaceNavigation::Sheet::CandidateReport)->isGenerating(); }));
     screen.settle();
     screen.shoot(QStringLiteral("candidate-detail-report"), language);
     screen.key(Qt::Key_Escape);
@@ -218,7 +222,7 @@ TEST_P(CandidateSheetsScreen, TheDetailSheetsActionsOpenTheWorkspacesSheetsOverI
         time.advance(std::chrono::milliseconds(50));
         return screen.text(QStringLiteral("detailName")) == QLatin1String("Alan Turing");
     }));
-    EXPECT_EQ(d->sheets()->candidateToShow(), alan);
+    EXPECT_EQ(d->sheets()->record(WorkspaceNavigation::Sheet::CandidateDetail), alan);
     EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
@@ -280,7 +284,7 @@ TEST_P(CandidateSheetsScreen, TheDetailSheetKeepsWhatWasOpenUnderItsChildSheets)
             && !screen.shows(QStringLiteral("showMoreSkills")) && screen.shows(QStringLiteral("skillRow:Redis"));
     };
     ASSERT_TRUE(opened());
-    CandidateDetailModel *detail = d->sheets()->candidateSheet();
+    CandidateDetailModel *detail = d->sheets()->model<CandidateDetailModel>(WorkspaceNavigation::Sheet::CandidateDetail);
     ASSERT_NE(detail, nullptr);
 
     const struct
@@ -296,7 +300,7 @@ TEST_P(CandidateSheetsScreen, TheDetailSheetKeepsWhatWasOpenUnderItsChildSheets)
         screen.key(Qt::Key_Escape);
         ASSERT_TRUE(detailShown());
         screen.settle();
-        EXPECT_EQ(d->sheets()->candidateSheet(), detail) << "the same sheet, not a new one";
+        EXPECT_EQ(d->sheets()->model<CandidateDetailModel>(WorkspaceNavigation::Sheet::CandidateDetail), detail) << "the same sheet, not a new one";
         EXPECT_TRUE(opened());
     }
     ASSERT_TRUE(scrollTo("timelineHeader"));
@@ -308,8 +312,8 @@ TEST_P(CandidateSheetsScreen, TheDetailSheetKeepsWhatWasOpenUnderItsChildSheets)
     d->navigation()->openSheet(WorkspaceNavigation::Sheet::CandidateDetail, grace->persistentModelID().toString());
     ASSERT_TRUE(detailShown());
     screen.settle();
-    ASSERT_NE(d->sheets()->candidateSheet(), nullptr);
-    EXPECT_FALSE(d->sheets()->candidateSheet()->timelineExpanded());
+    ASSERT_NE(d->sheets()->model<CandidateDetailModel>(WorkspaceNavigation::Sheet::CandidateDetail), nullptr);
+    EXPECT_FALSE(d->sheets()->model<CandidateDetailModel>(WorkspaceNavigation::Sheet::CandidateDetail)->timelineExpanded());
     EXPECT_FALSE(screen.shows(QStringLiteral("notesEditorCard")));
     EXPECT_TRUE(screen.shows(QStringLiteral("showMoreSkills")));
     EXPECT_TRUE(ShellTest::screenWarnings(smoke).isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));

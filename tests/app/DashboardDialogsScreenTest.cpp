@@ -127,7 +127,7 @@ TEST_P(DashboardDialogsScreen, PaletteSheetsConfirmationAndAlertByKeyboardAndMou
     clickAt(screen, QPoint(8, screen.window()->height() - 8));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("folderTitle")); }));
     EXPECT_EQ(d->sheets()->sheet(), Sheet::NoSheet);
-    EXPECT_FALSE(d->sheets()->showNewFolder());
+    EXPECT_FALSE(d->sheets()->isAsked(Sheet::NewFolder));
     EXPECT_EQ(d->lists().folders().size(), 1);
     EXPECT_EQ(d->selectionKind(), Destination::JobPosting) << "closing a sheet leaves the selection";
 
@@ -156,11 +156,11 @@ TEST_P(DashboardDialogsScreen, PaletteSheetsConfirmationAndAlertByKeyboardAndMou
         EXPECT_TRUE(TestSupport::isCapsule(screen.item(QString::fromLatin1(button))));
     clickAt(screen, QPoint(8, screen.window()->height() - 8));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("organizationNameField")); }));
-    EXPECT_FALSE(d->sheets()->showNewOrganization());
+    EXPECT_FALSE(d->sheets()->isAsked(Sheet::NewOrganization));
     EXPECT_EQ(int(ada->organizations().size()), organizations);
 
     // The export sheet of an interview, closed by Escape without writing anything.
-    d->sheets()->exportInterview(d->lists().interviews().first()->persistentModelID().toString());
+    d->sheets()->open(Sheet::ExportInterview, d->lists().interviews().first()->persistentModelID().toString());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("exportTitle")); }));
     screen.settle();
     screen.shoot(QStringLiteral("dashboard-export-sheet"), language);

@@ -11,6 +11,8 @@
 #include "DeleteConfirmations.h"
 #include "FolderSheetViewModel.h"
 #include "InboxImportViewModel.h"
+#include "InterviewExportSheetModel.h"
+#include "OrganizationSheetViewModel.h"
 #include "PastInterviewHost.h"
 #include "ReviewQueueModel.h"
 #include "ReviewQueueScreen.h"
@@ -351,43 +353,43 @@ TEST_F(DashboardDialogs, SheetsFollowTheirValuesAndClosingResetsOnlyTheShownOne)
     EXPECT_EQ(sheets.source(), QString());
 
     // A rename sheet for one folder, then for another: a fresh model for each.
-    sheets.renameFolder(loops->persistentModelID().toString());
+    sheets.open(Sheet::RenameFolder, loops->persistentModelID().toString());
     ASSERT_EQ(sheets.sheet(), Sheet::RenameFolder);
     EXPECT_EQ(sheets.source(), QStringLiteral("FolderSheet.qml"));
-    ASSERT_NE(sheets.folderSheet(), nullptr);
-    EXPECT_EQ(sheets.folderSheet()->name(), QStringLiteral("Loops"));
-    EXPECT_EQ(sheets.sheetModel(), sheets.folderSheet());
-    sheets.setFolderToRename(phone);
-    ASSERT_NE(sheets.folderSheet(), nullptr);
-    EXPECT_EQ(sheets.folderSheet()->name(), QStringLiteral("Phone"));
+    ASSERT_NE(sheets.model<FolderSheetViewModel>(sheets.sheet()), nullptr);
+    EXPECT_EQ(sheets.model<FolderSheetViewModel>(sheets.sheet())->name(), QStringLiteral("Loops"));
+    EXPECT_EQ(sheets.sheetModel(), sheets.model<FolderSheetViewModel>(sheets.sheet()));
+    sheets.open(Sheet::RenameFolder, phone->persistentModelID().toString());
+    ASSERT_NE(sheets.model<FolderSheetViewModel>(sheets.sheet()), nullptr);
+    EXPECT_EQ(sheets.model<FolderSheetViewModel>(sheets.sheet())->name(), QStringLiteral("Phone"));
 
     // A second value waits behind the first; saving the folder closes only its sheet.
-    sheets.setShowNewOrganization(true);
+    sheets.open(Sheet::NewOrganization);
     EXPECT_EQ(sheets.sheet(), Sheet::RenameFolder);
-    sheets.folderSheet()->setName(QStringLiteral("Phone screens"));
-    EXPECT_TRUE(sheets.folderSheet()->save());
+    sheets.model<FolderSheetViewModel>(sheets.sheet())->setName(QStringLiteral("Phone screens"));
+    EXPECT_TRUE(sheets.model<FolderSheetViewModel>(sheets.sheet())->save());
     EXPECT_EQ(phone->name(), QStringLiteral("Phone screens"));
-    EXPECT_EQ(sheets.folderToRename(), nullptr);
+    EXPECT_EQ(sheets.record(Sheet::RenameFolder), nullptr);
     EXPECT_EQ(sheets.sheet(), Sheet::NewOrganization);
     EXPECT_EQ(sheets.source(), QStringLiteral("OrganizationSheet.qml"));
-    ASSERT_NE(sheets.organizationSheet(), nullptr);
-    EXPECT_EQ(sheets.sheetModel(), sheets.organizationSheet());
-    EXPECT_FALSE(sheets.organizationSheet()->isEditing());
+    ASSERT_NE(sheets.model<OrganizationSheetViewModel>(Sheet::NewOrganization), nullptr);
+    EXPECT_EQ(sheets.sheetModel(), sheets.model<OrganizationSheetViewModel>(Sheet::NewOrganization));
+    EXPECT_FALSE(sheets.model<OrganizationSheetViewModel>(Sheet::NewOrganization)->isEditing());
     sheets.close();
-    EXPECT_FALSE(sheets.showNewOrganization());
+    EXPECT_FALSE(sheets.isAsked(Sheet::NewOrganization));
 
-    // The new-role flag is the workspace's; its sheet closes by resetting it.
-    d.setShowNewJobPosting(true);
+    // The new-role sheet closes by withdrawing its request.
+    d.navigation()->openSheet(Sheet::NewJobPosting);
     EXPECT_EQ(sheets.sheet(), Sheet::NewJobPosting);
     sheets.close();
-    EXPECT_FALSE(d.showNewJobPosting());
+    EXPECT_FALSE(sheets.isAsked(Sheet::NewJobPosting));
 
     // A new folder: an empty sheet that makes a folder of the workspace.
-    sheets.setShowNewFolder(true);
+    sheets.open(Sheet::NewFolder);
     ASSERT_EQ(sheets.sheet(), Sheet::NewFolder);
-    EXPECT_FALSE(sheets.folderSheet()->isRename());
-    sheets.folderSheet()->setName(QStringLiteral("Onsites"));
-    EXPECT_TRUE(sheets.folderSheet()->save());
+    EXPECT_FALSE(sheets.model<FolderSheetViewModel>(sheets.sheet())->isRename());
+    sheets.model<FolderSheetViewModel>(sheets.sheet())->setName(QStringLiteral("Onsites"));
+    EXPECT_TRUE(sheets.model<FolderSheetViewModel>(sheets.sheet())->save());
     EXPECT_EQ(sheets.sheet(), Sheet::NoSheet);
     settle();
     EXPECT_EQ(titles(d.lists().folders()).size(), 3);
@@ -407,16 +409,16 @@ TEST_F(DashboardDialogs, EveryWayInOpensTheExportSheetOfItsInterview)
     DashboardSheets &sheets = *d.sheets();
     const auto shownFor = [&](Interview *expected) {
         return sheets.sheet() == Sheet::ExportInterview && sheets.source() == QStringLiteral("InterviewExportSheet.qml")
-               && sheets.exportSheet() && sheets.sheetModel() == sheets.exportSheet()
-               && sheets.exportSheet()->interview() == expected;
+               && sheets.model<InterviewExportSheetModel>(Sheet::ExportInterview) && sheets.sheetModel() == sheets.model<InterviewExportSheetModel>(Sheet::ExportInterview)
+               && sheets.model<InterviewExportSheetModel>(Sheet::ExportInterview)->interview() == expected;
     };
 
     // The sidebar row's "Export Transcript...".
     d.sidebarActions()->exportInterview(first->persistentModelID().toString());
     EXPECT_TRUE(shownFor(first));
-    sheets.exportSheet()->cancel();
+    sheets.model<InterviewExportSheetModel>(Sheet::ExportInterview)->cancel();
     EXPECT_EQ(sheets.sheet(), Sheet::NoSheet);
-    EXPECT_EQ(sheets.interviewToExport(), nullptr);
+    EXPECT_EQ(sheets.record(Sheet::ExportInterview), nullptr);
 
     // The palette offers the export only while a finished interview is on screen, for that one.
     d.pickDestination(Destination::Review);
@@ -470,7 +472,7 @@ TEST_F(DashboardDialogs, TheReviewScreensImportButtonOpensTheInboxSheetWithTheAc
     review.queue()->importEmail();
     ASSERT_EQ(sheets.sheet(), Sheet::InboxImport);
     EXPECT_EQ(sheets.source(), QStringLiteral("InboxImportSheet.qml"));
-    InboxImportViewModel *sheet = sheets.inboxSheet();
+    InboxImportViewModel *sheet = sheets.model<InboxImportViewModel>(Sheet::InboxImport);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheets.sheetModel(), sheet);
     EXPECT_EQ(sheet->roleOptions(), (QStringList{QStringLiteral("All roles"), QStringLiteral("Backend Engineer")}))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "NewJobPostingViewModel.h"
 #include "ShellFixture.h"
 #include "AnimationClock.h"
 #include "DashboardViewModel.h"

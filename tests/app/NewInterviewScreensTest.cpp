@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The new-interview and folder sheets on screen, offscreen, driven with the mouse and keys
 // against the real coordinator; every state is saved as PNG in English and Russian.
+#include "FolderSheetViewModel.h"
 #include "NewInterviewFixture.h"
 #include "ShellScreenDriver.h"
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The new-interview sheet's rules through its view-model, against the real coordinator,
 // a real store file, a sound server of each test's own and the loopback model fakes.
+#include "FolderSheetViewModel.h"
 #include "NewInterviewFixture.h"
 
 #include "ProfileLinks.h"

@@ -263,29 +263,29 @@ TEST_F(NewJobPostingSheet, TheDashboardShowsAFreshSheetAndTheNewRoleInTheSidebar
     RoleRows *roles = d.sidebar()->roles();
     ASSERT_EQ(roles->rowCount(), 0);
 
-    d.setShowNewJobPosting(true);
+    d.navigation()->openSheet(WorkspaceNavigation::Sheet::NewJobPosting);
     ASSERT_EQ(sheets.sheet(), Sheet::NewJobPosting);
     EXPECT_EQ(sheets.source(), QStringLiteral("NewJobPostingSheet.qml"));
-    ASSERT_NE(sheets.roleSheet(), nullptr);
-    EXPECT_EQ(sheets.sheetModel(), sheets.roleSheet());
+    ASSERT_NE(sheets.model<NewJobPostingViewModel>(WorkspaceNavigation::Sheet::NewJobPosting), nullptr);
+    EXPECT_EQ(sheets.sheetModel(), sheets.model<NewJobPostingViewModel>(WorkspaceNavigation::Sheet::NewJobPosting));
 
     // Closed after typing: nothing written, and the next sheet starts empty.
-    fill(*sheets.roleSheet(), QStringLiteral("Site Reliability Engineer"));
+    fill(*sheets.model<NewJobPostingViewModel>(WorkspaceNavigation::Sheet::NewJobPosting), QStringLiteral("Site Reliability Engineer"));
     sheets.close();
-    EXPECT_FALSE(d.showNewJobPosting());
-    EXPECT_EQ(sheets.roleSheet(), nullptr);
-    d.setShowNewJobPosting(true);
-    ASSERT_NE(sheets.roleSheet(), nullptr);
-    EXPECT_TRUE(sheets.roleSheet()->title().isEmpty());
-    EXPECT_EQ(sheets.roleSheet()->mustHave()->count(), 0);
+    EXPECT_FALSE(d.sheets()->isAsked(WorkspaceNavigation::Sheet::NewJobPosting));
+    EXPECT_EQ(sheets.model<NewJobPostingViewModel>(WorkspaceNavigation::Sheet::NewJobPosting), nullptr);
+    d.navigation()->openSheet(WorkspaceNavigation::Sheet::NewJobPosting);
+    ASSERT_NE(sheets.model<NewJobPostingViewModel>(WorkspaceNavigation::Sheet::NewJobPosting), nullptr);
+    EXPECT_TRUE(sheets.model<NewJobPostingViewModel>(WorkspaceNavigation::Sheet::NewJobPosting)->title().isEmpty());
+    EXPECT_EQ(sheets.model<NewJobPostingViewModel>(WorkspaceNavigation::Sheet::NewJobPosting)->mustHave()->count(), 0);
     settle();
     EXPECT_EQ(roles->rowCount(), 0);
 
     // Created: the sheet closes itself and the role is listed.
-    fill(*sheets.roleSheet(), QStringLiteral("Site Reliability Engineer"));
-    ASSERT_TRUE(sheets.roleSheet()->createRole());
+    fill(*sheets.model<NewJobPostingViewModel>(WorkspaceNavigation::Sheet::NewJobPosting), QStringLiteral("Site Reliability Engineer"));
+    ASSERT_TRUE(sheets.model<NewJobPostingViewModel>(WorkspaceNavigation::Sheet::NewJobPosting)->createRole());
     EXPECT_EQ(sheets.sheet(), Sheet::NoSheet);
-    EXPECT_FALSE(d.showNewJobPosting());
+    EXPECT_FALSE(d.sheets()->isAsked(WorkspaceNavigation::Sheet::NewJobPosting));
     settle();
     ASSERT_EQ(roles->rowCount(), 1);
     EXPECT_EQ(roles->data(roles->index(0), RoleRows::TitleRole).toString(), QStringLiteral("Site Reliability Engineer"));

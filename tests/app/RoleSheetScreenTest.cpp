@@ -2,6 +2,7 @@
 // The new-role sheet in the main window, offscreen: opened from the sidebar, the header's "+"
 // and the palette, filled in and sent with real keys and clicks, closed by Escape and its
 // close button, saved as PNG in English and Russian, with no QML warning.
+#include "AddCandidateSheet.h"
 #include "DashboardFixture.h"
 #include "FakeOpenAI.h"
 #include "ShellScreenDriver.h"
@@ -98,7 +99,7 @@ TEST_P(RoleSheetScreen, CreateARoleByKeyboardAndMouseThenCloseTheSheetWithoutWri
     // The banner without a model key: the reason under the form, the banner still there.
     ASSERT_TRUE(screen.click(QStringLiteral("pasteBanner")));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("roleErrorMessage")); }));
-    EXPECT_EQ(screen.text(QStringLiteral("roleErrorMessage")), d->sheets()->roleSheet()->errorMessage());
+    EXPECT_EQ(screen.text(QStringLiteral("roleErrorMessage")), d->sheets()->model<NewJobPostingViewModel>(WorkspaceNavigation::Sheet::NewJobPosting)->errorMessage());
     EXPECT_EQ(screen.text(QStringLiteral("roleErrorMessage")),
               ru ? QStringLiteral("Ключ API для ИИ не настроен.") : QStringLiteral("No AI API key configured."));
     EXPECT_TRUE(screen.shows(QStringLiteral("pasteBanner")));
@@ -107,7 +108,7 @@ TEST_P(RoleSheetScreen, CreateARoleByKeyboardAndMouseThenCloseTheSheetWithoutWri
     // Return without a title: the sheet stays, says what is missing and writes nothing.
     screen.key(Qt::Key_Return);
     ASSERT_TRUE(screen.shows(QStringLiteral("roleTitleMessage")));
-    EXPECT_EQ(screen.text(QStringLiteral("roleTitleMessage")), d->sheets()->roleSheet()->titleMessage());
+    EXPECT_EQ(screen.text(QStringLiteral("roleTitleMessage")), d->sheets()->model<NewJobPostingViewModel>(WorkspaceNavigation::Sheet::NewJobPosting)->titleMessage());
     EXPECT_EQ(d->sheets()->sheet(), Sheet::NewJobPosting);
     screen.shoot(QStringLiteral("role-sheet-error"), language);
 
@@ -149,7 +150,7 @@ TEST_P(RoleSheetScreen, CreateARoleByKeyboardAndMouseThenCloseTheSheetWithoutWri
     ASSERT_TRUE(screen.click(QStringLiteral("mustHaveRemove2")));
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         screen.settle();
-        return d->sheets()->roleSheet()->mustHave()->count() == 2;
+        return d->sheets()->model<NewJobPostingViewModel>(WorkspaceNavigation::Sheet::NewJobPosting)->mustHave()->count() == 2;
     }));
     // The last field lies below the fold: the form scrolled to its end first, as by the wheel.
     QQuickItem *form = screen.item(QStringLiteral("newRoleForm"));
@@ -160,7 +161,7 @@ TEST_P(RoleSheetScreen, CreateARoleByKeyboardAndMouseThenCloseTheSheetWithoutWri
     ASSERT_TRUE(hasFocus(screen, QStringLiteral("niceToHaveField")));
     type(screen, QStringLiteral("Rust"));
     screen.key(Qt::Key_Return);
-    NewJobPostingViewModel *sheet = d->sheets()->roleSheet();
+    NewJobPostingViewModel *sheet = d->sheets()->model<NewJobPostingViewModel>(WorkspaceNavigation::Sheet::NewJobPosting);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->title(), QStringLiteral("Staff Engineer"));
     EXPECT_EQ(sheet->department(), QStringLiteral("Platform"));
@@ -174,7 +175,7 @@ TEST_P(RoleSheetScreen, CreateARoleByKeyboardAndMouseThenCloseTheSheetWithoutWri
     // Create Role: the sheet closes and the role is in the sidebar.
     ASSERT_TRUE(screen.click(QStringLiteral("createRoleButton")));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("roleTitleField")); }));
-    EXPECT_FALSE(d->showNewJobPosting());
+    EXPECT_FALSE(d->sheets()->isAsked(WorkspaceNavigation::Sheet::NewJobPosting));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("roleRow0")); }));
     EXPECT_EQ(roles->data(roles->index(0), RoleRows::TitleRole).toString(), QStringLiteral("Staff Engineer"));
     const QList<JobPosting *> made = context().fetch<JobPosting>();
@@ -196,7 +197,7 @@ TEST_P(RoleSheetScreen, CreateARoleByKeyboardAndMouseThenCloseTheSheetWithoutWri
     // Escape closes it and writes nothing.
     screen.key(Qt::Key_Escape);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("roleTitleField")); }));
-    EXPECT_FALSE(d->showNewJobPosting());
+    EXPECT_FALSE(d->sheets()->isAsked(WorkspaceNavigation::Sheet::NewJobPosting));
 
     // From the palette; the close button closes it and writes nothing either.
     screen.key(Qt::Key_K, Qt::ControlModifier);
@@ -208,7 +209,7 @@ TEST_P(RoleSheetScreen, CreateARoleByKeyboardAndMouseThenCloseTheSheetWithoutWri
     type(screen, QStringLiteral("Never made either"));
     ASSERT_TRUE(screen.click(QStringLiteral("newRoleCloseButton")));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !screen.shows(QStringLiteral("roleTitleField")); }));
-    EXPECT_FALSE(d->showNewJobPosting());
+    EXPECT_FALSE(d->sheets()->isAsked(WorkspaceNavigation::Sheet::NewJobPosting));
     EXPECT_EQ(context().fetch<JobPosting>().size(), 1);
     EXPECT_EQ(roles->rowCount(), 1);
 
@@ -299,10 +300,10 @@ TEST_P(RoleSheetScreen, OpenedFromTheAddCandidateSheetItShowsItsTitleField)
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         screen.settle();
-        return d->sheets()->addCandidateSheet() && screen.shows(QStringLiteral("roleSection"));
+        return d->sheets()->model<AddCandidateSheet>(WorkspaceNavigation::Sheet::AddCandidate) && screen.shows(QStringLiteral("roleSection"));
     }));
     // A name without a role: the sheet offers to make the workspace's first role.
-    d->sheets()->addCandidateSheet()->setCandidateName(QStringLiteral("Ada"));
+    d->sheets()->model<AddCandidateSheet>(WorkspaceNavigation::Sheet::AddCandidate)->setCandidateName(QStringLiteral("Ada"));
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         screen.settle();
         return screen.shows(QStringLiteral("newRoleButton"));

@@ -322,7 +322,7 @@ TEST_F(SidebarSections, TheOrganizationPickerSwitchesCreatesEditsAndDeletes)
     // Create: a blank name does nothing; a name makes it, with Ada as its first member, active.
     actions().newOrganization();
     ASSERT_EQ(sheets().sheet(), DashboardSheets::Sheet::NewOrganization);
-    OrganizationSheetViewModel *sheet = sheets().organizationSheet();
+    OrganizationSheetViewModel *sheet = sheets().model<OrganizationSheetViewModel>(sheets().sheet());
     ASSERT_NE(sheet, nullptr);
     EXPECT_FALSE(sheet->isEditing());
     sheet->setName(QStringLiteral("  \t "));
@@ -344,7 +344,7 @@ TEST_F(SidebarSections, TheOrganizationPickerSwitchesCreatesEditsAndDeletes)
     // Edit: blank names keep the old one; a real one renames and is remembered.
     actions().editOrganization();
     ASSERT_EQ(sheets().sheet(), DashboardSheets::Sheet::EditOrganization);
-    OrganizationSheetViewModel *editor = sheets().organizationSheet();
+    OrganizationSheetViewModel *editor = sheets().model<OrganizationSheetViewModel>(sheets().sheet());
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->isEditing());
     editor->appear();
@@ -466,7 +466,7 @@ TEST_F(SidebarSections, ABlankFolderNameIsRefusedWithAMessageAndKeepsTheOldName)
     InterviewFolder *loops = folder(QStringLiteral("Loops"), home, ada, 1);
     settle();
     actions().renameFolder(idOf(loops));
-    FolderSheetViewModel *sheet = sheets().folderSheet();
+    FolderSheetViewModel *sheet = sheets().model<FolderSheetViewModel>(sheets().sheet());
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isRename());
     EXPECT_TRUE(sheet->nameMessage().isEmpty());
@@ -484,7 +484,7 @@ TEST_F(SidebarSections, ABlankFolderNameIsRefusedWithAMessageAndKeepsTheOldName)
 
     // A new folder says so only once saving was tried.
     actions().newFolder();
-    FolderSheetViewModel *fresh = sheets().folderSheet();
+    FolderSheetViewModel *fresh = sheets().model<FolderSheetViewModel>(sheets().sheet());
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->nameMessage().isEmpty());
     EXPECT_FALSE(fresh->save());

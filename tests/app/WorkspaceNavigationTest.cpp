@@ -6,8 +6,11 @@
 #include "DashboardFixture.h"
 #include "DashboardSheets.h"
 #include "DeleteConfirmations.h"
+#include "EmailComposerViewModel.h"
+#include "HandoffSheetViewModel.h"
 #include "HomeSuggestions.h"
 #include "HomeViewModel.h"
+#include "RescheduleSheetViewModel.h"
 #include "WorkspaceNavigation.h"
 #include "model/PipelineRecommendation.h"
 

@@ -357,8 +357,8 @@ TEST_P(CandidateListScreen, ComparingWhenTheNewestChosenHasNoRoleOpensTheCompari
     ASSERT_TRUE(screen.click(QStringLiteral("compareButton")));
     ASSERT_TRUE(waitUntil([&] { return screen.shows(QStringLiteral("comparisonWithoutRole")); }));
     EXPECT_EQ(d->sheets()->sheet(), DashboardSheets::Sheet::CandidateComparison);
-    ASSERT_NE(d->sheets()->comparisonSheet(), nullptr);
-    EXPECT_EQ(d->sheets()->comparisonSheet()->count(), 0) << "no role: nothing lined up against one";
+    ASSERT_NE(d->sheets()->model<CandidateComparisonModel>(DashboardSheets::Sheet::CandidateComparison), nullptr);
+    EXPECT_EQ(d->sheets()->model<CandidateComparisonModel>(DashboardSheets::Sheet::CandidateComparison)->count(), 0) << "no role: nothing lined up against one";
     EXPECT_EQ(screen.text(QStringLiteral("comparisonWithoutRole")),
               pick(language, "Nothing to compare against: the candidate added most recently has no role.",
                    "Не с чем сравнивать: у последнего добавленного кандидата нет роли."));

@@ -235,8 +235,8 @@ TEST_P(HomeScreen, AFullWorkspaceIsWorkedFromTheHomeScreen)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return screen.shows(QStringLiteral("quickNewRole")); }));
     screen.item(QStringLiteral("quickNewRole"))->forceActiveFocus(Qt::TabFocusReason);
     screen.key(Qt::Key_Space);
-    EXPECT_TRUE(d->showNewJobPosting());
-    d->setShowNewJobPosting(false);
+    EXPECT_TRUE(d->sheets()->isAsked(WorkspaceNavigation::Sheet::NewJobPosting));
+    d->sheets()->withdraw(WorkspaceNavigation::Sheet::NewJobPosting);
     screen.settle();
 
     // Add Candidate and Send Email open the workspace's own sheets, by click.
@@ -314,7 +314,7 @@ TEST_P(HomeScreen, TheNewInterviewSheetOverItTakesTheClicksAndTheScreenUnderItNo
             screen.settle();
             EXPECT_EQ(sheet->audioModeRaw(), toInPerson ? QStringLiteral("microphone") : QStringLiteral("system")) << action;
             EXPECT_TRUE(d->showNewInterview()) << action;
-            EXPECT_FALSE(d->showNewJobPosting()) << action;
+            EXPECT_FALSE(d->sheets()->isAsked(WorkspaceNavigation::Sheet::NewJobPosting)) << action;
             EXPECT_EQ(d->sheets()->sheet(), DashboardSheets::Sheet::NoSheet) << action;
             // The sheet's other choice, clicked next, still answers.
             const QRectF other = toInPerson ? remoteRect : inPersonRect;
@@ -571,7 +571,7 @@ TEST_P(HomeScreen, AClickBesideASheetEndsItAndWorksTheButtonItLandsOn)
         QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, addRole);
         EXPECT_TRUE(TestSupport::waitUntil([&] {
             screen.settle();
-            return d->showNewJobPosting() && screen.shows(QStringLiteral("roleTitleField"));
+            return d->sheets()->isAsked(WorkspaceNavigation::Sheet::NewJobPosting) && screen.shows(QStringLiteral("roleTitleField"));
         })) << "sheet shown: " << int(d->sheets()->sheet());
         EXPECT_FALSE(screen.shows(QStringLiteral("roleSection")));
         if (!quickly)
@@ -583,7 +583,7 @@ TEST_P(HomeScreen, AClickBesideASheetEndsItAndWorksTheButtonItLandsOn)
             screen.settle();
             return !screen.openPopup(QStringLiteral("dashboardSheetPopup")) && d->sheets()->sheet() == DashboardSheets::Sheet::NoSheet;
         }));
-        EXPECT_FALSE(d->showNewJobPosting());
+        EXPECT_FALSE(d->sheets()->isAsked(WorkspaceNavigation::Sheet::NewJobPosting));
     }
 
     const QStringList warnings = ShellTest::screenWarnings(smoke);

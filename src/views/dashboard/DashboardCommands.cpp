@@ -34,10 +34,10 @@ QList<DashboardCommand> dashboardCommands(DashboardViewModel &dashboard)
                 d->jump(SidebarSelection{kind, {}});
         };
     };
-    const auto sheet = [d](void (*open)(DashboardViewModel &)) {
-        return [d, open] {
+    const auto sheet = [d](WorkspaceNavigation::Sheet sheet) {
+        return [d, sheet] {
             if (d)
-                open(*d);
+                d->navigation()->openSheet(sheet);
         };
     };
 
@@ -62,7 +62,8 @@ QList<DashboardCommand> dashboardCommands(DashboardViewModel &dashboard)
                                 "square.and.arrow.up", {"export", "save", "file", "transcript", "csv", "json", "markdown"},
                                 [d, shown] {
                                     if (d && shown)
-                                        d->sheets()->setInterviewToExport(shown);
+                                        d->navigation()->openSheet(WorkspaceNavigation::Sheet::ExportInterview,
+                                                                   shown->persistentModelID().toString());
                                 });
         }
     }
@@ -73,7 +74,7 @@ QList<DashboardCommand> dashboardCommands(DashboardViewModel &dashboard)
                             localizeText(QStringLiteral("From your mailbox or a pasted email"),
                                          QStringLiteral("Из почтового ящика или вставленного письма")),
                             "tray.and.arrow.down.fill", {"import", "inbox", "email", "mail", "gmail", "outlook"},
-                            sheet([](DashboardViewModel &v) { v.sheets()->setShowInboxImport(true); }));
+                            sheet(WorkspaceNavigation::Sheet::InboxImport));
     }
     commands << paletteCommand("home", localizeText(QStringLiteral("Go to Home"), QStringLiteral("Перейти на главную")),
                         localizeText(QStringLiteral("Overview and activity"), QStringLiteral("Обзор и активность")),
@@ -97,30 +98,30 @@ QList<DashboardCommand> dashboardCommands(DashboardViewModel &dashboard)
                         localizeText(QStringLiteral("Open interview setup"),
                                      QStringLiteral("Открыть настройку собеседования")),
                         "play.fill", {"new", "start", "session"},
-                        sheet([](DashboardViewModel &v) { v.setShowNewInterview(true); }))
+                        sheet(WorkspaceNavigation::Sheet::NewInterview))
              << paletteCommand("add-candidate",
                         localizeText(QStringLiteral("Add Candidate"), QStringLiteral("Добавить кандидата")),
                         localizeText(QStringLiteral("From a CV, by hand, or link an existing one"),
                                      QStringLiteral("Из резюме, вручную или привязать существующего")),
                         "person.badge.plus", {"candidate", "cv", "resume", "add"},
-                        sheet([](DashboardViewModel &v) { v.sheets()->setShowAddCandidate(true); }))
+                        sheet(WorkspaceNavigation::Sheet::AddCandidate))
              << paletteCommand("new-job", localizeText(QStringLiteral("Create Job Posting"), QStringLiteral("Создать вакансию")),
                         localizeText(QStringLiteral("Add a new role to pipeline"),
                                      QStringLiteral("Добавить новую роль в воронку")),
                         "plus.circle.fill", {"job", "posting", "role", "pipeline"},
-                        sheet([](DashboardViewModel &v) { v.setShowNewJobPosting(true); }))
+                        sheet(WorkspaceNavigation::Sheet::NewJobPosting))
              << paletteCommand("new-folder",
                         localizeText(QStringLiteral("Create Interview Folder"),
                                      QStringLiteral("Создать папку собеседований")),
                         localizeText(QStringLiteral("Organize interviews by project"),
                                      QStringLiteral("Организовать собеседования по проектам")),
                         "folder.badge.plus", {"folder", "organize", "interviews"},
-                        sheet([](DashboardViewModel &v) { v.sheets()->setShowNewFolder(true); }))
+                        sheet(WorkspaceNavigation::Sheet::NewFolder))
              << paletteCommand("new-org", localizeText(QStringLiteral("Create Organization"), QStringLiteral("Создать организацию")),
                         localizeText(QStringLiteral("Add a new workspace"),
                                      QStringLiteral("Добавить новое рабочее пространство")),
                         "building.2.fill", {"organization", "workspace", "team"},
-                        sheet([](DashboardViewModel &v) { v.sheets()->setShowNewOrganization(true); }));
+                        sheet(WorkspaceNavigation::Sheet::NewOrganization));
 
     const QList<JobPosting *> postings = dashboard.lists().jobPostings();
     for (qsizetype i = 0; i < postings.size() && i < kPaletteJobPostings; ++i) {

@@ -1,51 +1,47 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "InboxImportViewModel.h"
-#include "integrations/InboxService.h"
-#include "AddCandidateSheet.h"
-#include "CandidateComparisonModel.h"
-#include "CandidateDetailModel.h"
-#include "CandidateReportSheetModel.h"
-#include "FolderSheetViewModel.h"
-#include "EmailComposerViewModel.h"
-#include "HandoffSheetViewModel.h"
-#include "InterviewExportSheetModel.h"
-#include "NewJobPostingViewModel.h"
-#include "OrganizationSheetViewModel.h"
-#include "PrepGuideSheetModel.h"
-#include "RescheduleSheetViewModel.h"
-#include "model/Interview.h"
-#include "model/InterviewFolder.h"
-#include "model/JobPosting.h"
-#include "model/Organization.h"
+#include "WorkspaceNavigation.h"
+#include "model/EmailIntent.h"
+#include "model/PersistentModel.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <map>
+#include <optional>
+
 class AuthService;
 class DashboardViewModel;
+class InboxService;
 class ModelContext;
 class ScopedRecordLists;
 
-/// @brief The workspace's creation and editing sheets besides the new-interview sheet: a
-/// role, a folder (new or renamed), an organization (new or edited), one interview's
-/// export and the inbox import.
+/// @brief The workspace's sheets besides the new-interview sheet: the role, folder and
+/// organization sheets, one interview's export and reschedule, the inbox import, the composer
+/// and the hand-off, the add-candidate sheet, and a candidate's detail, comparison, prep guide
+/// and report.
 ///
-/// Every control that opens one of these sheets (the sidebar's buttons and menus, the
-/// command palette) only sets its value here (or the dashboard's new-role flag); the
-/// dashboard shows the sheet while the value is set, and a click beside it closes it. Closing a sheet, whatever
-/// closed it, only resets its value. The values are independent; when several are set, the
-/// first in the order below is shown, and the next one once it closes. Each sheet has one
-/// row in the sheet table (DashboardSheets.cpp): the QML file that shows it.
+/// Every way in (the sidebar's buttons and menus, the command palette, a screen) asks for a
+/// sheet through the workspace's navigation, which comes here as open(): the sheet's request
+/// stands until the sheet closes, whatever closed it (its own buttons, a click beside it).
+/// Requests are independent; when several stand, the first in the sheet table's order is
+/// shown, and the next one once it closes.
+///
+/// Each sheet is one row of the sheet table (DashboardSheets.cpp): its title and QML file,
+/// what it reads from the navigation's identifier, how its model is made, and how long the
+/// model lives: while the sheet is shown (a fresh one each time it comes back), or while it
+/// is asked for, so that a sheet opened over it (a hand-off over a candidate's detail, a new
+/// role over the add-candidate sheet) finds it as it was left when it closes.
 class DashboardSheets : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The dashboard makes its sheets")
-    Q_PROPERTY(Sheet sheet READ sheet NOTIFY sheetChanged)
+    Q_PROPERTY(WorkspaceNavigation::Sheet sheet READ sheet NOTIFY sheetChanged)
     /// The QML file of the shown sheet; empty while none is shown.
     Q_PROPERTY(QString source READ source NOTIFY sheetChanged)
     /// Where that file is (its module's folder).
@@ -54,152 +50,112 @@ class DashboardSheets : public QObject
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     /// What the shown sheet is given as its viewModel: its own model, or this object.
     Q_PROPERTY(QObject *sheetModel READ sheetModel NOTIFY sheetChanged)
-    Q_PROPERTY(bool showNewFolder READ showNewFolder WRITE setShowNewFolder NOTIFY sheetChanged)
-    Q_PROPERTY(bool showNewOrganization READ showNewOrganization WRITE setShowNewOrganization NOTIFY sheetChanged)
-    /// The inbox import sheet; offered only while there is an inbox service to import with.
-    Q_PROPERTY(bool showInboxImport READ showInboxImport WRITE setShowInboxImport NOTIFY sheetChanged)
+    /// The inbox import sheet is offered only while there is an inbox service to import with.
     Q_PROPERTY(bool canImportFromInbox READ canImportFromInbox NOTIFY sheetChanged)
-    Q_PROPERTY(bool showAddCandidate READ showAddCandidate WRITE setShowAddCandidate NOTIFY sheetChanged)
 
 public:
-    enum class Sheet { NoSheet, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
-                       InboxImport, ComposeEmail, HandOffCandidate, AddCandidate,
-                       CandidateComparison, CandidateDetail,
-                       PrepGuide, CandidateReport, RescheduleInterview };
-    Q_ENUM(Sheet)
+    using Sheet = WorkspaceNavigation::Sheet;
+
+    /// @brief What a sheet is asked for, as its row of the table reads it from the
+    /// navigation's identifier.
+    struct Request
+    {
+        /// The record the sheet is for; none for a sheet that needs none (a new folder).
+        QPointer<PersistentModel> record;
+        /// The candidates of a comparison, in column order.
+        QList<QPointer<PersistentModel>> records;
+        /// The kind of e-mail the composer drafts at once; none: a blank composer.
+        std::optional<EmailIntent> intent;
+
+        friend bool operator==(const Request &, const Request &) = default;
+    };
 
     DashboardSheets(DashboardViewModel &dashboard, AuthService &auth, ModelContext &context, ScopedRecordLists &lists,
                     QObject *parent = nullptr);
     ~DashboardSheets() override;
 
-    [[nodiscard]] bool showNewFolder() const { return m_showNewFolder; }
-    void setShowNewFolder(bool on);
-    [[nodiscard]] bool showNewOrganization() const { return m_showNewOrganization; }
-    [[nodiscard]] bool showAddCandidate() const { return m_showAddCandidate; }
-    /// Opens the add-candidate sheet; it keeps what it holds while the new-role sheet it
-    /// asked for is shown over it.
-    void setShowAddCandidate(bool on);
-    /// Opens the add-candidate sheet for the workspace's role @p postingId, which every save
-    /// links to; an id that names no role of the workspace opens it without one.
-    Q_INVOKABLE void addCandidateFor(const QString &postingId);
-    void setShowNewOrganization(bool on);
-    [[nodiscard]] InterviewFolder *folderToRename() const { return m_folderToRename; }
-    /// Opens the rename sheet for @p folder; another folder replaces the sheet, null closes it.
-    void setFolderToRename(InterviewFolder *folder);
-    [[nodiscard]] Organization *organizationToEdit() const { return m_organizationToEdit; }
-    void setOrganizationToEdit(Organization *organization);
-    [[nodiscard]] Interview *interviewToExport() const { return m_interviewToExport; }
-    [[nodiscard]] bool showInboxImport() const { return m_showInboxImport; }
-    void setShowInboxImport(bool on);
+    /// Asks for @p sheet for the record(s) @p id names, as the workspace's navigation gives
+    /// them (WorkspaceNavigation::Sheet). Asked again for the same record, a sheet changes
+    /// nothing, unless its row makes it afresh for every request (the composer, the
+    /// comparison); an identifier that names nothing the sheet can be for asks nothing.
+    /// @return whether the sheet is asked for now.
+    bool open(Sheet sheet, const QString &id = {});
+    /// Withdraws the request for @p sheet; shown, it closes.
+    void withdraw(Sheet sheet);
+    /// Closes the shown sheet: withdraws its request and nothing else.
+    Q_INVOKABLE void close();
+
+    /// Whether @p sheet is asked for (shown, or waiting behind the shown one).
+    [[nodiscard]] bool isAsked(Sheet sheet) const;
+    /// The record @p sheet is asked for; null when it is not asked for or for none.
+    [[nodiscard]] PersistentModel *record(Sheet sheet) const;
+    template<class Record>
+    [[nodiscard]] Record *record(Sheet sheet) const
+    {
+        return qobject_cast<Record *>(record(sheet));
+    }
+    /// The model of @p sheet: the shown sheet's, or one kept under the sheets shown over it;
+    /// null otherwise.
+    [[nodiscard]] QObject *model(Sheet sheet) const;
+    template<class Model>
+    [[nodiscard]] Model *model(Sheet sheet) const
+    {
+        return qobject_cast<Model *>(model(sheet));
+    }
+
     /// The mailbox connections and imports the inbox import sheet shows; none: no such sheet.
     void setInboxService(InboxService *service);
-    [[nodiscard]] bool canImportFromInbox() const { return m_inbox; }
-    void setInterviewToExport(Interview *interview);
-    /// The same from QML rows, by the record's identifier as its row gives it.
-    Q_INVOKABLE void renameFolder(const QString &id);
-    Q_INVOKABLE void editOrganization(const QString &id);
-    Q_INVOKABLE void exportInterview(const QString &id);
-    /// Opens the e-mail composer for @p candidate with @p intent drafted at once (none: a
-    /// blank composer, whatever @p intent is).
-    void setEmailToCompose(Candidate *candidate, std::optional<EmailIntent> intent);
-    /// The same by the candidate's identifier: @p intent (a follow-up unless said) for a
-    /// candidate, blank for none.
-    Q_INVOKABLE void composeEmail(const QString &candidateId, EmailIntent intent = EmailIntent::FollowUp);
-    /// Opens the hand-off sheet for @p candidate; none for a candidate whose role has no
-    /// organization.
-    void setCandidateToHandOff(Candidate *candidate);
-    Q_INVOKABLE void handOffCandidate(const QString &candidateId);
-    /// Opens the detail sheet of the workspace's candidate @p id; another candidate replaces it.
-    Q_INVOKABLE void showCandidate(const QString &id);
-    void setCandidateToShow(Candidate *candidate);
-    [[nodiscard]] Candidate *candidateToShow() const { return m_candidateToShow; }
-    /// Opens the comparison of the workspace's candidates @p candidateIds against its role
-    /// @p postingId; ids that name none are left out. Without @p postingId, against the first
-    /// candidate's role; when that candidate has none, the comparison opens empty. Shown over an
-    /// open detail sheet.
-    Q_INVOKABLE void compareCandidates(const QString &postingId, const QStringList &candidateIds);
-    /// Opens the prep guide of the workspace's candidate @p id for its current role (none
-    /// for a candidate without a role); shown over an open detail sheet.
-    Q_INVOKABLE void prepareCandidate(const QString &id);
-    void setCandidateToPrepare(Candidate *candidate);
-    /// Opens the report on the workspace's candidate @p id; shown over an open detail sheet.
-    Q_INVOKABLE void reportOnCandidate(const QString &id);
-    void setCandidateToReport(Candidate *candidate);
-    /// Opens the reschedule sheet of the workspace's interview @p id, from its start.
-    Q_INVOKABLE void rescheduleInterview(const QString &id);
-    [[nodiscard]] RescheduleSheetViewModel *rescheduleSheet() const { return m_rescheduleSheet; }
-    [[nodiscard]] CandidateDetailModel *candidateSheet() const { return m_candidateSheet; }
-    [[nodiscard]] PrepGuideSheetModel *prepGuideSheet() const { return m_prepGuideSheet; }
-    [[nodiscard]] CandidateReportSheetModel *reportSheet() const { return m_reportSheet; }
-    [[nodiscard]] CandidateComparisonModel *comparisonSheet() const { return m_comparisonSheet; }
+    [[nodiscard]] bool canImportFromInbox() const { return !m_services.inbox.isNull(); }
 
-    [[nodiscard]] Sheet sheet() const;
-    [[nodiscard]] QString source() const;
-    [[nodiscard]] QString url() const;
-    [[nodiscard]] QString title() const;
+    [[nodiscard]] Sheet sheet() const { return m_shown; }
+    [[nodiscard]] QString source() const { return sheetSource(m_shown); }
+    [[nodiscard]] QString url() const { return sheetUrl(m_shown); }
+    [[nodiscard]] QString title() const { return sheetTitle(m_shown); }
     [[nodiscard]] QObject *sheetModel();
-    [[nodiscard]] FolderSheetViewModel *folderSheet() const { return m_folderSheet; }
-    [[nodiscard]] NewJobPostingViewModel *roleSheet() const { return m_roleSheet; }
-    [[nodiscard]] OrganizationSheetViewModel *organizationSheet() const { return m_organizationSheet; }
-    [[nodiscard]] InterviewExportSheetModel *exportSheet() const { return m_exportSheet; }
-    [[nodiscard]] InboxImportViewModel *inboxSheet() const { return m_inboxSheet; }
-    [[nodiscard]] AddCandidateSheet *addCandidateSheet() const { return m_addCandidateSheet; }
-    /// Closes the shown sheet: resets its value and nothing else.
-    Q_INVOKABLE void close();
 
     [[nodiscard]] static QString sheetSource(Sheet sheet);
     [[nodiscard]] static QString sheetUrl(Sheet sheet);
     [[nodiscard]] static QString sheetTitle(Sheet sheet);
 
+    /// @brief What the table's rows read requests with and make models with.
+    struct Services
+    {
+        DashboardViewModel &dashboard;
+        AuthService &auth;
+        QPointer<ModelContext> context;
+        ScopedRecordLists &lists;
+        QPointer<InboxService> inbox;
+    };
+
 Q_SIGNALS:
-    /// Another sheet, or the same sheet for another record, is to be shown (or none).
+    /// Another sheet, or the same sheet for another request, is to be shown (or none).
     void sheetChanged();
     void titleChanged();
 
 private:
-    /// Announces the shown sheet when it (or its record) changed, with a fresh model for it.
+    struct Asked
+    {
+        Request request;
+        quint64 serial = 0; ///< which request: a model is made for one
+    };
+    struct Made
+    {
+        QPointer<QObject> model;
+        quint64 serial = 0;
+    };
+
+    /// Whether the request for @p sheet stands and can be shown: its record, where it needs
+    /// one, is still there.
+    [[nodiscard]] bool stands(Sheet sheet) const;
+    /// Shows the first standing request, with a model made for it, and lets go of the
+    /// models no request keeps; announces a change of what is shown.
     void update();
+    void release(Sheet sheet);
 
-    DashboardViewModel &m_dashboard;
-    AuthService &m_auth;
-    QPointer<ModelContext> m_context;
-    ScopedRecordLists &m_lists;
-    bool m_showNewFolder = false;
-    bool m_showNewOrganization = false;
-    bool m_showAddCandidate = false;
-    QPointer<JobPosting> m_addCandidateRole;
-    QPointer<InterviewFolder> m_folderToRename;
-    QPointer<Organization> m_organizationToEdit;
-    QPointer<Interview> m_interviewToExport;
-    bool m_showInboxImport = false;
-    QPointer<InboxService> m_inbox;
-    bool m_showComposer = false;
-    QPointer<Candidate> m_emailCandidate;
-    std::optional<EmailIntent> m_emailIntent;
-    QPointer<Candidate> m_candidateToHandOff;
-    QPointer<Candidate> m_candidateToShow;
-    QPointer<Candidate> m_candidateToPrepare;
-    QPointer<Candidate> m_candidateToReport;
-    QPointer<JobPosting> m_comparisonPosting;
-    QList<QPointer<Candidate>> m_comparedCandidates;
-    bool m_showComparison = false;
-    /// The comparison asked for has no role to compare against: it shows empty.
-    bool m_comparisonWithoutRole = false;
-    QPointer<Interview> m_interviewToReschedule;
-
+    Services m_services;
+    std::map<Sheet, Asked> m_asked;
+    std::map<Sheet, Made> m_made;
+    quint64 m_serial = 0;
     Sheet m_shown = Sheet::NoSheet;
-    QPointer<QObject> m_shownRecord;
-    QPointer<FolderSheetViewModel> m_folderSheet;
-    QPointer<NewJobPostingViewModel> m_roleSheet;
-    QPointer<OrganizationSheetViewModel> m_organizationSheet;
-    QPointer<InterviewExportSheetModel> m_exportSheet;
-    QPointer<InboxImportViewModel> m_inboxSheet;
-    QPointer<EmailComposerViewModel> m_composerSheet;
-    QPointer<HandoffSheetViewModel> m_handoffSheet;
-    QPointer<AddCandidateSheet> m_addCandidateSheet;
-    QPointer<CandidateDetailModel> m_candidateSheet;
-    QPointer<CandidateComparisonModel> m_comparisonSheet;
-    QPointer<PrepGuideSheetModel> m_prepGuideSheet;
-    QPointer<CandidateReportSheetModel> m_reportSheet;
-    QPointer<RescheduleSheetViewModel> m_rescheduleSheet;
+    quint64 m_shownSerial = 0;
 };

@@ -24,7 +24,6 @@
 #include "Utilities/Localization.h"
 
 #include <QLoggingCategory>
-#include <QRegularExpression>
 
 Q_LOGGING_CATEGORY(lcDashboard, "com.velq.ai.dashboard")
 
@@ -171,47 +170,16 @@ DashboardViewModel::~DashboardViewModel() = default;
 
 void DashboardViewModel::openSheet(WorkspaceNavigation::Sheet sheet, const QString &id)
 {
-    using Sheet = WorkspaceNavigation::Sheet;
-    switch (sheet) {
-    case Sheet::NewInterview:
-        if (!id.isEmpty())
-            showNewInterviewFor(static_cast<Candidate *>(m_lists->findByText(m_lists->candidateModel(), id)));
-        else
-            setShowNewInterview(true);
-        return;
-    case Sheet::NewJobPosting: setShowNewJobPosting(true); return;
-    case Sheet::NewFolder: m_sheets->setShowNewFolder(true); return;
-    case Sheet::RenameFolder: m_sheets->renameFolder(id); return;
-    case Sheet::NewOrganization: m_sheets->setShowNewOrganization(true); return;
-    case Sheet::EditOrganization: m_sheets->editOrganization(id); return;
-    case Sheet::ExportInterview: m_sheets->exportInterview(id); return;
-    case Sheet::InboxImport: m_sheets->setShowInboxImport(true); return;
-    case Sheet::ComposeEmail: {
-        // The candidate, then the kind of e-mail when the caller names one (a follow-up otherwise).
-        const QStringList parts = id.split(QLatin1Char('\n'));
-        const auto intent = fromRawValue<EmailIntent>(parts.value(1));
-        m_sheets->composeEmail(parts.value(0), intent.value_or(EmailIntent::FollowUp));
+    // The new-interview sheet is the workspace's own, shown over any other; the rest are
+    // the sheet table's.
+    if (sheet != WorkspaceNavigation::Sheet::NewInterview) {
+        m_sheets->open(sheet, id);
         return;
     }
-    case Sheet::RescheduleByEmail: m_sheets->composeEmail(id, EmailIntent::Reschedule); return;
-    case Sheet::RescheduleInterview: m_sheets->rescheduleInterview(id); return;
-    case Sheet::HandOffCandidate: m_sheets->handOffCandidate(id); return;
-    case Sheet::AddCandidate:
-        if (!id.isEmpty())
-            m_sheets->addCandidateFor(id);
-        else
-            m_sheets->setShowAddCandidate(true);
-        return;
-    case Sheet::CandidateDetail: m_sheets->showCandidate(id); return;
-    case Sheet::PrepGuide: m_sheets->prepareCandidate(id); return;
-    case Sheet::CandidateReport: m_sheets->reportOnCandidate(id); return;
-    case Sheet::CandidateComparison: {
-        QStringList ids = id.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
-        const QString posting = ids.isEmpty() ? QString() : ids.takeFirst();
-        m_sheets->compareCandidates(posting, ids);
-        return;
-    }
-    }
+    if (!id.isEmpty())
+        showNewInterviewFor(static_cast<Candidate *>(m_lists->findByText(m_lists->candidateModel(), id)));
+    else
+        setShowNewInterview(true);
 }
 
 void DashboardViewModel::updateNavigationSelection()
@@ -521,14 +489,6 @@ void DashboardViewModel::showNewInterviewFor(Candidate *candidate)
         setShowNewInterview(false);
     m_newInterviewCandidate = candidate;
     setShowNewInterview(true);
-}
-
-void DashboardViewModel::setShowNewJobPosting(bool on)
-{
-    if (m_showNewJobPosting == on)
-        return;
-    m_showNewJobPosting = on;
-    Q_EMIT sheetsChanged();
 }
 
 void DashboardViewModel::setShowCommandPalette(bool on)

@@ -90,11 +90,10 @@ class DashboardViewModel : public QObject
     Q_PROPERTY(bool showNewInterview READ showNewInterview WRITE setShowNewInterview NOTIFY sheetsChanged)
     /// The new-interview sheet's model: made afresh each time the sheet opens; null before.
     Q_PROPERTY(NewInterviewViewModel *newInterview READ newInterview NOTIFY sheetsChanged)
-    Q_PROPERTY(bool showNewJobPosting READ showNewJobPosting WRITE setShowNewJobPosting NOTIFY sheetsChanged)
     Q_PROPERTY(bool showCommandPalette READ showCommandPalette WRITE setShowCommandPalette NOTIFY sheetsChanged)
     /// The palette's rows: the workspace's commands, made afresh each time it opens.
     Q_PROPERTY(CommandPalette *palette READ palette CONSTANT)
-    /// The folder, organization, role and export sheets.
+    /// The workspace's other sheets (the sheet table).
     Q_PROPERTY(DashboardSheets *sheets READ sheets CONSTANT)
     Q_PROPERTY(DeleteConfirmations *confirmations READ confirmations CONSTANT)
     Q_PROPERTY(ScheduledStart *scheduledStart READ scheduledStart CONSTANT)
@@ -206,8 +205,6 @@ public:
     [[nodiscard]] NewInterviewViewModel *newInterview() const { return m_newInterview; }
     /// Opens the profile links of the sheets (the desktop's browser in the app).
     void setLinks(UrlOpener *links) { m_links = links; }
-    [[nodiscard]] bool showNewJobPosting() const { return m_showNewJobPosting; }
-    void setShowNewJobPosting(bool on);
     [[nodiscard]] bool showCommandPalette() const { return m_showCommandPalette; }
     /// Opens the palette over the workspace's commands as they are now, or closes it.
     void setShowCommandPalette(bool on);
@@ -272,6 +269,5 @@ private:
     QPointer<NewInterviewViewModel> m_newInterview;
     QPointer<Candidate> m_newInterviewCandidate; ///< the candidate the new-interview sheet is for, if any
     UrlOpener *m_links = nullptr;
-    bool m_showNewJobPosting = false;
     bool m_showCommandPalette = false;
 };

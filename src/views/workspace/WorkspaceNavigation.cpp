@@ -40,7 +40,12 @@ void WorkspaceNavigation::back()
 
 void WorkspaceNavigation::openSheet(Sheet sheet, const QString &id)
 {
-    if (m_handlers.openSheet)
+    // Rescheduling by e-mail is the composer with its reschedule drafted.
+    if (sheet == Sheet::RescheduleByEmail) {
+        composeEmail(id, EmailIntent::Reschedule);
+        return;
+    }
+    if (sheet != Sheet::NoSheet && m_handlers.openSheet)
         m_handlers.openSheet(sheet, id);
 }
 

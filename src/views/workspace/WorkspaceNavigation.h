@@ -50,7 +50,8 @@ public:
     /// The workspace's destinations.
     enum class Destination { Home, Review, AllCandidates, AllInterviews, ActiveInterview, JobPosting, PastInterview };
     Q_ENUM(Destination)
-    /// The workspace's sheets a screen may open.
+    /// The workspace's sheets a screen may open (NoSheet: none, what the workspace shows when
+    /// it shows no sheet; opening it does nothing).
     /// NewInterview with a candidate's identifier opens it for that candidate; CandidateDetail
     /// takes a candidate's identifier; CandidateComparison takes the candidates' identifiers,
     /// separated by white space or commas, the role's first where the caller names one
@@ -59,8 +60,9 @@ public:
     /// ComposeEmail takes a candidate's identifier (a follow-up to it), optionally followed by
     /// a line break and the raw value of the kind of e-mail to draft (composeEmail() writes it);
     /// with no identifier it opens a blank composer.
-    /// RescheduleByEmail takes a candidate's identifier, RescheduleInterview an interview's.
-    enum class Sheet { NewInterview, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
+    /// RescheduleByEmail takes a candidate's identifier (the composer, with a reschedule
+    /// drafted), RescheduleInterview an interview's.
+    enum class Sheet { NoSheet, NewInterview, NewJobPosting, NewFolder, RenameFolder, NewOrganization, EditOrganization, ExportInterview,
                        InboxImport, ComposeEmail, HandOffCandidate, AddCandidate,
                        CandidateDetail,
                        CandidateComparison,
