@@ -40,27 +40,36 @@ struct Steps
     int insertions = 0;
 };
 
+/// Walks the plan from @p rows to @p wanted step by step on a plain list, checking that each
+/// step is one removal, upward move or insertion of the list as it stands.
 Steps bring(QList<int> rows, const QList<int> &wanted)
 {
+    using S = RowUpdates::Step;
     Steps s;
     s.rows = rows;
-    RowUpdates::apply(
-        s.rows, wanted, [](int v) { return v; },
-        [&](int row) {
-            ASSERT_TRUE(row >= 0 && row < s.rows.size());
-            s.rows.removeAt(row);
-            ++s.removals;
-        },
-        [&](int from, int to) {
-            ASSERT_TRUE(to < from && from < s.rows.size());
-            s.rows.move(from, to);
-            ++s.moves;
-        },
-        [&](int row, int value) {
-            ASSERT_TRUE(row >= 0 && row <= s.rows.size());
-            s.rows.insert(row, value);
-            ++s.insertions;
-        });
+    const RowUpdates::Plan plan = RowUpdates::planOf(rows, wanted, [](int v) { return v; });
+    for (const S &step : plan.steps) {
+        const int count = step.last - step.first + 1;
+        EXPECT_GE(count, 1);
+        switch (step.kind) {
+        case S::Remove:
+            EXPECT_TRUE(step.first >= 0 && step.last < s.rows.size());
+            s.rows.remove(step.first, count);
+            s.removals += count;
+            break;
+        case S::Move:
+            EXPECT_TRUE(step.to < step.first && step.last < s.rows.size());
+            std::rotate(s.rows.begin() + step.to, s.rows.begin() + step.first, s.rows.begin() + step.last + 1);
+            s.moves += count;
+            break;
+        case S::Insert:
+            EXPECT_TRUE(step.first >= 0 && step.first <= s.rows.size());
+            s.rows.insert(step.first, count, 0);
+            std::copy(wanted.begin() + step.first, wanted.begin() + step.last + 1, s.rows.begin() + step.first);
+            s.insertions += count;
+            break;
+        }
+    }
     return s;
 }
 

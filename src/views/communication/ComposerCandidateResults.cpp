@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ComposerCandidateResults.h"
 
-#include "RowUpdates.h"
 #include "Utilities/Localization.h"
 
 namespace {
@@ -28,7 +27,7 @@ ComposerCandidateResults::ComposerCandidateResults(QObject *parent)
 
 int ComposerCandidateResults::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_rows.count();
 }
 
 QVariant ComposerCandidateResults::data(const QModelIndex &index, int role) const
@@ -54,18 +53,9 @@ QHash<int, QByteArray> ComposerCandidateResults::roleNames() const
     return {{NameRole, "name"}, {InitialRole, "initial"}, {EmailRole, "email"}, {RoleTextRole, "roleText"}};
 }
 
-Candidate *ComposerCandidateResults::candidateAt(int row) const
-{
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).data() : nullptr;
-}
+Candidate *ComposerCandidateResults::candidateAt(int row) const { return m_rows.at(row); }
 
-QList<Candidate *> ComposerCandidateResults::candidates() const
-{
-    QList<Candidate *> out;
-    for (const QPointer<Candidate> &c : m_rows)
-        out.append(c.data());
-    return out;
-}
+QList<Candidate *> ComposerCandidateResults::candidates() const { return m_rows.all(); }
 
 QList<Candidate *> ComposerCandidateResults::matching(const QList<Candidate *> &all, const QString &query)
 {
@@ -87,16 +77,6 @@ QList<Candidate *> ComposerCandidateResults::matching(const QList<Candidate *> &
     return out;
 }
 
-void ComposerCandidateResults::show(const QList<Candidate *> &candidates)
-{
-    QList<QPointer<Candidate>> wanted;
-    for (Candidate *c : candidates)
-        wanted.append(c);
-    RowUpdates::apply(*this, m_rows, wanted, [](const QPointer<Candidate> &c) { return c.data(); });
-}
+void ComposerCandidateResults::show(const QList<Candidate *> &candidates) { m_rows.show(*this, candidates); }
 
-void ComposerCandidateResults::refreshRows()
-{
-    if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
-}
+void ComposerCandidateResults::refreshRows() { m_rows.refresh(*this); }

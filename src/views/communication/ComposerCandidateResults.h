@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "RecordRows.h"
 #include "model/Candidate.h"
 
 #include <QAbstractListModel>
 #include <QList>
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 /// @brief The composer's candidate search results (at most five), changed row by row as the
@@ -46,5 +46,5 @@ public:
     void refreshRows();
 
 private:
-    QList<QPointer<Candidate>> m_rows;
+    RecordRows<Candidate> m_rows;
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "HandoffMemberModel.h"
 
-#include "RowUpdates.h"
 #include "model/Candidate.h"
 #include "model/Organization.h"
 #include "model/TeamMemberRole.h"
@@ -15,7 +14,7 @@ HandoffMemberModel::HandoffMemberModel(QObject *parent)
 
 int HandoffMemberModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_rows.count();
 }
 
 QVariant HandoffMemberModel::data(const QModelIndex &index, int role) const
@@ -56,26 +55,11 @@ QList<TeamMember *> HandoffMemberModel::availableMembers(const Candidate &candid
     return members;
 }
 
-TeamMember *HandoffMemberModel::memberAt(int row) const
-{
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).data() : nullptr;
-}
+TeamMember *HandoffMemberModel::memberAt(int row) const { return m_rows.at(row); }
 
-QList<TeamMember *> HandoffMemberModel::members() const
-{
-    QList<TeamMember *> out;
-    for (const QPointer<TeamMember> &m : m_rows)
-        out.append(m.data());
-    return out;
-}
+QList<TeamMember *> HandoffMemberModel::members() const { return m_rows.all(); }
 
-void HandoffMemberModel::show(const QList<TeamMember *> &members)
-{
-    QList<QPointer<TeamMember>> wanted;
-    for (TeamMember *m : members)
-        wanted.append(m);
-    RowUpdates::apply(*this, m_rows, wanted, [](const QPointer<TeamMember> &m) { return m.data(); });
-}
+void HandoffMemberModel::show(const QList<TeamMember *> &members) { m_rows.show(*this, members); }
 
 void HandoffMemberModel::setSelected(const TeamMember *member)
 {
@@ -85,8 +69,4 @@ void HandoffMemberModel::setSelected(const TeamMember *member)
     refreshRows();
 }
 
-void HandoffMemberModel::refreshRows()
-{
-    if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
-}
+void HandoffMemberModel::refreshRows() { m_rows.refresh(*this); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "RecordRows.h"
 #include "model/TeamMember.h"
 
 #include <QAbstractListModel>
@@ -44,6 +45,6 @@ public:
     void refreshRows();
 
 private:
-    QList<QPointer<TeamMember>> m_rows;
+    RecordRows<TeamMember> m_rows;
     QPointer<const TeamMember> m_selected;
 };

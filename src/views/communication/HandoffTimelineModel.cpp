@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "HandoffTimelineModel.h"
 
-#include "RowUpdates.h"
-
 #include <algorithm>
 
 HandoffTimelineModel::HandoffTimelineModel(QObject *parent)
@@ -12,7 +10,7 @@ HandoffTimelineModel::HandoffTimelineModel(QObject *parent)
 
 int HandoffTimelineModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_rows.count();
 }
 
 QVariant HandoffTimelineModel::data(const QModelIndex &index, int role) const
@@ -20,7 +18,7 @@ QVariant HandoffTimelineModel::data(const QModelIndex &index, int role) const
     Q_ASSERT(checkIndex(index, QAbstractItemModel::CheckIndexOption::IndexIsValid));
     const CandidateTimelineEvent *e = m_rows.at(index.row());
     if (role == IsLastRole)
-        return index.row() == m_rows.size() - 1;
+        return index.row() == m_rows.count() - 1;
     if (!e)
         return {};
     switch (role) {
@@ -49,11 +47,7 @@ QList<CandidateTimelineEvent *> HandoffTimelineModel::sorted(QList<CandidateTime
 
 void HandoffTimelineModel::show(const QList<CandidateTimelineEvent *> &sortedEvents)
 {
-    QList<QPointer<CandidateTimelineEvent>> wanted;
-    for (CandidateTimelineEvent *e : sortedEvents.mid(std::max<qsizetype>(0, sortedEvents.size() - kListed)))
-        wanted.append(e);
-    RowUpdates::apply(*this, m_rows, wanted, [](const QPointer<CandidateTimelineEvent> &e) { return e.data(); });
+    m_rows.show(*this, sortedEvents.mid(std::max<qsizetype>(0, sortedEvents.size() - kListed)));
     // Which row is the last one may have moved; the texts may have changed too.
-    if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+    m_rows.refresh(*this);
 }

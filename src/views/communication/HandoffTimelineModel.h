@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "RecordRows.h"
 #include "model/CandidateTimelineEvent.h"
 
 #include <QAbstractListModel>
@@ -40,5 +41,5 @@ public:
     void show(const QList<CandidateTimelineEvent *> &sortedEvents);
 
 private:
-    QList<QPointer<CandidateTimelineEvent>> m_rows;
+    RecordRows<CandidateTimelineEvent> m_rows;
 };

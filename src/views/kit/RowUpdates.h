@@ -136,34 +136,6 @@ Plan planOf(const QList<T> &rows, const QList<T> &wanted, KeyOf keyOf)
     return plan;
 }
 
-/// @brief Brings @p rows to @p wanted row by row: rows whose key is not wanted go
-/// (`remove(row)`), rows that stay move to their new place (`move(from, to)`, always upwards),
-/// new ones come in (`insert(row, value)`). Each callback changes @p rows (the model's own
-/// list) by exactly that step between the model's begin… and end… calls. Afterwards the keys
-/// of @p rows are those of @p wanted, in order; a row whose content changed under an
-/// unchanged key is the caller's to announce.
-template<class T, class KeyOf, class Remove, class Move, class Insert>
-void apply(const QList<T> &rows, const QList<T> &wanted, KeyOf keyOf, Remove remove, Move move, Insert insert)
-{
-    const Plan plan = planOf(rows, wanted, keyOf);
-    for (const Step &step : plan.steps) {
-        switch (step.kind) {
-        case Step::Remove:
-            for (int row = step.last; row >= step.first; --row)
-                remove(row);
-            break;
-        case Step::Move:
-            for (int t = 0; t <= step.last - step.first; ++t)
-                move(step.first + t, step.to + t);
-            break;
-        case Step::Insert:
-            for (int row = step.first; row <= step.last; ++row)
-                insert(row, wanted.at(row));
-            break;
-        }
-    }
-}
-
 /// Up to this many runs of rows, a model's list changes run by run (every row that stays
 /// keeps its delegate, and the view's current row follows its row); beyond it, as a sort.
 /// Each run is one change a view takes on its own, at a cost that grows with the runs it
