@@ -97,6 +97,7 @@ std::optional<MatchResult> Candidate::matchDetails() const
         && m_matchDecodedFrom.constData() == bytes.constData())
         return m_decodedMatch;
     m_decodedMatch = JsonColumn::decodeOptional<MatchResult>(data);
+    ++m_matchDecodes;
     m_matchDecodedFrom = bytes;
     m_matchDecoded = true;
     return m_decodedMatch;

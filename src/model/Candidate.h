@@ -109,6 +109,9 @@ public:
     /// The stored match, decoded again only when its data changed since the last call (the
     /// decoded match is kept with the bytes it came from).
     [[nodiscard]] std::optional<MatchResult> matchDetails() const;
+    /// How often matchDetails() decoded the stored data: once per change of it, however many
+    /// read the match.
+    [[nodiscard]] int matchDecodes() const { return m_matchDecodes; }
     /// Stores the result (none as JSON null) and stamps `updatedAt`.
     void setMatchDetails(const std::optional<MatchResult> &details);
     [[nodiscard]] std::optional<InterviewPrepGuide> prepGuide() const;
@@ -135,4 +138,5 @@ private:
     mutable QByteArray m_matchDecodedFrom;
     mutable std::optional<MatchResult> m_decodedMatch;
     mutable bool m_matchDecoded = false;
+    mutable int m_matchDecodes = 0;
 };

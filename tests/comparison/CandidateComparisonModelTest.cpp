@@ -240,15 +240,17 @@ TEST_F(Comparison, MatchesAreDecodedOncePerChangeOfTheirData)
     Candidate *bob = candidate(posting, QStringLiteral("Bob"), 60, {skill(QStringLiteral("Figma"), 0.7)});
     Candidate *outsider = candidate(posting, QStringLiteral("Cy"), 50, {skill(QStringLiteral("SQL"), 0.9)});
     CandidateComparisonModel model({ada, bob}, posting);
+    // How often the compared candidates' matches were decoded, by whoever read them.
+    const auto decodeCount = [&] { return ada->matchDecodes() + bob->matchDecodes(); };
     settle();
-    EXPECT_EQ(model.decodeCount(), 2);
+    EXPECT_EQ(decodeCount(), 2);
     const int builds = model.buildCount();
 
     // A score: derived again, nothing decoded.
     ada->setMatchScore(90);
     settle();
     EXPECT_EQ(model.buildCount(), builds + 1);
-    EXPECT_EQ(model.decodeCount(), 2);
+    EXPECT_EQ(decodeCount(), 2);
     EXPECT_EQ(model.topMatchColumn(), 0);
 
     // A candidate outside the comparison: nothing at all.
@@ -261,7 +263,7 @@ TEST_F(Comparison, MatchesAreDecodedOncePerChangeOfTheirData)
     bob->setMatchDetails(MatchResult{.skillMatches = {skill(QStringLiteral("Figma"), 0.95)}});
     settle();
     EXPECT_EQ(model.buildCount(), builds + 2);
-    EXPECT_EQ(model.decodeCount(), 3);
+    EXPECT_EQ(decodeCount(), 3);
     EXPECT_TRUE(row(section(column(model, 1), QStringLiteral("mustHave")), QStringLiteral("Figma")).value(QStringLiteral("isBest")).toBool());
     EXPECT_FALSE(row(section(column(model, 0), QStringLiteral("mustHave")), QStringLiteral("Figma")).value(QStringLiteral("isBest")).toBool());
 
@@ -269,7 +271,7 @@ TEST_F(Comparison, MatchesAreDecodedOncePerChangeOfTheirData)
     posting->setNiceToHaveSkillsData(QByteArray("[\"Figma\"]"));
     settle();
     EXPECT_EQ(model.buildCount(), builds + 3);
-    EXPECT_EQ(model.decodeCount(), 3);
+    EXPECT_EQ(decodeCount(), 3);
     EXPECT_EQ(column(model, 1).value(QStringLiteral("leadCount")).toInt(), 2) << "Figma is in both lists";
 }
 

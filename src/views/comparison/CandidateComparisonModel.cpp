@@ -131,47 +131,25 @@ void CandidateComparisonModel::onStoreChange(const ChangeSet &changes)
         rebuild();
 }
 
-const CandidateComparisonModel::DecodedMatch &CandidateComparisonModel::decodedMatch(const Candidate &candidate)
-{
-    std::optional<QByteArray> data = candidate.matchDetailsData();
-    auto it = m_decoded.find(&candidate);
-    if (it != m_decoded.end() && it->data == data)
-        return *it;
-    DecodedMatch decoded;
-    decoded.match = candidate.matchDetails();
-    ++m_decodeCount;
-    if (decoded.match) {
-        decoded.entries.reserve(decoded.match->skillMatches.size());
-        for (const SkillMatch &m : decoded.match->skillMatches)
-            decoded.entries.append({m.skill, m.confidence});
-    }
-    decoded.data = std::move(data);
-    return *m_decoded.insert(&candidate, std::move(decoded));
-}
-
 void CandidateComparisonModel::rebuild()
 {
     ++m_buildCount;
     const int before = count();
     m_candidates.removeIf([](const QPointer<Candidate> &c) { return !c || c->isDeleted(); });
 
-    // Each candidate's match as decoded when its data last changed.
-    QList<const std::optional<MatchResult> *> matches;
+    // Each candidate's match as its record decoded it when its data last changed.
+    QList<std::optional<MatchResult>> matches;
     QList<QList<ComparisonMatrix::Entry>> entries;
     QList<std::optional<qint64>> scores;
     for (const QPointer<Candidate> &c : std::as_const(m_candidates)) {
-        entries.append(decodedMatch(*c).entries);
+        const std::optional<MatchResult> match = c->matchDetails();
+        QList<ComparisonMatrix::Entry> found;
+        for (const SkillMatch &m : match ? match->skillMatches : QList<SkillMatch>())
+            found.append({m.skill, m.confidence});
+        matches.append(match);
+        entries.append(std::move(found));
         scores.append(c->matchScore());
     }
-    // Candidates that left the comparison take their decoded matches with them.
-    for (auto it = m_decoded.begin(); it != m_decoded.end();) {
-        if (m_candidates.contains(const_cast<Candidate *>(it.key())))
-            ++it;
-        else
-            it = m_decoded.erase(it);
-    }
-    for (const QPointer<Candidate> &c : std::as_const(m_candidates))
-        matches.append(&m_decoded.find(c.data())->match);
     const bool hasPosting = m_jobPosting && !m_jobPosting->isDeleted();
     m_matrix = ComparisonMatrix(hasPosting ? m_jobPosting->mustHaveSkills() : QStringList(),
                                 hasPosting ? m_jobPosting->niceToHaveSkills() : QStringList(), entries);
@@ -181,7 +159,7 @@ void CandidateComparisonModel::rebuild()
     rows.reserve(m_candidates.size());
     for (int i = 0; i < int(m_candidates.size()); ++i) {
         const Candidate &c = *m_candidates.at(i);
-        const std::optional<MatchResult> &match = *matches.at(i);
+        const std::optional<MatchResult> &match = matches.at(i);
         const std::optional<PipelineStatus> status = c.status();
         const int leads = m_matrix.leadCount(i);
         rows.append(QVariantMap{

@@ -5,8 +5,6 @@
 #include "model/Candidate.h"
 #include "model/JobPosting.h"
 
-#include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -23,8 +21,8 @@ struct ChangeSet;
 ///
 /// The columns follow their records: a change of a compared candidate or of the role is
 /// read once at the end of its turn of the event loop and the columns change in place; a
-/// change of other records derives nothing. A candidate's match is decoded once each time
-/// its stored data changes, not on every derivation. A deleted candidate leaves the
+/// change of other records derives nothing. A candidate's match is read from its record, which
+/// decodes it once each time its stored data changes. A deleted candidate leaves the
 /// comparison. The view reads only; it writes nothing.
 ///
 /// The sheet is as wide as its columns need, but never wider than the screen gives
@@ -78,8 +76,6 @@ public:
     [[nodiscard]] const ComparisonMatrix &matrix() const { return m_matrix; }
     /// How often the columns were derived.
     [[nodiscard]] int buildCount() const { return m_buildCount; }
-    /// How many matches were decoded (once per candidate and change of its match data).
-    [[nodiscard]] int decodeCount() const { return m_decodeCount; }
 
     /// Asks the presenter to close the sheet.
     Q_INVOKABLE void close();
@@ -100,17 +96,7 @@ Q_SIGNALS:
     void dismissRequested();
 
 private:
-    /// A candidate's match as last decoded, with the stored data it was decoded from.
-    struct DecodedMatch
-    {
-        std::optional<QByteArray> data;
-        std::optional<MatchResult> match;
-        QList<ComparisonMatrix::Entry> entries;
-    };
-
     void rebuild();
-    /// @p candidate's match, decoded again only when its stored data changed.
-    const DecodedMatch &decodedMatch(const Candidate &candidate);
     void onStoreChange(const ChangeSet &changes);
     [[nodiscard]] QVariantList sectionsOf(int candidate) const;
 
@@ -121,6 +107,4 @@ private:
     int m_topMatch = -1;
     int m_availableWidth = 0;
     int m_buildCount = 0;
-    int m_decodeCount = 0;
-    QHash<const Candidate *, DecodedMatch> m_decoded;
 };
