@@ -110,6 +110,25 @@ TEST_P(OrganizationScreen, NewAndEditedOrganizations)
                            QStringLiteral("Введите корректный email или оставьте поле пустым.")));
     screen.shoot(QStringLiteral("settings-organization-member-error"), language);
 
+    // A member's role: its capsule opens the role menu by keys, a click picks another role,
+    // and the row reads it at once.
+    flick->setProperty("contentY", 0);
+    screen.settle();
+    QQuickItem *rolePicker = screen.item(QStringLiteral("memberRole0"));
+    ASSERT_NE(rolePicker, nullptr);
+    const QStringList roleNames = model.roleNames();
+    const int heldRole = model.members()->value(0, QStringLiteral("role")).toInt();
+    ASSERT_EQ(rolePicker->property("shown").toString(), roleNames.value(heldRole));
+    const int pickedRole = (heldRole + 1) % int(roleNames.size());
+    rolePicker->forceActiveFocus(Qt::TabFocusReason);
+    screen.key(Qt::Key_Space);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rolePicker->property("menuOpen").toBool(); }));
+    screen.settle();
+    ASSERT_TRUE(screen.click(QStringLiteral("memberRole0Choice%1").arg(pickedRole)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !rolePicker->property("menuOpen").toBool(); }));
+    EXPECT_EQ(model.members()->value(0, QStringLiteral("role")).toInt(), pickedRole);
+    EXPECT_EQ(rolePicker->property("shown").toString(), roleNames.value(pickedRole));
+
     // Escape cancels: the name typed is not written.
     screen.item(QStringLiteral("organizationNameField"))->forceActiveFocus();
     screen.key(Qt::Key_End);

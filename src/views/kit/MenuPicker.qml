@@ -8,7 +8,9 @@ import VELQ.Kit
 // owner shows for a value outside the rows) with a chevron. By mouse, Space, Return or Down it
 // opens the kit's menu of `choices` with the chosen row highlighted; the arrows and Return
 // pick there. A choice reaches the owner through `chosen`: the owner's value decides what
-// shows, so a refused choice changes nothing. Its accessible name is the owner's to set.
+// shows, so a refused choice changes nothing. Its accessible name is the owner's to set. An
+// owner that draws the picker otherwise (a capsule in a row) gives its own background and
+// content; the chevron belongs to the box drawn here.
 AbstractButton {
     id: root
 
@@ -42,6 +44,15 @@ AbstractButton {
         color: root.hovered || root.menuOpen ? Theme.tertiaryFill : Theme.quaternaryFill
         border.width: root.visualFocus ? 2 : 1
         border.color: root.visualFocus ? Theme.appTeal : Theme.glassBorder
+
+        SymbolImage {
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "chevron.up.chevron.down"
+            pointSize: Theme.caption2.pixelSize
+            color: Theme.secondary
+        }
     }
     contentItem: Text {
         text: root.shown
@@ -50,14 +61,6 @@ AbstractButton {
         color: root.enabled ? Theme.primary : Theme.tertiary
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-    }
-    SymbolImage {
-        anchors.right: parent.right
-        anchors.rightMargin: 10
-        anchors.verticalCenter: parent.verticalCenter
-        symbol: "chevron.up.chevron.down"
-        pointSize: Theme.caption2.pixelSize
-        color: Theme.secondary
     }
 
     KitMenu {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import VELQ.Kit
 import VELQ.Organization
@@ -77,16 +76,23 @@ Rectangle {
                 maximumLineCount: 1
             }
         }
-        AbstractButton {
+        // The member's role: the kit's picker, drawn as a capsule with the role's symbol.
+        MenuPicker {
             id: roleButton
             readonly property var roleNames: root.viewModel.roleNames()
-            readonly property string roleName: roleButton.roleNames[root.role] ?? ""
             objectName: "memberRole" + root.index
-            focusPolicy: Qt.StrongFocus
+            choices: roleButton.roleNames
+            selected: root.role
+            shown: roleButton.roleNames[root.role] ?? ""
+            implicitWidth: roleButton.implicitContentWidth + roleButton.leftPadding + roleButton.rightPadding
+            implicitHeight: roleButton.implicitContentHeight + roleButton.topPadding + roleButton.bottomPadding
+            leftPadding: 8
+            rightPadding: 8
+            topPadding: 5
+            bottomPadding: 5
             Accessible.role: Accessible.ButtonMenu
-            Accessible.name: Texts.catalogue("Role") + ": " + roleButton.roleName
-            onClicked: roleMenu.popup(roleButton, 0, roleButton.height)
-            Keys.onReturnPressed: roleButton.clicked()
+            Accessible.name: Texts.catalogue("Role") + ": " + roleButton.shown
+            onChosen: (index) => root.viewModel.setMemberRole(root.index, index)
             contentItem: RowLayout {
                 spacing: 5
                 SymbolImage {
@@ -95,7 +101,7 @@ Rectangle {
                     color: Theme.primary
                 }
                 Text {
-                    text: roleButton.roleName
+                    text: roleButton.shown
                     textFormat: Text.PlainText
                     font.pixelSize: Theme.caption.pixelSize
                     font.weight: Font.Medium
@@ -107,37 +113,11 @@ Rectangle {
                     color: Theme.tertiary
                 }
             }
-            leftPadding: 8
-            rightPadding: 8
-            topPadding: 5
-            bottomPadding: 5
             background: Rectangle {
                 radius: height / 2
                 color: Theme.quaternaryFill
                 border.width: roleButton.visualFocus ? 2 : 0
                 border.color: Theme.appTeal
-            }
-            KitMenu {
-                id: roleMenu
-                objectName: "memberRoleMenu" + root.index
-                KitMenuItem {
-                    objectName: "roleChoice0"
-                    text: (root.role === 0 ? "✓ " : "") + roleButton.roleNames[0]
-                    Accessible.name: roleButton.roleNames[0]
-                    onTriggered: root.viewModel.setMemberRole(root.index, 0)
-                }
-                KitMenuItem {
-                    objectName: "roleChoice1"
-                    text: (root.role === 1 ? "✓ " : "") + roleButton.roleNames[1]
-                    Accessible.name: roleButton.roleNames[1]
-                    onTriggered: root.viewModel.setMemberRole(root.index, 1)
-                }
-                KitMenuItem {
-                    objectName: "roleChoice2"
-                    text: (root.role === 2 ? "✓ " : "") + roleButton.roleNames[2]
-                    Accessible.name: roleButton.roleNames[2]
-                    onTriggered: root.viewModel.setMemberRole(root.index, 2)
-                }
             }
         }
         RoundIconButton {
