@@ -63,19 +63,22 @@ void DataManagement::archive(Interview &interview)
 {
     if (&interview == interviewUnderWay())
         throw DataManagementError(DataManagementError::Kind::InterviewUnderWay);
-    interview.setIsArchived(true);
-    interview.setArchivedAt(m_clock->now());
-    // Read again: the two stamps are two readings of the clock.
-    interview.setUpdatedAt(m_clock->now());
+    setArchived(interview, true, *m_clock);
 }
 
 void DataManagement::unarchive(Interview &interview)
 {
     if (&interview == interviewUnderWay())
         throw DataManagementError(DataManagementError::Kind::InterviewUnderWay);
-    interview.setIsArchived(false);
-    interview.setArchivedAt(std::nullopt);
-    interview.setUpdatedAt(m_clock->now());
+    setArchived(interview, false, *m_clock);
+}
+
+void DataManagement::setArchived(Interview &interview, bool archived, const Clock &clock)
+{
+    interview.setIsArchived(archived);
+    interview.setArchivedAt(archived ? std::optional(clock.now()) : std::nullopt);
+    // Read again: the two stamps are two readings of the clock.
+    interview.setUpdatedAt(clock.now());
 }
 
 template<typename T>

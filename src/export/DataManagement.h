@@ -65,6 +65,9 @@ public:
     /// Marks @p interview active again: `archivedAt` cleared, `updatedAt` now.
     /// @throws DataManagementError (InterviewUnderWay) for the interview under way.
     void unarchive(Interview &interview);
+    /// Archives (@p archived) or unarchives @p interview now by @p clock, as archive() and
+    /// unarchive() do, for a caller that keeps the interview under way out on its own.
+    static void setArchived(Interview &interview, bool archived, const Clock &clock);
 
     /// @brief Deletes @p user's archived interviews (their transcripts go with them), once
     /// no interview is under way, and saves the deletion at once.

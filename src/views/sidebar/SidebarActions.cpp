@@ -9,6 +9,7 @@
 #include "TextPicker.h"
 #include "WorkspaceNavigation.h"
 #include "auth/AuthService.h"
+#include "export/DataManagement.h"
 #include "live/InterviewCoordinator.h"
 #include "model/ChangeSet.h"
 #include "model/Interview.h"
@@ -280,10 +281,7 @@ bool SidebarActions::setInterviewArchived(const QString &interviewId, bool archi
         return false;
     if (const QString why = liveReason(interview); !why.isEmpty())
         return refuse(why);
-    const QDateTime now = m_clock->now();
-    interview->setIsArchived(archived);
-    interview->setArchivedAt(archived ? std::optional<QDateTime>(now) : std::nullopt);
-    interview->setUpdatedAt(now);
+    DataManagement::setArchived(*interview, archived, *m_clock);
     done();
     return true;
 }
