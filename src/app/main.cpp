@@ -89,7 +89,8 @@ int main(int argc, char *argv[])
     // the instance over instead of handing its launch to the process that is quitting.
     const QUrl launchUrl = SingleInstance::forwardableUrlFromArguments(arguments);
     const QString instanceSocket = SingleInstance::defaultSocketPath();
-    SingleInstance::Launch launch = SingleInstance::launch(arguments, instanceSocket);
+    const std::chrono::milliseconds relaunchWait = SingleInstance::relaunchWaitLimit();
+    SingleInstance::Launch launch = SingleInstance::launch(arguments, instanceSocket, relaunchWait);
     switch (launch.outcome) {
     case SingleInstance::Launch::Outcome::handedOver:
         return 0;
@@ -102,8 +103,7 @@ int main(int argc, char *argv[])
             QGuiApplication app(argc, argv);
             prepare(app);
             return LaunchFailure::showUntilQuit(LaunchFailure::relaunchFailed(
-                launch.stillRunning, std::chrono::duration_cast<std::chrono::seconds>(SingleInstance::kRelaunchWaitLimit),
-                launch.failure));
+                launch.stillRunning, std::chrono::ceil<std::chrono::seconds>(relaunchWait), launch.failure));
         }
         return 1;
     case SingleInstance::Launch::Outcome::becomeInstance:

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "AwaitTask.h"
+#include "ScopedConfiguration.h"
 #include "TestPaths.h"
 #include "VirtualTime.h"
 #include "platform/core/IncomingUrlQueue.h"
@@ -194,9 +195,33 @@ TEST_F(SingleInstanceTest, ARelaunchWaitsForTheOldProcessAndBecomesTheInstance)
     EXPECT_EQ(relaunch.exitCode(), 0);
 }
 
+// The environment can shorten a relaunch's wait, for the test below, but never lengthen it or
+// make it nothing.
+TEST(RelaunchWait, TheEnvironmentOnlyShortensIt)
+{
+    using std::chrono::milliseconds;
+    const milliseconds limit = SingleInstance::kRelaunchWaitLimit;
+    const struct
+    {
+        const char *value;
+        milliseconds wait;
+    } cases[] = {{nullptr, limit},      {"", limit},       {"2000", milliseconds(2000)}, {"1", milliseconds(1)},
+                 {"60000", limit},      {"60001", limit},  {"0", limit},                 {"-5", limit},
+                 {"2000ms", limit},     {"1e3", limit},    {"99999999999999999999", limit}};
+    for (const auto &c : cases) {
+        TestSupport::ScopedConfiguration config;
+        if (c.value)
+            config.set("VELQ_TEST_RELAUNCH_WAIT_MS", QString::fromLatin1(c.value));
+        else
+            config.unset("VELQ_TEST_RELAUNCH_WAIT_MS");
+        EXPECT_EQ(SingleInstance::relaunchWaitLimit().count(), c.wait.count()) << (c.value ? c.value : "(unset)");
+    }
+}
+
 // A relaunch whose old process does not end gives up once its wait is over and says so in a
 // window, with the system's words in its box, instead of only on standard error (nobody watches
-// the terminal of a restart); it stays up until the user quits, and is not the instance.
+// the terminal of a restart); it stays up until the user quits, and is not the instance. The
+// wait is shortened to two seconds through the environment.
 TEST_F(SingleInstanceTest, ARelaunchThatGivesUpSaysWhyInAWindow)
 {
     // Stands for an app that hangs on its way out.
@@ -209,12 +234,13 @@ TEST_F(SingleInstanceTest, ARelaunchThatGivesUpSaysWhyInAWindow)
     relaunch.setArguments({QStringLiteral("--relaunch-after=%1").arg(old.processId())});
     QProcessEnvironment env = appEnvironment();
     env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    env.insert(QStringLiteral("VELQ_TEST_RELAUNCH_WAIT_MS"), QStringLiteral("2000"));
     relaunch.setProcessEnvironment(env);
     relaunch.setProcessChannelMode(QProcess::MergedChannels);
     relaunch.start();
     ASSERT_TRUE(relaunch.waitForStarted(60000));
     QByteArray log;
-    // The wait lasts its full minute; more on a loaded machine.
+    // The wait lasts its two seconds; more on a loaded machine.
     const bool shown = TestSupport::waitUntil(
         [&] {
             log += relaunch.readAll();

@@ -224,6 +224,16 @@ SingleInstance::Launch SingleInstance::launch(const QStringList &arguments, cons
     return claimOrHandOver(socketPath, forwardableUrlFromArguments(arguments));
 }
 
+std::chrono::milliseconds SingleInstance::relaunchWaitLimit()
+{
+    const std::chrono::milliseconds limit = kRelaunchWaitLimit;
+    bool ok = false;
+    const qint64 asked = qEnvironmentVariable("VELQ_TEST_RELAUNCH_WAIT_MS").toLongLong(&ok);
+    if (!ok || asked < 1 || asked > limit.count())
+        return limit;
+    return std::chrono::milliseconds(asked);
+}
+
 // --- the instance -------------------------------------------------------------------------
 
 SingleInstance::SingleInstance(QString socketPath, Sleeper &sleeper, QObject *parent)

@@ -139,6 +139,11 @@ public:
                                        std::chrono::milliseconds relaunchWait = kRelaunchWaitLimit);
     /// How long a relaunch waits for the process it replaces.
     static constexpr std::chrono::seconds kRelaunchWaitLimit{60};
+    /// The wait a relaunch of this process takes: kRelaunchWaitLimit, or the shorter one the
+    /// environment variable VELQ_TEST_RELAUNCH_WAIT_MS names in milliseconds (for the tests
+    /// of a relaunch that gives up). A value that is not a whole number from 1 up to the
+    /// limit is ignored: the variable can shorten the wait, never lengthen it.
+    [[nodiscard]] static std::chrono::milliseconds relaunchWaitLimit();
 
     /// Hands @p url (empty: only "show yourself") to the instance listening on
     /// @p socketPath. Blocking: @p stepTimeoutMs for connecting and sending,
