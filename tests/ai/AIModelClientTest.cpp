@@ -13,6 +13,9 @@
 #include "Utilities/Localization.h"
 #include "Utilities/UserDefaults.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -316,6 +319,41 @@ TEST_F(ModelClientTest, AStreamThatKeepsTricklingStillEndsAtItsTimeLimit)
     time.advance(30s);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !error->isEmpty(); }));
     EXPECT_EQ(*error, QStringLiteral("The AI response stopped before it was complete. Try again?"));
+}
+
+TEST_F(ModelClientTest, AFloodedStreamEndsAtTheReplyBoundHoweverFarBehindThisThreadFalls)
+{
+    // The server sends from a thread of its own as fast as the connection takes it, and once
+    // a stream has begun this thread is busy for a while, as when the window is drawing.
+    // Every byte counts against the bound as it arrives: the stream ends there, and the
+    // server gets no further than the bound and what the sockets hold on the way.
+    config.set("OPENAI_API_KEY", kOpenAIKey);
+    FakeHttpServerThread flood;
+    config.set("VELQ_TEST_OPENAI_BASE_URL", flood.baseUrl().toString());
+    QObject::connect(
+        &flood.server(), &FakeHttpServer::requestReceived, qApp, [] { QThread::msleep(400); }, Qt::QueuedConnection);
+    TestSupport::VirtualTime time; // the time limit never comes: the bound must end it
+    const struct
+    {
+        const char *name;
+        QByteArray pattern;
+    } floods[] = {
+        {"words", R"(data: {"choices":[{"delta":{"content":"w"}}]})" "\n\n"},
+        {"events that add nothing", R"(data: {"choices":[]})" "\n\n"},
+        {"comments", ": keep-alive\n"},
+        {"one endless line", "xxxxxxxxxxxxxxxx"},
+    };
+    for (const auto &f : floods) {
+        const qint64 before = flood.server().floodBytesWritten();
+        flood.run([&](FakeHttpServer &server) {
+            server.route("POST", FakeOpenAI::kChatPath, FakeReply::flood(f.pattern, qint64(16) << 30, false));
+        });
+        EXPECT_EQ(errorOf(AIModelClient::streamOpenAI(QStringLiteral("s"), QStringLiteral("u"), 0.6, 30,
+                                                      [](const QString &) {}, &time)),
+                  QStringLiteral("The AI response was longer than VELQ accepts, so it was not used."))
+            << f.name;
+        EXPECT_LT(flood.server().floodBytesWritten() - before, qint64(64) << 20) << f.name;
+    }
 }
 
 TEST_F(ModelClientTest, KeysNeverReachALogLineOrAnErrorText)

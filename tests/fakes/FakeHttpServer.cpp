@@ -399,16 +399,18 @@ void FakeHttpServer::writeFlood(QPointer<QTcpSocket> socket, const FakeReply &re
     while (block.size() < 64 * 1024)
         block += reply.floodPattern;
     auto sent = std::make_shared<qint64>(0);
+    const std::shared_ptr<std::atomic<qint64>> counted = m_floodBytes;
     // Tops the socket's queue up whenever it drains, so the server never holds more than a
     // little of the body however much it sends.
     auto pump = std::make_shared<std::function<void()>>(
-        [socket, sent, block, total = reply.floodBytes] {
+        [socket, sent, counted, block, total = reply.floodBytes] {
             if (!socket || socket->state() != QAbstractSocket::ConnectedState)
                 return;
             while (*sent < total && socket->bytesToWrite() < 256 * 1024) {
                 const qint64 n = std::min<qint64>(block.size(), total - *sent);
                 socket->write(block.constData(), n);
                 *sent += n;
+                *counted += n;
             }
             if (*sent >= total)
                 socket->disconnectFromHost();
@@ -430,4 +432,35 @@ void FakeHttpServer::write(QTcpSocket *socket, const FakeReply &reply, bool clos
     socket->write(out);
     if (closeAfter || cutOff)
         socket->disconnectFromHost();
+}
+
+FakeHttpServerThread::FakeHttpServerThread()
+    : m_anchor(std::make_unique<QObject>())
+{
+    m_thread.start();
+    m_anchor->moveToThread(&m_thread);
+    run([](FakeHttpServer &) {});
+}
+
+FakeHttpServerThread::~FakeHttpServerThread()
+{
+    QMetaObject::invokeMethod(
+        m_anchor.get(), [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void FakeHttpServerThread::run(const std::function<void(FakeHttpServer &)> &work)
+{
+    QMetaObject::invokeMethod(
+        m_anchor.get(),
+        [this, &work] {
+            if (!m_server) {
+                m_server = new FakeHttpServer;
+                if (m_server->listen())
+                    m_baseUrl = m_server->baseUrl();
+            }
+            work(*m_server);
+        },
+        Qt::BlockingQueuedConnection);
 }

@@ -9,10 +9,13 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QTcpServer;
 class QTcpSocket;
@@ -135,6 +138,9 @@ public:
     void clearRequests() { m_requests.clear(); }
     /// Number of connections currently open.
     [[nodiscard]] int openConnections() const;
+    /// The body bytes every flood (FakeReply::flood) has handed to its sockets so far; safe
+    /// from any thread.
+    [[nodiscard]] qint64 floodBytesWritten() const { return m_floodBytes->load(); }
 
 Q_SIGNALS:
     void requestReceived(const RecordedRequest &request);
@@ -162,7 +168,7 @@ private:
     void answer(QPointer<QTcpSocket> socket, const FakeReply &reply, bool closeAfter);
     static void write(QTcpSocket *socket, const FakeReply &reply, bool closeAfter);
     void writePieces(QPointer<QTcpSocket> socket, const FakeReply &reply, qsizetype next);
-    static void writeFlood(QPointer<QTcpSocket> socket, const FakeReply &reply);
+    void writeFlood(QPointer<QTcpSocket> socket, const FakeReply &reply);
 
     QTcpServer *m_server = nullptr;
     bool m_tls = false;
@@ -171,4 +177,29 @@ private:
     QHash<QTcpSocket *, Connection> m_connections;
     bool m_holding = false;
     QList<std::function<void()>> m_held;
+    std::shared_ptr<std::atomic<qint64>> m_floodBytes = std::make_shared<std::atomic<qint64>>(0);
+};
+
+/// @brief A FakeHttpServer on a thread of its own: a peer that goes on sending however busy
+/// the thread under test is, as a remote server does.
+class FakeHttpServerThread
+{
+public:
+    /// Starts the thread and a server listening on it.
+    FakeHttpServerThread();
+    ~FakeHttpServerThread();
+    FakeHttpServerThread(const FakeHttpServerThread &) = delete;
+    FakeHttpServerThread &operator=(const FakeHttpServerThread &) = delete;
+
+    /// Runs @p work with the server on the server's thread and returns when it is done.
+    void run(const std::function<void(FakeHttpServer &)> &work);
+    [[nodiscard]] QUrl baseUrl() const { return m_baseUrl; }
+    /// The server, for its signals (delivered on the server's thread) and its counters.
+    [[nodiscard]] FakeHttpServer &server() { return *m_server; }
+
+private:
+    QThread m_thread;
+    std::unique_ptr<QObject> m_anchor; ///< lives on m_thread: what run() is queued to
+    FakeHttpServer *m_server = nullptr;
+    QUrl m_baseUrl;
 };

@@ -20,6 +20,9 @@ namespace HttpClient {
 
 namespace {
 
+/// How far Qt's network thread may read a reply ahead of this thread.
+constexpr qint64 kReadAhead = 256 * 1024;
+
 struct Race
 {
     bool finished = false;
@@ -221,8 +224,17 @@ QCoro::Task<HttpResponse> sendStreaming(QNetworkRequest request, QByteArray meth
     intake->reader = std::move(reader);
     intake->limit = request.attribute(kReplyLimitAttribute).toLongLong();
     QNetworkReply *const raw = reply.get();
-    if (intake->reader || intake->limit > 0)
+    if (intake->reader || intake->limit > 0) {
         QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, intake] { intake->take(raw); });
+        // Every piece is taken as it arrives, so Qt's network thread need not read ahead of
+        // this thread by more than a little: a server that sends faster than this thread
+        // reads (an endless stream, a flood of tiny events) then waits in its own socket
+        // instead of piling up here unseen, and every byte is counted soon after it arrives.
+        // Qt's network thread learns the size only once the request is under way, which for
+        // a request with a body is a later turn of the event loop: it is told again then.
+        raw->setReadBufferSize(kReadAhead);
+        QMetaObject::invokeMethod(raw, [raw] { raw->setReadBufferSize(kReadAhead); }, Qt::QueuedConnection);
+    }
     if (intake->limit > 0)
         QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, intake] { intake->checkAnnounced(raw); });
 
