@@ -10,7 +10,7 @@
 #include "Utilities/Json.h"
 #include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
-#include "Utilities/LoggingSecrets.h"
+#include "Utilities/ServiceMessage.h"
 #include "Utilities/ServiceEndpoints.h"
 
 #include <QJsonArray>
@@ -131,13 +131,13 @@ QString describeFailure(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-/// The "error.message" of a provider's JSON error body, without any known secret; empty
-/// when the body carries none.
+/// The "error.message" of a provider's JSON error body, without any known secret and cut to
+/// a length a message can have; empty when the body carries none.
 QString providerMessage(const QByteArray &body)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     const QJsonValue message = doc.object().value(QStringLiteral("error")).toObject().value(QStringLiteral("message"));
-    return message.isString() ? Logging::withoutKnownSecrets(message.toString().trimmed()) : QString();
+    return message.isString() ? ServiceMessage::shown(message.toString()) : QString();
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "ai/AIModelError.h"
 #include "Utilities/Localization.h"
-#include "Utilities/LoggingSecrets.h"
+#include "Utilities/ServiceMessage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,17 +20,12 @@ QString incompleteText()
                         QStringLiteral("Ответ ИИ оборвался, не завершившись. Попробовать ещё раз?"));
 }
 
-/// The most characters of a service's own error message that are shown.
-constexpr qsizetype kMessageCharacters = 500;
-
 /// The text of an error event in the middle of a stream: the service's own message when it
 /// gives one, without any known secret.
 QString streamErrorText(const QJsonValue &error)
 {
     const QJsonValue message = error.isObject() ? error.toObject().value(QStringLiteral("message")) : error;
-    QString text = message.isString() ? Logging::withoutKnownSecrets(message.toString().trimmed()) : QString();
-    if (text.size() > kMessageCharacters)
-        text = text.left(kMessageCharacters).trimmed() + QChar(0x2026);
+    const QString text = message.isString() ? ServiceMessage::shown(message.toString()) : QString();
     if (text.isEmpty())
         return localizeText(QStringLiteral("The AI service reported an error while answering."),
                             QStringLiteral("Сервис ИИ сообщил об ошибке во время ответа."));
