@@ -18,8 +18,14 @@ namespace MailText {
 /// do not fit the named charset.
 [[nodiscard]] std::optional<QString> decode(const QByteArray &bytes, const QString &charset = {});
 
-/// The readable text of an HTML body: no markup, scripts or styles; block ends and <br> as
-/// line breaks; character references decoded; runs of blank lines folded.
+/// @brief The readable text of an HTML body, read by libxml2's HTML parser: no markup,
+/// attributes, comments, scripts, styles or titles; blanks folded into one space; a line
+/// break around blocks and at <br>, and the line breaks of <pre> kept; every character
+/// reference the HTML standard names decoded; at most one blank line in a row.
+///
+/// Its time grows with the size of @p html and no faster, whatever the markup; for a large
+/// body that is still long, so call it off the main thread. Empty when libxml2 cannot be
+/// loaded (logged once).
 [[nodiscard]] QString htmlToText(const QString &html);
 
 } // namespace MailText

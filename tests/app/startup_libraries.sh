@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The libraries the app loads when it starts leave out those that only a later action
-# needs (reading a résumé, recording, the calendar, a screen with controls): each costs every start its
-# loading. The modules those actions open instead are built where the app looks for them.
+# needs (reading a résumé or an HTML mail, recording, the calendar, a screen with controls):
+# each costs every start its loading. The modules those actions open instead are built where
+# the app looks for them.
 # Usage: startup_libraries.sh <path to velq>
 set -euo pipefail
 app=$1
 modules="$(cd "$(dirname "$app")/.." && pwd)/lib/velq"
 status=0
 loaded=$(LD_TRACE_LOADED_OBJECTS=1 "$app")
-for library in libpoppler libpulse libsndfile libzip libecal libedataserver libQt6QuickControls2 libQt6QuickTemplates2; do
+for library in libpoppler libpulse libsndfile libzip libxml2 libecal libedataserver libQt6QuickControls2 libQt6QuickTemplates2; do
   if grep -q "$library" <<<"$loaded"; then
     echo "FAIL: $app loads $library when it starts"
     grep "$library" <<<"$loaded"
