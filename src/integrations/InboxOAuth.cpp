@@ -13,6 +13,7 @@
 #include "Utilities/Json.h"
 #include "Utilities/RedirectSettings.h"
 #include "Utilities/ServiceEndpoints.h"
+#include "Utilities/ServiceMessage.h"
 
 #include <QLoggingCategory>
 #include <QNetworkRequest>
@@ -91,7 +92,15 @@ QCoro::Task<InboxTokens> postTokenForm(QUrl endpoint, QList<std::pair<QString, Q
             const QString body = utf8.decode(reply.body);
             message = utf8.hasError() ? QStringLiteral("HTTP %1").arg(reply.status) : body;
         }
-        throw InboxOAuthError::tokenExchangeFailed(message, reply.status);
+        // A failing endpoint may echo the form: its code, verifier, refresh token and client
+        // secret never reach a shown error, nor does a reply of megabytes.
+        QStringList secrets;
+        for (const auto &[name, value] : std::as_const(fields)) {
+            if (name != QLatin1String("grant_type") && name != QLatin1String("client_id") && name != QLatin1String("redirect_uri")
+                && name != QLatin1String("scope"))
+                secrets.append(value);
+        }
+        throw InboxOAuthError::tokenExchangeFailed(ServiceMessage::shown(message, secrets), reply.status);
     }
     if (!decoded || !decoded->accessToken || decoded->accessToken->isEmpty())
         throw InboxOAuthError::invalidTokenResponse(QStringLiteral("Missing access_token field"));
