@@ -211,7 +211,9 @@ void refreshCandidate(Candidate &candidate, const InboxApplicationDraft &draft)
         candidate.setExtractedSkills(sortedByCodePoint(skills));
 
     const QString resume = draft.resumeText.trimmed();
-    if (!resume.isEmpty() && Graphemes::count(resume) > Graphemes::count(candidate.resumeText().value_or(QString())))
+    const QString stored = candidate.resumeText().value_or(QString());
+    // The same text again (a message imported twice) need not be counted.
+    if (!resume.isEmpty() && resume != stored && Graphemes::count(resume) > Graphemes::count(stored))
         candidate.setResumeText(resume);
     candidate.setSource(draft.sourceLabel);
 }
@@ -415,8 +417,8 @@ MatchResult matchSummary(const QStringList &draftSkills, const JobPosting &posti
     return result;
 }
 
-ImportOutcome importApplication(const InboxApplicationDraft &draft, JobPosting *posting, ModelContext &context,
-                                const WorkspaceScope &scope)
+Candidate *findSameApplicant(const QString &email, const JobPosting *posting, ModelContext &context,
+                             const WorkspaceScope &scope)
 {
     QList<Candidate *> candidates;
     try {
@@ -424,24 +426,32 @@ ImportOutcome importApplication(const InboxApplicationDraft &draft, JobPosting *
     } catch (const StoreError &error) {
         throw SmartInboxIngestionError::importFailed(error.reason());
     }
+    for (Candidate *candidate : std::as_const(candidates)) {
+        // Only a candidate of the workspace on screen is ever changed by an import.
+        if (isSameApplicant(*candidate, email, posting) && scope.contains(*candidate))
+            return candidate;
+    }
+    return nullptr;
+}
 
-    if (draft.email) {
-        for (Candidate *candidate : std::as_const(candidates)) {
-            // Only a candidate of the workspace on screen is ever changed by an import.
-            if (!isSameApplicant(*candidate, *draft.email, posting) || !scope.contains(*candidate))
-                continue;
-            const RefreshedFields before = RefreshedFields::of(*candidate);
-            refreshCandidate(*candidate, draft);
-            candidate->setUpdatedAt(context.clock().now());
-            CandidateTimelineEvent *event =
-                addEvent(context, candidate, CandidateTimelineEvent::Kind::NoteAdded, QStringLiteral("Application refreshed from inbox"),
-                         QStringLiteral("Updated candidate details from a newer application email."), draft.sourceLabel);
-            saveOrUndo(context, [&] {
-                context.deleteRecord(event);
-                before.restore(*candidate);
-            });
-            return {candidate, ImportKind::Refreshed};
-        }
+ImportOutcome importApplication(const InboxApplicationDraft &draft, JobPosting *posting, ModelContext &context,
+                                const WorkspaceScope &scope, const ApplicantFinder &find)
+{
+    Candidate *candidate = nullptr;
+    if (draft.email)
+        candidate = find ? find(*draft.email) : findSameApplicant(*draft.email, posting, context, scope);
+    if (candidate) {
+        const RefreshedFields before = RefreshedFields::of(*candidate);
+        refreshCandidate(*candidate, draft);
+        candidate->setUpdatedAt(context.clock().now());
+        CandidateTimelineEvent *event =
+            addEvent(context, candidate, CandidateTimelineEvent::Kind::NoteAdded, QStringLiteral("Application refreshed from inbox"),
+                     QStringLiteral("Updated candidate details from a newer application email."), draft.sourceLabel);
+        saveOrUndo(context, [&] {
+            context.deleteRecord(event);
+            before.restore(*candidate);
+        });
+        return {candidate, ImportKind::Refreshed};
     }
 
     const QDateTime now = context.clock().now();
@@ -453,7 +463,7 @@ ImportOutcome importApplication(const InboxApplicationDraft &draft, JobPosting *
     f.phone = draft.phone;
     f.status = PipelineStatus::New;
     f.addedAt = now;
-    auto *candidate = new Candidate(f);
+    candidate = new Candidate(f);
     candidate->setSource(draft.sourceLabel);
     candidate->setResumeText(draft.resumeText);
     candidate->setExtractedRole(draft.roleHint);
@@ -479,11 +489,17 @@ ImportOutcome importApplication(const InboxApplicationDraft &draft, JobPosting *
 
 namespace {
 
-QString describeInboxError(SmartInboxIngestionError::Kind kind, const QString &reason)
+/// The failure's text, in English for the log or, @p shown, in the interface language.
+QString describeInboxError(SmartInboxIngestionError::Kind kind, const QString &reason, bool shown = false)
 {
+    const auto text = [shown](const QString &english, const QString &russian) {
+        return shown ? localizeText(english, russian) : english;
+    };
     return kind == SmartInboxIngestionError::Kind::missingContent
-               ? QStringLiteral("Add at least one email field before importing.")
-               : QStringLiteral("Could not import application: ") + reason;
+               ? text(QStringLiteral("Add at least one email field before importing."),
+                      QStringLiteral("Заполните хотя бы одно поле письма перед импортом."))
+               : text(QStringLiteral("Could not import application: "), QStringLiteral("Не удалось импортировать отклик: "))
+            + reason;
 }
 
 } // namespace
@@ -497,5 +513,5 @@ SmartInboxIngestionError::SmartInboxIngestionError(Kind kind, QString reason)
 
 QString SmartInboxIngestionError::errorDescription() const
 {
-    return describeInboxError(m_kind, m_reason);
+    return describeInboxError(m_kind, m_reason, true);
 }

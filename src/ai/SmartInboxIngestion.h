@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -29,7 +30,8 @@ struct InboxApplicationDraft
     friend bool operator==(const InboxApplicationDraft &, const InboxApplicationDraft &) = default;
 };
 
-/// @brief A failure of reading or importing an application e-mail, shown as it is.
+/// @brief A failure of reading or importing an application e-mail. Its description is what
+/// the interface shows, in the interface language; what() keeps the English text for the log.
 class SmartInboxIngestionError : public std::runtime_error
 {
 public:
@@ -75,13 +77,25 @@ struct ImportOutcome
 [[nodiscard]] InboxApplicationDraft parseApplicationEmail(const QString &from, const QString &subject,
                                                           const QString &body);
 
+/// @brief How an import finds the candidate it refreshes: given the draft's address (lower
+/// case), the first candidate in the store's order for which isSameApplicant() holds and
+/// that the import's workspace holds, or nullptr. @throws SmartInboxIngestionError
+using ApplicantFinder = std::function<Candidate *(const QString &email)>;
+
+/// @brief The ApplicantFinder that looks through every candidate of the store, for an import
+/// into @p posting within @p scope. @throws SmartInboxIngestionError::importFailed when the
+/// candidates cannot be read.
+[[nodiscard]] Candidate *findSameApplicant(const QString &email, const JobPosting *posting, ModelContext &context,
+                                           const WorkspaceScope &scope);
+
 /// @brief Writes @p draft into the store for @p posting (or none): the same applicant of the
-/// workspace @p scope (same address, same role) is refreshed, anyone else becomes a new
-/// candidate. Saves once; a failed save undoes what the import changed and throws, so that
-/// nothing half-imported is saved later and trying again imports once.
+/// workspace @p scope (same address, same role), as @p find finds it (findSameApplicant()
+/// when empty), is refreshed, anyone else becomes a new candidate. Saves once; a failed save
+/// undoes what the import changed and throws, so that nothing half-imported is saved later
+/// and trying again imports once.
 /// @throws SmartInboxIngestionError::importFailed.
 ImportOutcome importApplication(const InboxApplicationDraft &draft, JobPosting *posting, ModelContext &context,
-                                const WorkspaceScope &scope);
+                                const WorkspaceScope &scope, const ApplicantFinder &find = {});
 
 // --- the rules, one by one ----------------------------------------------------------------
 

@@ -2,9 +2,18 @@
 #include "integrations/InboxImportRun.h"
 
 #include "ai/SmartInboxIngestion.h"
+#include "integrations/InboxApplicantIndex.h"
+#include "model/Candidate.h"
 #include "model/JobPosting.h"
 #include "model/ModelContext.h"
+#include "sync/BackgroundWork.h"
+#include "Utilities/Graphemes.h"
+#include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
+
+#include <QCoroFuture>
+
+#include <functional>
 
 QString InboxSyncRunResult::summary() const
 {
@@ -19,11 +28,21 @@ QString InboxSyncRunResult::summary() const
 
 namespace {
 
+/// The most characters of a subject a failure line shows.
+constexpr qsizetype kSubjectCharacters = 200;
+
 /// A failure line: the message's subject ("(no subject)" when blank), ": ", then why.
-QString failureLine(const InboxProviderMessage &message, const QString &why)
+QString failureLine(const QString &subjectLine, const QString &why)
 {
-    const QString subject = message.subject.trimmed();
-    return (subject.isEmpty() ? QStringLiteral("(no subject)") : subject) + QStringLiteral(": ") + why;
+    const QString subject = Graphemes::truncated(subjectLine.trimmed(), kSubjectCharacters, QString(QChar(0x2026)));
+    return (subject.isEmpty() ? localizeText(QStringLiteral("(no subject)"), QStringLiteral("(без темы)")) : subject)
+        + QStringLiteral(": ") + why;
+}
+
+QString roleDeleted()
+{
+    return localizeText(QStringLiteral("The role was deleted before the import."),
+                        QStringLiteral("Роль удалили до импорта."));
 }
 
 } // namespace
@@ -35,9 +54,8 @@ QCoro::Task<InboxSyncRunResult> run(InboxMessageSource &source, int limit, std::
 {
     InboxSyncRunResult result;
     result.provider = source.provider();
-    QList<InboxProviderMessage> messages;
     try {
-        messages = co_await source.fetchRecentMessages(std::max(limit, 1));
+        co_await source.listRecentMessages(std::max(limit, 1));
     } catch (const InboxSyncError &e) {
         result.failedCount = 1;
         result.failures.append(e.errorDescription());
@@ -48,32 +66,53 @@ QCoro::Task<InboxSyncRunResult> run(InboxMessageSource &source, int limit, std::
         co_return result;
     }
 
-    // The role is found again after the wait: it may have been deleted meanwhile, and then
-    // nothing is imported into it.
-    JobPosting *posting = nullptr;
-    if (postingID) {
-        posting = static_cast<JobPosting *>(context.model(*postingID));
-        if (!posting || !scope.contains(*posting)) {
-            result.scannedCount = static_cast<int>(messages.size());
-            result.failedCount = result.scannedCount;
-            for (const InboxProviderMessage &m : std::as_const(messages))
-                result.failures.append(failureLine(m, QStringLiteral("The role was deleted before the import.")));
-            co_return result;
-        }
-    }
-
-    result.scannedCount = static_cast<int>(messages.size());
-    for (const InboxProviderMessage &m : std::as_const(messages)) {
+    // One message at a time, each fetched, read and imported before the next is asked for:
+    // the run holds one message's text, whatever the mailbox holds.
+    InboxApplicantIndex applicants(context);
+    for (;;) {
+        std::optional<InboxProviderMessage> message = co_await source.nextMessage();
+        if (!message)
+            break;
+        ++result.scannedCount;
+        const QString subject = message->subject;
+        // The patterns read a long body on the thread pool, not on the main thread.
+        std::function<InboxApplicationDraft()> read = [m = std::move(*message)] {
+            return SmartInboxIngestion::parseApplicationEmail(m.fromHeader, m.subject, m.body);
+        };
+        message.reset();
+        std::optional<InboxApplicationDraft> draft;
         try {
-            const InboxApplicationDraft draft = SmartInboxIngestion::parseApplicationEmail(m.fromHeader, m.subject, m.body);
-            const auto outcome = SmartInboxIngestion::importApplication(draft, posting, context, scope);
+            QFuture<InboxApplicationDraft> reading = CloudSyncService::runInBackground<InboxApplicationDraft>(std::move(read));
+            draft = co_await reading;
+        } catch (const SmartInboxIngestionError &e) {
+            ++result.failedCount;
+            result.failures.append(failureLine(subject, e.errorDescription()));
+            continue;
+        }
+
+        // The role is found again after each wait: it may have been deleted meanwhile, and
+        // then nothing is imported into it.
+        JobPosting *posting = nullptr;
+        if (postingID) {
+            posting = static_cast<JobPosting *>(context.model(*postingID));
+            if (!posting || !scope.contains(*posting)) {
+                ++result.failedCount;
+                result.failures.append(failureLine(subject, roleDeleted()));
+                continue;
+            }
+        }
+        try {
+            const auto outcome = SmartInboxIngestion::importApplication(
+                *draft, posting, context, scope,
+                [&](const QString &email) { return applicants.find(email, posting, scope); });
+            applicants.note(*outcome.candidate);
             if (outcome.kind == SmartInboxIngestion::ImportKind::Refreshed)
                 ++result.refreshedCount;
             else
                 ++result.importedCount;
         } catch (const SmartInboxIngestionError &e) {
             ++result.failedCount;
-            result.failures.append(failureLine(m, e.errorDescription()));
+            result.failures.append(failureLine(subject, e.errorDescription()));
         }
     }
     qCInfo(lcApp).noquote() << "Inbox import:" << InboxProviders::rawValue(result.provider) << result.scannedCount

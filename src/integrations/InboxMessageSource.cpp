@@ -5,16 +5,21 @@
 #include "integrations/MailText.h"
 #include "platform/core/HttpClient.h"
 #include "platform/core/NetworkError.h"
+#include "sync/BackgroundWork.h"
 #include "Utilities/Clock.h"
 #include "Utilities/Json.h"
+#include "Utilities/Localization.h"
 #include "Utilities/ServiceEndpoints.h"
+#include "Utilities/ServiceMessage.h"
 
+#include <QCoroFuture>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -22,13 +27,49 @@ namespace {
 constexpr qint64 kMessageReplyLimit = 25 * 1024 * 1024;
 constexpr qint64 kListReplyLimit = 4 * 1024 * 1024;
 
-QString failurePrefix(InboxProvider provider)
+/// "Gmail sync failed: " and its Russian, before why.
+InboxSyncError readFailure(InboxProvider provider, const QString &english, const QString &shown)
 {
-    return provider == InboxProvider::outlook ? QStringLiteral("Outlook sync failed: ")
-                                              : QStringLiteral("Gmail sync failed: ");
+    const QString name = InboxProviders::displayName(provider);
+    return InboxSyncError::transport(name + QStringLiteral(" sync failed: ") + english,
+                                     localizeText(name + QStringLiteral(" sync failed: "),
+                                                  QStringLiteral("Не удалось получить почту из ") + name + QStringLiteral(": "))
+                                         + shown);
 }
 
-/// Requests of one source: the bearer token, the one renewal per call on a 401, and the
+InboxSyncError readFailure(InboxProvider provider, const QString &words)
+{
+    return readFailure(provider, words, words);
+}
+
+/// A reply that is not what the provider documents.
+InboxSyncError unreadableReply(InboxProvider provider, const Json::JsonError &e)
+{
+    return readFailure(provider, e.message(),
+                       localizeText(e.message(), QStringLiteral("ответ сервиса не удалось прочитать.")));
+}
+
+/// The connection can no longer be renewed.
+InboxSyncError reconnectFailure(InboxProvider provider)
+{
+    const QString name = InboxProviders::displayName(provider);
+    return readFailure(provider, InboxOAuthError::reconnectRequired(provider).errorDescription(),
+                       localizeText(InboxOAuthError::reconnectRequired(provider).errorDescription(),
+                                    name + QStringLiteral(" больше не подключён: срок входа истёк или доступ отозван. "
+                                                          "Подключите ")
+                                        + name + QStringLiteral(" снова, чтобы продолжить импорт.")));
+}
+
+/// Runs @p work on the thread pool; the caller resumes on its own thread with the result.
+template<typename T>
+QCoro::Task<T> offMainThread(std::function<T()> work)
+{
+    QFuture<T> future = CloudSyncService::runInBackground<T>(std::move(work));
+    T value = co_await future;
+    co_return value;
+}
+
+/// Requests of one source: the bearer token, the one renewal per read on a 401, and the
 /// judging of replies that both providers share.
 class RestMailSource : public InboxMessageSource
 {
@@ -44,7 +85,7 @@ public:
 
 protected:
     [[nodiscard]] QDateTime now() const { return (m_options.clock ? *m_options.clock : Clock::system()).now(); }
-    void startCall() { m_renewedThisCall = false; }
+    void startRead() { m_renewedThisRead = false; }
 
     /// The body of a 2xx reply to GET @p url. @throws InboxSyncError
     QCoro::Task<QByteArray> get(QUrl url, qint64 replyLimit)
@@ -59,30 +100,31 @@ protected:
             request.setAttribute(HttpClient::kReplyLimitAttribute, replyLimit);
             QByteArray method("GET");
             QByteArray noBody;
-            const HttpResponse reply =
+            HttpResponse reply =
                 co_await HttpClient::send(request, std::move(method), std::move(noBody), kRequestTimeLimit, m_options.sleeper);
-            if (!reply.hasHttpStatus())
-                throw InboxSyncError::transport(failurePrefix(m_provider) + reply.transportErrorLogText());
             if (reply.tooLarge)
-                throw InboxSyncError::transport(failurePrefix(m_provider) + QStringLiteral("the reply is too large"));
+                throw readFailure(m_provider, QStringLiteral("the reply is larger than VELQ accepts"),
+                                  localizeText(QStringLiteral("the reply is larger than VELQ accepts"),
+                                               QStringLiteral("ответ больше, чем VELQ может принять")));
+            // No reply, one cut off, or one that stalled past the time limit.
             if (!reply.isComplete())
-                throw InboxSyncError::invalidResponse();
+                throw readFailure(m_provider, reply.transportErrorLogText(), reply.transportErrorText());
             if (reply.status == 401) {
-                if (attempt == 0 && !m_renewedThisCall && m_options.renewal) {
-                    m_renewedThisCall = true;
+                if (attempt == 0 && !m_renewedThisRead && m_options.renewal) {
+                    m_renewedThisRead = true;
                     co_await renew();
                     continue;
                 }
-                throw InboxSyncError::transport(failurePrefix(m_provider)
-                                                + InboxOAuthError::reconnectRequired(m_provider).errorDescription());
+                throw reconnectFailure(m_provider);
             }
             if (!reply.isSuccess()) {
-                QStringDecoder utf8(QStringDecoder::Utf8);
-                const QString body = utf8.decode(reply.body);
-                throw InboxSyncError::transport(failurePrefix(m_provider)
-                                                + (utf8.hasError() ? QStringLiteral("HTTP %1").arg(reply.status) : body));
+                // The provider's own words, without the token it may echo, or its status.
+                const QString words = ServiceMessage::shownBody(reply.body, {m_token})
+                                          .value_or(QStringLiteral("HTTP %1").arg(reply.status));
+                throw readFailure(m_provider, words);
             }
-            co_return reply.body;
+            QByteArray body = std::move(reply.body);
+            co_return body;
         }
     }
 
@@ -91,18 +133,22 @@ protected:
 private:
     QCoro::Task<void> renew()
     {
+        QString renewed;
         try {
-            m_token = (co_await m_options.renewal->renewAccessToken()).trimmed();
+            renewed = co_await m_options.renewal->renewAccessToken();
         } catch (const InboxOAuthError &e) {
-            throw InboxSyncError::transport(failurePrefix(m_provider) + e.errorDescription());
+            if (e.kind() == InboxOAuthError::Kind::reconnectRequired)
+                throw reconnectFailure(m_provider);
+            throw readFailure(m_provider, ServiceMessage::shown(e.errorDescription(), {m_token}));
         } catch (const NetworkError &e) {
-            throw InboxSyncError::transport(failurePrefix(m_provider) + QString::fromUtf8(e.what()));
+            throw readFailure(m_provider, QString::fromUtf8(e.what()), e.errorDescription());
         }
+        m_token = renewed.trimmed();
     }
 
     QString m_token;
     InboxSourceOptions m_options;
-    bool m_renewedThisCall = false;
+    bool m_renewedThisRead = false;
 };
 
 class GmailSource final : public RestMailSource
@@ -110,28 +156,41 @@ class GmailSource final : public RestMailSource
 public:
     using RestMailSource::RestMailSource;
 
-    QCoro::Task<QList<InboxProviderMessage>> fetchRecentMessages(int limit) override
+    QCoro::Task<int> listRecentMessages(int limit) override
     {
-        startCall();
+        startRead();
+        m_ids.clear();
+        m_next = 0;
         QUrl list = ServiceEndpoints::url(CloudService::Gmail, QStringLiteral("/gmail/v1/users/me/messages"));
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("maxResults"), QString::number(std::max(limit, 1)));
         query.addQueryItem(QStringLiteral("q"), QStringLiteral("in:inbox newer_than:14d"));
         list.setQuery(query);
 
+        QByteArray reply = co_await get(list, kListReplyLimit);
+        std::function<QStringList()> read = [reply = std::move(reply)] {
+            QStringList found;
+            const QJsonObject o = Json::parseObject(reply);
+            if (const auto refs = Json::readOptionalArray(o, QStringLiteral("messages"))) {
+                for (const QJsonValue &ref : *refs)
+                    found.append(Json::readString(Json::toObject(ref, QStringLiteral("message")), QStringLiteral("id")));
+            }
+            return found;
+        };
         QStringList ids;
         try {
-            const QJsonObject reply = Json::parseObject(co_await get(list, kListReplyLimit));
-            if (const auto refs = Json::readOptionalArray(reply, QStringLiteral("messages"))) {
-                for (const QJsonValue &ref : *refs)
-                    ids.append(Json::readString(Json::toObject(ref, QStringLiteral("message")), QStringLiteral("id")));
-            }
+            ids = co_await offMainThread<QStringList>(std::move(read));
         } catch (const Json::JsonError &e) {
-            throw InboxSyncError::transport(failurePrefix(m_provider) + e.message());
+            throw unreadableReply(m_provider, e);
         }
+        m_ids = ids.mid(0, std::max(limit, 0));
+        co_return static_cast<int>(m_ids.size());
+    }
 
-        QList<InboxProviderMessage> messages;
-        for (const QString &id : ids.mid(0, std::max(limit, 0))) {
+    QCoro::Task<std::optional<InboxProviderMessage>> nextMessage() override
+    {
+        while (m_next < m_ids.size()) {
+            const QString id = m_ids.at(m_next++);
             QUrl url = ServiceEndpoints::baseUrl(CloudService::Gmail);
             // The identifier is one path segment whatever it holds.
             url.setPath(url.path() + QStringLiteral("/gmail/v1/users/me/messages/")
@@ -140,16 +199,24 @@ public:
             url.setQuery(QStringLiteral("format=full"));
             if (!url.isValid())
                 continue;
+            // One message that cannot be read leaves the others.
             try {
-                const QJsonObject reply = Json::parseObject(co_await get(url, kMessageReplyLimit));
-                messages.append(InboxMessages::makeGmailMessage(reply, now()));
+                QByteArray reply = co_await get(url, kMessageReplyLimit);
+                std::function<InboxProviderMessage()> read = [reply = std::move(reply), at = now()] {
+                    return InboxMessages::makeGmailMessage(Json::parseObject(reply), at);
+                };
+                InboxProviderMessage message = co_await offMainThread<InboxProviderMessage>(std::move(read));
+                co_return message;
             } catch (const InboxSyncError &) {
-                // One message that cannot be read leaves the others.
             } catch (const Json::JsonError &) {
             }
         }
-        co_return messages;
+        co_return std::nullopt;
     }
+
+private:
+    QStringList m_ids;
+    qsizetype m_next = 0;
 };
 
 class OutlookSource final : public RestMailSource
@@ -157,9 +224,10 @@ class OutlookSource final : public RestMailSource
 public:
     using RestMailSource::RestMailSource;
 
-    QCoro::Task<QList<InboxProviderMessage>> fetchRecentMessages(int limit) override
+    QCoro::Task<int> listRecentMessages(int limit) override
     {
-        startCall();
+        startRead();
+        m_listed.clear();
         // The inbox only, not every folder (sent mail is not an application).
         QUrl url = ServiceEndpoints::url(
             CloudService::MicrosoftGraph,
@@ -168,44 +236,73 @@ public:
                 .arg(std::max(limit, 1)));
         if (!url.isValid())
             throw InboxSyncError::invalidResponse();
-        QList<InboxProviderMessage> messages;
-        try {
-            const QJsonObject reply = Json::parseObject(co_await get(url, kListReplyLimit));
-            const QJsonArray entries = Json::readArray(reply, QStringLiteral("value"));
-            QList<InboxProviderMessage> decoded;
+        QByteArray reply = co_await get(url, kListReplyLimit);
+        // Previews only: the list holds every message's text, and it is small.
+        std::function<QList<InboxProviderMessage>()> read = [reply = std::move(reply), at = now()] {
+            QList<InboxProviderMessage> out;
+            const QJsonArray entries = Json::readArray(Json::parseObject(reply), QStringLiteral("value"));
             for (const QJsonValue &entry : entries)
-                decoded.append(InboxMessages::makeOutlookMessage(Json::toObject(entry, QStringLiteral("message")), now()));
-            messages = decoded.mid(0, std::max(limit, 0));
+                out.append(InboxMessages::makeOutlookMessage(Json::toObject(entry, QStringLiteral("message")), at));
+            return out;
+        };
+        QList<InboxProviderMessage> decoded;
+        try {
+            decoded = co_await offMainThread<QList<InboxProviderMessage>>(std::move(read));
         } catch (const Json::JsonError &e) {
-            throw InboxSyncError::transport(failurePrefix(m_provider) + e.message());
+            throw unreadableReply(m_provider, e);
         }
-        co_return messages;
+        m_listed = decoded.mid(0, std::max(limit, 0));
+        co_return static_cast<int>(m_listed.size());
     }
+
+    QCoro::Task<std::optional<InboxProviderMessage>> nextMessage() override
+    {
+        if (m_listed.isEmpty())
+            co_return std::nullopt;
+        std::optional<InboxProviderMessage> message = m_listed.takeFirst();
+        co_return message;
+    }
+
+private:
+    QList<InboxProviderMessage> m_listed;
 };
 
 } // namespace
 
-InboxSyncError::InboxSyncError(Kind kind, const QString &text)
-    : std::runtime_error(text.toStdString())
+QCoro::Task<QList<InboxProviderMessage>> InboxMessageSource::fetchRecentMessages(int limit)
+{
+    QList<InboxProviderMessage> messages;
+    co_await listRecentMessages(limit);
+    while (std::optional<InboxProviderMessage> message = co_await nextMessage())
+        messages.append(std::move(*message));
+    co_return messages;
+}
+
+InboxSyncError::InboxSyncError(Kind kind, const QString &english, const QString &shown)
+    : std::runtime_error(english.toStdString())
     , m_kind(kind)
+    , m_shown(shown.isEmpty() ? english : shown)
 {
 }
 
 InboxSyncError InboxSyncError::missingAccessToken(InboxProvider provider)
 {
-    return InboxSyncError(Kind::missingAccessToken, QStringLiteral("Add an access token for ")
-                                                        + InboxProviders::displayName(provider)
-                                                        + QStringLiteral(" before syncing."));
+    const QString name = InboxProviders::displayName(provider);
+    const QString english = QStringLiteral("Add an access token for ") + name + QStringLiteral(" before syncing.");
+    return InboxSyncError(Kind::missingAccessToken, english,
+                          localizeText(english, QStringLiteral("Подключите ") + name + QStringLiteral(", чтобы получать почту.")));
 }
 
-InboxSyncError InboxSyncError::transport(const QString &message)
+InboxSyncError InboxSyncError::transport(const QString &message, const QString &shown)
 {
-    return InboxSyncError(Kind::transport, message);
+    return InboxSyncError(Kind::transport, message, shown);
 }
 
 InboxSyncError InboxSyncError::invalidResponse()
 {
-    return InboxSyncError(Kind::invalidResponse, QStringLiteral("Inbox provider returned an unexpected response."));
+    const QString english = QStringLiteral("Inbox provider returned an unexpected response.");
+    return InboxSyncError(Kind::invalidResponse, english,
+                          localizeText(english, QStringLiteral("Почтовый сервис прислал неожиданный ответ.")));
 }
 
 std::unique_ptr<InboxMessageSource> makeInboxMessageSource(InboxProvider provider, QString accessToken,
@@ -260,6 +357,11 @@ std::optional<QString> gmailHeaderValue(const QString &name, const QJsonArray &h
 
 namespace {
 
+bool isBlank(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
 struct BodyCandidates
 {
     std::optional<QString> plain;
@@ -279,7 +381,8 @@ void collectBodies(const QJsonObject &node, BodyCandidates &found)
     const QJsonValue data = node.value(QStringLiteral("body")).toObject().value(QStringLiteral("data"));
     if (data.isString()) {
         const std::optional<QString> text = decodeBase64URLText(data.toString(), charset);
-        if (text && !text->isEmpty()) {
+        // A part of nothing but blanks is no body: the next one may say something.
+        if (text && !isBlank(*text)) {
             if (mime.contains(QLatin1String("text/plain")))
                 found.plain = text;
             else if (mime.contains(QLatin1String("text/html"))) {

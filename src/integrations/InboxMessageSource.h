@@ -31,22 +31,26 @@ struct InboxProviderMessage
     bool operator==(const InboxProviderMessage &) const = default;
 };
 
-/// @brief A failure of reading a mailbox (English only, shown as it stands).
+/// @brief A failure of reading a mailbox. Its description is what the interface shows, in
+/// the interface language when the failure came; what() keeps the English text for the log.
 class InboxSyncError : public std::runtime_error
 {
 public:
     enum class Kind { missingAccessToken, transport, invalidResponse };
 
     static InboxSyncError missingAccessToken(InboxProvider provider);
-    static InboxSyncError transport(const QString &message);
+    /// @p message in English; @p shown the same in the interface language (empty: @p message).
+    static InboxSyncError transport(const QString &message, const QString &shown = {});
     static InboxSyncError invalidResponse();
 
     [[nodiscard]] Kind kind() const { return m_kind; }
-    [[nodiscard]] QString errorDescription() const { return QString::fromUtf8(what()); }
+    /// The text shown to the user.
+    [[nodiscard]] QString errorDescription() const { return m_shown; }
 
 private:
-    InboxSyncError(Kind kind, const QString &text);
+    InboxSyncError(Kind kind, const QString &english, const QString &shown);
     Kind m_kind;
+    QString m_shown;
 };
 
 /// @brief Gets a fresh access token when the provider refused the current one (HTTP 401).
@@ -59,7 +63,12 @@ public:
     virtual QCoro::Task<QString> renewAccessToken() = 0;
 };
 
-/// @brief Reads the newest messages of one mailbox. Nothing is written to the mailbox.
+/// @brief Reads the newest messages of one mailbox, one message at a time. Nothing is written
+/// to the mailbox.
+///
+/// A read lists the messages first (listRecentMessages()), then hands them out one by one
+/// (nextMessage()), each fetched only when asked for and decoded off the main thread, so that
+/// a reader holds one message at a time whatever the mailbox holds.
 class InboxMessageSource
 {
 public:
@@ -68,8 +77,15 @@ public:
 
     virtual ~InboxMessageSource() = default;
     [[nodiscard]] virtual InboxProvider provider() const = 0;
-    /// At most @p limit messages, newest first. @throws InboxSyncError
-    virtual QCoro::Task<QList<InboxProviderMessage>> fetchRecentMessages(int limit) = 0;
+    /// @brief Lists at most @p limit of the newest messages, newest first, for nextMessage()
+    /// to hand out. @return how many were listed. @throws InboxSyncError
+    virtual QCoro::Task<int> listRecentMessages(int limit) = 0;
+    /// @brief The next listed message; nullopt once every listed message has been handed out.
+    /// A message that cannot be read is skipped. Never throws.
+    virtual QCoro::Task<std::optional<InboxProviderMessage>> nextMessage() = 0;
+    /// Both at once: at most @p limit messages, newest first, all held together. The source
+    /// must outlive the call. @throws InboxSyncError
+    QCoro::Task<QList<InboxProviderMessage>> fetchRecentMessages(int limit);
 };
 
 /// What a source needs besides its token.
@@ -98,11 +114,12 @@ namespace InboxMessages {
 [[nodiscard]] std::optional<QString> decodeBase64URLText(const std::optional<QString> &data, const QString &charset = {});
 /// The first header named @p name in any letter case.
 [[nodiscard]] std::optional<QString> gmailHeaderValue(const QString &name, const QJsonArray &headers);
-/// The body of a message's MIME tree: the first text/plain part anywhere, else the first
-/// HTML part as text, else the first other part that decodes; each part read in its own
-/// charset.
+/// The body of a message's MIME tree: the first text/plain part anywhere that holds more
+/// than blanks, else the first HTML part as text, else the first other part that decodes;
+/// each part read in its own charset. Slow for a large message: run it off the main thread.
 [[nodiscard]] std::optional<QString> extractGmailBodyText(const QJsonObject &payload);
-/// A Gmail message reply as a message. @throws Json::JsonError when it is not one
+/// A Gmail message reply as a message (its body as extractGmailBodyText() reads it).
+/// @throws Json::JsonError when it is not one
 [[nodiscard]] InboxProviderMessage makeGmailMessage(const QJsonObject &reply, const QDateTime &now);
 /// One entry of an Outlook list as a message. @throws Json::JsonError when it is not one
 [[nodiscard]] InboxProviderMessage makeOutlookMessage(const QJsonObject &entry, const QDateTime &now);

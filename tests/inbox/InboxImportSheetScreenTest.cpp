@@ -148,6 +148,39 @@ TEST_P(InboxImportSheetScreen, ConnectImportLatestAndAnswerTheDisconnectQuestion
     EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
 }
 
+TEST_P(InboxImportSheetScreen, AMailboxThatCannotBeReadSaysWhyInView)
+{
+    // The mailbox answers its list with megabytes of error: the banner says why in the
+    // interface language, in a few hundred characters.
+    const QString language = GetParam();
+    const bool ru = language == QLatin1String("ru");
+    InterfaceLanguage scope(language);
+    const QList<JobPosting *> postings = roles();
+    ASSERT_TRUE(connectAndWait(InboxProvider::gmail));
+    server.route("GET", QStringLiteral("/gmail/v1/users/me/messages"),
+                 FakeReply::text(QByteArray("Backend Error: the mail service is unavailable, try again later. ").repeated(48000),
+                                 503));
+
+    InboxImportViewModel model(*service, context(), postings, WorkspaceScope{});
+    TestSupport::QmlSmoke smoke;
+    QObject *root = stage(smoke, model);
+    ASSERT_NE(root, nullptr) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+    ScreenDriver screen(smoke);
+    screen.settle();
+    ASSERT_TRUE(waitUntil([&] { return screen.shows(QStringLiteral("inboxImportLatest")); }));
+    screen.settle();
+    ASSERT_TRUE(screen.click(QStringLiteral("inboxImportLatest")));
+    ASSERT_TRUE(waitUntil([&] { return screen.shows(QStringLiteral("inboxErrorBanner")) && !model.isSyncing(); }, 30000));
+    screen.settle();
+    const QString shown = screen.text(QStringLiteral("inboxErrorText"));
+    EXPECT_TRUE(shown.startsWith(ru ? QStringLiteral("Не удалось получить почту из Gmail: Backend Error: the mail service")
+                                    : QStringLiteral("Gmail sync failed: Backend Error: the mail service")))
+        << qPrintable(shown);
+    EXPECT_LT(shown.size(), 600);
+    screen.shoot(QStringLiteral("inbox-mailbox-read-failed"), language);
+    EXPECT_TRUE(smoke.warnings().isEmpty()) << qPrintable(smoke.warnings().join(QLatin1Char('\n')));
+}
+
 TEST_P(InboxImportSheetScreen, PasteAnalyzeAndImportByKeys)
 {
     const QString language = GetParam();

@@ -136,6 +136,100 @@ TEST_F(InboxRun, ARoleDeletedDuringTheReadGetsNothing)
     EXPECT_EQ(stored("SELECT COUNT(*) FROM Candidate"), 0);
 }
 
+TEST_F(InboxRun, EachMessageIsImportedBeforeTheNextIsFetched)
+{
+    // The run holds one message at a time: when a message is asked for, every message
+    // before it is already in the store.
+    JobPosting *role = newRole({QStringLiteral("docker")});
+    for (int n = 1; n <= 3; ++n) {
+        gmail.addMessage(FakeGmail::message(QString::number(n), QStringLiteral("applicant%1@example.com").arg(n),
+                                            QStringLiteral("Application %1").arg(n),
+                                            FakeGmail::part(QStringLiteral("text/plain"), "I use Docker daily.")));
+    }
+    QList<qsizetype> storedWhenAsked;
+    const QMetaObject::Connection watch =
+        QObject::connect(&server, &FakeHttpServer::requestReceived, &server, [&](const RecordedRequest &r) {
+            if (r.path.startsWith(QStringLiteral("/gmail/v1/users/me/messages/")))
+                storedWhenAsked.append(context().fetch<Candidate>().size());
+        });
+    auto source = makeInboxMessageSource(InboxProvider::gmail, QStringLiteral("good"));
+    const InboxSyncRunResult r = awaitTask(InboxImportRun::run(*source, 20, role->persistentModelID(), context(), {}));
+    QObject::disconnect(watch);
+    EXPECT_EQ(r.importedCount, 3);
+    EXPECT_EQ(storedWhenAsked, (QList<qsizetype>{0, 1, 2}));
+}
+
+TEST_F(InboxRun, TheApplicantIsFoundAsTheStoreStandsWhenItsMessageComes)
+{
+    // An address changed or a candidate deleted while the run goes is seen by the messages
+    // that come after.
+    JobPosting *role = newRole({QStringLiteral("docker")});
+    Candidate *renamed = newCandidate(role);
+    renamed->setEmail(QStringLiteral("old@example.com"));
+    Candidate *leaving = newCandidate(role);
+    leaving->setEmail(QStringLiteral("Bo@Example.com"));
+    context().save();
+    const qint64 leavingRow = leaving->persistentModelID().rowId;
+    const auto add = [&](const char *id, const char *from) {
+        gmail.addMessage(FakeGmail::message(QString::fromLatin1(id), QString::fromLatin1(from), QStringLiteral("Hi"),
+                                            FakeGmail::part(QStringLiteral("text/plain"), "Docker")));
+    };
+    add("1", "Carol <carol@example.com>");
+    add("2", "bo@example.com");
+    add("3", "ada@example.com");
+    const QMetaObject::Connection meanwhile =
+        QObject::connect(&server, &FakeHttpServer::requestReceived, &server, [&](const RecordedRequest &r) {
+            if (!r.path.endsWith(QStringLiteral("/messages/2")))
+                return;
+            renamed->setEmail(QStringLiteral("ADA@example.com"));
+            if (Candidate *c = context().model<Candidate>(leavingRow))
+                context().deleteRecord(c);
+        });
+    auto source = makeInboxMessageSource(InboxProvider::gmail, QStringLiteral("good"));
+    const InboxSyncRunResult r = awaitTask(InboxImportRun::run(*source, 20, role->persistentModelID(), context(), {}));
+    QObject::disconnect(meanwhile);
+    EXPECT_EQ(r.importedCount, 2) << "Carol, and Bo anew: Bo's candidate was deleted";
+    EXPECT_EQ(r.refreshedCount, 1) << "Ada's message refreshes the candidate that took her address";
+    EXPECT_EQ(renamed->source(), QStringLiteral("Inbox Email (ada@example.com)"));
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM Candidate WHERE email = 'bo@example.com'"), 1);
+}
+
+TEST_F(InboxRun, ATokenEndpointThatEchoesTheFormShowsNoSecret)
+{
+    if (noKeyring())
+        GTEST_SKIP() << "run without a keyring";
+    JobPosting *role = newRole({QStringLiteral("docker")});
+    // The mailbox refuses the stored access token; the renewal's endpoint fails and says back everything it was sent, as sent and decoded.
+    server.routeHandler("POST", QStringLiteral("/token"), [](const RecordedRequest &r) {
+        return FakeReply::text("upstream failed for " + r.body + " (" + QByteArray::fromPercentEncoding(r.body) + ")", 502);
+    });
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("velq.ini")), QSettings::IniFormat);
+    KeychainService keychain(uniqueService());
+    InboxTokenStore store(keychain, settings);
+    const QString refresh = QStringLiteral("1//refresh+CANARY/token=");
+    const QString secret = QStringLiteral("client-CANARY-secret");
+    store.setConfigFactory([&](InboxProvider) {
+        ProviderOAuthConfig c;
+        c.provider = InboxProvider::gmail;
+        c.clientID = QStringLiteral("client");
+        c.clientSecret = secret;
+        c.tokenEndpoint = server.baseUrl().resolved(QUrl(QStringLiteral("/token")));
+        return c;
+    });
+    const QString user = QStringLiteral("user_01");
+    ASSERT_TRUE(awaitTask(store.save(InboxTokens{QStringLiteral("expired-access"), refresh}, InboxProvider::gmail, user)));
+
+    auto source = awaitTask(store.makeSource(InboxProvider::gmail, user));
+    const InboxSyncRunResult r = awaitTask(InboxImportRun::run(*source, 20, role->persistentModelID(), context(), {}));
+    awaitTask(store.save({}, InboxProvider::gmail, user));
+    ASSERT_EQ(r.failures.size(), 1);
+    EXPECT_TRUE(r.failures.first().startsWith(QStringLiteral("Gmail sync failed: Provider token exchange failed: upstream failed for ")))
+        << r.failures.first().toStdString();
+    EXPECT_FALSE(r.failures.first().contains(QStringLiteral("CANARY"))) << r.failures.first().toStdString();
+    EXPECT_TRUE(r.failures.first().contains(QStringLiteral("<redacted>")));
+}
+
 TEST(InboxTokenStore, KeyringOnlyPerUserAndOldCopiesMovedOutOfTheSettings)
 {
     if (noKeyring())

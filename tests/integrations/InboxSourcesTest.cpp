@@ -7,7 +7,9 @@
 #include "integrations/InboxMessageSource.h"
 #include "integrations/InboxTokenStore.h"
 #include "integrations/MailText.h"
+#include "Utilities/Constants.h"
 #include "Utilities/KeychainService.h"
+#include "Utilities/UserDefaults.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -133,6 +135,63 @@ TEST_F(Mailbox, GmailListWithoutMessagesAndFailures)
               QStringLiteral("Add an access token for Gmail before syncing."));
 }
 
+TEST_F(Mailbox, AReadThatFailsSaysWhyInAFewWordsInTheInterfaceLanguage)
+{
+    const QString list = QStringLiteral("/gmail/v1/users/me/messages");
+    const QString token = QStringLiteral("good-token-123");
+    const auto failed = [&](const FakeReply &reply) {
+        server.route("GET", list, reply);
+        return failure(InboxProvider::gmail, token);
+    };
+    // A redirect says which it was; a reply cut off says so.
+    FakeReply redirect = FakeReply::text("", 302);
+    redirect.withHeader("Location", "https://elsewhere.example/");
+    EXPECT_EQ(failed(redirect), QStringLiteral("Gmail sync failed: HTTP 302"));
+    EXPECT_EQ(failed(FakeReply::json(QJsonObject{{"messages", QJsonArray{}}}).cutOffAfter(4)),
+              QStringLiteral("Gmail sync failed: The network connection was lost."));
+    // Megabytes of error and an echo of the request: a few hundred characters, no token.
+    const QString huge = failed(FakeReply::text(QByteArray(3 * 1024 * 1024, 'x'), 500));
+    EXPECT_LE(huge.size(), QStringLiteral("Gmail sync failed: ").size() + 501);
+    EXPECT_TRUE(huge.endsWith(QChar(0x2026)));
+    EXPECT_EQ(failed(FakeReply::text("refused: Authorization: Bearer good-token-123", 503)),
+              QStringLiteral("Gmail sync failed: refused: Authorization: Bearer <redacted>"));
+
+    // A reply whose status came and whose body then stalls ran out of time.
+    FakeReply stalled;
+    stalled.headers = {{"Content-Type", "application/json"}};
+    stalled.pieces = {"{\"messages\": [", "]}"};
+    stalled.pieceGapMs = 3600 * 1000;
+    server.route("GET", list, stalled);
+    auto source = makeInboxMessageSource(InboxProvider::gmail, token, InboxSourceOptions{{}, &time, &time});
+    const qsizetype asked = server.requestCount(list);
+    auto error = std::make_shared<QString>();
+    auto read = [](InboxMessageSource *s, std::shared_ptr<QString> out) -> QCoro::Task<void> {
+        try {
+            co_await s->listRecentMessages(5);
+            *out = QStringLiteral("(listed)");
+        } catch (const InboxSyncError &e) {
+            *out = e.errorDescription();
+        }
+    }(source.get(), error);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requestCount(list) > asked; }));
+    time.advance(InboxMessageSource::kRequestTimeLimit);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !error->isEmpty(); }));
+    EXPECT_EQ(*error, QStringLiteral("Gmail sync failed: The request timed out."));
+
+    // The same failures in Russian.
+    UserDefaults::open()->setValue(QLatin1String(Constants::kAppLanguageKey), QStringLiteral("ru"));
+    const struct Restore
+    {
+        ~Restore() { UserDefaults::open()->remove(QLatin1String(Constants::kAppLanguageKey)); }
+    } restore;
+    EXPECT_EQ(failed(redirect), QStringLiteral("Не удалось получить почту из Gmail: HTTP 302"));
+    EXPECT_EQ(failed(FakeReply::text("expired", 401)),
+              QStringLiteral("Не удалось получить почту из Gmail: Gmail больше не подключён: срок входа истёк или доступ "
+                             "отозван. Подключите Gmail снова, чтобы продолжить импорт."));
+    EXPECT_EQ(failed(FakeReply::json(QJsonObject{{"messages", QJsonArray{}}}).cutOffAfter(4)),
+              QStringLiteral("Не удалось получить почту из Gmail: Сетевое соединение прервано."));
+}
+
 TEST_F(Mailbox, OutlookReadsTheInboxFolder)
 {
     FakeGraphMail graph(&server, accepts);
@@ -170,6 +229,72 @@ TEST_F(Mailbox, OutlookReadsTheInboxFolder)
     EXPECT_TRUE(failure(InboxProvider::outlook).startsWith(QStringLiteral("Outlook sync failed: ")));
 }
 
+TEST(MailText, HtmlReadsAsTheTextAReaderSees)
+{
+    const struct
+    {
+        const char *name;
+        QString html;
+        QString text;
+    } cases[] = {
+        {"blocks, breaks and blanks", QStringLiteral("<p>Hello&nbsp;there</p>\n<p>I&#39;m  Bo &amp;\tI code<br>Go</p>"),
+         QStringLiteral("Hello there\n\nI'm Bo & I code\nGo")},
+        {"references of HTML 4", QStringLiteral("R&eacute;sum&eacute; &ndash; it&rsquo;s &euro;5 &copy;"),
+         QStringLiteral("Résumé – it’s €5 ©")},
+        {"references only the HTML standard names", QStringLiteral("&check; &NotEqualTilde; &bne; &Uarrocir;"),
+         QStringLiteral("✓ \u2242\u0338 =\u20E5 \u2949")},
+        {"legacy names without their ;", QStringLiteral("&copy 2024, &notit; &amp"), QStringLiteral("© 2024, ¬it; &")},
+        {"what a reference makes is text, read once", QStringLiteral("&lt;b&gt;not bold&lt;/b&gt; &amp;check; &#38;eacute;"),
+         QStringLiteral("<b>not bold</b> &check; &eacute;")},
+        {"not references", QStringLiteral("AT&T &foo; &#; &#x; a&b"), QStringLiteral("AT&T &foo; &#; &#x; a&b")},
+        {"numbers as the standard reads them", QStringLiteral("&#128;&#x1F600;&#0;&#xD800;&#99999999999;&#65"),
+         QStringLiteral("€😀\uFFFD\uFFFD\uFFFDA")},
+        {"attributes never leak", QStringLiteral(R"(<a title="a>b" href="x?a=1&b=2">link</a><img alt="y>z">)"),
+         QStringLiteral("link")},
+        {"hidden parts", QStringLiteral("<head><title>T</title><style>p{}</style></head><body>Hi<script>if (a<b) x()</script>"
+                                        "<!-- a > b -->!</body>"),
+         QStringLiteral("Hi!")},
+        {"pre keeps its line breaks", QStringLiteral("<p>Code:</p><pre>\nint a;\n\n\n  int b;</pre>after"),
+         QStringLiteral("Code:\n\nint a;\n\nint b;\n\nafter")},
+        {"table cells", QStringLiteral("<table><tr><td>a</td><td>b</td></tr></table>"), QStringLiteral("a b")},
+        {"control characters", QStringLiteral("a\u0001b") + QChar(0) + QStringLiteral("c\fd"), QStringLiteral("abc d")},
+        {"a declared charset changes nothing", QStringLiteral("<meta charset=\"koi8-r\">Привет"), QStringLiteral("Привет")},
+        {"nothing", QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MailText::htmlToText(c.html), c.text);
+    }
+}
+
+TEST(MailText, HostileMarkupOfMegabytesStillReads)
+{
+    // Each of these made the reader's work grow with the square of the body: an unclosed
+    // script or style rescanned to the end by a pattern, and endless nesting with stray end
+    // tags walked by the parser for every tag. At 8 MB either would run for hours.
+    const qsizetype size = 8 * 1024 * 1024;
+    const auto repeated = [](const QString &piece) { return piece.repeated(size / piece.size()); };
+    const struct
+    {
+        const char *name;
+        QString html;
+        QString text;
+    } cases[] = {
+        {"unclosed script", QStringLiteral("<p>Hello</p><script>var a = '<b>';") + repeated(QStringLiteral("x = 1; ")),
+         QStringLiteral("Hello")},
+        {"unclosed style", QStringLiteral("<p>Hello</p><style>") + repeated(QStringLiteral("p { } ")), QStringLiteral("Hello")},
+        {"unclosed comment", QStringLiteral("<p>Hello</p><!--") + repeated(QStringLiteral("<b> ")), QStringLiteral("Hello")},
+        {"nesting without end and stray end tags",
+         repeated(QStringLiteral("<div>")).left(size / 2) + repeated(QStringLiteral("</p>")).left(size / 2)
+             + QStringLiteral("END"),
+         QStringLiteral("END")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MailText::htmlToText(c.html), c.text);
+    }
+}
+
 TEST(InboxMessages, DecodingRules)
 {
     using namespace InboxMessages;
@@ -199,6 +324,13 @@ TEST(InboxMessages, DecodingRules)
     EXPECT_EQ(parseGmailInternalDate(QStringLiteral(" 1714560000000"), now), now);
     EXPECT_EQ(parseGmailInternalDate(QStringLiteral("soon"), now), now);
     EXPECT_EQ(MailText::charsetOf(QStringLiteral("text/plain; format=flowed; CHARSET=\"KOI8-R\"")), QStringLiteral("KOI8-R"));
+
+    // A plain part of nothing but blanks gives way to the HTML one.
+    using G = FakeGmail;
+    EXPECT_EQ(extractGmailBodyText(G::multipart(QStringLiteral("multipart/alternative"),
+                                                {G::part(QStringLiteral("text/plain"), " \r\n\t \n"),
+                                                 G::part(QStringLiteral("text/html"), "<p>Real&nbsp;words</p>")})),
+              QStringLiteral("Real words"));
 
     // Header names in any letter case; the snippet stands in for a missing subject and body.
     const QJsonObject reply{{"id", "a"}, {"snippet", "Short note"},
