@@ -68,14 +68,13 @@ struct Intake
     }
 
     /// Takes what has arrived: a successful reply's pieces go to the reader; any other body
-    /// is kept, counted when there is a limit (without one it is read whole at the end).
+    /// is kept, counted against the limit when there is one. Everything is read as it comes,
+    /// since Qt reads only a little ahead of this (kReadAhead).
     void take(QNetworkReply *reply)
     {
         if (readerStopped || tooLarge)
             return;
         const bool toReader = reader && isSuccessStatus(reply);
-        if (!toReader && limit <= 0)
-            return;
         const QByteArray piece = reply->readAll();
         if (piece.isEmpty())
             return;
@@ -255,7 +254,7 @@ QCoro::Task<HttpResponse> sendStreaming(QNetworkRequest request, QByteArray meth
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool bodyKept = !intake->reader || !isSuccessStatus(raw);
     if (bodyKept && !intake->tooLarge)
-        response.body = intake->kept + reply->readAll();
+        response.body = intake->kept + (reply->isOpen() ? reply->readAll() : QByteArray()); // closed once aborted
     response.headers = reply->rawHeaderPairs();
     response.timedOut = race->timedOut;
     response.tooLarge = intake->tooLarge;
