@@ -37,6 +37,8 @@ void InboxApplicantIndex::build()
     } catch (const StoreError &error) {
         throw SmartInboxIngestionError::importFailed(error.description());
     }
+    m_byAddress.reserve(candidates.size());
+    m_addressOf.reserve(candidates.size());
     for (const Candidate *candidate : std::as_const(candidates))
         note(*candidate);
     m_built = true;

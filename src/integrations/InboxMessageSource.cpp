@@ -273,8 +273,12 @@ QCoro::Task<QList<InboxProviderMessage>> InboxMessageSource::fetchRecentMessages
 {
     QList<InboxProviderMessage> messages;
     co_await listRecentMessages(limit);
-    while (std::optional<InboxProviderMessage> message = co_await nextMessage())
+    for (;;) {
+        std::optional<InboxProviderMessage> message = co_await nextMessage();
+        if (!message)
+            break;
         messages.append(std::move(*message));
+    }
     co_return messages;
 }
 
