@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kInterviews = 100;
+constexpr int kCheckedInterviews = 100;
 constexpr int kSegmentsPerInterview = 1000;
 
 ModelContainerOptions quietStore()
@@ -37,7 +37,7 @@ const QString &storeWith100kSegments()
     path = dir->filePath(QStringLiteral("com.velq.ai/VELQ.store"));
     auto container = ModelContainer::open(path, quietStore());
     ModelContext &context = container->mainContext();
-    for (int i = 0; i < kInterviews; ++i) {
+    for (int i = 0; i < kCheckedInterviews; ++i) {
         Interview::Fields f;
         f.syncID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         f.title = QStringLiteral("Interview %1").arg(i);

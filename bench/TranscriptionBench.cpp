@@ -5,6 +5,7 @@
 // below the chunk length (goal: under 2 ms with a transcription service that answers at
 // once; measured against the loopback fake, over plain HTTP and over TLS, when the build
 // has the test fakes).
+#include "ScopedEnv.h"
 #include "audio/TranscriptionService.h"
 
 #include <QCoreApplication>
@@ -22,30 +23,7 @@
 
 namespace {
 
-/// Sets a variable of this process for the benchmark's lifetime.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value)
-        : m_name(name)
-        , m_had(qEnvironmentVariableIsSet(name))
-        , m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
+using Bench::ScopedEnv;
 
 void BM_BufferTwoSpeakers(benchmark::State &state)
 {
