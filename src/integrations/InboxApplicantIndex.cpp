@@ -35,7 +35,7 @@ void InboxApplicantIndex::build()
     try {
         candidates = m_context.fetch<Candidate>();
     } catch (const StoreError &error) {
-        throw SmartInboxIngestionError::importFailed(error.description());
+        throw SmartInboxIngestionError::importFailed(error.reason());
     }
     m_byAddress.reserve(candidates.size());
     m_addressOf.reserve(candidates.size());
