@@ -117,6 +117,17 @@ protected:
                 }
                 throw reconnectFailure(m_provider);
             }
+            // Not followed: the request carries the sign-in token. The body of a redirect
+            // is a page for a browser, nothing a failure line can use.
+            if (reply.status >= 300 && reply.status < 400) {
+                const QString english =
+                    QStringLiteral("the service sent the request to another address (HTTP %1), which VELQ does not follow.")
+                        .arg(reply.status);
+                throw readFailure(m_provider, english,
+                                  localizeText(english, QStringLiteral("сервис перенаправил запрос на другой адрес "
+                                                                       "(HTTP %1), а VELQ по нему не переходит.")
+                                                            .arg(reply.status)));
+            }
             if (!reply.isSuccess()) {
                 // The provider's own words, without the token it may echo, or its status.
                 const QString words = ServiceMessage::shownBody(reply.body, {m_token})

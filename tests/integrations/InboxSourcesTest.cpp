@@ -143,10 +143,11 @@ TEST_F(Mailbox, AReadThatFailsSaysWhyInAFewWordsInTheInterfaceLanguage)
         server.route("GET", list, reply);
         return failure(InboxProvider::gmail, token);
     };
-    // A redirect says which it was; a reply cut off says so.
-    FakeReply redirect = FakeReply::text("", 302);
+    // A redirect (its body a page for a browser) says it was one; a reply cut off says so.
+    FakeReply redirect = FakeReply::text("<html><body>Moved</body></html>", 302);
     redirect.withHeader("Location", "https://elsewhere.example/");
-    EXPECT_EQ(failed(redirect), QStringLiteral("Gmail sync failed: HTTP 302"));
+    EXPECT_EQ(failed(redirect), QStringLiteral("Gmail sync failed: the service sent the request to another address "
+                                               "(HTTP 302), which VELQ does not follow."));
     EXPECT_EQ(failed(FakeReply::json(QJsonObject{{"messages", QJsonArray{}}}).cutOffAfter(4)),
               QStringLiteral("Gmail sync failed: The network connection was lost."));
     // Megabytes of error and an echo of the request: a few hundred characters, no token.
@@ -184,7 +185,8 @@ TEST_F(Mailbox, AReadThatFailsSaysWhyInAFewWordsInTheInterfaceLanguage)
     {
         ~Restore() { UserDefaults::open()->remove(QLatin1String(Constants::kAppLanguageKey)); }
     } restore;
-    EXPECT_EQ(failed(redirect), QStringLiteral("Не удалось получить почту из Gmail: HTTP 302"));
+    EXPECT_EQ(failed(redirect), QStringLiteral("Не удалось получить почту из Gmail: сервис перенаправил запрос на другой "
+                                               "адрес (HTTP 302), а VELQ по нему не переходит."));
     EXPECT_EQ(failed(FakeReply::text("expired", 401)),
               QStringLiteral("Не удалось получить почту из Gmail: Gmail больше не подключён: срок входа истёк или доступ "
                              "отозван. Подключите Gmail снова, чтобы продолжить импорт."));
