@@ -13,15 +13,14 @@
 #include "model/RawEnum.h"
 #include "model/User.h"
 #include "model/WorkspaceScope.h"
-#include "resume/CVExtraction.h"
 #include "resume/ContactDetails.h"
 #include "Utilities/Blanks.h"
 #include "Utilities/Clock.h"
 #include "Utilities/Graphemes.h"
-#include "Utilities/InterfaceLanguage.h"
 #include "Utilities/Json.h"
 #include "Utilities/Localization.h"
 #include "ProfileLinks.h"
+#include "ResumeIntake.h"
 #include "Utilities/Sleeper.h"
 #include "Utilities/TimeLimit.h"
 
@@ -46,13 +45,6 @@ std::optional<QString> nonEmpty(const QString &text)
 {
     const QString t = Blanks::trimmed(text);
     return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
-}
-
-QCoro::Task<CVSummary> summarizeText(QString text, const AITranslationService *translation, Sleeper *sleeper,
-                                     CancelToken token)
-{
-    CVSummary summary = co_await CVExtraction::summarize(std::move(text), translation, sleeper, std::move(token));
-    co_return summary;
 }
 
 QCoro::Task<MatchResult> scoreRequest(MatchScoringService::Request request, const AITranslationService *translation,
@@ -127,6 +119,32 @@ AddCandidateSheet::AddCandidateSheet(ModelContext &context, AuthService &auth, c
     if (!m_settings.clock)
         m_settings.clock = &Clock::system();
 
+    m_resume = new ResumeIntake(&m_translation, m_settings.sleeper, this);
+    connect(m_resume, &ResumeIntake::isExtractingChanged, this, &AddCandidateSheet::isExtractingChanged);
+    connect(m_resume, &ResumeIntake::isDropTargetedChanged, this, &AddCandidateSheet::isDropTargetedChanged);
+    connect(m_resume, &ResumeIntake::summaryChanged, this, &AddCandidateSheet::summaryChanged);
+    connect(m_resume, &ResumeIntake::dropHintChanged, this, &AddCandidateSheet::dropHintChanged);
+    connect(m_resume, &ResumeIntake::starting, this, [this] {
+        cancelFill();
+        // A scoring still running belongs to the earlier résumé.
+        m_scoringToken.cancel();
+        ++m_scoring;
+        setIsScoring(false);
+        setError(QString());
+    });
+    // The text of a run whose analysis failed is not kept.
+    connect(m_resume, &ResumeIntake::failed, this, [this](const QString &text) {
+        setError(text);
+        setIsScoring(false);
+    });
+    connect(m_resume, &ResumeIntake::analysed, this, [this](const QString &text, const CVSummary &summary) {
+        setExtractedText(text);
+        startFieldFill(summary.candidateName, text);
+        if (effectiveRole())
+            startScoring();
+    });
+    connect(m_resume, &ResumeIntake::finished, this, &AddCandidateSheet::processingFinished);
+
     connect(&context, &ModelContext::didChange, this, [this] {
         refreshPostingResults();
         refreshExistingResults();
@@ -141,8 +159,6 @@ AddCandidateSheet::AddCandidateSheet(ModelContext &context, AuthService &auth, c
     };
     connect(&auth, &AuthService::activeOrganizationChanged, this, rescope);
     connect(&auth, &AuthService::currentUserChanged, this, rescope);
-    // The hint follows the interface language, as every other text of the sheet does.
-    connect(&InterfaceLanguage::instance(), &InterfaceLanguage::codeChanged, this, &AddCandidateSheet::dropHintChanged);
     for (auto signal : {&AddCandidateSheet::roleChanged, &AddCandidateSheet::existingChanged,
                         &AddCandidateSheet::isExtractingChanged, &AddCandidateSheet::isScoringChanged,
                         &AddCandidateSheet::summaryChanged, &AddCandidateSheet::formChanged})
@@ -350,7 +366,7 @@ void AddCandidateSheet::selectExisting(Candidate *c)
         summary.yearsOfExperience = c->extractedExperience().value_or(QString());
         summary.keySkills = c->extractedSkills();
         summary.summary = *stored;
-        setSummary(summary);
+        m_resume->setSummary(summary);
     }
     refreshExistingResults();
     if (adopted) {
@@ -401,48 +417,54 @@ QString AddCandidateSheet::existingFrom() const
 
 // --- résumé ---------------------------------------------------------------------------------
 
+bool AddCandidateSheet::isExtracting() const
+{
+    return m_resume->isExtracting();
+}
+
+bool AddCandidateSheet::isDropTargeted() const
+{
+    return m_resume->isDropTargeted();
+}
+
+bool AddCandidateSheet::hasSummary() const
+{
+    return m_resume->hasSummary();
+}
+
+std::optional<CVSummary> AddCandidateSheet::cvSummary() const
+{
+    return m_resume->summary();
+}
+
 void AddCandidateSheet::setIsDropTargeted(bool targeted)
 {
-    if (m_isDropTargeted == targeted)
-        return;
-    m_isDropTargeted = targeted;
-    Q_EMIT isDropTargetedChanged();
+    m_resume->setIsDropTargeted(targeted);
 }
 
 QString AddCandidateSheet::summaryLine() const
 {
-    if (!m_cvSummary)
-        return {};
-    QStringList parts;
-    for (const QString &part : {m_cvSummary->currentRole, m_cvSummary->yearsOfExperience}) {
-        if (!part.isEmpty())
-            parts << part;
-    }
-    return parts.join(QStringLiteral(" · "));
+    return m_resume->summaryLine();
 }
 
 QStringList AddCandidateSheet::summarySkills() const
 {
-    return m_cvSummary ? m_cvSummary->keySkills.mid(0, kMaxSummarySkills) : QStringList();
+    return m_resume->summarySkills();
 }
 
 QStringList AddCandidateSheet::fileNameFilters()
 {
-    return {localizeText(QStringLiteral("Résumés"), QStringLiteral("Резюме")) + QStringLiteral(" (")
-            + CVExtraction::supportedFilePatterns().join(QLatin1Char(' ')) + QLatin1Char(')')};
+    return ResumeIntake::fileNameFilters();
 }
 
 QString AddCandidateSheet::dropHint()
 {
-    return CVExtraction::dropHint();
+    return ResumeIntake::dropHint();
 }
 
 bool AddCandidateSheet::handleCVDrop(const QList<QUrl> &urls)
 {
-    if (urls.isEmpty() || !urls.first().isLocalFile())
-        return false;
-    processCV(urls.first(), false);
-    return true;
+    return m_resume->handleDrop(urls);
 }
 
 void AddCandidateSheet::handleImportError(const QString &description)
@@ -454,80 +476,13 @@ void AddCandidateSheet::processCV(const QUrl &file, bool fromChooser)
 {
     // Linux grants no per-file access: where the file came from changes nothing here.
     Q_UNUSED(fromChooser);
-    if (!file.isLocalFile())
-        return;
-    cancelFill();
-    m_processingToken.cancel();
-    m_processingToken = CancelToken();
-    ++m_run;
-    // A scoring still running belongs to the earlier résumé.
-    m_scoringToken.cancel();
-    ++m_scoring;
-    setIsExtracting(true);
-    setIsScoring(false);
-    setError(QString());
-    runProcessing(QPointer<AddCandidateSheet>(this), file.toLocalFile(), m_run, m_settings.sleeper, &m_translation,
-                  m_processingToken);
-}
-
-QCoro::Task<void> AddCandidateSheet::runProcessing(QPointer<AddCandidateSheet> self, QString path, quint64 run,
-                                                   Sleeper *sleeper, const AITranslationService *translation,
-                                                   CancelToken token)
-{
-    // Only the newest run of a living sheet may write; a cancelled one ends silently.
-    auto current = [&] { return self && !token.isCancelled() && self->m_run == run; };
-
-    QString text;
-    QString failure;
-    try {
-        // Read off the main thread, under the reader's limits.
-        text = co_await CVExtraction::extractTextInBackground(path);
-    } catch (...) {
-        failure = TaskFailure::textOfCurrent();
-    }
-    if (!current())
-        co_return;
-    if (!failure.isEmpty()) {
-        self->setError(failure);
-        self->setIsExtracting(false);
-        self->setIsScoring(false);
-        Q_EMIT self->processingFinished();
-        co_return;
-    }
-
-    const QString label = localizeText(QStringLiteral("CV analysis"), QStringLiteral("Анализ резюме"));
-    std::optional<CVSummary> summary;
-    try {
-        std::function<QCoro::Task<CVSummary>(CancelToken)> operation = [text, translation, sleeper](CancelToken t) {
-            return summarizeText(text, translation, sleeper, std::move(t));
-        };
-        summary = co_await TimeLimit::withTimeout<CVSummary>(kAnalysisLimit, label, sleeper, std::move(operation));
-    } catch (...) {
-        failure = TaskFailure::textOfCurrent();
-    }
-    if (!current())
-        co_return;
-    if (!summary) {
-        // The text of a run whose analysis failed is not kept.
-        self->setError(failure);
-        self->setIsExtracting(false);
-        self->setIsScoring(false);
-        Q_EMIT self->processingFinished();
-        co_return;
-    }
-    self->setExtractedText(text);
-    self->setSummary(*summary);
-    self->setIsExtracting(false);
-    self->startFieldFill(summary->candidateName, text);
-    if (self->effectiveRole())
-        self->startScoring();
-    Q_EMIT self->processingFinished();
+    m_resume->process(file);
 }
 
 void AddCandidateSheet::clearAnalysis()
 {
     cancelFill();
-    setSummary(std::nullopt);
+    m_resume->setSummary(std::nullopt);
     setExtractedText(std::nullopt);
     setMatch(std::nullopt, std::nullopt);
 }
@@ -538,14 +493,6 @@ void AddCandidateSheet::setExtractedText(const std::optional<QString> &text)
         return;
     m_extractedText = text;
     dropStaleMatch();
-}
-
-void AddCandidateSheet::setSummary(const std::optional<CVSummary> &summary)
-{
-    if (m_cvSummary == summary)
-        return;
-    m_cvSummary = summary;
-    Q_EMIT summaryChanged();
 }
 
 // --- scoring --------------------------------------------------------------------------------
@@ -614,7 +561,7 @@ QCoro::Task<void> AddCandidateSheet::runScoring(QPointer<AddCandidateSheet> self
 void AddCandidateSheet::scoreSelectedPostingIfNeeded()
 {
     // A run still analysing scores its own text against the role it finds then.
-    if (!effectiveRole() || !m_extractedText || m_match || m_isScoring || m_isExtracting)
+    if (!effectiveRole() || !m_extractedText || m_match || m_isScoring || m_resume->isExtracting())
         return;
     startScoring();
 }
@@ -864,14 +811,6 @@ VELQ_FORM_SETTER(setSource, m_source)
 
 // --- state ----------------------------------------------------------------------------------
 
-void AddCandidateSheet::setIsExtracting(bool on)
-{
-    if (m_isExtracting == on)
-        return;
-    m_isExtracting = on;
-    Q_EMIT isExtractingChanged();
-}
-
 void AddCandidateSheet::setIsScoring(bool on)
 {
     if (m_isScoring == on)
@@ -896,7 +835,7 @@ bool AddCandidateSheet::canSave() const
         return false;
     if (m_existing)
         return true;
-    return !Blanks::trimmed(m_candidateName).isEmpty() || m_cvSummary.has_value();
+    return !Blanks::trimmed(m_candidateName).isEmpty() || m_resume->hasSummary();
 }
 
 QString AddCandidateSheet::saveLabel() const
@@ -914,7 +853,7 @@ QString AddCandidateSheet::roleHint() const
 {
     if (effectiveRole())
         return {};
-    const bool wouldSave = m_existing || !Blanks::trimmed(m_candidateName).isEmpty() || m_cvSummary.has_value();
+    const bool wouldSave = m_existing || !Blanks::trimmed(m_candidateName).isEmpty() || m_resume->hasSummary();
     if (!wouldSave)
         return {};
     return localizeText(QStringLiteral("Pick a role for this candidate"), QStringLiteral("Выберите роль для кандидата"));
@@ -990,11 +929,12 @@ AddCandidateSheet::LinkFields AddCandidateSheet::routeLinks(LinkFields f, const 
 void AddCandidateSheet::createCandidate(LinkFields typedLinks)
 {
     const QString typed = Blanks::trimmed(m_candidateName);
+    const std::optional<CVSummary> &summary = m_resume->summary();
     Candidate::Fields fields;
     fields.syncID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     fields.name = !typed.isEmpty() ? typed
-                                   : displayNameOrUnknown(m_cvSummary ? std::optional(m_cvSummary->candidateName)
-                                                                      : std::nullopt);
+                                   : displayNameOrUnknown(summary ? std::optional(summary->candidateName)
+                                                                  : std::nullopt);
     fields.email = nonEmpty(m_email);
     fields.phone = nonEmpty(m_phone);
     fields.status = PipelineStatus::New;
@@ -1007,11 +947,11 @@ void AddCandidateSheet::createCandidate(LinkFields typedLinks)
     c->setLinkedInURL(links.linkedIn);
     c->setPortfolioURL(links.portfolio);
     c->setResumeURL(links.resume);
-    if (m_cvSummary) {
-        c->setExtractedRole(m_cvSummary->currentRole);
-        c->setExtractedExperience(m_cvSummary->yearsOfExperience);
-        c->setExtractedSummary(m_cvSummary->summary);
-        c->setExtractedSkills(m_cvSummary->keySkills);
+    if (summary) {
+        c->setExtractedRole(summary->currentRole);
+        c->setExtractedExperience(summary->yearsOfExperience);
+        c->setExtractedSummary(summary->summary);
+        c->setExtractedSkills(summary->keySkills);
     }
     // Only a score of this résumé against this role is kept (setMatch and dropStaleMatch see to it).
     if (m_match && m_matchKey && m_matchKey == currentScoreKey()) {
@@ -1023,7 +963,7 @@ void AddCandidateSheet::createCandidate(LinkFields typedLinks)
 
 void AddCandidateSheet::cancelWork()
 {
-    m_processingToken.cancel();
+    m_resume->cancel();
     cancelFill();
     m_scoringToken.cancel();
 }

@@ -27,6 +27,7 @@ class Candidate;
 class Clock;
 class JobPosting;
 class ModelContext;
+class ResumeIntake;
 class Sleeper;
 
 /// What the add-candidate sheet needs beyond the app's services.
@@ -125,10 +126,8 @@ class AddCandidateSheet : public QObject
     Q_PROPERTY(bool offersNewRole READ offersNewRole NOTIFY saveStateChanged)
 
 public:
-    static constexpr std::chrono::milliseconds kAnalysisLimit{25000};
     static constexpr std::chrono::milliseconds kScoringLimit{20000};
     static constexpr int kMaxResults = 5;
-    static constexpr int kMaxSummarySkills = 6;
 
     using Settings = AddCandidateSettings;
 
@@ -189,12 +188,12 @@ public:
     [[nodiscard]] QString existingFrom() const;
 
     // résumé
-    [[nodiscard]] bool isExtracting() const { return m_isExtracting; }
+    [[nodiscard]] bool isExtracting() const;
     [[nodiscard]] bool isScoring() const { return m_isScoring; }
-    [[nodiscard]] bool isDropTargeted() const { return m_isDropTargeted; }
+    [[nodiscard]] bool isDropTargeted() const;
     void setIsDropTargeted(bool targeted);
-    [[nodiscard]] bool hasSummary() const { return m_cvSummary.has_value(); }
-    [[nodiscard]] std::optional<CVSummary> cvSummary() const { return m_cvSummary; }
+    [[nodiscard]] bool hasSummary() const;
+    [[nodiscard]] std::optional<CVSummary> cvSummary() const;
     [[nodiscard]] std::optional<QString> extractedText() const { return m_extractedText; }
     [[nodiscard]] QString summaryLine() const;
     [[nodiscard]] QStringList summarySkills() const;
@@ -251,7 +250,7 @@ public:
     // footer
     /// A link needs a chosen candidate and a role; a new candidate a role and a name or a summary.
     [[nodiscard]] bool canSave() const;
-    [[nodiscard]] bool isBusy() const { return m_isExtracting || m_isScoring; }
+    [[nodiscard]] bool isBusy() const { return isExtracting() || m_isScoring; }
     [[nodiscard]] bool isLinking() const { return m_existing != nullptr; }
     [[nodiscard]] QString saveLabel() const;
     [[nodiscard]] QString saveIcon() const;
@@ -319,9 +318,6 @@ private:
         friend bool operator==(const ScoreKey &, const ScoreKey &) = default;
     };
 
-    static QCoro::Task<void> runProcessing(QPointer<AddCandidateSheet> self, QString path, quint64 run,
-                                           Sleeper *sleeper, const AITranslationService *translation,
-                                           CancelToken token);
     static QCoro::Task<void> runScoring(QPointer<AddCandidateSheet> self, MatchScoringService::Request request,
                                         ScoreKey key, quint64 scoring, Sleeper *sleeper,
                                         const AITranslationService *translation, CancelToken token);
@@ -336,10 +332,8 @@ private:
     void cancelFill();
     /// Ends the fill at once with every value it would have typed.
     void finishFill();
-    void setIsExtracting(bool on);
     void setIsScoring(bool on);
     void setError(const QString &text);
-    void setSummary(const std::optional<CVSummary> &summary);
     void setExtractedText(const std::optional<QString> &text);
     void setMatch(const std::optional<MatchResult> &match, std::optional<ScoreKey> key);
     void setSelected(JobPosting *posting);
@@ -366,17 +360,12 @@ private:
     bool m_showExistingResults = false;
     QPointer<Candidate> m_existing;
 
-    bool m_isExtracting = false;
     bool m_isScoring = false;
-    bool m_isDropTargeted = false;
     std::optional<QString> m_extractedText;
-    std::optional<CVSummary> m_cvSummary;
     std::optional<MatchResult> m_match;
     std::optional<ScoreKey> m_matchKey;
     QString m_error;
 
-    CancelToken m_processingToken;
-    quint64 m_run = 0;
     CancelToken m_scoringToken;
     quint64 m_scoring = 0;
     std::optional<ScoreKey> m_scoringKey;
@@ -408,4 +397,6 @@ private:
 
     PickerResultsModel *m_postingResults;
     PickerResultsModel *m_existingResults;
+    /// The résumé's read, analysis and card; made once the settings are complete.
+    ResumeIntake *m_resume = nullptr;
 };

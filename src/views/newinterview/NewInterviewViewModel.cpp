@@ -2,6 +2,7 @@
 #include "NewInterviewViewModel.h"
 
 #include "ProfileLinks.h"
+#include "ResumeIntake.h"
 #include "SoundSettings.h"
 #include "TaskFailure.h"
 #include "audio/ScreenRecordingPermission.h"
@@ -17,7 +18,6 @@
 #include "platform/core/UrlOpener.h"
 #include "Utilities/Blanks.h"
 #include "Utilities/Clock.h"
-#include "Utilities/InterfaceLanguage.h"
 #include "Utilities/Localization.h"
 #include "Utilities/UserDefaults.h"
 
@@ -112,7 +112,21 @@ NewInterviewViewModel::NewInterviewViewModel(AuthService &auth, InterviewCoordin
     , m_settings(std::move(settings))
     , m_candidateResults(new PickerResultsModel(describeCandidate, this))
     , m_postingResults(new PickerResultsModel(describePosting, this))
+    , m_resume(new ResumeIntake(nullptr, m_settings.sleeper, this))
 {
+    connect(m_resume, &ResumeIntake::isExtractingChanged, this, &NewInterviewViewModel::isExtractingChanged);
+    connect(m_resume, &ResumeIntake::isDropTargetedChanged, this, &NewInterviewViewModel::isDropTargetedChanged);
+    connect(m_resume, &ResumeIntake::summaryChanged, this, &NewInterviewViewModel::summaryChanged);
+    connect(m_resume, &ResumeIntake::dropHintChanged, this, &NewInterviewViewModel::dropHintChanged);
+    connect(m_resume, &ResumeIntake::starting, this, [this] { setStartError(QString()); });
+    // The text is kept once read, even when its analysis fails.
+    connect(m_resume, &ResumeIntake::textRead, this, [this](const QString &text) { m_extractedResumeText = text; });
+    connect(m_resume, &ResumeIntake::failed, this, &NewInterviewViewModel::setStartError);
+    connect(m_resume, &ResumeIntake::analysed, this, [this](const QString &, const CVSummary &summary) {
+        if (Blanks::trimmed(m_candidateName).isEmpty())
+            setCandidateName(summary.candidateName);
+    });
+    connect(m_resume, &ResumeIntake::finished, this, &NewInterviewViewModel::extractionFinished);
     prefillFromExistingCandidate();
     // The offered records follow the store and the workspace on screen.
     connect(&context, &ModelContext::didChange, this, [this] {
@@ -129,12 +143,11 @@ NewInterviewViewModel::NewInterviewViewModel(AuthService &auth, InterviewCoordin
     connect(&auth, &AuthService::currentUserChanged, this, rescope);
     connect(this, &NewInterviewViewModel::isStartingChanged, this, &NewInterviewViewModel::canStartChanged);
     connect(this, &NewInterviewViewModel::isExtractingChanged, this, &NewInterviewViewModel::canStartChanged);
-    connect(&InterfaceLanguage::instance(), &InterfaceLanguage::codeChanged, this, &NewInterviewViewModel::dropHintChanged);
 }
 
 NewInterviewViewModel::~NewInterviewViewModel()
 {
-    m_extractionToken.cancel();
+    m_resume->cancel();
 }
 
 // --- on appear ----------------------------------------------------------------------------
@@ -163,7 +176,7 @@ void NewInterviewViewModel::fillFromCandidate(const Candidate &candidate)
     setProfileURLs(ProfileLinks::webAddresses({candidate.linkedInURL(), candidate.portfolioURL(), candidate.resumeURL()}));
     const std::optional<QString> summary = candidate.extractedSummary();
     if (summary && !summary->isEmpty()) {
-        setCVSummary(CVSummary{candidate.name(), candidate.extractedRole().value_or(QString()),
+        m_resume->setSummary(CVSummary{candidate.name(), candidate.extractedRole().value_or(QString()),
                                candidate.extractedExperience().value_or(QString()), candidate.extractedSkills(),
                                *summary});
     }
@@ -258,7 +271,7 @@ void NewInterviewViewModel::clearCandidate()
     Q_EMIT manualFieldsChanged();
     m_extractedResumeText.reset();
     setProfileURLs({});
-    setCVSummary(std::nullopt);
+    m_resume->setSummary(std::nullopt);
 }
 
 void NewInterviewViewModel::setSelectedCandidate(Candidate *candidate)
@@ -593,15 +606,16 @@ NewInterviewViewModel::StartPlan NewInterviewViewModel::planStart(User *user) co
     plan.jobPosting = effectiveJobPosting();
     plan.audioMode = m_audioMode;
     plan.resumeText = m_extractedResumeText;
-    plan.summary = m_cvSummary;
+    const std::optional<CVSummary> &summary = m_resume->summary();
+    plan.summary = summary;
     plan.links = m_profileURLs;
     plan.clock = m_settings.clock ? m_settings.clock : &Clock::system();
 
     const QString name = Blanks::trimmed(m_candidateName);
     if (!name.isEmpty())
         plan.interviewName = name;
-    else if (m_cvSummary)
-        plan.interviewName = m_cvSummary->candidateName;
+    else if (summary)
+        plan.interviewName = summary->candidateName;
 
     plan.target = m_selectedCandidate ? m_selectedCandidate.data() : m_existingCandidate.data();
     plan.roundNumber = plan.target ? plan.target->interviews().size() + 1 : 1;
@@ -610,11 +624,11 @@ NewInterviewViewModel::StartPlan NewInterviewViewModel::planStart(User *user) co
 
     plan.email = noneWhenEmpty(Blanks::trimmed(m_email));
     plan.phone = noneWhenEmpty(Blanks::trimmed(m_phone));
-    plan.createsCandidate = !name.isEmpty() || m_cvSummary || !m_profileURLs.isEmpty() || plan.email || plan.phone;
+    plan.createsCandidate = !name.isEmpty() || summary || !m_profileURLs.isEmpty() || plan.email || plan.phone;
     if (!plan.createsCandidate)
         return plan;
     plan.name = !name.isEmpty() ? name
-                                : displayNameOrUnknown(m_cvSummary ? std::optional<QString>(m_cvSummary->candidateName)
+                                : displayNameOrUnknown(summary ? std::optional<QString>(summary->candidateName)
                                                                    : std::nullopt);
     plan.source = noneWhenEmpty(Blanks::trimmed(m_source));
     plan.linkedIn = ProfileLinks::field(m_linkedIn).link;

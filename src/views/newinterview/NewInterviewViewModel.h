@@ -27,6 +27,7 @@ class InterviewCoordinator;
 class JobPosting;
 class ModelContext;
 class Organization;
+class ResumeIntake;
 class Sleeper;
 class UrlOpener;
 class User;
@@ -122,9 +123,7 @@ class NewInterviewViewModel : public QObject
 public:
     /// The user-defaults key of the audio mode used last.
     static constexpr auto kPreferredAudioModeKey = "preferred_audio_mode";
-    static constexpr std::chrono::milliseconds kResumeAnalysisLimit{25000};
     static constexpr int kMaxResults = 5;
-    static constexpr int kMaxSummarySkills = 6;
 
     using Settings = NewInterviewSettings;
 
@@ -140,7 +139,7 @@ public:
 
     // start
     [[nodiscard]] bool isStarting() const { return m_isStarting; }
-    [[nodiscard]] bool canStart() const { return !m_isStarting && !m_isExtracting; }
+    [[nodiscard]] bool canStart() const { return !m_isStarting && !isExtracting(); }
     [[nodiscard]] QString startError() const { return m_startError; }
     [[nodiscard]] bool showsPrivacySettingsButton() const;
     [[nodiscard]] bool showsMicrophoneSettingsButton() const;
@@ -191,11 +190,11 @@ public:
     [[nodiscard]] QString roleDepartment() const;
 
     // résumé
-    [[nodiscard]] bool isExtracting() const { return m_isExtracting; }
-    [[nodiscard]] bool isDropTargeted() const { return m_isDropTargeted; }
+    [[nodiscard]] bool isExtracting() const;
+    [[nodiscard]] bool isDropTargeted() const;
     void setIsDropTargeted(bool targeted);
-    [[nodiscard]] bool hasSummary() const { return m_cvSummary.has_value(); }
-    [[nodiscard]] std::optional<CVSummary> cvSummary() const { return m_cvSummary; }
+    [[nodiscard]] bool hasSummary() const;
+    [[nodiscard]] std::optional<CVSummary> cvSummary() const;
     [[nodiscard]] std::optional<QString> extractedResumeText() const { return m_extractedResumeText; }
     [[nodiscard]] QString summaryLine() const;
     [[nodiscard]] QStringList summarySkills() const;
@@ -273,22 +272,16 @@ Q_SIGNALS:
 private:
     struct StartPlan;
     static QCoro::Task<void> runStart(QPointer<NewInterviewViewModel> self, StartPlan plan);
-    static QCoro::Task<void> runExtraction(QPointer<NewInterviewViewModel> self, QString path, Sleeper *sleeper,
-                                           CancelToken token);
     [[nodiscard]] StartPlan planStart(User *user) const;
     void prefillFromExistingCandidate();
     void fillFromCandidate(const Candidate &candidate);
-    void applyCVSummary(const CVSummary &summary);
-    void failExtraction(const QString &text);
     [[nodiscard]] Candidate *shownCandidate() const;
     void refreshCandidateResults();
     void refreshPostingResults();
     void setIsStarting(bool starting);
-    void setIsExtracting(bool extracting);
     void setStartError(const QString &text);
     void setSettingsHint(const QString &hint);
     void setProfileURLError(const QString &text);
-    void setCVSummary(const std::optional<CVSummary> &summary);
     void setProfileURLs(const QStringList &links);
     void setSelectedJobPosting(JobPosting *posting);
     void setSelectedCandidate(Candidate *candidate);
@@ -311,12 +304,7 @@ private:
     QPointer<Candidate> m_selectedCandidate;
     bool m_showCandidateResults = false;
     QString m_candidateName;
-    bool m_isExtracting = false;
-    std::optional<CVSummary> m_cvSummary;
     std::optional<QString> m_extractedResumeText;
-    bool m_isDropTargeted = false;
-    CancelToken m_extractionToken;
-    quint64 m_extractionGeneration = 0;
     QString m_profileURLInput;
     QString m_profileURLError;
     QStringList m_profileURLs;
@@ -329,4 +317,6 @@ private:
 
     PickerResultsModel *m_candidateResults;
     PickerResultsModel *m_postingResults;
+    /// The résumé's read, analysis and card.
+    ResumeIntake *m_resume;
 };
