@@ -95,12 +95,7 @@ AddCandidateSheet::AddCandidateSheet(ModelContext &context, AuthService &auth, c
     , m_translation(translation)
     , m_preselected(preselected)
     , m_settings(settings)
-    , m_postingResults(new PickerResultsModel(
-          [](const PersistentModel &record) {
-              const auto &posting = static_cast<const JobPosting &>(record);
-              return PickerResultsModel::Row{posting.title(), posting.department().value_or(QString()), QString(), -1};
-          },
-          this))
+    , m_roles(new RolePicker(context, auth, this))
     , m_existingResults(new PickerResultsModel(
           [](const PersistentModel &record) {
               const auto &c = static_cast<const Candidate &>(record);
@@ -145,15 +140,16 @@ AddCandidateSheet::AddCandidateSheet(ModelContext &context, AuthService &auth, c
     });
     connect(m_resume, &ResumeIntake::finished, this, &AddCandidateSheet::processingFinished);
 
+    connect(m_roles, &RolePicker::searchChanged, this, &AddCandidateSheet::postingSearchChanged);
+    connect(m_roles, &RolePicker::resultsChanged, this, &AddCandidateSheet::postingResultsChanged);
+    // The role list follows the store and the workspace by itself.
     connect(&context, &ModelContext::didChange, this, [this] {
-        refreshPostingResults();
         refreshExistingResults();
         Q_EMIT roleChanged();
         Q_EMIT existingChanged();
         Q_EMIT saveStateChanged();
     });
     auto rescope = [this] {
-        refreshPostingResults();
         refreshExistingResults();
         Q_EMIT saveStateChanged();
     };
@@ -196,73 +192,18 @@ QString AddCandidateSheet::roleDepartment() const
     return m_selected ? m_selected->department().value_or(QString()) : QString();
 }
 
-void AddCandidateSheet::setPostingSearch(const QString &text)
-{
-    if (m_postingSearch == text)
-        return;
-    m_postingSearch = text;
-    m_showPostingResults = !Blanks::trimmed(text).isEmpty();
-    Q_EMIT postingSearchChanged();
-    refreshPostingResults();
-    Q_EMIT postingResultsChanged();
-}
-
-QList<JobPosting *> AddCandidateSheet::filteredPostings() const
-{
-    const QString q = Blanks::trimmed(m_postingSearch).toLower();
-    if (q.isEmpty() || !m_context || !m_auth)
-        return {};
-    FetchDescriptor<JobPosting> active;
-    active.predicate = [](const JobPosting &p) { return p.isActive(); };
-    active.sortByKey([](const JobPosting &r) { return newestFirst(r.createdAt()); });
-    const WorkspaceScope scope = WorkspaceScope::of(m_auth->activeOrganization(), m_auth->currentUser());
-    QList<JobPosting *> found;
-    for (JobPosting *p : scope.filter(m_context->fetch(active))) {
-        if (p->title().toLower().contains(q) || contains(p->department(), q))
-            found << p;
-        if (found.size() == kMaxResults)
-            break;
-    }
-    return found;
-}
-
-void AddCandidateSheet::refreshPostingResults()
-{
-    QList<PersistentModel *> records;
-    for (JobPosting *p : filteredPostings())
-        records << p;
-    m_postingResults->setRecords(records);
-    Q_EMIT postingResultsChanged();
-}
-
-void AddCandidateSheet::selectPostingAt(int row)
-{
-    selectPosting(qobject_cast<JobPosting *>(m_postingResults->recordAt(row)));
-}
-
 void AddCandidateSheet::selectPosting(JobPosting *posting)
 {
     if (!posting || m_preselected)
         return;
     setSelected(posting);
-    m_postingSearch.clear();
-    m_showPostingResults = false;
-    Q_EMIT postingSearchChanged();
-    refreshPostingResults();
+    m_roles->clearSearch();
 }
 
 void AddCandidateSheet::clearPosting()
 {
     setSelected(nullptr);
     setMatch(std::nullopt, std::nullopt);
-}
-
-void AddCandidateSheet::closePostingResults()
-{
-    if (!m_showPostingResults)
-        return;
-    m_showPostingResults = false;
-    Q_EMIT postingResultsChanged();
 }
 
 void AddCandidateSheet::setSelected(JobPosting *posting)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PickerResultsModel.h"
+#include "RolePicker.h"
 #include "ai/CVSummary.h"
 #include "ai/MatchScoringService.h"
 #include "model/Candidate.h"
@@ -151,17 +152,17 @@ public:
     [[nodiscard]] JobPosting *preselectedPosting() const { return m_preselected; }
     /// The selected role, else the one the sheet was opened for.
     [[nodiscard]] JobPosting *effectiveRole() const;
-    [[nodiscard]] QString postingSearch() const { return m_postingSearch; }
-    void setPostingSearch(const QString &text);
-    [[nodiscard]] bool showsPostingResults() const { return m_showPostingResults && m_postingResults->count() > 0; }
-    [[nodiscard]] PickerResultsModel *postingResults() const { return m_postingResults; }
+    [[nodiscard]] QString postingSearch() const { return m_roles->search(); }
+    void setPostingSearch(const QString &text) { m_roles->setSearch(text); }
+    [[nodiscard]] bool showsPostingResults() const { return m_roles->showsResults(); }
+    [[nodiscard]] PickerResultsModel *postingResults() const { return m_roles->results(); }
     /// The active roles of the workspace matching the search, at most five, newest first.
-    [[nodiscard]] QList<JobPosting *> filteredPostings() const;
-    Q_INVOKABLE void selectPostingAt(int row);
+    [[nodiscard]] QList<JobPosting *> filteredPostings() const { return m_roles->filtered(); }
+    Q_INVOKABLE void selectPostingAt(int row) { selectPosting(m_roles->roleAt(row)); }
     void selectPosting(JobPosting *posting);
     Q_INVOKABLE void clearPosting();
     /// Escape in the role search: the list closes, the text stays.
-    Q_INVOKABLE void closePostingResults();
+    Q_INVOKABLE void closePostingResults() { m_roles->closeResults(); }
     [[nodiscard]] bool hasSelectedRole() const { return m_selected != nullptr; }
     [[nodiscard]] JobPosting *selectedPosting() const { return m_selected; }
     [[nodiscard]] QString roleTitle() const;
@@ -339,7 +340,6 @@ private:
     void setSelected(JobPosting *posting);
     void setProfileURLs(const QStringList &links);
     void setProfileURLError(const QString &text);
-    void refreshPostingResults();
     void refreshExistingResults();
     [[nodiscard]] QString *fillField(int index);
     void linkExisting();
@@ -354,8 +354,6 @@ private:
     FillTiming m_fillTiming;
 
     QPointer<JobPosting> m_selected;
-    QString m_postingSearch;
-    bool m_showPostingResults = false;
     QString m_existingSearch;
     bool m_showExistingResults = false;
     QPointer<Candidate> m_existing;
@@ -395,7 +393,7 @@ private:
     QString m_portfolio;
     QString m_source;
 
-    PickerResultsModel *m_postingResults;
+    RolePicker *m_roles;
     PickerResultsModel *m_existingResults;
     /// The résumé's read, analysis and card; made once the settings are complete.
     ResumeIntake *m_resume = nullptr;

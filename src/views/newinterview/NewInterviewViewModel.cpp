@@ -59,15 +59,6 @@ PickerResultsModel::Row describeCandidate(const PersistentModel &record)
     return row;
 }
 
-PickerResultsModel::Row describePosting(const PersistentModel &record)
-{
-    const auto &p = static_cast<const JobPosting &>(record);
-    PickerResultsModel::Row row;
-    row.title = p.title();
-    row.detail = p.department().value_or(QString());
-    return row;
-}
-
 bool matches(const std::optional<QString> &field, const QString &query)
 {
     return field && field->toLower().contains(query);
@@ -111,7 +102,7 @@ NewInterviewViewModel::NewInterviewViewModel(AuthService &auth, InterviewCoordin
     , m_existingCandidate(existingCandidate)
     , m_settings(std::move(settings))
     , m_candidateResults(new PickerResultsModel(describeCandidate, this))
-    , m_postingResults(new PickerResultsModel(describePosting, this))
+    , m_roles(new RolePicker(context, auth, this))
     , m_resume(new ResumeIntake(nullptr, m_settings.sleeper, this))
 {
     connect(m_resume, &ResumeIntake::isExtractingChanged, this, &NewInterviewViewModel::isExtractingChanged);
@@ -128,19 +119,16 @@ NewInterviewViewModel::NewInterviewViewModel(AuthService &auth, InterviewCoordin
     });
     connect(m_resume, &ResumeIntake::finished, this, &NewInterviewViewModel::extractionFinished);
     prefillFromExistingCandidate();
-    // The offered records follow the store and the workspace on screen.
+    connect(m_roles, &RolePicker::searchChanged, this, &NewInterviewViewModel::postingSearchChanged);
+    connect(m_roles, &RolePicker::resultsChanged, this, &NewInterviewViewModel::postingResultsChanged);
+    // The offered records follow the store and the workspace on screen (the roles by themselves).
     connect(&context, &ModelContext::didChange, this, [this] {
         refreshCandidateResults();
-        refreshPostingResults();
         Q_EMIT shownCandidateChanged();
         Q_EMIT roleChanged();
     });
-    auto rescope = [this] {
-        refreshCandidateResults();
-        refreshPostingResults();
-    };
-    connect(&auth, &AuthService::activeOrganizationChanged, this, rescope);
-    connect(&auth, &AuthService::currentUserChanged, this, rescope);
+    connect(&auth, &AuthService::activeOrganizationChanged, this, &NewInterviewViewModel::refreshCandidateResults);
+    connect(&auth, &AuthService::currentUserChanged, this, &NewInterviewViewModel::refreshCandidateResults);
     connect(this, &NewInterviewViewModel::isStartingChanged, this, &NewInterviewViewModel::canStartChanged);
     connect(this, &NewInterviewViewModel::isExtractingChanged, this, &NewInterviewViewModel::canStartChanged);
 }
@@ -325,61 +313,12 @@ int NewInterviewViewModel::shownCandidateScore() const
 
 // --- role picker --------------------------------------------------------------------------
 
-void NewInterviewViewModel::setPostingSearch(const QString &text)
-{
-    if (m_postingSearch == text)
-        return;
-    m_postingSearch = text;
-    m_showPostingResults = !Blanks::trimmed(text).isEmpty();
-    Q_EMIT postingSearchChanged();
-    refreshPostingResults();
-}
-
-QList<JobPosting *> NewInterviewViewModel::filteredJobPostings() const
-{
-    const QString q = Blanks::trimmed(m_postingSearch).toLower();
-    if (q.isEmpty() || !m_context || !m_auth)
-        return {};
-    FetchDescriptor<JobPosting> active;
-    active.predicate = [](const JobPosting &p) { return p.isActive(); };
-    active.sortByKey([](const JobPosting &r) { return newestFirst(r.createdAt()); });
-    const WorkspaceScope scope = WorkspaceScope::of(m_auth->activeOrganization(), m_auth->currentUser());
-    QList<JobPosting *> found;
-    for (JobPosting *p : scope.filter(m_context->fetch(active))) {
-        if (p->title().toLower().contains(q) || matches(p->department(), q))
-            found << p;
-        if (found.size() == kMaxResults)
-            break;
-    }
-    return found;
-}
-
-void NewInterviewViewModel::refreshPostingResults()
-{
-    const bool shown = showsPostingResults();
-    QList<PersistentModel *> records;
-    for (JobPosting *p : filteredJobPostings())
-        records << p;
-    m_postingResults->setRecords(records);
-    if (shown != showsPostingResults())
-        Q_EMIT postingResultsChanged();
-}
-
-void NewInterviewViewModel::selectJobPostingAt(int row)
-{
-    selectJobPosting(qobject_cast<JobPosting *>(m_postingResults->recordAt(row)));
-}
-
 void NewInterviewViewModel::selectJobPosting(JobPosting *posting)
 {
     if (!posting)
         return;
     setSelectedJobPosting(posting);
-    m_postingSearch.clear();
-    m_showPostingResults = false;
-    Q_EMIT postingSearchChanged();
-    refreshPostingResults();
-    Q_EMIT postingResultsChanged();
+    m_roles->clearSearch();
 }
 
 void NewInterviewViewModel::clearJobPosting()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PickerResultsModel.h"
+#include "RolePicker.h"
 #include "ai/CVSummary.h"
 #include "model/AudioMode.h"
 #include "model/Candidate.h"
@@ -174,13 +175,13 @@ public:
     [[nodiscard]] int shownCandidateScore() const;
 
     // role picker
-    [[nodiscard]] QString postingSearch() const { return m_postingSearch; }
-    void setPostingSearch(const QString &text);
-    [[nodiscard]] bool showsPostingResults() const { return m_showPostingResults && m_postingResults->count() > 0; }
-    [[nodiscard]] PickerResultsModel *postingResults() const { return m_postingResults; }
+    [[nodiscard]] QString postingSearch() const { return m_roles->search(); }
+    void setPostingSearch(const QString &text) { m_roles->setSearch(text); }
+    [[nodiscard]] bool showsPostingResults() const { return m_roles->showsResults(); }
+    [[nodiscard]] PickerResultsModel *postingResults() const { return m_roles->results(); }
     /// The active roles the search offers, at most five, newest first.
-    [[nodiscard]] QList<JobPosting *> filteredJobPostings() const;
-    Q_INVOKABLE void selectJobPostingAt(int row);
+    [[nodiscard]] QList<JobPosting *> filteredJobPostings() const { return m_roles->filtered(); }
+    Q_INVOKABLE void selectJobPostingAt(int row) { selectJobPosting(m_roles->roleAt(row)); }
     void selectJobPosting(JobPosting *posting);
     Q_INVOKABLE void clearJobPosting();
     /// The chosen role, else the shown candidate's.
@@ -277,7 +278,6 @@ private:
     void fillFromCandidate(const Candidate &candidate);
     [[nodiscard]] Candidate *shownCandidate() const;
     void refreshCandidateResults();
-    void refreshPostingResults();
     void setIsStarting(bool starting);
     void setStartError(const QString &text);
     void setSettingsHint(const QString &hint);
@@ -298,8 +298,6 @@ private:
     QString m_startError;
     QString m_settingsHint;
     QPointer<JobPosting> m_selectedJobPosting;
-    QString m_postingSearch;
-    bool m_showPostingResults = false;
     QString m_candidateSearch;
     QPointer<Candidate> m_selectedCandidate;
     bool m_showCandidateResults = false;
@@ -316,7 +314,7 @@ private:
     QString m_source;
 
     PickerResultsModel *m_candidateResults;
-    PickerResultsModel *m_postingResults;
+    RolePicker *m_roles;
     /// The résumé's read, analysis and card.
     ResumeIntake *m_resume;
 };
