@@ -95,6 +95,7 @@ AddCandidateSheet::AddCandidateSheet(ModelContext &context, AuthService &auth, c
     , m_translation(translation)
     , m_preselected(preselected)
     , m_settings(settings)
+    , m_links(new ProfileLinkEntry(this))
     , m_roles(new RolePicker(context, auth, this))
     , m_existingResults(new PickerResultsModel(
           [](const PersistentModel &record) {
@@ -140,6 +141,9 @@ AddCandidateSheet::AddCandidateSheet(ModelContext &context, AuthService &auth, c
     });
     connect(m_resume, &ResumeIntake::finished, this, &AddCandidateSheet::processingFinished);
 
+    connect(m_links, &ProfileLinkEntry::inputChanged, this, &AddCandidateSheet::profileURLInputChanged);
+    connect(m_links, &ProfileLinkEntry::errorChanged, this, &AddCandidateSheet::profileURLErrorChanged);
+    connect(m_links, &ProfileLinkEntry::linksChanged, this, &AddCandidateSheet::profileURLsChanged);
     connect(m_roles, &RolePicker::searchChanged, this, &AddCandidateSheet::postingSearchChanged);
     connect(m_roles, &RolePicker::resultsChanged, this, &AddCandidateSheet::postingResultsChanged);
     // The role list follows the store and the workspace by itself.
@@ -299,7 +303,7 @@ void AddCandidateSheet::selectExisting(Candidate *c)
     m_source = c->source().value_or(QString());
     Q_EMIT formChanged();
     setExtractedText(c->resumeText());
-    setProfileURLs(ProfileLinks::webAddresses({c->linkedInURL(), c->portfolioURL(), c->resumeURL()}));
+    m_links->setLinks(ProfileLinks::webAddresses({c->linkedInURL(), c->portfolioURL(), c->resumeURL()}));
     if (const std::optional<QString> stored = c->extractedSummary(); stored && !stored->isEmpty()) {
         CVSummary summary;
         summary.candidateName = c->name();
@@ -661,69 +665,6 @@ QCoro::Task<void> AddCandidateSheet::runFill(QPointer<AddCandidateSheet> self, Q
 
 // --- profile links --------------------------------------------------------------------------
 
-void AddCandidateSheet::setProfileURLInput(const QString &text)
-{
-    if (m_profileURLInput == text)
-        return;
-    m_profileURLInput = text;
-    Q_EMIT profileURLInputChanged();
-    setProfileURLError(QString());
-}
-
-bool AddCandidateSheet::canAddProfileURL() const
-{
-    return !Blanks::trimmed(m_profileURLInput).isEmpty();
-}
-
-QVariantList AddCandidateSheet::profileLinks() const
-{
-    QVariantList out;
-    for (const QString &link : m_profileURLs) {
-        out << QVariantMap{{QStringLiteral("url"), link},
-                           {QStringLiteral("label"), ProfileLinks::label(link)},
-                           {QStringLiteral("icon"), ProfileLinks::icon(link)}};
-    }
-    return out;
-}
-
-void AddCandidateSheet::addProfileURL()
-{
-    if (!canAddProfileURL())
-        return;
-    const std::optional<QString> link = ProfileLinks::normalized(m_profileURLInput);
-    if (!link) {
-        // Kept in the field, so that it can be corrected.
-        setProfileURLError(ProfileLinks::refusalText());
-        return;
-    }
-    if (!m_profileURLs.contains(*link))
-        setProfileURLs(m_profileURLs + QStringList{*link});
-    setProfileURLInput(QString());
-}
-
-void AddCandidateSheet::removeProfileURL(const QString &link)
-{
-    QStringList kept = m_profileURLs;
-    kept.removeAll(link);
-    setProfileURLs(kept);
-}
-
-void AddCandidateSheet::setProfileURLs(const QStringList &links)
-{
-    if (m_profileURLs == links)
-        return;
-    m_profileURLs = links;
-    Q_EMIT profileURLsChanged();
-}
-
-void AddCandidateSheet::setProfileURLError(const QString &text)
-{
-    if (m_profileURLError == text)
-        return;
-    m_profileURLError = text;
-    Q_EMIT profileURLErrorChanged();
-}
-
 // --- manual fields --------------------------------------------------------------------------
 
 void AddCandidateSheet::setShowManualFields(bool shown)
@@ -884,7 +825,7 @@ void AddCandidateSheet::createCandidate(LinkFields typedLinks)
     c->setJobPosting(effectiveRole());
     c->setSource(nonEmpty(m_source));
     c->setResumeText(m_extractedText);
-    const LinkFields links = routeLinks(typedLinks, m_profileURLs);
+    const LinkFields links = routeLinks(typedLinks, m_links->links());
     c->setLinkedInURL(links.linkedIn);
     c->setPortfolioURL(links.portfolio);
     c->setResumeURL(links.resume);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PickerResultsModel.h"
+#include "ProfileLinkEntry.h"
 #include "RolePicker.h"
 #include "ai/CVSummary.h"
 #include "ai/MatchScoringService.h"
@@ -222,14 +223,14 @@ public:
     [[nodiscard]] QString error() const { return m_error; }
 
     // profile links
-    [[nodiscard]] QString profileURLInput() const { return m_profileURLInput; }
-    void setProfileURLInput(const QString &text);
-    [[nodiscard]] bool canAddProfileURL() const;
-    [[nodiscard]] QString profileURLError() const { return m_profileURLError; }
-    [[nodiscard]] QStringList profileURLs() const { return m_profileURLs; }
-    [[nodiscard]] QVariantList profileLinks() const;
-    Q_INVOKABLE void addProfileURL();
-    Q_INVOKABLE void removeProfileURL(const QString &link);
+    [[nodiscard]] QString profileURLInput() const { return m_links->input(); }
+    void setProfileURLInput(const QString &text) { m_links->setInput(text); }
+    [[nodiscard]] bool canAddProfileURL() const { return m_links->canAdd(); }
+    [[nodiscard]] QString profileURLError() const { return m_links->error(); }
+    [[nodiscard]] QStringList profileURLs() const { return m_links->links(); }
+    [[nodiscard]] QVariantList profileLinks() const { return m_links->rows(); }
+    Q_INVOKABLE void addProfileURL() { m_links->add(); }
+    Q_INVOKABLE void removeProfileURL(const QString &link) { m_links->remove(link); }
 
     // manual fields
     [[nodiscard]] bool showManualFields() const { return m_showManualFields; }
@@ -338,8 +339,6 @@ private:
     void setExtractedText(const std::optional<QString> &text);
     void setMatch(const std::optional<MatchResult> &match, std::optional<ScoreKey> key);
     void setSelected(JobPosting *posting);
-    void setProfileURLs(const QStringList &links);
-    void setProfileURLError(const QString &text);
     void refreshExistingResults();
     [[nodiscard]] QString *fillField(int index);
     void linkExisting();
@@ -382,9 +381,7 @@ private:
     bool m_isFilling = false;
     std::optional<FillProgress> m_fillProgress;
 
-    QString m_profileURLInput;
-    QString m_profileURLError;
-    QStringList m_profileURLs;
+    ProfileLinkEntry *m_links;
     bool m_showManualFields = false;
     QString m_candidateName;
     QString m_email;

@@ -101,10 +101,14 @@ NewInterviewViewModel::NewInterviewViewModel(AuthService &auth, InterviewCoordin
     , m_context(&context)
     , m_existingCandidate(existingCandidate)
     , m_settings(std::move(settings))
+    , m_links(new ProfileLinkEntry(this))
     , m_candidateResults(new PickerResultsModel(describeCandidate, this))
     , m_roles(new RolePicker(context, auth, this))
     , m_resume(new ResumeIntake(nullptr, m_settings.sleeper, this))
 {
+    connect(m_links, &ProfileLinkEntry::inputChanged, this, &NewInterviewViewModel::profileURLInputChanged);
+    connect(m_links, &ProfileLinkEntry::errorChanged, this, &NewInterviewViewModel::profileURLErrorChanged);
+    connect(m_links, &ProfileLinkEntry::linksChanged, this, &NewInterviewViewModel::profileURLsChanged);
     connect(m_resume, &ResumeIntake::isExtractingChanged, this, &NewInterviewViewModel::isExtractingChanged);
     connect(m_resume, &ResumeIntake::isDropTargetedChanged, this, &NewInterviewViewModel::isDropTargetedChanged);
     connect(m_resume, &ResumeIntake::summaryChanged, this, &NewInterviewViewModel::summaryChanged);
@@ -161,7 +165,7 @@ void NewInterviewViewModel::fillFromCandidate(const Candidate &candidate)
     m_source = candidate.source().value_or(QString());
     Q_EMIT manualFieldsChanged();
     m_extractedResumeText = candidate.resumeText();
-    setProfileURLs(ProfileLinks::webAddresses({candidate.linkedInURL(), candidate.portfolioURL(), candidate.resumeURL()}));
+    m_links->setLinks(ProfileLinks::webAddresses({candidate.linkedInURL(), candidate.portfolioURL(), candidate.resumeURL()}));
     const std::optional<QString> summary = candidate.extractedSummary();
     if (summary && !summary->isEmpty()) {
         m_resume->setSummary(CVSummary{candidate.name(), candidate.extractedRole().value_or(QString()),
@@ -258,7 +262,7 @@ void NewInterviewViewModel::clearCandidate()
     m_source.clear();
     Q_EMIT manualFieldsChanged();
     m_extractedResumeText.reset();
-    setProfileURLs({});
+    m_links->setLinks({});
     m_resume->setSummary(std::nullopt);
 }
 
@@ -357,74 +361,11 @@ QString NewInterviewViewModel::roleDepartment() const
 
 // --- profile links ------------------------------------------------------------------------
 
-void NewInterviewViewModel::setProfileURLInput(const QString &text)
-{
-    if (m_profileURLInput == text)
-        return;
-    m_profileURLInput = text;
-    setProfileURLError(QString());
-    Q_EMIT profileURLInputChanged();
-}
-
-bool NewInterviewViewModel::canAddProfileURL() const
-{
-    return !Blanks::trimmed(m_profileURLInput).isEmpty();
-}
-
-QVariantList NewInterviewViewModel::profileLinks() const
-{
-    QVariantList out;
-    for (const QString &link : m_profileURLs) {
-        out << QVariantMap{{QStringLiteral("url"), link},
-                           {QStringLiteral("label"), ProfileLinks::label(link)},
-                           {QStringLiteral("icon"), ProfileLinks::icon(link)}};
-    }
-    return out;
-}
-
-void NewInterviewViewModel::addProfileURL()
-{
-    if (Blanks::trimmed(m_profileURLInput).isEmpty())
-        return;
-    const std::optional<QString> link = ProfileLinks::normalized(m_profileURLInput);
-    if (!link) {
-        // Kept in the field, so that it can be corrected.
-        setProfileURLError(ProfileLinks::refusalText());
-        return;
-    }
-    if (!m_profileURLs.contains(*link))
-        setProfileURLs(m_profileURLs + QStringList{*link});
-    setProfileURLInput(QString());
-}
-
-void NewInterviewViewModel::removeProfileURL(const QString &link)
-{
-    QStringList kept = m_profileURLs;
-    kept.removeAll(link);
-    setProfileURLs(kept);
-}
-
 bool NewInterviewViewModel::openProfileURL(const QString &link)
 {
     if (!ProfileLinks::isWebAddress(link) || !m_settings.links)
         return false;
     return m_settings.links->openUrl(QUrl(link, QUrl::StrictMode));
-}
-
-void NewInterviewViewModel::setProfileURLs(const QStringList &links)
-{
-    if (m_profileURLs == links)
-        return;
-    m_profileURLs = links;
-    Q_EMIT profileURLsChanged();
-}
-
-void NewInterviewViewModel::setProfileURLError(const QString &text)
-{
-    if (m_profileURLError == text)
-        return;
-    m_profileURLError = text;
-    Q_EMIT profileURLErrorChanged();
 }
 
 // --- manual fields ------------------------------------------------------------------------
@@ -547,7 +488,7 @@ NewInterviewViewModel::StartPlan NewInterviewViewModel::planStart(User *user) co
     plan.resumeText = m_extractedResumeText;
     const std::optional<CVSummary> &summary = m_resume->summary();
     plan.summary = summary;
-    plan.links = m_profileURLs;
+    plan.links = m_links->links();
     plan.clock = m_settings.clock ? m_settings.clock : &Clock::system();
 
     const QString name = Blanks::trimmed(m_candidateName);
@@ -563,7 +504,7 @@ NewInterviewViewModel::StartPlan NewInterviewViewModel::planStart(User *user) co
 
     plan.email = noneWhenEmpty(Blanks::trimmed(m_email));
     plan.phone = noneWhenEmpty(Blanks::trimmed(m_phone));
-    plan.createsCandidate = !name.isEmpty() || summary || !m_profileURLs.isEmpty() || plan.email || plan.phone;
+    plan.createsCandidate = !name.isEmpty() || summary || !m_links->links().isEmpty() || plan.email || plan.phone;
     if (!plan.createsCandidate)
         return plan;
     plan.name = !name.isEmpty() ? name

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PickerResultsModel.h"
+#include "ProfileLinkEntry.h"
 #include "RolePicker.h"
 #include "ai/CVSummary.h"
 #include "model/AudioMode.h"
@@ -215,14 +216,14 @@ public:
     Q_INVOKABLE void cancelExtraction();
 
     // profile links
-    [[nodiscard]] QString profileURLInput() const { return m_profileURLInput; }
-    void setProfileURLInput(const QString &text);
-    [[nodiscard]] bool canAddProfileURL() const;
-    [[nodiscard]] QString profileURLError() const { return m_profileURLError; }
-    [[nodiscard]] QStringList profileURLs() const { return m_profileURLs; }
-    [[nodiscard]] QVariantList profileLinks() const;
-    Q_INVOKABLE void addProfileURL();
-    Q_INVOKABLE void removeProfileURL(const QString &link);
+    [[nodiscard]] QString profileURLInput() const { return m_links->input(); }
+    void setProfileURLInput(const QString &text) { m_links->setInput(text); }
+    [[nodiscard]] bool canAddProfileURL() const { return m_links->canAdd(); }
+    [[nodiscard]] QString profileURLError() const { return m_links->error(); }
+    [[nodiscard]] QStringList profileURLs() const { return m_links->links(); }
+    [[nodiscard]] QVariantList profileLinks() const { return m_links->rows(); }
+    Q_INVOKABLE void addProfileURL() { m_links->add(); }
+    Q_INVOKABLE void removeProfileURL(const QString &link) { m_links->remove(link); }
     /// Opens @p link in the browser, only when it is an http or https address.
     /// @return whether it was handed to the browser.
     Q_INVOKABLE bool openProfileURL(const QString &link);
@@ -281,8 +282,6 @@ private:
     void setIsStarting(bool starting);
     void setStartError(const QString &text);
     void setSettingsHint(const QString &hint);
-    void setProfileURLError(const QString &text);
-    void setProfileURLs(const QStringList &links);
     void setSelectedJobPosting(JobPosting *posting);
     void setSelectedCandidate(Candidate *candidate);
     void openSoundSettings();
@@ -303,9 +302,7 @@ private:
     bool m_showCandidateResults = false;
     QString m_candidateName;
     std::optional<QString> m_extractedResumeText;
-    QString m_profileURLInput;
-    QString m_profileURLError;
-    QStringList m_profileURLs;
+    ProfileLinkEntry *m_links;
     bool m_showManualFields = false;
     QString m_email;
     QString m_phone;
