@@ -24,6 +24,7 @@
 #include "ai/JobDescriptionParser.h"
 #include "Motion.h"
 #include "OverlayWindowController.h"
+#include "PerfControl.h"
 #include "RevealRegistry.h"
 #include "SignInViewModel.h"
 #include "ThreadTime.h"
@@ -128,17 +129,7 @@ void printThreadTimes(const QHash<QString, QPair<QString, qint64>> &before)
     }
 }
 
-/// With VELQ_BENCH_PERF_CONTROL naming the control pipe of `perf record --control
-/// fifo:<pipe> -D -1`: the profile is taken over the measured stretches only.
-void perfControl(const char *command)
-{
-    const QByteArray pipe = qgetenv("VELQ_BENCH_PERF_CONTROL");
-    if (pipe.isEmpty())
-        return;
-    QFile control(QString::fromLocal8Bit(pipe));
-    if (control.open(QIODevice::WriteOnly | QIODevice::Append))
-        control.write(QByteArray(command) + '\n');
-}
+using Bench::perfControl;
 
 /// With VELQ_BENCH_CPU_TIMELINE set: the main thread's and the whole process's processor
 /// time in each half second (or each stretch of as many milliseconds as it says) of the
