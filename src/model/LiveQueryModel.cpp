@@ -29,6 +29,9 @@ LiveQueryModel::LiveQueryModel(ModelContext &context, const EntityDescription &e
     for (const int row : order)
         sorted.append(m_rows.at(row));
     m_rows = std::move(sorted);
+    m_present.reserve(m_rows.size());
+    for (const PersistentModel *record : std::as_const(m_rows))
+        m_present.insert(record->persistentModelID().rowId);
     connect(&context, &ModelContext::didChange, this, &LiveQueryModel::apply);
 }
 
@@ -58,9 +61,11 @@ QHash<int, QByteArray> LiveQueryModel::roleNames() const
 bool LiveQueryModel::evaluate(const PersistentModel &record, qint64 *key)
 {
     const qint64 id = record.persistentModelID().rowId;
-    forget(id);
-    if (record.isDeleted())
+    if (record.isDeleted()) {
+        forget(id);
+        m_keys.remove(id);
         return false;
+    }
     bool kept = true;
     QList<PersistentIdentifier> reads;
     {
@@ -71,17 +76,35 @@ bool LiveQueryModel::evaluate(const PersistentModel &record, qint64 *key)
         // values of both sides).
         if (m_sortKey) {
             const qint64 k = m_sortKey(record);
+            if (kept) {
+                const auto known = m_keys.find(id);
+                if (known == m_keys.end()) {
+                    m_keys.insert(id, k);
+                } else if (*known != k) {
+                    *known = k;
+                    m_keyMoved = true;
+                }
+            } else {
+                m_keys.remove(id);
+            }
             if (key)
                 *key = k;
         } else if (m_lessThan) {
             (void)m_lessThan(record, record);
         }
+        reads.reserve(scope.reads().size());
         for (const PersistentModel *other : scope.reads()) {
             const PersistentIdentifier otherId = other->persistentModelID();
             if (otherId.isValid())
                 reads.append(otherId);
         }
     }
+    // Nearly always the same records as last time: their notes stay as they are.
+    const auto last = m_readsOf.constFind(id);
+    if (last != m_readsOf.cend() && last->size() == reads.size()
+        && std::all_of(reads.cbegin(), reads.cend(), [&](const PersistentIdentifier &r) { return last->contains(r); }))
+        return kept;
+    forget(id);
     for (const PersistentIdentifier &other : std::as_const(reads))
         m_readers[other].insert(id);
     if (!reads.isEmpty())
@@ -107,13 +130,26 @@ void LiveQueryModel::forget(qint64 rowId)
 
 bool LiveQueryModel::before(const PersistentModel *a, const PersistentModel *b) const
 {
-    if (m_lessThan) {
+    if (m_sortKey) {
+        const qint64 ka = keyOf(a);
+        const qint64 kb = keyOf(b);
+        if (ka != kb)
+            return ka < kb;
+    } else if (m_lessThan) {
         if (m_lessThan(*a, *b))
             return true;
         if (m_lessThan(*b, *a))
             return false;
     }
     return a->persistentModelID().rowId < b->persistentModelID().rowId;
+}
+
+qint64 LiveQueryModel::keyOf(const PersistentModel *record) const
+{
+    // Every row and every record about to be a row has been evaluated; the key is read
+    // from the record only for one that has not.
+    const auto known = m_keys.constFind(record->persistentModelID().rowId);
+    return known != m_keys.cend() ? *known : m_sortKey(*record);
 }
 
 std::vector<int> LiveQueryModel::sortedPositions(const QList<PersistentModel *> &records, std::vector<qint64> keys) const
@@ -130,7 +166,7 @@ std::vector<int> LiveQueryModel::sortedPositions(const QList<PersistentModel *> 
         keys.clear();
         keys.reserve(order.size());
         for (const PersistentModel *record : records)
-            keys.push_back(m_sortKey(*record));
+            keys.push_back(keyOf(record));
     }
     struct Place
     {
@@ -289,11 +325,13 @@ void LiveQueryModel::apply(const ChangeSet &changes)
     if (!m_context)
         return;
     const QSet<qint64> deleted = changes.deletedIds(m_entity);
+    const QSet<qint64> updated = changes.updatedIds(m_entity);
+    const QSet<qint64> inserted = changes.insertedIds(m_entity);
 
     // The records of the class to look at again: those that changed, and those whose last
     // evaluation read a record that changed.
-    QSet<qint64> recheck = changes.updatedIds(m_entity);
-    recheck.unite(changes.insertedIds(m_entity));
+    QSet<qint64> recheck = updated;
+    recheck.unite(inserted);
     if (!m_readers.isEmpty()) {
         const auto collect = [&](const QHash<const EntityDescription *, QSet<qint64>> &byClass) {
             for (auto it = byClass.cbegin(); it != byClass.cend(); ++it) {
@@ -311,16 +349,26 @@ void LiveQueryModel::apply(const ChangeSet &changes)
     for (const qint64 id : deleted) {
         recheck.remove(id);
         forget(id);
+        m_keys.remove(id);
     }
     if (recheck.isEmpty() && deleted.isEmpty())
         return;
 
     const int countBefore = count();
+    m_keyMoved = false;
     QHash<qint64, bool> keptNow;
     keptNow.reserve(recheck.size());
+    QSet<qint64> going;
+    for (const qint64 id : deleted) {
+        if (m_present.contains(id))
+            going.insert(id);
+    }
     for (const qint64 id : std::as_const(recheck)) {
         PersistentModel *record = m_context->model(PersistentIdentifier{m_entity, id});
-        keptNow.insert(id, record && evaluate(*record));
+        const bool kept = record && evaluate(*record);
+        keptNow.insert(id, kept);
+        if (!kept && m_present.contains(id))
+            going.insert(id);
     }
 
     // Removals: deleted records, and records the predicate no longer keeps; each run of
@@ -329,12 +377,13 @@ void LiveQueryModel::apply(const ChangeSet &changes)
     bool anyGoes = false;
     for (int row = 0; row < count(); ++row) {
         const PersistentModel *record = m_rows.at(row);
-        const qint64 id = record->persistentModelID().rowId;
-        if (deleted.contains(id) || record->isDeleted() || !keptNow.value(id, true)) {
+        if (record->isDeleted() || (!going.isEmpty() && going.contains(record->persistentModelID().rowId))) {
             goes[static_cast<std::size_t>(row)] = true;
             anyGoes = true;
-            if (record->isDeleted())
-                forget(id);
+            if (record->isDeleted()) {
+                forget(record->persistentModelID().rowId);
+                m_keys.remove(record->persistentModelID().rowId);
+            }
         }
     }
     for (int last = count() - 1; anyGoes && last >= 0; --last) {
@@ -344,26 +393,36 @@ void LiveQueryModel::apply(const ChangeSet &changes)
         while (first > 0 && goes[static_cast<std::size_t>(first - 1)])
             --first;
         beginRemoveRows({}, first, last);
+        for (int row = first; row <= last; ++row)
+            m_present.remove(m_rows.at(row)->persistentModelID().rowId);
         m_rows.remove(first, last - first + 1);
         endRemoveRows();
         last = first;
     }
 
-    // Moves of records whose place changed, then changes of the records looked at again.
-    restoreOrder();
-    QSet<qint64> present;
-    present.reserve(count());
-    for (int row = 0; row < count(); ++row) {
-        const qint64 id = m_rows.at(row)->persistentModelID().rowId;
-        present.insert(id);
-        if (!recheck.contains(id))
+    // Moves of records whose place changed, then changes of the records that themselves
+    // changed and stay.
+    // With a sort key, rows keep their order unless a key changed.
+    if (!m_sortKey || m_keyMoved)
+        restoreOrder();
+    // A row announced as inserted was already a row when the query was made in the same
+    // turn: it may have changed since as well.
+    QSet<qint64> announced;
+    for (const QSet<qint64> *ids : {&updated, &inserted}) {
+        for (const qint64 id : *ids) {
+            if (keptNow.value(id) && m_present.contains(id))
+                announced.insert(id);
+        }
+    }
+    for (int row = 0; !announced.isEmpty() && row < count(); ++row) {
+        if (!announced.contains(m_rows.at(row)->persistentModelID().rowId))
             continue;
         int last = row;
-        while (last + 1 < count() && recheck.contains(m_rows.at(last + 1)->persistentModelID().rowId)) {
+        while (last + 1 < count() && announced.contains(m_rows.at(last + 1)->persistentModelID().rowId))
             ++last;
-            present.insert(m_rows.at(last)->persistentModelID().rowId);
-        }
         Q_EMIT dataChanged(index(row), index(last), {RecordRole});
+        for (int r = row; r <= last; ++r)
+            announced.remove(m_rows.at(r)->persistentModelID().rowId);
         row = last;
     }
 
@@ -371,7 +430,7 @@ void LiveQueryModel::apply(const ChangeSet &changes)
     // ones that go between the same two rows in one step.
     QList<PersistentModel *> arriving;
     for (auto it = keptNow.cbegin(); it != keptNow.cend(); ++it) {
-        if (!it.value() || present.contains(it.key()))
+        if (!it.value() || m_present.contains(it.key()))
             continue;
         if (PersistentModel *record = m_context->model(PersistentIdentifier{m_entity, it.key()}))
             arriving.append(record);
@@ -386,6 +445,8 @@ void LiveQueryModel::apply(const ChangeSet &changes)
         beginInsertRows({}, row, row + static_cast<int>(end - next) - 1);
         m_rows.insert(row, end - next, nullptr);
         std::copy(arriving.cbegin() + next, arriving.cbegin() + end, m_rows.begin() + row);
+        for (qsizetype i = next; i < end; ++i)
+            m_present.insert(arriving.at(i)->persistentModelID().rowId);
         endInsertRows();
         next = end;
     }

@@ -18,6 +18,11 @@
 /// an interview's organization): the model notes which records each evaluation read, and
 /// looks at a row again when any of them changes. The records a sort order reads are
 /// learnt by comparing a record with itself.
+///
+/// A row is announced as changed (dataChanged) only when its own record changed: a row
+/// looked at again because a record it read changed enters, leaves or moves as the query
+/// now decides, and is otherwise left alone, so that a change of one role does not
+/// announce every candidate of it.
 class LiveQueryModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -103,6 +108,8 @@ private:
     [[nodiscard]] bool evaluate(const PersistentModel &record, qint64 *key = nullptr);
     void forget(qint64 rowId);
     [[nodiscard]] bool before(const PersistentModel *a, const PersistentModel *b) const;
+    /// @return the sort key of @p record as its last evaluation found it.
+    [[nodiscard]] qint64 keyOf(const PersistentModel *record) const;
     [[nodiscard]] int insertionRow(const PersistentModel *record) const;
     /// @return the positions 0…n-1 of @p records in the sort order (the rank of each, in
     /// order): by their @p keys when the order has keys (taken here when not given), else
@@ -121,4 +128,11 @@ private:
     /// Per record of the class: the other records its last evaluation read; and the reverse.
     QHash<qint64, QList<PersistentIdentifier>> m_readsOf;
     QHash<PersistentIdentifier, QSet<qint64>> m_readers;
+    /// Per record of the class, with a sort key: its key as its last evaluation found it
+    /// (a record's key changes only with a change that makes it be evaluated again).
+    QHash<qint64, qint64> m_keys;
+    /// The row ids of the rows.
+    QSet<qint64> m_present;
+    /// An evaluation since the last change set found another key for a row.
+    bool m_keyMoved = false;
 };

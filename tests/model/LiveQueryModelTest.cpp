@@ -376,4 +376,66 @@ TEST_F(LiveQueryAcrossRelationships, ASortKeyReadThroughARelationshipMovesTheRow
     EXPECT_EQ(moved.size(), 1);
 }
 
+// A role's candidates read the role to know their workspace. A change of the role that keeps
+// them (its description, its calibration) announces none of them as changed: only the
+// candidate that changed itself. A key read through the role still moves the rows, and the
+// role leaving the workspace still takes them along.
+TEST_F(LiveQueryAcrossRelationships, ARelatedRecordChangingAnnouncesOnlyTheRowsThatChangedThemselves)
+{
+    Organization *org = newOrganization(QStringLiteral("Acme"));
+    JobPosting *early = newPosting(QStringLiteral("Analyst"));
+    JobPosting *late = newPosting(QStringLiteral("Engineer"));
+    early->setOrganization(org);
+    late->setOrganization(org);
+    late->setCreatedAt(early->createdAt().addSecs(60));
+    QList<Candidate *> people;
+    for (const QString &name : {QStringLiteral("Ann"), QStringLiteral("Ben"), QStringLiteral("Cy")}) {
+        people.append(newCandidate(name));
+        people.last()->setJobPosting(early);
+    }
+    people.append(newCandidate(QStringLiteral("Dee")));
+    people.last()->setJobPosting(late);
+    QCoreApplication::processEvents();
+    // Newest role first, through a key read from the candidate's role.
+    FetchDescriptor<Candidate> d;
+    d.predicate = [id = org->persistentModelID()](const Candidate &c) { return c.isVisible(id, std::nullopt); };
+    d.sortByKey([](const Candidate &c) { return -c.jobPosting()->createdAt().toMSecsSinceEpoch(); });
+    auto *model = LiveQueryModel::create(context(), d, &m_owner);
+    m_tester = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto order = [model] {
+        QStringList out;
+        for (PersistentModel *m : model->records())
+            out.append(static_cast<Candidate *>(m)->name());
+        return out;
+    };
+    ASSERT_EQ(order(), (QStringList{"Dee", "Ann", "Ben", "Cy"}));
+    QList<int> announced;
+    QObject::connect(model, &QAbstractItemModel::dataChanged, model, [&](const QModelIndex &from, const QModelIndex &to) {
+        for (int row = from.row(); row <= to.row(); ++row)
+            announced.append(row);
+    });
+    QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+
+    early->setRoleDescription(QStringLiteral("Reads the numbers"));
+    early->setCalibrationData(QByteArrayLiteral("{}"));
+    people.at(1)->setName(QStringLiteral("Bea"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced, QList<int>{2});
+    EXPECT_EQ(moved.size(), 0);
+
+    announced.clear();
+    early->setCreatedAt(late->createdAt().addSecs(60));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order(), (QStringList{"Ann", "Bea", "Cy", "Dee"}));
+    EXPECT_GE(moved.size(), 1);
+    EXPECT_TRUE(announced.isEmpty());
+
+    early->setOrganization(newOrganization(QStringLiteral("Other")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order(), QStringList{"Dee"});
+    EXPECT_EQ(removed.size(), 1);
+    EXPECT_TRUE(announced.isEmpty());
+}
+
 } // namespace
