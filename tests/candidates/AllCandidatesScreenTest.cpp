@@ -305,6 +305,36 @@ TEST_F(CandidateList, ACandidateWithoutARoleHasItsRow)
     EXPECT_EQ(loose->jobPosting(), design);
 }
 
+// A decision recalibrates the role, which every candidate of it reads to know its workspace:
+// only the row of the candidate whose status changed is announced, whatever the order.
+TEST_F(CandidateList, ARecalibratedRoleAnnouncesOnlyTheRowWhoseStatusChanged)
+{
+    backend->setMustHaveSkillsData(QByteArrayLiteral("[\"Go\"]"));
+    for (int i = 0; i < 6; ++i)
+        person(QStringLiteral("Decided %1").arg(i), backend, 10 + i, i % 2 ? PipelineStatus::Offered : PipelineStatus::Rejected);
+    Candidate *fifth = person(QStringLiteral("Fifth"), backend, 1, PipelineStatus::Screening);
+    person(QStringLiteral("Elsewhere"), design, 2);
+    AllCandidatesScreen &s = open();
+    for (const Order order : {Order::Newest, Order::Name}) {
+        s.list()->setSortOrder(order);
+        settle();
+        QList<int> announced;
+        const auto c = QObject::connect(s.list(), &QAbstractItemModel::dataChanged, s.list(),
+                                        [&](const QModelIndex &from, const QModelIndex &to) {
+                                            for (int row = from.row(); row <= to.row(); ++row)
+                                                announced.append(row);
+                                        });
+        s.setStatus(idOf(fifth), int(order == Order::Newest ? PipelineStatus::Offered : PipelineStatus::Rejected));
+        settle();
+        QObject::disconnect(c);
+        ASSERT_TRUE(backend->calibration().has_value());
+        EXPECT_EQ(backend->calibration()->offeredCount, order == Order::Newest ? 4 : 3) << int(order);
+        EXPECT_EQ(announced, QList<int>{s.list()->rowOf(idOf(fifth))}) << int(order);
+        const QVariantMap card = s.list()->index(s.list()->rowOf(idOf(fifth))).data(CandidateListModel::CardRole).toMap();
+        EXPECT_EQ(card.value(QStringLiteral("statusRaw")), fifth->statusRaw()) << int(order);
+    }
+}
+
 // --- comparison selection ------------------------------------------------------------------
 
 TEST_F(CandidateList, SelectionKeepsDeletedCandidatesCountedAndComparesTheRestNewestFirst)

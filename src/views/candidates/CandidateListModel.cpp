@@ -86,17 +86,49 @@ void CandidateListModel::decodeAt(int sourceRow, int entryIndex)
     if (candidate) {
         e->record = candidate;
         e->id = candidate->persistentModelID();
-        e->idText = e->id.toString();
+        e->name = candidate->name();
+        e->statusRaw = candidate->statusRaw();
         e->addedMs = candidate->addedAt().toMSecsSinceEpoch();
         e->sortScore = candidate->matchScore().value_or(-1);
         e->status = candidate->status();
-        if (const JobPosting *posting = candidate->jobPosting())
+        if (const JobPosting *posting = candidate->jobPosting()) {
             e->postingId = posting->persistentModelID();
-        e->nameKey = m_collator.sortKey(candidate->name());
-        e->card = CandidateCardContent::of(*candidate);
-        e->cardMap = e->card.toVariantMap();
+            e->postingTitle = posting->title();
+        }
     }
     m_entries[std::size_t(entryIndex)] = std::move(e);
+}
+
+const QString &CandidateListModel::idTextOf(const Entry &entry) const
+{
+    if (!entry.idText)
+        entry.idText = entry.id.toString();
+    return *entry.idText;
+}
+
+const QVariantMap &CandidateListModel::cardOf(const Entry &entry) const
+{
+    // Read the first time a row shows it; a change of the candidate makes a new entry.
+    if (!entry.cardMap)
+        entry.cardMap = entry.record ? CandidateCardContent::of(*entry.record).toVariantMap() : QVariantMap();
+    return *entry.cardMap;
+}
+
+const CandidateListModel::Entry *CandidateListModel::entryOf(const QString &id) const
+{
+    // "Candidate/<row id>": compared by row id, without writing every entry's text.
+    const QString prefix = Candidate::entity().className + QLatin1Char('/');
+    if (!id.startsWith(prefix))
+        return nullptr;
+    bool ok = false;
+    const qint64 rowId = QStringView(id).mid(prefix.size()).toLongLong(&ok);
+    if (!ok || QString::number(rowId) != QStringView(id).mid(prefix.size()))
+        return nullptr;
+    for (const auto &e : m_entries) {
+        if (e->record && e->id.rowId == rowId)
+            return e.get();
+    }
+    return nullptr;
 }
 
 void CandidateListModel::rebuildEntries()
@@ -138,27 +170,55 @@ void CandidateListModel::sourceMoved(int start, int end, int destination)
 
 void CandidateListModel::sourceChanged(int first, int last)
 {
-    for (int i = std::max(first, 0); i <= last && i < int(m_entries.size()); ++i)
+    // A candidate whose chip and order keys stay is changed in its row; any other change
+    // works the rows out again.
+    bool placesStay = true;
+    QList<std::pair<std::shared_ptr<const Entry>, std::shared_ptr<const Entry>>> replaced;
+    for (int i = std::max(first, 0); i <= last && i < int(m_entries.size()); ++i) {
+        const std::shared_ptr<const Entry> before = m_entries[std::size_t(i)];
         decodeAt(i, i);
-    refresh();
+        const Entry &after = *m_entries[std::size_t(i)];
+        placesStay = placesStay && before->record == after.record && before->status == after.status
+                     && before->addedMs == after.addedMs && before->sortScore == after.sortScore
+                     && before->name == after.name;
+        replaced.append({before, m_entries[std::size_t(i)]});
+    }
+    if (!placesStay) {
+        refresh();
+        return;
+    }
+    for (const auto &[before, after] : std::as_const(replaced)) {
+        const qsizetype row = m_rows.indexOf(before);
+        if (row < 0)
+            continue;
+        m_rows[row] = after;
+        Q_EMIT dataChanged(index(int(row)), index(int(row)));
+    }
 }
 
 void CandidateListModel::storeChanged(const ChangeSet &changes)
 {
-    // A renamed role changes the cards of its candidates, which themselves did not change.
+    // A renamed role changes the cards of its candidates, which themselves did not change;
+    // any other change of a role (its calibration, say) leaves the cards as they are.
     const QSet<qint64> postings = changes.updatedIds(&JobPosting::entity());
-    if (postings.isEmpty() || !m_source)
+    if (postings.isEmpty() || !m_source || !m_context)
         return;
-    bool any = false;
-    for (int i = 0; i < int(m_entries.size()); ++i) {
-        const auto &posting = m_entries[std::size_t(i)]->postingId;
-        if (posting && postings.contains(posting->rowId)) {
-            decodeAt(i, i);
-            any = true;
-        }
+    QHash<qint64, QString> titles;
+    for (const qint64 id : postings) {
+        if (const auto *posting = static_cast<const JobPosting *>(m_context->model(PersistentIdentifier{&JobPosting::entity(), id})))
+            titles.insert(id, posting->title());
     }
-    if (any)
-        refresh();
+    QList<int> renamed;
+    for (int i = 0; i < int(m_entries.size()); ++i) {
+        const Entry &e = *m_entries[std::size_t(i)];
+        if (!e.postingId || !postings.contains(e.postingId->rowId))
+            continue;
+        const auto title = titles.constFind(e.postingId->rowId);
+        if (title != titles.cend() && *title != e.postingTitle)
+            renamed.append(i);
+    }
+    for (const int i : std::as_const(renamed))
+        sourceChanged(i, i);
 }
 
 void CandidateListModel::languageChanged()
@@ -215,6 +275,11 @@ std::vector<std::shared_ptr<const CandidateListModel::Entry>> CandidateListModel
         std::stable_sort(kept.begin(), kept.end(), [](const E &a, const E &b) { return a->addedMs < b->addedMs; });
         break;
     case SortOrder::Name:
+        // The names' collation keys, made once per candidate the first time this order is chosen.
+        for (const E &e : kept) {
+            if (!e->nameKey)
+                e->nameKey = m_collator.sortKey(e->name);
+        }
         std::stable_sort(kept.begin(), kept.end(), [](const E &a, const E &b) { return a->nameKey->compare(*b->nameKey) < 0; });
         break;
     case SortOrder::Score:
@@ -278,12 +343,12 @@ QVariant CandidateListModel::data(const QModelIndex &index, int role) const
         return {};
     const Entry &e = *m_rows.at(index.row());
     switch (role) {
-    case IdRole: return e.idText;
-    case CardRole: return e.cardMap;
+    case IdRole: return idTextOf(e);
+    case CardRole: return cardOf(e);
     case NameRole:
-    case Qt::DisplayRole: return e.card.name;
-    case StatusRole: return e.card.statusRaw;
-    case HasPostingRole: return e.card.hasPosting;
+    case Qt::DisplayRole: return e.name;
+    case StatusRole: return e.statusRaw;
+    case HasPostingRole: return e.postingId.has_value();
     case SelectedRole: return m_selection.contains(e.id);
     default: return {};
     }
@@ -305,13 +370,8 @@ QHash<int, QByteArray> CandidateListModel::roleNames() const
 
 Candidate *CandidateListModel::candidate(const QString &id) const
 {
-    if (id.isEmpty())
-        return nullptr;
-    for (const auto &e : m_entries) {
-        if (e->record && e->idText == id)
-            return e->record;
-    }
-    return nullptr;
+    const Entry *e = entryOf(id);
+    return e ? e->record : nullptr;
 }
 
 Candidate *CandidateListModel::candidateAt(int row) const
@@ -332,8 +392,9 @@ QList<Candidate *> CandidateListModel::candidates() const
 
 int CandidateListModel::rowOf(const QString &id) const
 {
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (m_rows.at(i)->idText == id)
+    const Entry *e = entryOf(id);
+    for (int i = 0; e && i < int(m_rows.size()); ++i) {
+        if (m_rows.at(i)->id == e->id)
             return i;
     }
     return -1;

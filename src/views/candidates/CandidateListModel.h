@@ -25,12 +25,15 @@ struct ChangeSet;
 /// @brief The rows of the candidate list: the workspace's candidates narrowed by a status
 /// chip and ordered four ways, with the comparison selection.
 ///
-/// The source is the workspace's live list of candidates (newest added first); what a row
-/// needs of its candidate (card, status, score, the name's collation key) is read once when
-/// the candidate enters the source or changes there, or when its role is renamed. A change
-/// of the source, the chip or the order is applied as row removals, moves and insertions;
-/// a row whose candidate changed in place is announced as changed. Every order is stable
-/// and starts again from the source's order, so candidates with equal keys keep it.
+/// The source is the workspace's live list of candidates (newest added first); what the
+/// chips and orders need of a candidate (status, score, time added, role) is read once when
+/// the candidate enters the source or changes there. What only a shown row needs (its card,
+/// its identifier's text) and the name's collation key, which only the name order needs,
+/// are made the first time they are asked for, so that a large workspace's list opens
+/// without reading every candidate's match. A change of the source, the chip or the order
+/// is applied as row removals, moves and insertions; a row whose candidate changed in place,
+/// or whose role was renamed, is announced as changed. Every order is stable and starts
+/// again from the source's order, so candidates with equal keys keep it.
 class CandidateListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -59,19 +62,21 @@ public:
         SelectedRole,              ///< in the comparison selection
     };
 
-    /// What the list reads of one candidate, once per change of it.
+    /// What the list reads of one candidate, once per change of it; the rest once asked for.
     struct Entry
     {
         Candidate *record = nullptr;
         PersistentIdentifier id;
-        QString idText;
+        QString name;
+        QString statusRaw;
         qint64 addedMs = 0;
         qint64 sortScore = -1; ///< the match score, -1 without one
         std::optional<PipelineStatus> status;
         std::optional<PersistentIdentifier> postingId;
-        std::optional<QCollatorSortKey> nameKey;
-        CandidateCardContent card;
-        QVariantMap cardMap;
+        QString postingTitle; ///< the role's title as the card shows it
+        mutable std::optional<QString> idText;
+        mutable std::optional<QCollatorSortKey> nameKey;
+        mutable std::optional<QVariantMap> cardMap; ///< CandidateCardContent::toVariantMap()
     };
 
     explicit CandidateListModel(QObject *parent = nullptr);
@@ -125,6 +130,10 @@ Q_SIGNALS:
 
 private:
     void decodeAt(int sourceRow, int entryIndex);
+    [[nodiscard]] const QString &idTextOf(const Entry &entry) const;
+    [[nodiscard]] const QVariantMap &cardOf(const Entry &entry) const;
+    /// The entry of the candidate whose identifier reads @p id, or null.
+    [[nodiscard]] const Entry *entryOf(const QString &id) const;
     void rebuildEntries();
     void sourceInserted(int first, int last);
     void sourceRemoved(int first, int last);
