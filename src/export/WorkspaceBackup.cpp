@@ -2,6 +2,7 @@
 #include "export/WorkspaceBackup.h"
 
 #include "Utilities/Clock.h"
+#include "Utilities/NextTurn.h"
 #include "export/ExportJson.h"
 #include "export/ExportRecordBuilder.h"
 #include "export/WorkspaceRecordBuilder.h"
@@ -15,7 +16,6 @@
 #include "model/TeamMember.h"
 #include "model/User.h"
 
-#include <QCoroSignal>
 #include <QSet>
 
 #include <algorithm>
@@ -198,20 +198,6 @@ std::optional<QByteArray> exportFullBackup(const User &user, const Clock &clock)
     return stream.takeBytes();
 }
 
-namespace {
-
-/// Resumes a coroutine on the next turn of the event loop.
-class NextTurn : public QObject
-{
-    Q_OBJECT
-public:
-    NextTurn() { QMetaObject::invokeMethod(this, &NextTurn::came, Qt::QueuedConnection); }
-Q_SIGNALS:
-    void came();
-};
-
-} // namespace
-
 QCoro::Task<std::optional<QByteArray>> exportFullBackupInSlices(QPointer<User> user, const Clock *clock,
                                                                 std::chrono::milliseconds slice)
 {
@@ -226,8 +212,7 @@ QCoro::Task<std::optional<QByteArray>> exportFullBackupInSlices(QPointer<User> u
         while (stream.writeNext()) {
             if (clock->monotonicMs() - sliceStart < slice.count())
                 continue;
-            NextTurn turn;
-            co_await qCoro(&turn, &NextTurn::came);
+            co_await NextTurn::wait();
             if (!context || !user)
                 co_return std::nullopt;
             sliceStart = clock->monotonicMs();
@@ -241,4 +226,3 @@ QCoro::Task<std::optional<QByteArray>> exportFullBackupInSlices(QPointer<User> u
 
 } // namespace WorkspaceBackup
 
-#include "WorkspaceBackup.moc"

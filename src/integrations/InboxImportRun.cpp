@@ -6,7 +6,7 @@
 #include "model/Candidate.h"
 #include "model/JobPosting.h"
 #include "model/ModelContext.h"
-#include "sync/BackgroundWork.h"
+#include "Utilities/BackgroundWork.h"
 #include "Utilities/Graphemes.h"
 #include "Utilities/Localization.h"
 #include "Utilities/Logging.h"
@@ -82,7 +82,7 @@ QCoro::Task<InboxSyncRunResult> run(InboxMessageSource &source, int limit, std::
         message.reset();
         std::optional<InboxApplicationDraft> draft;
         try {
-            QFuture<InboxApplicationDraft> reading = CloudSyncService::runInBackground<InboxApplicationDraft>(std::move(read));
+            QFuture<InboxApplicationDraft> reading = Background::run<InboxApplicationDraft>(std::move(read));
             draft = co_await reading;
         } catch (const SmartInboxIngestionError &e) {
             ++result.failedCount;

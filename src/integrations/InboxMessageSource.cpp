@@ -5,7 +5,7 @@
 #include "integrations/MailText.h"
 #include "platform/core/HttpClient.h"
 #include "platform/core/NetworkError.h"
-#include "sync/BackgroundWork.h"
+#include "Utilities/BackgroundWork.h"
 #include "Utilities/Clock.h"
 #include "Utilities/Json.h"
 #include "Utilities/Localization.h"
@@ -64,7 +64,7 @@ InboxSyncError reconnectFailure(InboxProvider provider)
 template<typename T>
 QCoro::Task<T> offMainThread(std::function<T()> work)
 {
-    QFuture<T> future = CloudSyncService::runInBackground<T>(std::move(work));
+    QFuture<T> future = Background::run<T>(std::move(work));
     T value = co_await future;
     co_return value;
 }

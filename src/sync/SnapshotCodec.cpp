@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "sync/SnapshotCodec.h"
 
+#include "Utilities/BackgroundWork.h"
 #include "Utilities/Json.h"
-
-#include "sync/BackgroundWork.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -658,12 +657,12 @@ WorkspaceSyncSnapshot decode(const QByteArray &json)
 
 QFuture<QByteArray> encodeInBackground(const WorkspaceSyncSnapshot &snapshot)
 {
-    return CloudSyncService::runInBackground<QByteArray>([snapshot] { return encode(snapshot); });
+    return Background::run<QByteArray>([snapshot] { return encode(snapshot); });
 }
 
 QFuture<WorkspaceSyncSnapshot> decodeInBackground(const QByteArray &json)
 {
-    return CloudSyncService::runInBackground<WorkspaceSyncSnapshot>([json] { return decode(json); });
+    return Background::run<WorkspaceSyncSnapshot>([json] { return decode(json); });
 }
 
 } // namespace SnapshotCodec

@@ -9,13 +9,13 @@
 #include <functional>
 #include <memory>
 
-namespace CloudSyncService {
+namespace Background {
 
 /// @brief Runs @p work on the global thread pool. Awaiting the future (co_await with
 /// QCoroFuture) resumes the caller on its own thread with the result, or rethrows what
-/// @p work threw. @p work must touch no store record.
+/// @p work threw. @p work must touch no store record: it works on copies.
 template<typename T>
-QFuture<T> runInBackground(std::function<T()> work)
+QFuture<T> run(std::function<T()> work)
 {
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
@@ -31,4 +31,4 @@ QFuture<T> runInBackground(std::function<T()> work)
     return future;
 }
 
-} // namespace CloudSyncService
+} // namespace Background
