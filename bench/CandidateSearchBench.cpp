@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Candidate search and inbox import over a large workspace, on the main thread where they run:
 // the profile documents and prompt of a model search over 2,000 candidates with full résumés
-// (goal: under 30 ms), the keyword search over the same candidates (goal: under 50 ms), and
-// one application e-mail imported into 10,000 candidates, save included (goal: under 10 ms).
+// (goal: under 30 ms), the keyword search over the same candidates from the profiles the
+// workspace keeps, as a search after the first one finds them (goal: under 50 ms), and one
+// application e-mail imported into 10,000 candidates, save included (goal: under 10 ms).
+#include "ai/CandidateProfileIndex.h"
 #include "ai/CandidateSearchService.h"
 #include "ai/SmartInboxIngestion.h"
 #include "model/Candidate.h"
@@ -11,6 +13,7 @@
 #include "model/ModelContainer.h"
 #include "model/TranscriptSegment.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -101,7 +104,7 @@ Workspace &searchWorkspace()
 }
 
 /// The first search after the store opened: every candidate's latest interview is read
-/// from the file while its document is built.
+/// from the file while its profile is made.
 void BM_CandidateSearchFirstDocuments(benchmark::State &state)
 {
     Workspace &w = searchWorkspace();
@@ -113,8 +116,9 @@ void BM_CandidateSearchFirstDocuments(benchmark::State &state)
         options.autosaveDelay = std::chrono::hours(1);
         w.container = ModelContainer::open(path, options);
         const QList<Candidate *> candidates = w.container->mainContext().fetch<Candidate>();
+        CandidateProfileIndex profiles(w.container->mainContext());
         state.ResumeTiming();
-        benchmark::DoNotOptimize(CandidateSearchService::searchableEntries(candidates));
+        benchmark::DoNotOptimize(profiles.entries(candidates));
     }
 }
 BENCHMARK(BM_CandidateSearchFirstDocuments)->Unit(benchmark::kMillisecond);
@@ -135,14 +139,28 @@ void BM_CandidateSearchModelRequest(benchmark::State &state)
 }
 BENCHMARK(BM_CandidateSearchModelRequest)->Unit(benchmark::kMillisecond);
 
+/// The whole search, to its results: the workspace's kept profiles brought up to date (one
+/// candidate's notes changed since the last search), then ranked.
 void BM_CandidateSearchKeywords(benchmark::State &state)
 {
     Workspace &w = searchWorkspace();
-    const QList<Candidate *> candidates = w.container->mainContext().fetch<Candidate>();
+    ModelContext &context = w.container->mainContext();
+    const QList<Candidate *> candidates = context.fetch<Candidate>();
+    CandidateProfileIndex profiles(context);
+    (void)profiles.entries(candidates);
+    int n = 0;
     for (auto _ : state) {
-        const QList<CandidateSearchService::Entry> entries = CandidateSearchService::searchableEntries(candidates);
-        benchmark::DoNotOptimize(CandidateSearchService::keywordResults(QStringLiteral("kubernetes payments lead"), entries));
+        state.PauseTiming();
+        candidates.at(n % candidates.size())->setNotes(QStringLiteral("Asked about on-call (%1).").arg(n));
+        ++n;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        const QList<CandidateSearchService::KeywordEntry> entries = profiles.entries(candidates);
+        benchmark::DoNotOptimize(CandidateSearchService::keywordRanking(QStringLiteral("kubernetes payments lead"), entries));
     }
+    state.counters["profiles_made"] = double(profiles.buildCount());
+    context.rollback();
+    QCoreApplication::processEvents();
 }
 BENCHMARK(BM_CandidateSearchKeywords)->Unit(benchmark::kMillisecond);
 

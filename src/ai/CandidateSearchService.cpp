@@ -3,18 +3,22 @@
 
 #include "ai/AIModelClient.h"
 #include "ai/AITranslationService.h"
+#include "ai/CandidateProfileIndex.h"
 #include "ai/ModelReplyJson.h"
 #include "ai/WordTokenizer.h"
 #include "model/Candidate.h"
 #include "model/Interview.h"
 #include "model/ModelContext.h"
 #include "model/TranscriptSegment.h"
+#include "Utilities/BackgroundWork.h"
 #include "Utilities/Blanks.h"
 #include "Utilities/Constants.h"
 #include "Utilities/Graphemes.h"
 #include "Utilities/Json.h"
 #include "Utilities/Localization.h"
 
+#include <QByteArrayMatcher>
+#include <QCoroFuture>
 #include <QHash>
 #include <QJsonArray>
 #include <QSet>
@@ -22,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 #include <limits>
 #include <cmath>
 
@@ -66,17 +71,65 @@ const QSet<QString> &stopWords()
     return words;
 }
 
-/// Scores one document against the query's terms and phrase; nothing when neither is in it.
-std::optional<CandidateSearchResult> scoreKeywordMatch(const CandidateSearchService::Entry &entry,
-                                                       const QStringList &terms, const QString &lowerQuery,
-                                                       bool phraseEligible)
+/// CandidateSearchService::sectionSources() with whether the whole query counts given.
+QStringList sourcesOf(const QString &document, const QStringList &matchedTerms, const QString &lowerQuery,
+                      bool phraseCounts, const QString &lowerDocument)
 {
-    const QString document = entry.document.toLower();
+    // The lower-case document lines up with the document when lower case changed no length
+    // (nearly always): its lines are then read in place instead of lowered again.
+    const bool aligned = lowerDocument.size() == document.size();
+    QStringList sources;
+    // Only a line that starts with a tag counts: each "[" at the start of a line is found
+    // at once, and only such a line is read to its end.
+    const QStringView text(document);
+    const auto lineEnd = [&](qsizetype from) {
+        while (from < text.size() && !Blanks::isLineBreak(text.at(from)))
+            ++from;
+        return from;
+    };
+    for (qsizetype open = text.indexOf(QLatin1Char('[')), end = 0; open >= 0; open = text.indexOf(QLatin1Char('['), end)) {
+        if (open > 0 && !Blanks::isLineBreak(text.at(open - 1))) {
+            end = open + 1;
+            continue;
+        }
+        const qsizetype lineStart = open;
+        end = lineEnd(lineStart);
+        const QStringView line = text.mid(lineStart, end - lineStart);
+        const qsizetype close = line.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            continue;
+        const qsizetype contentStart = lineStart + close + 1;
+        const QString lowered = aligned ? QString() : line.mid(close + 1).toString().toLower();
+        const QStringView content =
+            aligned ? QStringView(lowerDocument).mid(contentStart, line.size() - close - 1) : QStringView(lowered);
+        const bool supports =
+            std::any_of(matchedTerms.cbegin(), matchedTerms.cend(), [&](const QString &t) { return content.contains(t); })
+            || (phraseCounts && content.contains(lowerQuery));
+        if (!supports)
+            continue;
+        const QString label = CandidateSearchService::sourceLabel(line.mid(1, close - 1).toString());
+        if (!sources.contains(label))
+            sources.append(label);
+    }
+    if (sources.isEmpty())
+        sources.append(QStringLiteral("Profile"));
+    return sources;
+}
+
+/// Scores one lower-case document against the query's terms and phrase (each with its UTF-8
+/// bytes, in which a text holds a word exactly where its characters do); nothing when
+/// neither is in it.
+std::optional<CandidateSearchResult> scoreKeywordMatch(const CandidateSearchService::KeywordEntry &entry,
+                                                       const QStringList &terms, const std::vector<QByteArrayMatcher> &termBytes,
+                                                       const QString &lowerQuery, const QByteArrayMatcher &queryBytes,
+                                                       bool phraseEligible, bool phraseCounts)
+{
+    const QByteArrayView document(entry.lowerDocument);
     QStringList matched;
-    for (const QString &term : terms)
-        if (document.contains(term))
-            matched.append(term);
-    const bool phrase = phraseEligible && document.contains(lowerQuery);
+    for (qsizetype i = 0; i < terms.size(); ++i)
+        if (termBytes[std::size_t(i)].indexIn(document) >= 0)
+            matched.append(terms.at(i));
+    const bool phrase = phraseEligible && queryBytes.indexIn(document) >= 0;
     if (matched.isEmpty() && !phrase)
         return std::nullopt;
 
@@ -88,7 +141,9 @@ std::optional<CandidateSearchResult> scoreKeywordMatch(const CandidateSearchServ
         score += 8;
     score = std::clamp<qint64>(score, CandidateSearchService::kMinimumScore, 100);
 
-    const QStringList sources = CandidateSearchService::sectionSources(entry.document, matched, lowerQuery, document);
+    const QString lowered = QString::fromUtf8(entry.lowerDocument);
+    const QStringList sources =
+        sourcesOf(entry.document.isEmpty() ? lowered : entry.document, matched, lowerQuery, phraseCounts, lowered);
     const QString across = sources.join(QStringLiteral(", "));
     const QString reason =
         phrase ? QString(QStringLiteral("Strong textual match for your query, with supporting evidence across ") + across
@@ -113,10 +168,11 @@ QString CandidateSearchError::errorDescription() const
 }
 
 CandidateSearchService::CandidateSearchService(ModelContext &context, const AITranslationService &translator,
-                                               Sleeper *sleeper)
+                                               Sleeper *sleeper, CandidateProfileIndex *profiles)
     : m_context(context)
     , m_translator(translator)
     , m_sleeper(sleeper)
+    , m_profiles(profiles)
 {
 }
 
@@ -404,43 +460,21 @@ QString CandidateSearchService::sourceLabel(const QString &tag)
 QStringList CandidateSearchService::sectionSources(const QString &document, const QStringList &matchedTerms,
                                                    const QString &lowerQuery, const QString &lowerDocument)
 {
-    const bool phraseCounts = Graphemes::count(lowerQuery) >= 5;
-    // The lower-case document lines up with the document when lower case changed no length
-    // (nearly always): its lines are then read in place instead of lowered again.
-    const bool aligned = lowerDocument.size() == document.size();
-    QStringList sources;
-    qsizetype start = 0;
-    while (start <= document.size()) {
-        qsizetype end = start;
-        while (end < document.size() && !Blanks::isLineBreak(document.at(end)))
-            ++end;
-        const qsizetype lineStart = start;
-        const QStringView line = QStringView(document).mid(lineStart, end - lineStart);
-        start = end + 1;
-        if (!line.startsWith(QLatin1Char('[')))
-            continue;
-        const qsizetype close = line.indexOf(QLatin1Char(']'));
-        if (close < 0)
-            continue;
-        const qsizetype contentStart = lineStart + close + 1;
-        const QString lowered = aligned ? QString() : line.mid(close + 1).toString().toLower();
-        const QStringView content =
-            aligned ? QStringView(lowerDocument).mid(contentStart, line.size() - close - 1) : QStringView(lowered);
-        const bool supports =
-            std::any_of(matchedTerms.cbegin(), matchedTerms.cend(), [&](const QString &t) { return content.contains(t); })
-            || (phraseCounts && content.contains(lowerQuery));
-        if (!supports)
-            continue;
-        const QString label = sourceLabel(line.mid(1, close - 1).toString());
-        if (!sources.contains(label))
-            sources.append(label);
-    }
-    if (sources.isEmpty())
-        sources.append(QStringLiteral("Profile"));
-    return sources;
+    return sourcesOf(document, matchedTerms, lowerQuery, Graphemes::count(lowerQuery) >= 5, lowerDocument);
 }
 
 QList<CandidateSearchResult> CandidateSearchService::keywordResults(const QString &query, const QList<Entry> &entries)
+{
+    if (query.trimmed().isEmpty())
+        return {};
+    QList<KeywordEntry> lowered;
+    lowered.reserve(entries.size());
+    for (const Entry &entry : entries)
+        lowered.append(keywordEntry(entry, true));
+    return keywordRanking(query, lowered);
+}
+
+QList<CandidateSearchResult> CandidateSearchService::keywordRanking(const QString &query, const QList<KeywordEntry> &entries)
 {
     const QString trimmed = query.trimmed();
     if (trimmed.isEmpty())
@@ -448,15 +482,28 @@ QList<CandidateSearchResult> CandidateSearchService::keywordResults(const QStrin
     if (entries.isEmpty())
         throw CandidateSearchError::noSearchableContent();
     const QStringList terms = queryTerms(trimmed);
+    // Each word's search table made once for all the documents.
+    std::vector<QByteArrayMatcher> termBytes;
+    termBytes.reserve(std::size_t(terms.size()));
+    for (const QString &term : terms)
+        termBytes.emplace_back(term.toUtf8());
     const QString lowerQuery = trimmed.toLower();
-    // Only a query of more than four characters is looked for as a whole.
-    const bool phraseEligible = Graphemes::count(lowerQuery) > 4;
+    const QByteArrayMatcher queryBytes(lowerQuery.toUtf8());
+    // Only a query of more than four characters is looked for as a whole, and names a
+    // section that holds it from five on.
+    const qsizetype queryCharacters = Graphemes::count(lowerQuery);
     QList<CandidateSearchResult> results;
-    for (const Entry &entry : entries)
-        if (std::optional<CandidateSearchResult> result = scoreKeywordMatch(entry, terms, lowerQuery, phraseEligible))
+    for (const KeywordEntry &entry : entries)
+        if (std::optional<CandidateSearchResult> result = scoreKeywordMatch(entry, terms, termBytes, lowerQuery, queryBytes,
+                                                                            queryCharacters > 4, queryCharacters >= 5))
             results.append(std::move(*result));
     sortResults(results);
     return results;
+}
+
+CandidateSearchService::KeywordEntry CandidateSearchService::keywordEntry(const Entry &entry, bool keepDocument)
+{
+    return {entry.id, entry.name, entry.document.toLower().toUtf8(), keepDocument ? entry.document : QString()};
 }
 
 void CandidateSearchService::sortResults(QList<CandidateSearchResult> &results)
@@ -495,8 +542,22 @@ QCoro::Task<QList<CandidateSearchResult>> CandidateSearchService::search(QString
     const bool anyKey = Constants::geminiAPIKey().has_value() || Constants::openAIAPIKey().has_value();
     if (!anyKey) {
         // A blank query reads no candidate at all.
-        QList<CandidateSearchResult> results =
-            query.trimmed().isEmpty() ? QList<CandidateSearchResult>{} : keywordResults(query, searchableEntries(candidates));
+        QList<CandidateSearchResult> results;
+        if (!query.trimmed().isEmpty() && m_profiles) {
+            // The kept profiles are brought up to date here, in slices; the ranking reads
+            // copies of them on a worker, so that a large workspace never holds the window.
+            std::optional<QList<KeywordEntry>> entries =
+                co_await CandidateProfileIndex::entriesInSlices(m_profiles, candidates, token);
+            if (!entries)
+                throw CancellationError();
+            std::function<QList<CandidateSearchResult>()> rank = [query, kept = std::move(*entries)] {
+                return keywordRanking(query, kept);
+            };
+            QFuture<QList<CandidateSearchResult>> ranked = Background::run(std::move(rank));
+            results = co_await ranked;
+        } else if (!query.trimmed().isEmpty()) {
+            results = keywordResults(query, searchableEntries(candidates));
+        }
         QList<CandidateSearchResult> localized = co_await localizeResults(std::move(results), token);
         co_return localized;
     }

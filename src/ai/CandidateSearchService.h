@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,7 @@
 
 class AITranslationService;
 class Candidate;
+class CandidateProfileIndex;
 class ModelContext;
 class Sleeper;
 
@@ -60,9 +62,10 @@ private:
 ///
 /// Every candidate becomes a plain-text profile document. With a model key the model ranks
 /// all documents in one request; with no key at all the words of the question rank them
-/// locally. Reasons then follow the translation target language. Nothing is cached and
-/// nothing is written. Lives on the main thread with the store's context, which it reads
-/// while it builds the documents and again, by id, once the model has answered.
+/// locally (from the profiles a CandidateProfileIndex keeps, when one is given). Reasons then
+/// follow the translation target language. Nothing is written. Lives on the main thread with
+/// the store's context, which it reads while it builds the documents and again, by id, once
+/// the model has answered.
 class CandidateSearchService
 {
 public:
@@ -85,6 +88,19 @@ public:
         QString document;
     };
 
+    /// One searchable candidate as the keyword ranking reads it: its document in lower case,
+    /// in UTF-8 (half the memory of the text for the profiles a search keeps).
+    struct KeywordEntry
+    {
+        PersistentIdentifier id;
+        QString name;
+        QByteArray lowerDocument;
+        /// The document as written, when it is kept: its section tags then name the sources
+        /// as written. Without it the tags are read in lower case, which names the sections
+        /// of profileDocument() the same.
+        QString document;
+    };
+
     /// One element of the model's answer, as the model wrote it.
     struct RawResult
     {
@@ -97,7 +113,10 @@ public:
     /// @param context where found candidates are looked up again after the model answers.
     /// @param translator brings reasons into the target language; must outlive the service.
     /// @param sleeper bounds the model requests; the process sleeper when null.
-    CandidateSearchService(ModelContext &context, const AITranslationService &translator, Sleeper *sleeper = nullptr);
+    /// @param profiles the keyword ranking's kept profiles (of @p context's candidates); each
+    /// search makes every profile anew without it. Must outlive the service.
+    CandidateSearchService(ModelContext &context, const AITranslationService &translator, Sleeper *sleeper = nullptr,
+                           CandidateProfileIndex *profiles = nullptr);
 
     /// @brief The candidates of @p candidates that answer @p query, most relevant first.
     /// @throws CandidateSearchError, AIModelError, NetworkError, Json::JsonError (the reply is
@@ -139,6 +158,12 @@ public:
     /// @brief The local ranking of @p entries for @p query, used when no model key is set.
     /// @return no results for a blank query. @throws CandidateSearchError::noSearchableContent.
     [[nodiscard]] static QList<CandidateSearchResult> keywordResults(const QString &query, const QList<Entry> &entries);
+    /// keywordResults() over entries whose documents are already in lower case.
+    [[nodiscard]] static QList<CandidateSearchResult> keywordRanking(const QString &query,
+                                                                     const QList<KeywordEntry> &entries);
+    /// @return @p entry as the keyword ranking reads it, its document kept with it when
+    /// @p keepDocument.
+    [[nodiscard]] static KeywordEntry keywordEntry(const Entry &entry, bool keepDocument = false);
     /// Highest score first; equal scores keep their order.
     static void sortResults(QList<CandidateSearchResult> &results);
 
@@ -153,4 +178,5 @@ private:
     ModelContext &m_context;
     const AITranslationService &m_translator;
     Sleeper *m_sleeper;
+    QPointer<CandidateProfileIndex> m_profiles;
 };

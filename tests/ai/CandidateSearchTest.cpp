@@ -11,6 +11,7 @@
 #include "ScopedConfiguration.h"
 #include "ai/AIModelError.h"
 #include "ai/AITranslationService.h"
+#include "ai/CandidateProfileIndex.h"
 #include "ai/CandidateSearchService.h"
 #include "model/TranscriptSegment.h"
 #include "Utilities/Graphemes.h"
@@ -368,6 +369,62 @@ TEST_F(SearchFixture, ProvidersFailAsTheModelClientDoes)
     openaiServer.clearRequests();
     EXPECT_THROW((void)awaitTask(service->search(QStringLiteral(" "), {person(QStringLiteral("Name Only"))})), CandidateSearchError);
     EXPECT_EQ(openai.chatRequestCount(), 0);
+}
+
+// The profiles a workspace keeps between searches: a search after the first makes again only
+// the profiles of candidates that changed since, or whose latest interview did, and finds what
+// profiles made afresh find.
+TEST_F(SearchFixture, KeptProfilesFollowTheStoreAndFindWhatFreshOnesFind)
+{
+    Candidate *ada = person(QStringLiteral("Ada"), QStringLiteral("Swift and UIKit for eight years."));
+    Candidate *bo = person(QStringLiteral("Bo"), QStringLiteral("Go, Kubernetes and ПОСТГРЕС."));
+    // Lower case makes this one longer: "İ" becomes "i" and a combining dot.
+    Candidate *cy = person(QStringLiteral("Cy"), QStringLiteral("İstanbul office.\nKotlin, mostly."));
+    person(QStringLiteral("Name Only"));
+    Interview *first = newInterview(QStringLiteral("Bo"));
+    first->setCandidate(bo);
+    newSegment(first, 0, 1, QStringLiteral("We ran Kafka."));
+    QCoreApplication::processEvents();
+
+    CandidateProfileIndex profiles(context());
+    const auto expectSameAsFresh = [&](const QString &query) {
+        const QList<Candidate *> all = context().fetch<Candidate>();
+        const QList<CandidateSearchResult> kept = CandidateSearchService::keywordRanking(query, profiles.entries(all));
+        EXPECT_EQ(kept, CandidateSearchService::keywordResults(query, CandidateSearchService::searchableEntries(all))) << query.toStdString();
+        QStringList names;
+        for (const CandidateSearchResult &r : kept)
+            names.append(r.candidateName);
+        return names;
+    };
+    EXPECT_EQ(expectSameAsFresh(QStringLiteral("swift")), QStringList{QStringLiteral("Ada")});
+    EXPECT_EQ(expectSameAsFresh(QStringLiteral("kafka постгрес")), QStringList{QStringLiteral("Bo")});
+    EXPECT_EQ(expectSameAsFresh(QStringLiteral("i\u0307stanbul kotlin")), QStringList{QStringLiteral("Cy")});
+    EXPECT_EQ(profiles.buildCount(), 4) << "each candidate's profile made once";
+
+    ada->setNotes(QStringLiteral("Leads the iOS guild."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(expectSameAsFresh(QStringLiteral("guild")), QStringList{QStringLiteral("Ada")});
+    EXPECT_EQ(profiles.buildCount(), 5);
+
+    newSegment(first, 1, 2, QStringLiteral("Then we moved to Pulsar."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(expectSameAsFresh(QStringLiteral("pulsar")), QStringList{QStringLiteral("Bo")});
+    EXPECT_EQ(profiles.buildCount(), 6);
+
+    // A newer interview is the one a profile reads.
+    time.advance(std::chrono::seconds(60));
+    Interview *second = newInterview(QStringLiteral("Bo"));
+    second->setCandidate(bo);
+    newSegment(second, 0, 1, QStringLiteral("Only Rust now."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(expectSameAsFresh(QStringLiteral("rust")), QStringList{QStringLiteral("Bo")});
+    EXPECT_TRUE(expectSameAsFresh(QStringLiteral("pulsar")).isEmpty());
+    EXPECT_EQ(profiles.buildCount(), 7);
+
+    context().deleteRecord(cy);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(expectSameAsFresh(QStringLiteral("kotlin")).isEmpty());
+    EXPECT_EQ(profiles.buildCount(), 7);
 }
 
 TEST_F(SearchFixture, CandidatesAreFoundAgainWhenTheAnswerArrives)

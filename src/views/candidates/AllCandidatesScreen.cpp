@@ -39,7 +39,8 @@ void AllCandidatesScreen::setNavigation(WorkspaceNavigation *navigation)
         m_listsConnection = connect(&navigation->lists(), &ScopedRecordLists::listsReplaced, this,
                                     &AllCandidatesScreen::followLists);
         if (ModelContext *context = navigation->context())
-            m_service = std::make_shared<const CandidateSearchService>(*context, navigation->translation());
+            m_service = std::make_shared<const CandidateSearchService>(*context, navigation->translation(), nullptr,
+                                                                       navigation->candidateProfiles());
     }
     followLists();
     Q_EMIT navigationChanged();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "WorkspaceNavigation.h"
 
+#include "ai/CandidateProfileIndex.h"
 #include "live/InterviewCoordinator.h"
 #include "model/Interview.h"
 #include "model/ModelContext.h"
@@ -87,6 +88,13 @@ QObject *WorkspaceNavigation::coordinatorObject() const { return &m_coordinator;
 Interview *WorkspaceNavigation::shownInterview() const { return m_shownInterview; }
 
 ModelContext *WorkspaceNavigation::context() const { return m_context; }
+
+CandidateProfileIndex *WorkspaceNavigation::candidateProfiles()
+{
+    if (!m_candidateProfiles && m_context)
+        m_candidateProfiles = new CandidateProfileIndex(*m_context, this);
+    return m_candidateProfiles;
+}
 
 void WorkspaceNavigation::setSelection(bool has, Destination kind, const QString &id)
 {

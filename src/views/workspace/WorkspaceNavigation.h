@@ -14,6 +14,7 @@
 
 class AITranslationService;
 class AuthService;
+class CandidateProfileIndex;
 class CalendarStore;
 class Interview;
 class InterviewCoordinator;
@@ -133,6 +134,9 @@ public:
     [[nodiscard]] const AITranslationService &translation() const { return m_translation; }
     [[nodiscard]] ModelContext *context() const;
     [[nodiscard]] QObject *coordinatorObject() const;
+    /// The candidates' search profiles, kept for the workspace's life so that a search reads
+    /// only what changed since the last one; made on first use, null without a store.
+    [[nodiscard]] CandidateProfileIndex *candidateProfiles();
     /// The user's calendars; null where the workspace has none.
     [[nodiscard]] CalendarStore *calendarStore() const { return m_calendarStore; }
     void setCalendarStore(CalendarStore *store) { m_calendarStore = store; }
@@ -154,6 +158,7 @@ private:
     InterviewCoordinator &m_coordinator;
     const AITranslationService &m_translation;
     QPointer<ModelContext> m_context;
+    QPointer<CandidateProfileIndex> m_candidateProfiles;
     Handlers m_handlers;
     CalendarStore *m_calendarStore = nullptr;
     bool m_hasSelection = false;
