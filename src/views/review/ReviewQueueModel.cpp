@@ -5,12 +5,14 @@
 #include "ScopedRecordLists.h"
 #include "SkillBadgeStatus.h"
 #include "TaskFailure.h"
+#include "TextPicker.h"
 #include "Utilities/Clock.h"
 #include "Utilities/Localization.h"
 #include "ai/Calibration.h"
 #include "model/Candidate.h"
 #include "model/CandidateTimelineDetails.h"
 #include "model/CandidateTimelineEvent.h"
+#include "model/ChangeSet.h"
 #include "model/JobPosting.h"
 #include "model/ModelContext.h"
 #include "model/Organization.h"
@@ -53,8 +55,10 @@ ReviewQueueModel::ReviewQueueModel(ScopedRecordLists &lists, ModelContext &conte
 {
     if (m_scoringService)
         m_scoring = std::make_shared<CandidateMatchScoring>(context, *m_scoringService);
-    connect(&context, &ModelContext::didChange, this, [this] { scheduleRefresh(); });
-    connect(&lists, &ScopedRecordLists::listsReplaced, this, [this] { scheduleRefresh(); });
+    connect(&context, &ModelContext::didChange, this, &ReviewQueueModel::storeChanged);
+    connect(&lists, &ScopedRecordLists::listsReplaced, this, &ReviewQueueModel::forgetCards);
+    // The best fit's sentence is in the interface's language.
+    connect(&TextPicker::instance(), &TextPicker::languageChanged, this, &ReviewQueueModel::forgetCards);
     refresh();
 }
 
@@ -125,14 +129,18 @@ QList<JobPosting *> ReviewQueueModel::activePostings() const
 
 QList<Candidate *> ReviewQueueModel::queueCandidates() const
 {
-    QList<Candidate *> queue;
+    // Each candidate's time read once; the sort then compares numbers.
+    std::vector<std::pair<qint64, Candidate *>> queue;
     for (Candidate *c : m_lists.candidates()) {
         if (c && isNew(*c))
-            queue.append(c);
+            queue.emplace_back(c->addedAt().toMSecsSinceEpoch(), c);
     }
-    std::stable_sort(queue.begin(), queue.end(),
-                     [](const Candidate *a, const Candidate *b) { return a->addedAt() > b->addedAt(); });
-    return queue;
+    std::stable_sort(queue.begin(), queue.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<Candidate *> out;
+    out.reserve(qsizetype(queue.size()));
+    for (const auto &[added, c] : queue)
+        out.append(c);
+    return out;
 }
 
 ReviewQueueModel::RoleIndex ReviewQueueModel::roleIndexOf(const QList<JobPosting *> &activePostings)
@@ -197,8 +205,6 @@ ReviewQueueModel::Card ReviewQueueModel::cardOf(const Candidate &candidate, cons
     card.experience = candidate.extractedExperience().value_or(QString());
     card.summary = candidate.extractedSummary().value_or(QString());
     card.score = candidate.matchScore();
-    const JobPosting *posting = candidate.jobPosting();
-    card.postingTitle = posting ? posting->title() : QString();
     if (const std::optional<MatchResult> details = candidate.matchDetails()) {
         for (const SkillMatch &m : details->skillMatches.mid(0, kMaxBadges)) {
             card.badges.append(QVariantMap{{QStringLiteral("skill"), m.skill},
@@ -219,18 +225,44 @@ ReviewQueueModel::Card ReviewQueueModel::cardOf(const Candidate &candidate, cons
     }
     // An empty address still counts as one.
     card.canReply = candidate.email().has_value();
-    const Organization *organization = posting ? posting->organization() : nullptr;
-    card.canHandOff = organization && organization->teamMembers().size() >= 2;
-    if (roles.index.roles.size() >= 2) {
-        const std::optional<PersistentIdentifier> ownId =
-            posting ? std::optional(posting->persistentModelID()) : std::nullopt;
-        card.reassignChoices.reserve(roles.choices.size());
-        for (qsizetype i = 0; i < roles.choices.size(); ++i) {
-            if (!ownId || roles.index.roles.at(i).id != *ownId)
-                card.reassignChoices.append(roles.choices.at(i));
-        }
-    }
     return card;
+}
+
+void ReviewQueueModel::addRoleOf(Card &card, const JobPosting *posting, const PageRoles &roles,
+                                 QHash<const JobPosting *, Card> &ofRole) const
+{
+    // What a card shows of its role is the same for every card of that role: made once.
+    auto made = ofRole.find(posting);
+    if (made == ofRole.end()) {
+        Card shared;
+        shared.postingTitle = posting ? posting->title() : QString();
+        const Organization *organization = posting ? posting->organization() : nullptr;
+        shared.canHandOff = organization && organization->teamMembers().size() >= 2;
+        if (roles.index.roles.size() >= 2) {
+            const std::optional<PersistentIdentifier> ownId =
+                posting ? std::optional(posting->persistentModelID()) : std::nullopt;
+            shared.reassignChoices.reserve(roles.choices.size());
+            for (qsizetype i = 0; i < roles.choices.size(); ++i) {
+                if (!ownId || roles.index.roles.at(i).id != *ownId)
+                    shared.reassignChoices.append(roles.choices.at(i));
+            }
+        }
+        made = ofRole.insert(posting, shared);
+    }
+    card.postingTitle = made->postingTitle;
+    card.canHandOff = made->canHandOff;
+    card.reassignChoices = made->reassignChoices;
+}
+
+void ReviewQueueModel::storeChanged(const ChangeSet &changes)
+{
+    const EntityDescription *candidates = &Candidate::entity();
+    for (const auto *byClass : {&changes.inserted, &changes.updated, &changes.deleted}) {
+        const auto ids = byClass->constFind(candidates);
+        if (ids != byClass->cend())
+            m_staleCards.unite(*ids);
+    }
+    scheduleRefresh();
 }
 
 void ReviewQueueModel::scheduleRefresh()
@@ -254,13 +286,38 @@ void ReviewQueueModel::refresh()
     PageRoles roles;
     roles.index = roleIndexOf(activePostings());
     roles.choices.reserve(roles.index.roles.size());
-    for (const RoleSkills &role : std::as_const(roles.index.roles))
+    QList<std::pair<PersistentIdentifier, QSet<QString>>> shape;
+    shape.reserve(roles.index.roles.size());
+    for (const RoleSkills &role : std::as_const(roles.index.roles)) {
         roles.choices.append(QVariantMap{{QStringLiteral("id"), role.id.toString()}, {QStringLiteral("title"), role.posting->title()}});
+        shape.append({role.id, role.skills});
+    }
+    // A card's own part (its candidate, and the best fit among the active roles) is kept
+    // until its candidate changes, or the active roles, their titles or skills do.
+    if (shape != m_rolesShape || roles.choices != m_rolesChoices) {
+        m_cardsOf.clear();
+        m_rolesShape = std::move(shape);
+        m_rolesChoices = roles.choices;
+    }
+    for (const qint64 id : std::as_const(m_staleCards))
+        m_cardsOf.remove(id);
+    m_staleCards.clear();
+
     const QList<Candidate *> queued = queueCandidates();
+    QHash<qint64, Card> kept;
+    kept.reserve(queued.size());
+    QHash<const JobPosting *, Card> ofRole;
     QList<Card> wanted;
     wanted.reserve(queued.size());
-    for (const Candidate *c : queued)
-        wanted.append(cardOf(*c, roles));
+    for (const Candidate *c : queued) {
+        const qint64 id = c->persistentModelID().rowId;
+        const auto cached = m_cardsOf.constFind(id);
+        Card card = cached != m_cardsOf.cend() ? *cached : cardOf(*c, roles);
+        kept.insert(id, card);
+        addRoleOf(card, c->jobPosting(), roles, ofRole);
+        wanted.append(std::move(card));
+    }
+    m_cardsOf = std::move(kept);
     const int before = count();
     RowUpdates::apply(*this, m_cards, wanted, [](const Card &c) { return c.id; });
     for (int row = 0; row < m_cards.size(); ++row) {
@@ -271,6 +328,12 @@ void ReviewQueueModel::refresh()
     }
     if (count() != before)
         Q_EMIT countChanged();
+}
+
+void ReviewQueueModel::forgetCards()
+{
+    m_cardsOf.clear();
+    scheduleRefresh();
 }
 
 Candidate *ReviewQueueModel::queuedCandidate(const QString &id) const

@@ -24,6 +24,7 @@ class JobPosting;
 class MatchScoringService;
 class ModelContext;
 class ScopedRecordLists;
+struct ChangeSet;
 
 /// @brief The review queue: the workspace's candidates still new, newest first, one card
 /// each, with the recruiter's actions on them.
@@ -189,7 +190,13 @@ private:
 
     void refresh();
     void scheduleRefresh();
+    void storeChanged(const ChangeSet &changes);
+    /// Every card is made again at the next refresh (another workspace, another language).
+    void forgetCards();
+    /// A card's own part: what it shows of its candidate, and the best fit among @p roles.
     [[nodiscard]] Card cardOf(const Candidate &candidate, const PageRoles &roles) const;
+    /// Puts in @p card what it shows of its role, made once per role of the page in @p ofRole.
+    void addRoleOf(Card &card, const JobPosting *posting, const PageRoles &roles, QHash<const JobPosting *, Card> &ofRole) const;
     [[nodiscard]] Candidate *queuedCandidate(const QString &id) const;
     bool startStatusChange(const QString &candidateId, bool reject);
     void run(Candidate *candidate, Change change, bool thenRescore);
@@ -203,6 +210,12 @@ private:
     std::shared_ptr<const MatchScoringService> m_scoringService;
     std::shared_ptr<CandidateMatchScoring> m_scoring;
     QList<Card> m_cards;
+    /// The own parts of the cards made, by candidate; the candidates changed since.
+    QHash<qint64, Card> m_cardsOf;
+    QSet<qint64> m_staleCards;
+    /// The active roles the kept cards were made with.
+    QList<std::pair<PersistentIdentifier, QSet<QString>>> m_rolesShape;
+    QVariantList m_rolesChoices;
     QSet<PersistentIdentifier> m_busy;
     QString m_bannerText;
     QString m_replyCandidateId;
