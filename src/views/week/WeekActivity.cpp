@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -112,52 +114,99 @@ QList<ActivityItem> items(const QList<Candidate *> &candidates, const QList<Inte
     // The same clock time seven calendar days back; every date must lie strictly after it.
     // Without a clock reading there is no limit.
     const QDateTime cutoff = now.isValid() ? now.toTimeZone(zone).addDays(-kDays) : QDateTime();
-    const auto recent = [&](const QDateTime &date) { return date.isValid() && (!cutoff.isValid() || date > cutoff); };
+    const qint64 cutoffMs = cutoff.isValid() ? cutoff.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    const auto recent = [&](const QDateTime &date) { return date.isValid() && date.toMSecsSinceEpoch() > cutoffMs; };
 
-    QList<ActivityItem> events;
+    // Each event first as its date and its place in the four passes; only the latest kLimit
+    // are then made into items, so that a workspace of many recent candidates reads each
+    // candidate's dates once and writes ten sentences.
+    enum class Kind { Added, Status, Interview, Role };
+    struct Event
+    {
+        qint64 ms;
+        int order;
+        Kind kind;
+        const void *record;
+    };
+    std::vector<Event> events;
+    int order = 0;
     for (const Candidate *c : candidates) {
-        if (!c || !recent(c->addedAt()))
+        if (!c)
             continue;
-        ActivityItem item = weekCandidateItem(c);
-        item.icon = QStringLiteral("person.badge.plus");
-        item.accent = QStringLiteral("teal");
-        const QString posting = item.postingTitle.value_or(catalogueText(QStringLiteral("pipeline")));
-        item.description = catalogueText(QStringLiteral("%1 added to %2")).arg(c->name(), posting);
-        item.date = c->addedAt();
-        events.append(item);
+        const QDateTime added = c->addedAt();
+        if (recent(added))
+            events.push_back({added.toMSecsSinceEpoch(), order++, Kind::Added, c});
     }
     for (const Candidate *c : candidates) {
-        if (!c || !recent(c->updatedAt()) || !c->status() || c->addedAt().msecsTo(c->updatedAt()) <= 1000)
+        if (!c)
             continue;
-        const std::optional<WeekStatusEvent> kind = weekStatusEvent(*c->status());
-        if (!kind)
+        const QDateTime updated = c->updatedAt();
+        if (!recent(updated))
             continue;
-        ActivityItem item = weekCandidateItem(c);
-        item.icon = QString::fromLatin1(kind->icon);
-        item.accent = QString::fromLatin1(kind->accent);
-        item.description = catalogueText(QStringLiteral("%1 \u2014 %2")).arg(c->name(), kind->phrase);
-        item.date = c->updatedAt();
-        events.append(item);
+        const std::optional<PipelineStatus> status = c->status();
+        if (!status || *status == PipelineStatus::New || c->addedAt().msecsTo(updated) <= 1000)
+            continue;
+        events.push_back({updated.toMSecsSinceEpoch(), order++, Kind::Status, c});
     }
     for (const Interview *i : interviews) {
-        if (i && i->status() == InterviewStatus::Completed && recent(i->updatedAt()))
-            events.append(weekInterviewItem(i));
+        if (!i || i->status() != InterviewStatus::Completed)
+            continue;
+        const QDateTime updated = i->updatedAt();
+        if (recent(updated))
+            events.push_back({updated.toMSecsSinceEpoch(), order++, Kind::Interview, i});
     }
     for (const JobPosting *p : postings) {
-        if (!p || !recent(p->createdAt()))
+        if (!p)
             continue;
-        ActivityItem item;
-        item.icon = QStringLiteral("briefcase.fill");
-        item.accent = QStringLiteral("purple");
-        item.description = catalogueText(QStringLiteral("%1 \u2014 new role added")).arg(p->title());
-        item.date = p->createdAt();
-        events.append(item);
+        const QDateTime created = p->createdAt();
+        if (recent(created))
+            events.push_back({created.toMSecsSinceEpoch(), order++, Kind::Role, p});
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const ActivityItem &a, const ActivityItem &b) { return a.date > b.date; });
-    if (events.size() > kLimit)
-        events.resize(kLimit);
-    return events;
+    // Latest first; equal dates in the order the passes gave them.
+    const auto later = [](const Event &a, const Event &b) { return a.ms != b.ms ? a.ms > b.ms : a.order < b.order; };
+    const auto kept = events.begin() + std::min<std::ptrdiff_t>(kLimit, std::ptrdiff_t(events.size()));
+    std::partial_sort(events.begin(), kept, events.end(), later);
+
+    QList<ActivityItem> out;
+    out.reserve(kept - events.begin());
+    for (auto e = events.begin(); e != kept; ++e) {
+        switch (e->kind) {
+        case Kind::Added: {
+            const auto *c = static_cast<const Candidate *>(e->record);
+            ActivityItem item = weekCandidateItem(c);
+            item.icon = QStringLiteral("person.badge.plus");
+            item.accent = QStringLiteral("teal");
+            const QString posting = item.postingTitle.value_or(catalogueText(QStringLiteral("pipeline")));
+            item.description = catalogueText(QStringLiteral("%1 added to %2")).arg(c->name(), posting);
+            item.date = c->addedAt();
+            out.append(item);
+            break;
+        }
+        case Kind::Status: {
+            const auto *c = static_cast<const Candidate *>(e->record);
+            const std::optional<WeekStatusEvent> kind = weekStatusEvent(*c->status());
+            ActivityItem item = weekCandidateItem(c);
+            item.icon = QString::fromLatin1(kind->icon);
+            item.accent = QString::fromLatin1(kind->accent);
+            item.description = catalogueText(QStringLiteral("%1 \u2014 %2")).arg(c->name(), kind->phrase);
+            item.date = c->updatedAt();
+            out.append(item);
+            break;
+        }
+        case Kind::Interview: out.append(weekInterviewItem(static_cast<const Interview *>(e->record))); break;
+        case Kind::Role: {
+            const auto *p = static_cast<const JobPosting *>(e->record);
+            ActivityItem item;
+            item.icon = QStringLiteral("briefcase.fill");
+            item.accent = QStringLiteral("purple");
+            item.description = catalogueText(QStringLiteral("%1 \u2014 new role added")).arg(p->title());
+            item.date = p->createdAt();
+            out.append(item);
+            break;
+        }
+        }
+    }
+    return out;
 }
 
 QList<ActivityGroup> groups(const QList<ActivityItem> &items, const QDateTime &now, const QTimeZone &zone)
