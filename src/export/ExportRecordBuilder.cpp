@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "export/ExportRecordBuilder.h"
 
+#include "Utilities/Clock.h"
+#include "Utilities/NextTurn.h"
 #include "model/AIInsight.h"
 #include "model/Interview.h"
 #include "model/InterviewFolder.h"
 #include "model/JobPosting.h"
+#include "model/ModelContext.h"
 #include "model/Organization.h"
 #include "model/TranscriptSegment.h"
 
@@ -14,6 +17,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace InterviewExport {
 
@@ -52,15 +57,20 @@ ExportableAgentStep makeStep(const AgentStep &step)
 
 void sortTranscriptSegments(QList<TranscriptSegment *> &segments)
 {
-    // A strict weak order even for a start time that is not a number, which the plain
-    // comparison would leave unordered against everything.
-    std::stable_sort(segments.begin(), segments.end(), [](const TranscriptSegment *a, const TranscriptSegment *b) {
-        const double x = a->startTime();
-        const double y = b->startTime();
-        if (std::isnan(x))
+    // Each start time read once (a stored value is read through its variant); the sort then
+    // compares numbers. A strict weak order even for a start time that is not a number, which
+    // the plain comparison would leave unordered against everything.
+    std::vector<std::pair<double, TranscriptSegment *>> keyed;
+    keyed.reserve(std::size_t(segments.size()));
+    for (TranscriptSegment *segment : std::as_const(segments))
+        keyed.emplace_back(segment->startTime(), segment);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        if (std::isnan(a.first))
             return false;
-        return std::isnan(y) || x < y;
+        return std::isnan(b.first) || a.first < b.first;
     });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        segments[qsizetype(i)] = keyed[i].second;
 }
 
 QList<TranscriptSegment *> transcriptInOrder(const Interview &interview)
@@ -122,6 +132,16 @@ ExportableInsight makeExportableInsight(const AIInsight &insight)
 
 ExportableInterview makeExportableInterview(const Interview &interview)
 {
+    ExportableInterview out = makeExportableInterviewWithoutSegments(interview);
+    const QList<TranscriptSegment *> segments = transcriptInOrder(interview);
+    out.segments.reserve(segments.size());
+    for (const TranscriptSegment *segment : segments)
+        out.segments.append(makeExportableSegment(*segment, interview.speakerDisplayName(segment->speakerId())));
+    return out;
+}
+
+ExportableInterview makeExportableInterviewWithoutSegments(const Interview &interview)
+{
     ExportableInterview out;
     out.syncID = interview.syncID();
     out.title = interview.title();
@@ -141,10 +161,6 @@ ExportableInterview makeExportableInterview(const Interview &interview)
     out.speakerNames = ExportableSpeakerNames{interview.speakerNameSystem(), interview.speakerNameMicrophone(),
                                               interview.speakerNameUnknown()};
     out.resumeText = interview.resumeText();
-    const QList<TranscriptSegment *> segments = transcriptInOrder(interview);
-    out.segments.reserve(segments.size());
-    for (const TranscriptSegment *segment : segments)
-        out.segments.append(makeExportableSegment(*segment, interview.speakerDisplayName(segment->speakerId())));
     const QList<AIInsight> insights = interview.insights();
     out.insights.reserve(insights.size());
     for (const AIInsight &insight : insights)
@@ -152,6 +168,32 @@ ExportableInterview makeExportableInterview(const Interview &interview)
     out.analysis = interview.analysis();
     out.interviewerAnalysis = interview.interviewerAnalysis();
     return out;
+}
+
+QCoro::Task<std::optional<ExportableInterview>> makeExportableInterviewInSlices(QPointer<Interview> interview,
+                                                                                 const Clock *clock,
+                                                                                 std::chrono::milliseconds slice)
+{
+    if (!interview)
+        co_return std::nullopt;
+    // The records stay readable while their context lives, deleted or not.
+    const QPointer<ModelContext> context(interview->modelContext());
+    std::optional<ExportableInterview> out = makeExportableInterviewWithoutSegments(*interview);
+    const QList<TranscriptSegment *> segments = transcriptInOrder(*interview);
+    out->segments.reserve(segments.size());
+    qint64 sliceStart = clock->monotonicMs();
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        // The clock is read once every few hundred segments: a copy takes about a microsecond.
+        if (i % 256 == 255 && clock->monotonicMs() - sliceStart >= slice.count()) {
+            co_await NextTurn::wait();
+            if (!interview || !context)
+                co_return std::nullopt;
+            sliceStart = clock->monotonicMs();
+        }
+        const TranscriptSegment &segment = *segments.at(i);
+        out->segments.append(makeExportableSegment(segment, interview->speakerDisplayName(segment.speakerId())));
+    }
+    co_return out;
 }
 
 QByteArray encodeInterviewJSON(const Interview &interview)

@@ -5,19 +5,24 @@
 #include "model/InsightKinds.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
+class Clock;
 class Interview;
 class TranscriptSegment;
 struct AIInsight;
 
 // Filling the export records from the store, and the pieces every interview export shares:
 // the transcript order, the JSON form of one interview, the minutes-and-seconds label and
-// the urgency label. Everything here is synchronous, for the main thread (where the
-// records live), changes no record and keeps no state.
+// the urgency label. Everything here is for the main thread (where the records live),
+// changes no record and keeps no state; all but makeExportableInterviewInSlices() is
+// synchronous.
 namespace InterviewExport {
 
 /// @brief Puts @p segments in transcript order, in place: ascending start time, equal
@@ -38,6 +43,16 @@ void sortTranscriptSegments(QList<TranscriptSegment *> &segments);
 /// @return the record of one interview. Never fails: an empty relationship gives an absent
 /// name, insights or analyses that cannot be read give an empty list or an absent value.
 [[nodiscard]] ExportableInterview makeExportableInterview(const Interview &interview);
+/// @return makeExportableInterview() without its segments, which the caller copies in
+/// transcript order (a long transcript in parts); its transcript is not read.
+[[nodiscard]] ExportableInterview makeExportableInterviewWithoutSegments(const Interview &interview);
+/// @brief makeExportableInterview(), the segments copied in parts of about @p slice of
+/// @p clock's time each, the event loop turning between them, so that a transcript of many
+/// thousand segments never holds the window.
+/// @return the record, or nothing when the interview or its store went away meanwhile (a
+/// deleted interview stays readable while its store lives).
+QCoro::Task<std::optional<ExportableInterview>> makeExportableInterviewInSlices(
+    QPointer<Interview> interview, const Clock *clock, std::chrono::milliseconds slice = std::chrono::milliseconds(8));
 
 /// @return the JSON file of one interview (ExportJsonWriter's form).
 /// @throws ExportEncodingError when a number in it is not finite (or a date not valid).

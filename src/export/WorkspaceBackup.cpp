@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "export/WorkspaceBackup.h"
 
+#include "Utilities/BackgroundWork.h"
 #include "Utilities/Clock.h"
 #include "Utilities/NextTurn.h"
 #include "export/ExportJson.h"
@@ -14,11 +15,15 @@
 #include "model/ModelContext.h"
 #include "model/Organization.h"
 #include "model/TeamMember.h"
+#include "model/TranscriptSegment.h"
 #include "model/User.h"
 
+#include <QCoroFuture>
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace WorkspaceBackup {
 
@@ -30,110 +35,170 @@ void sortBy(QList<T *> &records, Key key)
     std::stable_sort(records.begin(), records.end(), [&](const T *a, const T *b) { return key(a) < key(b); });
 }
 
-/// Writes the document one record at a time, its members in the order the writer wants
-/// them (ascending keys): candidates, consentLogs, exportDate, folders, interviews,
-/// jobPostings, organizations, teamMembers, user.
-class BackupStream
+/// Copies of the records a backup holds, in the document's order: plain values, which any
+/// thread may write.
+struct Snapshot
+{
+    QList<ExportableCandidate> candidates;
+    QList<ExportableConsentLog> consentLogs;
+    QList<ExportableInterviewFolder> folders;
+    QList<ExportableInterview> interviews;
+    QList<ExportableJobPosting> jobPostings;
+    QList<ExportableOrganization> organizations;
+    QList<ExportableTeamMember> teamMembers;
+    ExportableUser user;
+};
+
+/// Copies the records of a backup one at a time, a long transcript a part at a time, so that
+/// the copying can be spread over turns of the event loop.
+class SnapshotBuilder
 {
 public:
-    BackupStream(const User &user, Contents contents, QDateTime exportDate)
+    /// At most this many transcript segments are copied in one step.
+    static constexpr qsizetype kSegmentsPerStep = 2000;
+
+    SnapshotBuilder(const User &user, Contents contents)
         : m_user(user)
         , m_contents(std::move(contents))
-        , m_exportDate(std::move(exportDate))
     {
-        m_writer.beginObject();
     }
 
-    /// Writes the next record. @return false once the document is complete.
-    /// @throws ExportEncodingError.
-    bool writeNext()
+    /// Copies the next record, or the next part of an interview's transcript.
+    /// @return false once every record is copied.
+    bool step()
     {
-        switch (m_section) {
-        case Section::Candidates:
-            return array(QStringLiteral("candidates"), m_contents.candidates, [](const Candidate *c) {
-                return WorkspaceExport::makeExportableCandidate(*c).toJson();
+        switch (m_stage) {
+        case Stage::Candidates:
+            return copy(m_contents.candidates, m_snapshot.candidates,
+                        [](const Candidate *c) { return WorkspaceExport::makeExportableCandidate(*c); });
+        case Stage::ConsentLogs:
+            return copy(m_contents.consentLogs, m_snapshot.consentLogs, [](const ConsentLog *log) {
+                return ExportableConsentLog{log->consentType(), log->acknowledged(), log->timestamp()};
             });
-        case Section::ConsentLogs:
-            return array(QStringLiteral("consentLogs"), m_contents.consentLogs, [](const ConsentLog *log) {
-                return ExportableConsentLog{log->consentType(), log->acknowledged(), log->timestamp()}.toJson();
-            });
-        case Section::ExportDate:
-            m_writer.key(QStringLiteral("exportDate"));
-            m_writer.value(m_exportDate);
-            next();
-            return true;
-        case Section::Folders:
-            return array(QStringLiteral("folders"), m_contents.folders, [](const InterviewFolder *f) {
-                return WorkspaceExport::makeExportableInterviewFolder(*f).toJson();
-            });
-        case Section::Interviews:
-            return array(QStringLiteral("interviews"), m_contents.interviews, [](const Interview *i) {
-                return InterviewExport::makeExportableInterview(*i).toJson();
-            });
-        case Section::JobPostings:
-            return array(QStringLiteral("jobPostings"), m_contents.jobPostings, [](const JobPosting *p) {
-                return WorkspaceExport::makeExportableJobPosting(*p).toJson();
-            });
-        case Section::Organizations:
-            return array(QStringLiteral("organizations"), m_contents.organizations, [](const Organization *o) {
+        case Stage::Folders:
+            return copy(m_contents.folders, m_snapshot.folders,
+                        [](const InterviewFolder *f) { return WorkspaceExport::makeExportableInterviewFolder(*f); });
+        case Stage::Interviews: return copyInterviewPart();
+        case Stage::JobPostings:
+            return copy(m_contents.jobPostings, m_snapshot.jobPostings,
+                        [](const JobPosting *p) { return WorkspaceExport::makeExportableJobPosting(*p); });
+        case Stage::Organizations:
+            return copy(m_contents.organizations, m_snapshot.organizations, [](const Organization *o) {
                 return ExportableOrganization{o->syncID(), o->name(), o->iconName(), o->colorHue(), o->sortOrder(),
-                                              o->createdAt()}
-                    .toJson();
+                                              o->createdAt()};
             });
-        case Section::TeamMembers:
-            return array(QStringLiteral("teamMembers"), m_contents.teamMembers, [](const TeamMember *m) {
-                return WorkspaceExport::makeExportableTeamMember(*m).toJson();
-            });
-        case Section::User:
-            m_writer.key(QStringLiteral("user"));
-            m_writer.value(WorkspaceExport::makeExportableUser(m_user).toJson());
-            m_writer.endObject();
+        case Stage::TeamMembers:
+            return copy(m_contents.teamMembers, m_snapshot.teamMembers,
+                        [](const TeamMember *m) { return WorkspaceExport::makeExportableTeamMember(*m); });
+        case Stage::User:
+            m_snapshot.user = WorkspaceExport::makeExportableUser(m_user);
             next();
             return true;
-        case Section::Done: break;
+        case Stage::Done: break;
         }
         return false;
     }
 
-    [[nodiscard]] QByteArray takeBytes() { return m_writer.takeBytes(); }
+    [[nodiscard]] Snapshot take() { return std::move(m_snapshot); }
 
 private:
-    enum class Section { Candidates, ConsentLogs, ExportDate, Folders, Interviews, JobPostings, Organizations, TeamMembers, User, Done };
+    enum class Stage { Candidates, ConsentLogs, Folders, Interviews, JobPostings, Organizations, TeamMembers, User, Done };
 
     void next()
     {
-        m_section = static_cast<Section>(static_cast<int>(m_section) + 1);
+        m_stage = static_cast<Stage>(static_cast<int>(m_stage) + 1);
         m_index = 0;
     }
 
-    /// Opens the array of @p key, writes its next element, or closes it.
-    template<typename T, typename Build>
-    bool array(const QString &key, const QList<T *> &records, Build build)
+    template<typename T, typename Record, typename Make>
+    bool copy(const QList<T *> &records, QList<Record> &into, Make make)
     {
-        if (m_index == 0 && !m_open) {
-            m_writer.key(key);
-            m_writer.beginArray();
-            m_open = true;
-        }
         if (m_index < records.size()) {
-            m_writer.value(build(records.at(m_index)));
+            into.append(make(records.at(m_index)));
             ++m_index;
+        } else {
+            next();
+        }
+        return true;
+    }
+
+    /// An interview: first its record without its transcript (the transcript is read from the
+    /// file here when it has not been), then its segments in parts.
+    bool copyInterviewPart()
+    {
+        if (m_index >= m_contents.interviews.size()) {
+            next();
             return true;
         }
-        m_writer.endArray();
-        m_open = false;
-        next();
+        const Interview &interview = *m_contents.interviews.at(m_index);
+        if (!m_interview) {
+            m_interview = InterviewExport::makeExportableInterviewWithoutSegments(interview);
+            m_segments = InterviewExport::transcriptInOrder(interview);
+            m_interview->segments.reserve(m_segments.size());
+            m_segment = 0;
+            return true;
+        }
+        for (const qsizetype end = std::min(m_segments.size(), m_segment + kSegmentsPerStep); m_segment < end; ++m_segment) {
+            const TranscriptSegment &segment = *m_segments.at(m_segment);
+            m_interview->segments.append(
+                InterviewExport::makeExportableSegment(segment, interview.speakerDisplayName(segment.speakerId())));
+        }
+        if (m_segment == m_segments.size()) {
+            m_snapshot.interviews.append(std::move(*m_interview));
+            m_interview.reset();
+            m_segments.clear();
+            ++m_index;
+        }
         return true;
     }
 
     const User &m_user;
     Contents m_contents;
-    QDateTime m_exportDate;
-    ExportJsonWriter m_writer;
-    Section m_section = Section::Candidates;
+    Snapshot m_snapshot;
+    Stage m_stage = Stage::Candidates;
     qsizetype m_index = 0;
-    bool m_open = false;
+    std::optional<ExportableInterview> m_interview;
+    QList<TranscriptSegment *> m_segments;
+    qsizetype m_segment = 0;
 };
+
+/// Writes the document of @p snapshot one record at a time, its members in the order the
+/// writer wants them (ascending keys): candidates, consentLogs, exportDate, folders,
+/// interviews, jobPostings, organizations, teamMembers, user.
+/// @throws ExportEncodingError.
+QByteArray encodeSnapshot(const Snapshot &snapshot, const QDateTime &exportDate)
+{
+    ExportJsonWriter writer;
+    const auto array = [&writer](const QString &key, const auto &records) {
+        writer.key(key);
+        writer.beginArray();
+        for (const auto &record : records)
+            writer.value(record.toJson());
+        writer.endArray();
+    };
+    writer.beginObject();
+    array(QStringLiteral("candidates"), snapshot.candidates);
+    array(QStringLiteral("consentLogs"), snapshot.consentLogs);
+    writer.key(QStringLiteral("exportDate"));
+    writer.value(exportDate);
+    array(QStringLiteral("folders"), snapshot.folders);
+    array(QStringLiteral("interviews"), snapshot.interviews);
+    array(QStringLiteral("jobPostings"), snapshot.jobPostings);
+    array(QStringLiteral("organizations"), snapshot.organizations);
+    array(QStringLiteral("teamMembers"), snapshot.teamMembers);
+    writer.key(QStringLiteral("user"));
+    writer.value(snapshot.user.toJson());
+    writer.endObject();
+    return writer.takeBytes();
+}
+
+Snapshot snapshotOf(const User &user)
+{
+    SnapshotBuilder builder(user, collect(user));
+    while (builder.step()) {
+    }
+    return builder.take();
+}
 
 } // namespace
 
@@ -179,23 +244,17 @@ Contents collect(const User &user)
 
 QByteArray encode(const User &user, const QDateTime &exportDate)
 {
-    BackupStream stream(user, collect(user), exportDate);
-    while (stream.writeNext()) {
-    }
-    return stream.takeBytes();
+    return encodeSnapshot(snapshotOf(user), exportDate);
 }
 
 std::optional<QByteArray> exportFullBackup(const User &user, const Clock &clock)
 {
-    Contents contents = collect(user);
-    BackupStream stream(user, std::move(contents), clock.now());
+    const QDateTime exportDate = clock.now();
     try {
-        while (stream.writeNext()) {
-        }
+        return encodeSnapshot(snapshotOf(user), exportDate);
     } catch (const ExportEncodingError &) {
         return std::nullopt;
     }
-    return stream.takeBytes();
 }
 
 QCoro::Task<std::optional<QByteArray>> exportFullBackupInSlices(QPointer<User> user, const Clock *clock,
@@ -205,22 +264,28 @@ QCoro::Task<std::optional<QByteArray>> exportFullBackupInSlices(QPointer<User> u
         co_return std::nullopt;
     // The records stay readable while their context lives, deleted or not.
     const QPointer<ModelContext> context(user->modelContext());
-    Contents contents = collect(*user);
-    BackupStream stream(*user, std::move(contents), clock->now());
+    const QDateTime exportDate = clock->now();
+    SnapshotBuilder builder(*user, collect(*user));
     qint64 sliceStart = clock->monotonicMs();
-    try {
-        while (stream.writeNext()) {
-            if (clock->monotonicMs() - sliceStart < slice.count())
-                continue;
-            co_await NextTurn::wait();
-            if (!context || !user)
-                co_return std::nullopt;
-            sliceStart = clock->monotonicMs();
-        }
-    } catch (const ExportEncodingError &) {
-        co_return std::nullopt;
+    while (builder.step()) {
+        if (clock->monotonicMs() - sliceStart < slice.count())
+            continue;
+        co_await NextTurn::wait();
+        if (!context || !user)
+            co_return std::nullopt;
+        sliceStart = clock->monotonicMs();
     }
-    std::optional<QByteArray> bytes = stream.takeBytes();
+    // The copies are written on a worker: the window keeps answering however large the
+    // document.
+    std::function<std::optional<QByteArray>()> write = [snapshot = builder.take(), exportDate]() -> std::optional<QByteArray> {
+        try {
+            return encodeSnapshot(snapshot, exportDate);
+        } catch (const ExportEncodingError &) {
+            return std::nullopt;
+        }
+    };
+    QFuture<std::optional<QByteArray>> written = Background::run(std::move(write));
+    std::optional<QByteArray> bytes = co_await written;
     co_return bytes;
 }
 

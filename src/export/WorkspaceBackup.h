@@ -24,10 +24,11 @@ class User;
 /// organizations with their members, job postings, folders, interviews (with transcripts,
 /// insights and analyses), candidates (with timelines) and consent logs.
 ///
-/// Read on the main thread, where the records live; nothing in the store is changed. The
-/// document is written by ExportJsonWriter (pretty, sorted keys, ISO 8601 dates) one record
-/// at a time, so that no copy of the whole workspace is held beside the finished bytes. The
-/// caller names the file and writes it (QSaveFile).
+/// Read on the main thread, where the records live, into plain copies (which share their
+/// texts with the records); nothing in the store is changed. The document is written from
+/// the copies by ExportJsonWriter (pretty, sorted keys, ISO 8601 dates) one record at a time,
+/// so that no JSON tree of the whole workspace is held beside the finished bytes. The caller
+/// names the file and writes it (QSaveFile).
 namespace WorkspaceBackup {
 
 /// @brief The stored records a backup holds, each list in the order the document gives it.
@@ -55,13 +56,14 @@ struct Contents
 /// @return the document of @p user made now, or nullopt when it cannot be encoded.
 [[nodiscard]] std::optional<QByteArray> exportFullBackup(const User &user, const Clock &clock);
 
-/// @brief encode() in slices of about @p slice each on the calling (main) thread, letting the
-/// event loop run between them, so that the window stays responsive while a large workspace
-/// is read and written.
+/// @brief encode(), the records read in slices of about @p slice each on the calling (main)
+/// thread, letting the event loop run between them (a long transcript is read in parts), and
+/// the document written from their copies on a worker, so that the window stays responsive
+/// while a large workspace is read and written.
 ///
-/// The records are those of the moment it starts; one deleted meanwhile is still written as
-/// it was. @return the document, or nullopt when it cannot be encoded or the user or the
-/// store went away.
+/// The records are those of the moment it starts, each as it is when its slice reads it;
+/// one deleted meanwhile is still written as it was. @return the document, or nullopt when
+/// it cannot be encoded or the user or the store went away.
 QCoro::Task<std::optional<QByteArray>> exportFullBackupInSlices(QPointer<User> user, const Clock *clock,
                                                                 std::chrono::milliseconds slice = std::chrono::milliseconds(10));
 

@@ -202,4 +202,24 @@ TEST_F(WorkspaceBackupDocument, InSlicesTheEventLoopRunsAndTheDocumentIsTheSame)
     EXPECT_FALSE(closed->value && *closed->value);
 }
 
+// A transcript longer than one part is copied over several turns: the same document, every
+// segment once, in transcript order.
+TEST_F(WorkspaceBackupDocument, ALongTranscriptCopiedInPartsGivesTheSameDocument)
+{
+    Interview *second = bySyncID<Interview>(QStringLiteral("I-SECOND"));
+    const qsizetype before = second->segments().size();
+    // Given in reverse: the copy puts them in order.
+    for (int n = 4500; n > 0; --n)
+        newSegment(second, 1000.0 + n, std::nullopt, QStringLiteral("Part of a long answer, %1.").arg(n));
+    const std::optional<QByteArray> whole = WorkspaceBackup::exportFullBackup(*ada, time);
+    ASSERT_TRUE(whole);
+    const std::optional<QByteArray> sliced = awaitTask(WorkspaceBackup::exportFullBackupInSlices(ada, &time, 0ms));
+    ASSERT_TRUE(sliced);
+    EXPECT_EQ(*sliced, *whole);
+    const QString segments = QStringLiteral(R"(.interviews[] | select(.syncID == "I-SECOND") | .segments)");
+    EXPECT_EQ(jq(*sliced, segments + QStringLiteral(" | length")), QString::number(before + 4500));
+    EXPECT_EQ(jq(*sliced, segments + QStringLiteral(" | map(.startTime) | . == sort")), QStringLiteral("true"));
+    EXPECT_EQ(jq(*sliced, segments + QStringLiteral(" | last | .text")), QStringLiteral("\"Part of a long answer, 4500.\""));
+}
+
 } // namespace

@@ -181,14 +181,24 @@ void InterviewExportSheetModel::saveTo(const QUrl &file)
             throw ExportError(ExportError::Kind::NotALocalFile);
         if (QFileInfo(path).suffix().isEmpty())
             path += QLatin1Char('.') + defaultSuffix();
-        // The format as it is now, not as it was when the panel opened. The report is drawn on
-        // a worker: a long interview takes most of a second.
+        // The format as it is now, not as it was when the panel opened. The report is drawn, and
+        // the JSON written, on a worker from copies of the records: a long interview takes most
+        // of a second.
         if (m_format == ExportFormat::Pdf) {
             if (!m_pdfRendering)
                 throw ExportError(ExportError::Kind::FormatUnavailable);
             if (!m_interview || m_interview->isDeleted())
                 throw ExportError(ExportError::Kind::InterviewMissing);
             render = m_pdfRendering(*m_interview);
+        } else if (m_format == ExportFormat::Json) {
+            if (!m_interview || m_interview->isDeleted())
+                throw ExportError(ExportError::Kind::InterviewMissing);
+            const QPointer<InterviewExportSheetModel> self(this);
+            TaskFailure::runDetached(copyAndWriteJson(self, path, m_interview, &m_clock), [self](const QString &text) {
+                if (self)
+                    self->fail(text);
+            });
+            return;
         } else {
             bytes = produce(m_format);
         }
@@ -242,6 +252,27 @@ QCoro::Task<void> InterviewExportSheetModel::renderAndWrite(QPointer<InterviewEx
         co_return;
     }
     co_await write(self, path, std::move(bytes));
+}
+
+QCoro::Task<void> InterviewExportSheetModel::copyAndWriteJson(QPointer<InterviewExportSheetModel> self, QString path,
+                                                               QPointer<Interview> interview, const Clock *clock)
+{
+    // The records are copied on the main thread in slices, the document written from the copy
+    // on a worker: a transcript of many thousand segments never holds the window.
+    std::optional<ExportableInterview> record = co_await InterviewExport::makeExportableInterviewInSlices(interview, clock);
+    if (!record) {
+        if (self)
+            self->fail(ExportError(ExportError::Kind::InterviewMissing).errorDescription());
+        co_return;
+    }
+    std::function<QByteArray()> render = [copy = std::move(*record)] {
+        try {
+            return ExportJsonWriter::encode(copy.toJson());
+        } catch (const ExportEncodingError &error) {
+            throw ExportError(ExportError::Kind::Encoding, error.path());
+        }
+    };
+    co_await renderAndWrite(self, path, std::move(render));
 }
 
 void InterviewExportSheetModel::finish(const QString &path)

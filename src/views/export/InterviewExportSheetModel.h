@@ -113,6 +113,8 @@ Q_SIGNALS:
 
 private:
     static QCoro::Task<void> write(QPointer<InterviewExportSheetModel> self, QString path, QByteArray bytes);
+    static QCoro::Task<void> copyAndWriteJson(QPointer<InterviewExportSheetModel> self, QString path,
+                                              QPointer<Interview> interview, const Clock *clock);
     static QCoro::Task<void> renderAndWrite(QPointer<InterviewExportSheetModel> self, QString path,
                                             std::function<QByteArray()> render);
     void setExporting(bool on);
