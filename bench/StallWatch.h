@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// How long the main thread went without turning its event loop, for the benchmarks of work
+// How long the main thread worked without turning its event loop, for the benchmarks of work
 // done in slices on it (the window answers only between two turns).
-#include <QElapsedTimer>
+#include "ThreadTime.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -10,8 +11,10 @@
 
 namespace Bench {
 
-/// While it lives: the longest wall time between two turns of the calling thread's event
-/// loop, as a precise one-millisecond timer sees them (a zero one would keep the thread busy).
+/// While it lives: the longest processor time the calling thread spent between two turns of
+/// its event loop, as a precise one-millisecond timer sees them (a zero one would keep the
+/// thread busy). Processor time, not wall time: on a shared machine the thread may wait for a
+/// core, which is not work it holds the window with.
 class StallWatch
 {
 public:
@@ -20,27 +23,26 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_clock.start();
+        m_last = Bench::threadCpuSeconds();
         m_timer.start();
     }
     /// The longest stretch so far, in milliseconds (the stretch still open included).
     [[nodiscard]] double longestMs() const
     {
-        return double(std::max(m_longest, m_clock.nsecsElapsed() - m_last)) / 1e6;
+        return std::max(m_longest, Bench::threadCpuSeconds() - m_last) * 1000;
     }
 
 private:
     void tick()
     {
-        const qint64 now = m_clock.nsecsElapsed();
+        const double now = Bench::threadCpuSeconds();
         m_longest = std::max(m_longest, now - m_last);
         m_last = now;
     }
 
     QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
+    double m_last = 0;
+    double m_longest = 0;
 };
 
 } // namespace Bench
