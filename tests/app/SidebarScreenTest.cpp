@@ -200,6 +200,52 @@ TEST_P(SidebarScreen, MenusOpenByRightClickAndMenuKeyAndTheirActionsChangeTheSto
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
 }
 
+// A workspace of many roles: the sidebar makes the rows it shows (and a few around), not one
+// per role; Tab still walks through every role, each one brought into view as it is reached.
+TEST_P(SidebarScreen, ManyRolesMakeOnlyTheRowsInViewAndTabReachesEveryOne)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    seed(false);
+    constexpr int kRoles = 72; // the two of the seed and seventy more
+    for (int i = 0; i < kRoles - 2; ++i)
+        posting(QStringLiteral("Role %1").arg(i, 2, 10, QLatin1Char('0')), home, ada, 100 + i);
+
+    TestSupport::QmlSmoke smoke;
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell));
+    ShellTest::ScreenDriver screen(smoke);
+    QQuickItem *sidebar = screen.item(QStringLiteral("dashboardSidebar"));
+    ASSERT_NE(sidebar, nullptr);
+    const auto rowsMade = [&] {
+        int made = 0;
+        QList<QQuickItem *> pending{sidebar};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeLast();
+            made += item->objectName().startsWith(QLatin1String("roleRow"));
+            pending += item->childItems();
+        }
+        return made;
+    };
+    ASSERT_TRUE(screen.shows(QStringLiteral("roleRow0")));
+    EXPECT_FALSE(screen.shows(QStringLiteral("roleRow%1").arg(kRoles - 1)));
+    EXPECT_LT(rowsMade(), kRoles / 2);
+
+    screen.item(QStringLiteral("roleRow0"))->forceActiveFocus();
+    for (int i = 1; i < kRoles; ++i) {
+        screen.key(Qt::Key_Tab);
+        QQuickItem *focused = screen.window()->activeFocusItem();
+        ASSERT_NE(focused, nullptr) << i;
+        ASSERT_EQ(focused->objectName(), QStringLiteral("roleRow%1").arg(i));
+        const QRectF inSidebar = focused->mapRectToItem(sidebar, QRectF(0, 0, focused->width(), focused->height()));
+        ASSERT_GE(inSidebar.top(), 0) << i;
+        ASSERT_LE(inSidebar.bottom(), sidebar->height()) << i;
+    }
+    EXPECT_LT(rowsMade(), kRoles / 2);
+    screen.shoot(QStringLiteral("sidebar-many-roles-last-focused"), language);
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
 TEST_P(SidebarScreen, TheOrganizationPickerSwitchesCreatesAndRefusesABlankName)
 {
     const QString language = GetParam();

@@ -127,8 +127,11 @@ Flickable {
 
         // 4. Roles.
         SidebarRolesSection {
+            id: rolesSection
             sidebar: root.sidebar
             rowHeight: root.rowHeight
+            viewTop: root.contentY - rolesSection.y
+            viewHeight: root.height
         }
 
         // 5. Folders.
@@ -140,16 +143,42 @@ Flickable {
 
         // 6. Recent, when there are interviews outside folders.
         SidebarRecentSection {
+            id: recentSection
             sidebar: root.sidebar
             interviewMenu: interviewMenu
             rowHeight: root.rowHeight
+            viewTop: root.contentY - recentSection.y
+            viewHeight: root.height
         }
 
         // 7. Archived, when there are archived interviews.
         SidebarArchivedSection {
+            id: archivedSection
             sidebar: root.sidebar
             interviewMenu: interviewMenu
             rowHeight: root.rowHeight
+            viewTop: root.contentY - archivedSection.y
+            viewHeight: root.height
+        }
+    }
+
+    // A row reached with the keyboard comes into view, and with it the rows around it.
+    function reveal(item) {
+        let inside = item
+        while (inside && inside !== sections)
+            inside = inside.parent
+        if (!inside || !item.visible)
+            return
+        const top = item.mapToItem(sections, 0, 0).y
+        if (top < root.contentY)
+            root.contentY = Math.max(0, top)
+        else if (top + item.height > root.contentY + root.height)
+            root.contentY = Math.min(Math.max(0, root.contentHeight - root.height), top + item.height - root.height)
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            root.reveal(root.Window.activeFocusItem)
         }
     }
 

@@ -12,6 +12,9 @@ Column {
     required property SidebarViewModel sidebar
     required property SidebarInterviewMenu interviewMenu
     property real rowHeight: 52
+    /// The part of the sidebar in view, in this section's coordinates: rows are made there.
+    property real viewTop: 0
+    property real viewHeight: Infinity
 
     width: parent ? parent.width : 0
     visible: root.sidebar.archived.count > 0
@@ -25,12 +28,13 @@ Column {
         expanded: root.sidebar.showArchived
         onToggled: root.sidebar.showArchived = !root.sidebar.showArchived
     }
-    ListView {
+    SidebarList {
         objectName: "archivedList"
         visible: root.sidebar.showArchived
         width: parent.width
         height: visible ? count * root.rowHeight : 0
-        interactive: false
+        viewTop: root.viewTop
+        viewHeight: root.viewHeight
         model: root.sidebar.archived
         delegate: SidebarInterviewRow {
             id: archivedRow

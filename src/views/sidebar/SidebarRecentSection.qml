@@ -13,6 +13,9 @@ Column {
     required property SidebarInterviewMenu interviewMenu
     readonly property SidebarActions actions: root.sidebar.actions
     property real rowHeight: 52
+    /// The part of the sidebar in view, in this section's coordinates: rows are made there.
+    property real viewTop: 0
+    property real viewHeight: Infinity
 
     width: parent ? parent.width : 0
     visible: root.sidebar.recent.count > 0
@@ -23,11 +26,12 @@ Column {
         tint: Qt.hsva(0.74, 0.6, 0.8, 1)
         title: Texts.pick("Recent", "Недавние")
     }
-    ListView {
+    SidebarList {
         objectName: "recentList"
         width: parent.width
         height: Math.min(count, Math.max(0, root.sidebar.recentVisibleCount)) * root.rowHeight
-        interactive: false
+        viewTop: root.viewTop
+        viewHeight: root.viewHeight
         clip: true
         model: root.sidebar.recent
         delegate: SidebarInterviewRow {

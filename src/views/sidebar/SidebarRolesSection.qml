@@ -13,6 +13,9 @@ Column {
     required property SidebarViewModel sidebar
     readonly property SidebarActions actions: root.sidebar.actions
     property real rowHeight: 52
+    /// The part of the sidebar in view, in this section's coordinates: rows are made there.
+    property real viewTop: 0
+    property real viewHeight: Infinity
 
     width: parent ? parent.width : 0
 
@@ -71,12 +74,13 @@ Column {
             }
         }
     }
-    ListView {
+    SidebarList {
         objectName: "roleList"
         visible: root.sidebar.showPostings && count > 0
         width: parent.width
         height: count * root.rowHeight
-        interactive: false
+        viewTop: root.viewTop
+        viewHeight: root.viewHeight
         model: root.sidebar.roles
         delegate: SidebarRoleRow {
             id: roleRow
