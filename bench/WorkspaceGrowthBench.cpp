@@ -339,6 +339,28 @@ void BM_GrowthWorkspaceFirstFrame(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["cpu_ms"] = cpu / double(state.iterations()) * 1000;
+    {
+        WorkspaceWindow w(g);
+        (void)w.show();
+        QHash<QByteArray, int> byType;
+        int items = 0;
+        QList<QQuickItem *> pending{w.window.contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeLast();
+            ++items;
+            ++byType[item->metaObject()->className()];
+            pending += item->childItems();
+        }
+        state.counters["items"] = items;
+        if (qEnvironmentVariableIsSet("VELQ_BENCH_ITEM_TYPES")) {
+            QList<std::pair<int, QByteArray>> sorted;
+            for (auto it = byType.cbegin(); it != byType.cend(); ++it)
+                sorted.append({it.value(), it.key()});
+            std::sort(sorted.begin(), sorted.end(), std::greater<>());
+            for (qsizetype i = 0; i < std::min<qsizetype>(25, sorted.size()); ++i)
+                fprintf(stderr, "%6d %s\n", sorted.at(i).first, sorted.at(i).second.constData());
+        }
+    }
 }
 BENCHMARK(BM_GrowthWorkspaceFirstFrame)->Arg(0)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
