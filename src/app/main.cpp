@@ -30,6 +30,7 @@
 #include "platform/core/TemporaryLeftovers.h"
 #include "platform/core/UnixSignalWatcher.h"
 #include "platform/ui/DesktopUrlOpener.h"
+#include "platform/ui/QuickRenderer.h"
 #include "CommunicationServices.h"
 #include "platform/core/MailApplication.h"
 
@@ -53,7 +54,7 @@ void choosePlatform()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-/// The application's names (its settings and folders follow them), log, catalogue and
+/// The application's names (its settings and folders follow them), log, renderer, catalogue and
 /// controls' style.
 void prepare(QGuiApplication &app)
 {
@@ -62,6 +63,10 @@ void prepare(QGuiApplication &app)
     QGuiApplication::setOrganizationDomain(QStringLiteral("velq.ai"));
     QGuiApplication::setDesktopFileName(QStringLiteral("velq"));
     Logging::installMessageHandler();
+    // Before the first window: Qt Quick's software renderer where OpenGL is itself drawn by the
+    // processor (a virtual machine without a GPU), unless the environment names a renderer.
+    const QuickRenderer::Choice renderer = QuickRenderer::choose();
+    qCInfo(lcApp, "VELQApp.renderer %s", renderer == QuickRenderer::Choice::Software ? "software" : "qt");
     // The catalogue's language is fixed for the launch; the text picker follows a change of
     // the interface language at once.
     // Qt's own texts (the file chooser's buttons) follow the catalogue's language.
