@@ -10,6 +10,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace HomeDerived {
 
@@ -223,16 +225,19 @@ int activeRoleCount(const QList<JobPosting *> &postings)
 
 QList<Interview *> upcomingInterviews(const QList<Interview *> &interviews, const QDateTime &now)
 {
-    QList<Interview *> listed;
+    // Each time read once; the sort then compares numbers.
+    std::vector<std::pair<qint64, Interview *>> listed;
     for (Interview *i : interviews) {
         const auto timing = i->scheduleTiming(now);
         if (timing && *timing != ScheduleTiming::Missed)
-            listed.append(i);
+            listed.emplace_back(i->scheduledAt()->toMSecsSinceEpoch(), i);
     }
-    std::stable_sort(listed.begin(), listed.end(), [](const Interview *a, const Interview *b) {
-        return *a->scheduledAt() < *b->scheduledAt();
-    });
-    return listed;
+    std::stable_sort(listed.begin(), listed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<Interview *> out;
+    out.reserve(qsizetype(listed.size()));
+    for (const auto &[at, i] : listed)
+        out.append(i);
+    return out;
 }
 
 QList<Interview *> missedInterviews(const QList<Interview *> &interviews, const QDateTime &now)

@@ -214,10 +214,17 @@ void HomeViewModel::refresh()
     m_language = TextPicker::instance().language();
 
     const QList<Interview *> interviews = HomeDerived::homeInterviews(m_lists.interviews());
-    sweepMissed(interviews, now);
+    // The interviews with a time set, read once: the only ones today's count, Coming Up and
+    // the missed sweep look at.
+    QList<Interview *> scheduled;
+    for (Interview *interview : interviews) {
+        if (interview->scheduledAt())
+            scheduled.append(interview);
+    }
+    sweepMissed(scheduled, now);
     const QList<Candidate *> candidates = m_lists.candidates();
 
-    m_counts = HomeDerived::countsOf(interviews, candidates, now, zone);
+    m_counts = HomeDerived::countsOf(scheduled, candidates, now, zone);
     m_recommendations = PipelineRecommendations::generate(candidates, now, zone);
 
     const User *user = m_auth.currentUser();
@@ -229,7 +236,7 @@ void HomeViewModel::refresh()
     m_rolesChip = HomeDerived::activeRolesChip(HomeDerived::activeRoleCount(m_lists.jobPostings()), m_language);
     m_candidatesChip = HomeDerived::candidatesChip(int(candidates.size()), m_language);
 
-    const QList<Interview *> upcoming = HomeDerived::upcomingInterviews(interviews, now);
+    const QList<Interview *> upcoming = HomeDerived::upcomingInterviews(scheduled, now);
     m_upcomingCount = int(upcoming.size());
     m_upcoming->setRows(upcomingRows(upcoming, now));
 
