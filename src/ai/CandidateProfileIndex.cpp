@@ -71,11 +71,11 @@ CandidateProfileIndex::Profile CandidateProfileIndex::profileOf(const Candidate 
             profile.searchable = true;
             profile.entry = CandidateSearchService::keywordEntry(built.first());
         }
-        for (const PersistentModel *other : scope.reads()) {
+        scope.forEachRead([&reads](const PersistentModel *other) {
             const PersistentIdentifier otherId = other->persistentModelID();
             if (otherId.isValid())
                 reads.append(otherId);
-        }
+        });
     }
     // A record not stored yet has no identity to follow: its profile is not kept.
     if (id <= 0)

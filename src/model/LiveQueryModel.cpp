@@ -14,8 +14,11 @@ LiveQueryModel::LiveQueryModel(ModelContext &context, const EntityDescription &e
     , m_sortKey(std::move(sortKey))
 {
     // Each record is read once here: its sort key comes with its evaluation.
+    const QList<PersistentModel *> candidates = among ? *among : context.registeredModels(entity);
     std::vector<qint64> keys;
-    for (PersistentModel *record : among ? *among : context.registeredModels(entity)) {
+    if (m_sortKey)
+        keys.reserve(std::size_t(candidates.size()));
+    for (PersistentModel *record : candidates) {
         qint64 key = 0;
         if (&record->entity() == &entity && evaluate(*record, &key)) {
             m_rows.append(record);
@@ -23,15 +26,15 @@ LiveQueryModel::LiveQueryModel(ModelContext &context, const EntityDescription &e
                 keys.push_back(key);
         }
     }
-    const std::vector<int> order = sortedPositions(m_rows, std::move(keys));
+    const std::vector<int> order = sortedPositions(m_rows, keys);
     QList<PersistentModel *> sorted;
     sorted.reserve(m_rows.size());
-    for (const int row : order)
+    for (const int row : order) {
         sorted.append(m_rows.at(row));
+        if (m_sortKey)
+            m_rowKeys.push_back(keys[std::size_t(row)]);
+    }
     m_rows = std::move(sorted);
-    m_present.reserve(m_rows.size());
-    for (const PersistentModel *record : std::as_const(m_rows))
-        m_present.insert(record->persistentModelID().rowId);
     connect(&context, &ModelContext::didChange, this, &LiveQueryModel::apply);
 }
 
@@ -76,28 +79,19 @@ bool LiveQueryModel::evaluate(const PersistentModel &record, qint64 *key)
         // values of both sides).
         if (m_sortKey) {
             const qint64 k = m_sortKey(record);
-            if (kept) {
-                const auto known = m_keys.find(id);
-                if (known == m_keys.end()) {
-                    m_keys.insert(id, k);
-                } else if (*known != k) {
-                    *known = k;
-                    m_keyMoved = true;
-                }
-            } else {
-                m_keys.remove(id);
-            }
+            // While the model is made, indexRows() notes the keys with the rows afterwards.
+            if (m_indexed)
+                noteKey(id, kept, k);
             if (key)
                 *key = k;
         } else if (m_lessThan) {
             (void)m_lessThan(record, record);
         }
-        reads.reserve(scope.reads().size());
-        for (const PersistentModel *other : scope.reads()) {
+        scope.forEachRead([&reads](const PersistentModel *other) {
             const PersistentIdentifier otherId = other->persistentModelID();
             if (otherId.isValid())
                 reads.append(otherId);
-        }
+        });
     }
     // Nearly always the same records as last time: their notes stay as they are.
     const auto last = m_readsOf.constFind(id);
@@ -110,6 +104,40 @@ bool LiveQueryModel::evaluate(const PersistentModel &record, qint64 *key)
     if (!reads.isEmpty())
         m_readsOf.insert(id, std::move(reads));
     return kept;
+}
+
+void LiveQueryModel::noteKey(qint64 rowId, bool kept, qint64 key)
+{
+    if (!kept) {
+        m_keys.remove(rowId);
+        return;
+    }
+    const auto known = m_keys.find(rowId);
+    if (known == m_keys.end()) {
+        m_keys.insert(rowId, key);
+    } else if (*known != key) {
+        *known = key;
+        m_keyMoved = true;
+    }
+}
+
+void LiveQueryModel::indexRows()
+{
+    // Made on the first change, not with the model: a workspace's lists are made again at
+    // each switch of organization and shown before anything changes.
+    if (m_indexed)
+        return;
+    m_indexed = true;
+    m_present.reserve(m_rows.size());
+    if (m_sortKey)
+        m_keys.reserve(m_rows.size());
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        const qint64 id = m_rows.at(row)->persistentModelID().rowId;
+        m_present.insert(id);
+        if (m_sortKey)
+            m_keys.insert(id, m_rowKeys[std::size_t(row)]);
+    }
+    m_rowKeys = {};
 }
 
 void LiveQueryModel::forget(qint64 rowId)
@@ -324,6 +352,7 @@ void LiveQueryModel::apply(const ChangeSet &changes)
 {
     if (!m_context)
         return;
+    indexRows();
     const QSet<qint64> deleted = changes.deletedIds(m_entity);
     const QSet<qint64> updated = changes.updatedIds(m_entity);
     const QSet<qint64> inserted = changes.insertedIds(m_entity);

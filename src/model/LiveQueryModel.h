@@ -107,6 +107,10 @@ private:
     /// has keys.
     [[nodiscard]] bool evaluate(const PersistentModel &record, qint64 *key = nullptr);
     void forget(qint64 rowId);
+    /// Notes each row's id and key for the changes to come, once.
+    void indexRows();
+    /// Notes the key of a record just evaluated (kept or not), and whether it moved.
+    void noteKey(qint64 rowId, bool kept, qint64 key);
     [[nodiscard]] bool before(const PersistentModel *a, const PersistentModel *b) const;
     /// @return the sort key of @p record as its last evaluation found it.
     [[nodiscard]] qint64 keyOf(const PersistentModel *record) const;
@@ -128,11 +132,14 @@ private:
     /// Per record of the class: the other records its last evaluation read; and the reverse.
     QHash<qint64, QList<PersistentIdentifier>> m_readsOf;
     QHash<PersistentIdentifier, QSet<qint64>> m_readers;
-    /// Per record of the class, with a sort key: its key as its last evaluation found it
-    /// (a record's key changes only with a change that makes it be evaluated again).
+    /// Per row, with a sort key: its key as its last evaluation found it (a record's key
+    /// changes only with a change that makes it be evaluated again); once indexRows() has run.
     QHash<qint64, qint64> m_keys;
-    /// The row ids of the rows.
+    /// The row ids of the rows (once indexRows() has run).
     QSet<qint64> m_present;
+    /// Until then: each row's key, in the rows' order.
+    std::vector<qint64> m_rowKeys;
+    bool m_indexed = false;
     /// An evaluation since the last change set found another key for a row.
     bool m_keyMoved = false;
 };

@@ -12,6 +12,7 @@
 #include <QVarLengthArray>
 #include <QVariant>
 
+#include <algorithm>
 #include <optional>
 
 class Clock;
@@ -59,17 +60,44 @@ public:
         ~ReadScope() { s_reads = m_outer; }
         ReadScope(const ReadScope &) = delete;
         ReadScope &operator=(const ReadScope &) = delete;
-        [[nodiscard]] const QSet<const PersistentModel *> &reads() const { return m_reads; }
+        /// Calls @p f with each record read, once each, in no particular order.
+        template<typename F>
+        void forEachRead(F f) const
+        {
+            if (m_many.isEmpty()) {
+                for (const PersistentModel *record : m_few)
+                    f(record);
+            } else {
+                for (const PersistentModel *record : m_many)
+                    f(record);
+            }
+        }
 
     private:
         friend class PersistentModel;
+        /// Most evaluations read one or two other records, many times each: those are kept in
+        /// place, without a hash; more spill into a set.
+        static constexpr qsizetype kFew = 8;
         void note(const PersistentModel *record)
         {
-            if (record != m_subject)
-                m_reads.insert(record);
+            if (record == m_subject || record == m_last)
+                return;
+            m_last = record;
+            if (m_many.isEmpty()) {
+                if (std::find(m_few.cbegin(), m_few.cend(), record) != m_few.cend())
+                    return;
+                if (m_few.size() < kFew) {
+                    m_few.append(record);
+                    return;
+                }
+                m_many = QSet<const PersistentModel *>(m_few.cbegin(), m_few.cend());
+            }
+            m_many.insert(record);
         }
 
-        QSet<const PersistentModel *> m_reads;
+        QVarLengthArray<const PersistentModel *, kFew> m_few;
+        QSet<const PersistentModel *> m_many;
+        const PersistentModel *m_last = nullptr;
         const PersistentModel *m_subject;
         ReadScope *m_outer;
     };
