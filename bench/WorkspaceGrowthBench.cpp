@@ -254,6 +254,8 @@ struct WorkspaceWindow
         : model(g.auth, g.coordinator, g.context(), g.translation, g.jobDescriptions, g.liveSession)
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
+        // As the app's window does: what is made in the background is made between frames.
+        engine.setIncubationController(window.incubationController());
         window.resize(1280, 800);
         window.show();
         QCoreApplication::processEvents();
@@ -317,21 +319,33 @@ double measuredSince(double start)
     return spent;
 }
 
-/// From signed in to the workspace's first frame: the workspace's lists, sidebar and home
-/// made and drawn.
+/// From signed in to the workspace's first frame: the workspace's lists and sidebar made and
+/// drawn (cpu_ms); then its first screen, home, made and drawn (home_cpu_ms, from the start),
+/// with the longest the event loop went without a turn meanwhile (longest_turn_ms).
 void BM_GrowthWorkspaceFirstFrame(benchmark::State &state)
 {
     Growth &g = growth(int(state.range(0)));
     double cpu = 0;
+    double home = 0;
+    double longest = 0;
     for (auto _ : state) {
+        const Bench::StallWatch stalls;
         const double cpu0 = measureFrom();
         WorkspaceWindow w(g);
         const QString error = w.show();
-        cpu += measuredSince(cpu0);
+        cpu += Bench::threadCpuSeconds() - cpu0;
+        if (qEnvironmentVariableIsSet("VELQ_BENCH_PROFILE_FIRST_FRAME"))
+            Bench::perfControl("disable");
         if (!error.isEmpty()) {
             state.SkipWithError(qPrintable(error));
             return;
         }
+        QObject *loader = w.object->findChild<QObject *>(QStringLiteral("firstScreenLoader"));
+        while (loader && !loader->property("item").value<QObject *>())
+            w.settle();
+        w.settle();
+        home += measuredSince(cpu0);
+        longest = std::max(longest, stalls.longestMs());
         state.PauseTiming();
         w.object.reset();
         QCoreApplication::processEvents();
@@ -339,9 +353,15 @@ void BM_GrowthWorkspaceFirstFrame(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["cpu_ms"] = cpu / double(state.iterations()) * 1000;
+    state.counters["home_cpu_ms"] = home / double(state.iterations()) * 1000;
+    state.counters["longest_turn_ms"] = longest;
     {
         WorkspaceWindow w(g);
         (void)w.show();
+        QObject *loader = w.object->findChild<QObject *>(QStringLiteral("firstScreenLoader"));
+        while (loader && !loader->property("item").value<QObject *>())
+            w.settle();
+        w.settle();
         QHash<QByteArray, int> byType;
         int items = 0;
         QList<QQuickItem *> pending{w.window.contentItem()};

@@ -13,12 +13,27 @@
 #include "SidebarActions.h"
 #include "model/ConsentLog.h"
 
+#include <QQmlIncubationController>
+
 // This file's own names, apart from those of the other tests compiled with it.
 namespace SidebarScreenTestFile {
 
 using namespace DashboardTest;
 
 namespace {
+
+/// Makes nothing in the background until told to: what the engine makes asynchronously
+/// stays unmade meanwhile.
+class HeldIncubation : public QQmlIncubationController
+{
+public:
+    /// Makes all that waits, at once.
+    void finish()
+    {
+        while (incubatingObjectCount() > 0)
+            incubateFor(1000);
+    }
+};
 
 class SidebarScreen : public DashboardClockFixture, public ::testing::WithParamInterface<QString>
 {
@@ -242,6 +257,46 @@ TEST_P(SidebarScreen, ManyRolesMakeOnlyTheRowsInViewAndTabReachesEveryOne)
     }
     EXPECT_LT(rowsMade(), kRoles / 2);
     screen.shoot(QStringLiteral("sidebar-many-roles-last-focused"), language);
+    const QStringList warnings = ShellTest::screenWarnings(smoke);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+// The workspace's first screen is made in the background, a part per frame. Here it is held
+// unmade: the sidebar answers meanwhile, a screen picked there shows at once, and the first
+// screen, let to finish afterwards, never comes over it.
+TEST_P(SidebarScreen, AScreenPickedBeforeTheFirstScreenIsMadeShowsInItsPlace)
+{
+    const QString language = GetParam();
+    ShellTest::InterfaceLanguage scope(language);
+    seed(false);
+
+    TestSupport::QmlSmoke smoke;
+    HeldIncubation held;
+    smoke.engine().setIncubationController(&held);
+    ASSERT_TRUE(ShellTest::showMainWindow(smoke, *shell));
+    ShellTest::ScreenDriver screen(smoke);
+    ASSERT_GT(held.incubatingObjectCount(), 0);
+    EXPECT_FALSE(screen.shows(QStringLiteral("homeScreen")));
+    EXPECT_TRUE(screen.shows(QStringLiteral("navCandidates")));
+
+    ASSERT_TRUE(screen.click(QStringLiteral("navCandidates")));
+    EXPECT_TRUE(screen.shows(QStringLiteral("allCandidatesView")));
+    held.finish();
+    screen.settle();
+    EXPECT_EQ(held.incubatingObjectCount(), 0);
+    EXPECT_FALSE(screen.shows(QStringLiteral("homeScreen")));
+    EXPECT_TRUE(screen.shows(QStringLiteral("allCandidatesView")));
+    // Its card faded in, for the picture.
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        QQuickItem *card = screen.item(QStringLiteral("candidateCard0"));
+        return card && card->opacity() == 1.0;
+    }));
+    screen.shoot(QStringLiteral("sidebar-candidates-picked-before-home-was-made"), language);
+
+    // Home, picked again, is made at once.
+    ASSERT_TRUE(screen.click(QStringLiteral("navHome")));
+    EXPECT_TRUE(screen.shows(QStringLiteral("homeScreen")));
+    EXPECT_FALSE(screen.shows(QStringLiteral("allCandidatesView")));
     const QStringList warnings = ShellTest::screenWarnings(smoke);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
 }

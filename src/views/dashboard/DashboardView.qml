@@ -25,13 +25,25 @@ Item {
     Accessible.name: Texts.pick("Workspace", "Рабочее пространство")
 
     function showDetail() {
+        // The workspace's first screen is made a part per frame, so that the window shows the
+        // workspace at once and that screen a few frames later; every screen asked for after
+        // it (even before it is done) is made at once, in its place.
+        if (!firstScreenLoader.asked && root.detailSource.length > 0) {
+            firstScreenLoader.asked = true
+            firstScreenLoader.setSource(root.model.detailUrl, root.model.detailProperties)
+            return
+        }
+        firstScreenLoader.asked = true
+        firstScreenLoader.source = ""
         if (root.detailSource.length === 0)
             detailLoader.source = ""
         else
             detailLoader.setSource(root.model.detailUrl, root.model.detailProperties)
     }
     onDetailSourceChanged: root.showDetail()
-    Component.onCompleted: root.showDetail()
+    // The first value of detailSource has usually been announced by now: the first screen is
+    // then on its way, and asking for it again would make it anew, at once.
+    Component.onCompleted: if (!firstScreenLoader.asked) root.showDetail()
 
     SplitView {
         objectName: "workspaceSplit"
@@ -97,6 +109,18 @@ Item {
                 }
             }
 
+            Loader {
+                id: firstScreenLoader
+
+                property bool asked: false
+
+                objectName: "firstScreenLoader"
+                anchors.fill: parent
+                anchors.topMargin: toolbar.height + 10
+                asynchronous: true
+                // Its parts stand in the window as they are made: shown once it is whole.
+                visible: firstScreenLoader.status === Loader.Ready
+            }
             Loader {
                 id: detailLoader
                 objectName: "detailLoader"
