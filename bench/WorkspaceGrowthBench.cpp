@@ -534,9 +534,9 @@ void BM_GrowthFirstKeywordSearch(benchmark::State &state)
 }
 BENCHMARK(BM_GrowthFirstKeywordSearch)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-/// The review queue shown while one candidate's notes change: the store's change set
-/// applied to the queue, to the next frame.
-void BM_GrowthReviewQueueOnChange(benchmark::State &state)
+/// @p shown on screen while one candidate's notes change: the store's change set applied to
+/// it, to the next frame.
+void noteChangedWhileShown(benchmark::State &state, Dest shown, int candidate, const QString &note)
 {
     Growth &g = growth(int(state.range(0)));
     WorkspaceWindow w(g);
@@ -544,14 +544,14 @@ void BM_GrowthReviewQueueOnChange(benchmark::State &state)
         state.SkipWithError(qPrintable(error));
         return;
     }
-    w.model.pickDestination(Dest::Review);
+    w.model.pickDestination(shown);
     w.settle();
-    Candidate *someone = g.context().fetch<Candidate>().value(1);
+    Candidate *someone = g.context().fetch<Candidate>().value(candidate);
     double cpu = 0;
     int k = 0;
     for (auto _ : state) {
         const double cpu0 = measureFrom();
-        someone->setNotes(QStringLiteral("Call back on Monday (%1)").arg(k++));
+        someone->setNotes(note.arg(k++));
         w.settle();
         cpu += measuredSince(cpu0);
     }
@@ -559,32 +559,18 @@ void BM_GrowthReviewQueueOnChange(benchmark::State &state)
     g.context().rollback();
     QCoreApplication::processEvents();
 }
+
+/// The review queue shown while a new candidate's notes change: its cards made again.
+void BM_GrowthReviewQueueOnChange(benchmark::State &state)
+{
+    noteChangedWhileShown(state, Dest::Review, 1, QStringLiteral("Call back on Monday (%1)"));
+}
 BENCHMARK(BM_GrowthReviewQueueOnChange)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-/// The home screen shown while one candidate's notes change: its evaluation after the
-/// change, to the next frame.
+/// The home screen shown while a candidate's notes change: its evaluation after the change.
 void BM_GrowthHomeOnChange(benchmark::State &state)
 {
-    Growth &g = growth(int(state.range(0)));
-    WorkspaceWindow w(g);
-    if (const QString error = w.show(); !error.isEmpty()) {
-        state.SkipWithError(qPrintable(error));
-        return;
-    }
-    w.model.pickDestination(Dest::Home);
-    w.settle();
-    Candidate *someone = g.context().fetch<Candidate>().value(2);
-    double cpu = 0;
-    int k = 0;
-    for (auto _ : state) {
-        const double cpu0 = measureFrom();
-        someone->setNotes(QStringLiteral("Sent the offer letter (%1)").arg(k++));
-        w.settle();
-        cpu += measuredSince(cpu0);
-    }
-    state.counters["cpu_ms"] = cpu / double(state.iterations()) * 1000;
-    g.context().rollback();
-    QCoreApplication::processEvents();
+    noteChangedWhileShown(state, Dest::Home, 2, QStringLiteral("Sent the offer letter (%1)"));
 }
 BENCHMARK(BM_GrowthHomeOnChange)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(10);
 

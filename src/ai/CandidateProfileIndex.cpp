@@ -71,19 +71,12 @@ CandidateProfileIndex::Profile CandidateProfileIndex::profileOf(const Candidate 
             profile.searchable = true;
             profile.entry = CandidateSearchService::keywordEntry(built.first());
         }
-        scope.forEachRead([&reads](const PersistentModel *other) {
-            const PersistentIdentifier otherId = other->persistentModelID();
-            if (otherId.isValid())
-                reads.append(otherId);
-        });
+        reads = ReadDependencies::readIn(scope);
     }
     // A record not stored yet has no identity to follow: its profile is not kept.
     if (id <= 0)
         return profile;
-    for (const PersistentIdentifier &other : std::as_const(reads))
-        m_readers[other].insert(id);
-    if (!reads.isEmpty())
-        m_readsOf.insert(id, std::move(reads));
+    m_reads.note(id, std::move(reads));
     m_profiles.insert(id, profile);
     return profile;
 }
@@ -91,39 +84,18 @@ CandidateProfileIndex::Profile CandidateProfileIndex::profileOf(const Candidate 
 void CandidateProfileIndex::forget(qint64 candidateRowId)
 {
     m_profiles.remove(candidateRowId);
-    const auto it = m_readsOf.find(candidateRowId);
-    if (it == m_readsOf.end())
-        return;
-    for (const PersistentIdentifier &other : std::as_const(*it)) {
-        const auto readers = m_readers.find(other);
-        if (readers == m_readers.end())
-            continue;
-        readers->remove(candidateRowId);
-        if (readers->isEmpty())
-            m_readers.erase(readers);
-    }
-    m_readsOf.erase(it);
+    m_reads.forget(candidateRowId);
 }
 
 void CandidateProfileIndex::storeChanged(const ChangeSet &changes)
 {
     if (m_profiles.isEmpty())
         return;
-    QSet<qint64> stale;
     const EntityDescription *candidates = &Candidate::entity();
-    const auto collect = [&](const QHash<const EntityDescription *, QSet<qint64>> &byClass) {
-        for (auto it = byClass.cbegin(); it != byClass.cend(); ++it) {
-            for (const qint64 id : it.value()) {
-                if (it.key() == candidates)
-                    stale.insert(id);
-                if (const auto readers = m_readers.constFind(PersistentIdentifier{it.key(), id}); readers != m_readers.cend())
-                    stale.unite(*readers);
-            }
-        }
-    };
-    collect(changes.inserted);
-    collect(changes.updated);
-    collect(changes.deleted);
+    QSet<qint64> stale = changes.insertedIds(candidates);
+    stale.unite(changes.updatedIds(candidates));
+    stale.unite(changes.deletedIds(candidates));
+    m_reads.addReadersOfChanged(changes, stale);
     for (const qint64 id : std::as_const(stale))
         forget(id);
 }

@@ -3,6 +3,7 @@
 
 #include "ai/CandidateSearchService.h"
 #include "model/PersistentIdentifier.h"
+#include "model/ReadDependencies.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -62,8 +63,7 @@ private:
 
     QPointer<ModelContext> m_context;
     QHash<qint64, Profile> m_profiles;
-    /// Per candidate: the other records its document read; and the reverse.
-    QHash<qint64, QList<PersistentIdentifier>> m_readsOf;
-    QHash<PersistentIdentifier, QSet<qint64>> m_readers;
+    /// Per candidate: the other records its document read.
+    ReadDependencies m_reads;
     qint64 m_builds = 0;
 };

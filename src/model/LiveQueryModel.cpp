@@ -65,7 +65,7 @@ bool LiveQueryModel::evaluate(const PersistentModel &record, qint64 *key)
 {
     const qint64 id = record.persistentModelID().rowId;
     if (record.isDeleted()) {
-        forget(id);
+        m_reads.forget(id);
         m_keys.remove(id);
         return false;
     }
@@ -87,22 +87,9 @@ bool LiveQueryModel::evaluate(const PersistentModel &record, qint64 *key)
         } else if (m_lessThan) {
             (void)m_lessThan(record, record);
         }
-        scope.forEachRead([&reads](const PersistentModel *other) {
-            const PersistentIdentifier otherId = other->persistentModelID();
-            if (otherId.isValid())
-                reads.append(otherId);
-        });
+        reads = ReadDependencies::readIn(scope);
     }
-    // Nearly always the same records as last time: their notes stay as they are.
-    const auto last = m_readsOf.constFind(id);
-    if (last != m_readsOf.cend() && last->size() == reads.size()
-        && std::all_of(reads.cbegin(), reads.cend(), [&](const PersistentIdentifier &r) { return last->contains(r); }))
-        return kept;
-    forget(id);
-    for (const PersistentIdentifier &other : std::as_const(reads))
-        m_readers[other].insert(id);
-    if (!reads.isEmpty())
-        m_readsOf.insert(id, std::move(reads));
+    m_reads.note(id, std::move(reads));
     return kept;
 }
 
@@ -138,22 +125,6 @@ void LiveQueryModel::indexRows()
             m_keys.insert(id, m_rowKeys[std::size_t(row)]);
     }
     m_rowKeys = {};
-}
-
-void LiveQueryModel::forget(qint64 rowId)
-{
-    const auto it = m_readsOf.find(rowId);
-    if (it == m_readsOf.end())
-        return;
-    for (const PersistentIdentifier &other : std::as_const(*it)) {
-        const auto readers = m_readers.find(other);
-        if (readers == m_readers.end())
-            continue;
-        readers->remove(rowId);
-        if (readers->isEmpty())
-            m_readers.erase(readers);
-    }
-    m_readsOf.erase(it);
 }
 
 bool LiveQueryModel::before(const PersistentModel *a, const PersistentModel *b) const
@@ -361,23 +332,10 @@ void LiveQueryModel::apply(const ChangeSet &changes)
     // evaluation read a record that changed.
     QSet<qint64> recheck = updated;
     recheck.unite(inserted);
-    if (!m_readers.isEmpty()) {
-        const auto collect = [&](const QHash<const EntityDescription *, QSet<qint64>> &byClass) {
-            for (auto it = byClass.cbegin(); it != byClass.cend(); ++it) {
-                for (const qint64 id : it.value()) {
-                    const auto readers = m_readers.constFind(PersistentIdentifier{it.key(), id});
-                    if (readers != m_readers.cend())
-                        recheck.unite(*readers);
-                }
-            }
-        };
-        collect(changes.inserted);
-        collect(changes.updated);
-        collect(changes.deleted);
-    }
+    m_reads.addReadersOfChanged(changes, recheck);
     for (const qint64 id : deleted) {
         recheck.remove(id);
-        forget(id);
+        m_reads.forget(id);
         m_keys.remove(id);
     }
     if (recheck.isEmpty() && deleted.isEmpty())
@@ -410,7 +368,7 @@ void LiveQueryModel::apply(const ChangeSet &changes)
             goes[static_cast<std::size_t>(row)] = true;
             anyGoes = true;
             if (record->isDeleted()) {
-                forget(record->persistentModelID().rowId);
+                m_reads.forget(record->persistentModelID().rowId);
                 m_keys.remove(record->persistentModelID().rowId);
             }
         }

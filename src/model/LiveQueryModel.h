@@ -3,6 +3,7 @@
 
 #include "model/FetchDescriptor.h"
 #include "model/ModelContext.h"
+#include "model/ReadDependencies.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -106,7 +107,6 @@ private:
     /// predicate and the sort order read for it; its sort key into @p key when the order
     /// has keys.
     [[nodiscard]] bool evaluate(const PersistentModel &record, qint64 *key = nullptr);
-    void forget(qint64 rowId);
     /// Notes each row's id and key for the changes to come, once.
     void indexRows();
     /// Notes the key of a record just evaluated (kept or not), and whether it moved.
@@ -129,9 +129,8 @@ private:
     LessThan m_lessThan;
     SortKey m_sortKey;
     QList<PersistentModel *> m_rows;
-    /// Per record of the class: the other records its last evaluation read; and the reverse.
-    QHash<qint64, QList<PersistentIdentifier>> m_readsOf;
-    QHash<PersistentIdentifier, QSet<qint64>> m_readers;
+    /// Per record of the class: the other records its last evaluation read.
+    ReadDependencies m_reads;
     /// Per row, with a sort key: its key as its last evaluation found it (a record's key
     /// changes only with a change that makes it be evaluated again); once indexRows() has run.
     QHash<qint64, qint64> m_keys;
