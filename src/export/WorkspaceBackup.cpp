@@ -122,15 +122,19 @@ private:
         return true;
     }
 
-    /// An interview: first its record without its transcript (the transcript is read from the
-    /// file here when it has not been), then its segments in parts.
+    /// An interview: its transcript read from the file in parts when it has not been, then its
+    /// record without its transcript, then its segments in parts.
     bool copyInterviewPart()
     {
         if (m_index >= m_contents.interviews.size()) {
             next();
             return true;
         }
-        const Interview &interview = *m_contents.interviews.at(m_index);
+        Interview *record = m_contents.interviews.at(m_index);
+        if (!m_interview && record->modelContext()
+            && !record->modelContext()->readToManyPart(record, Interview::Segments, m_transcriptRead, int(kSegmentsPerStep)))
+            return true;
+        const Interview &interview = *record;
         if (!m_interview) {
             m_interview = InterviewExport::makeExportableInterviewWithoutSegments(interview);
             m_segments = InterviewExport::transcriptInOrder(interview);
@@ -160,6 +164,7 @@ private:
     std::optional<ExportableInterview> m_interview;
     QList<TranscriptSegment *> m_segments;
     qsizetype m_segment = 0;
+    ModelContext::PartRead m_transcriptRead;
 };
 
 /// Writes the document of @p snapshot one record at a time, its members in the order the

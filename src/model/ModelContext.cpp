@@ -391,6 +391,73 @@ void ModelContext::loadToMany(PersistentModel *owner, int index)
     }
 }
 
+bool ModelContext::readToManyPart(PersistentModel *owner, int index, PartRead &part, int rows)
+{
+    if (owner->m_toManyLoaded.at(index) || !owner->m_persisted) {
+        loadToMany(owner, index);
+        part = {};
+        return true;
+    }
+    const EntityDescription &memberEntity = *owner->m_entity->toManyTargets.at(index);
+    const int inverse = owner->m_entity->toManyInverses.at(index);
+    Table &t = table(memberEntity);
+    int found = 0;
+    try {
+        SqliteStatement statement(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3=? AND \"id\">? ORDER BY \"id\" LIMIT ?")
+                                            .arg(t.columns, quoted(memberEntity.className),
+                                                 quoted(memberEntity.toOnes.at(inverse).name)));
+        statement.bindInt(1, owner->m_rowId);
+        statement.bindInt(2, part.after);
+        statement.bindInt(3, rows);
+        QList<qint64> ids;
+        while (statement.step()) {
+            ++found;
+            const qint64 id = statement.columnInt(0);
+            part.after = id;
+            if (t.deletedRows.contains(id))
+                continue;
+            PersistentModel *member = t.live.value(id);
+            if (member) {
+                // Moved elsewhere in memory since it was read: memory wins.
+                if (member->m_toOne.at(inverse) != owner)
+                    continue;
+            } else {
+                member = materialize(t, statement, ids);
+                member->m_toOne[inverse] = owner;
+                for (qsizetype j = 0; j < ids.size(); ++j) {
+                    if (j != inverse)
+                        attachToOne(member, static_cast<int>(j), ids.at(j));
+                }
+            }
+            part.members.append(member);
+            part.membersRead.insert(member);
+        }
+    } catch (const StoreError &e) {
+        qCWarning(lcStore, "ModelContext.load %s.%s in parts failed: %s", qPrintable(owner->m_entity->className),
+                  qPrintable(owner->m_entity->toManys.at(index).name), qUtf8Printable(e.description()));
+        part = {};
+        return true;
+    }
+    if (found == rows)
+        return false;
+    // Read whole: as loadToMany() would have read it now. A member read in an earlier part
+    // may have been deleted or moved elsewhere since.
+    QList<PersistentModel *> merged;
+    merged.reserve(part.members.size() + owner->m_toMany.at(index).size());
+    for (PersistentModel *member : std::as_const(part.members)) {
+        if (!member->m_deleted && member->m_toOne.at(inverse) == owner)
+            merged.append(member);
+    }
+    for (PersistentModel *added : std::as_const(owner->m_toMany[index])) {
+        if (!part.membersRead.contains(added))
+            merged.append(added);
+    }
+    owner->m_toMany[index] = std::move(merged);
+    owner->m_toManyLoaded[index] = true;
+    part = {};
+    return true;
+}
+
 qsizetype ModelContext::countToMany(const PersistentModel *owner, int index)
 {
     if (owner->m_toManyLoaded.at(index) || !owner->m_persisted)

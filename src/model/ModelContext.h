@@ -107,6 +107,22 @@ public:
     /// @return the live records of @p entity in row order, reading any not yet loaded.
     [[nodiscard]] QList<PersistentModel *> registeredModels(const EntityDescription &entity);
 
+    /// What readToManyPart() has read of one relationship so far.
+    struct PartRead
+    {
+        qint64 after = 0;                          ///< the last row read
+        QList<PersistentModel *> members;          ///< the members read, in row order
+        QSet<const PersistentModel *> membersRead; ///< the same, to look up
+    };
+    /// @brief Reads a to-many relationship not read yet (an interview's long transcript) from
+    /// the file a part at a time, so that reading it never holds the thread long: each call
+    /// reads the next @p rows members of @p owner's relationship @p index into @p part. The
+    /// call that finds no more makes the relationship read, as its first access would have,
+    /// with what changed between the parts.
+    /// @return whether the relationship is read now (at once when it already was). When the
+    /// file cannot be read it says so, and the relationship's first access tries again.
+    bool readToManyPart(PersistentModel *owner, int index, PartRead &part, int rows);
+
     /// Writes every pending change in one transaction. On failure nothing is written and
     /// every change stays pending. @throws StoreError.
     void save();

@@ -202,8 +202,8 @@ TEST_F(WorkspaceBackupDocument, InSlicesTheEventLoopRunsAndTheDocumentIsTheSame)
     EXPECT_FALSE(closed->value && *closed->value);
 }
 
-// A transcript longer than one part is copied over several turns: the same document, every
-// segment once, in transcript order.
+// A transcript longer than one part is read from the file and copied over several turns: the
+// same document, every segment once, in transcript order.
 TEST_F(WorkspaceBackupDocument, ALongTranscriptCopiedInPartsGivesTheSameDocument)
 {
     Interview *second = bySyncID<Interview>(QStringLiteral("I-SECOND"));
@@ -213,7 +213,11 @@ TEST_F(WorkspaceBackupDocument, ALongTranscriptCopiedInPartsGivesTheSameDocument
         newSegment(second, 1000.0 + n, std::nullopt, QStringLiteral("Part of a long answer, %1.").arg(n));
     const std::optional<QByteArray> whole = WorkspaceBackup::exportFullBackup(*ada, time);
     ASSERT_TRUE(whole);
-    const std::optional<QByteArray> sliced = awaitTask(WorkspaceBackup::exportFullBackupInSlices(ada, &time, 0ms));
+    // The store opened again: no transcript is read yet.
+    reopen();
+    QPointer<User> reopened = userByToken(QStringLiteral("user_ada"));
+    ASSERT_FALSE(bySyncID<Interview>(QStringLiteral("I-SECOND"))->isRelationshipLoaded(Interview::Segments));
+    const std::optional<QByteArray> sliced = awaitTask(WorkspaceBackup::exportFullBackupInSlices(reopened, &time, 0ms));
     ASSERT_TRUE(sliced);
     EXPECT_EQ(*sliced, *whole);
     const QString segments = QStringLiteral(R"(.interviews[] | select(.syncID == "I-SECOND") | .segments)");

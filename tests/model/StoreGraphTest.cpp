@@ -65,6 +65,60 @@ TEST_F(StoreGraph, SegmentsOfAStoredInterviewLoadOnFirstAccessAndMergeWithNewOne
     EXPECT_TRUE(context().fetch<TranscriptSegment>().contains(segments.first()));
 }
 
+// A transcript read from the file a part at a time ends as its first access would have read
+// it then: segments deleted or moved away between the parts are left out, one appended in
+// memory joins, whether or not the part that held them was read yet.
+TEST_F(StoreGraph, ATranscriptReadInPartsEndsWithWhatChangedBetweenTheParts)
+{
+    Interview *a = newInterview(QStringLiteral("A"));
+    newInterview(QStringLiteral("B"));
+    for (int i = 0; i < 10; ++i)
+        newSegment(a, i * 1000.0);
+    reopen();
+    const auto interviews = context().fetch<Interview>({.sortBy = [](const Interview &x, const Interview &y) {
+        return x.candidateName() < y.candidateName();
+    }});
+    a = interviews.at(0);
+    Interview *b = interviews.at(1);
+    const auto startTimes = [](const QList<TranscriptSegment *> &segments) {
+        QList<double> out;
+        for (const TranscriptSegment *s : segments)
+            out.append(s->startTime());
+        return out;
+    };
+
+    ModelContext::PartRead part;
+    ASSERT_FALSE(context().readToManyPart(a, Interview::Segments, part, 4));
+    ASSERT_EQ(part.members.size(), 4);
+    EXPECT_FALSE(a->isRelationshipLoaded(Interview::Segments));
+    // Between the parts: of those read, one deleted and one moved; of those not read yet, one
+    // deleted; a new one appended.
+    context().deleteRecord(part.members.at(1));
+    static_cast<TranscriptSegment *>(part.members.at(2))->setInterview(b);
+    for (TranscriptSegment *s : context().fetch<TranscriptSegment>()) {
+        if (s->startTime() == 8000.0)
+            context().deleteRecord(s);
+    }
+    newSegment(a, 20000);
+    ASSERT_FALSE(context().readToManyPart(a, Interview::Segments, part, 4));
+    ASSERT_TRUE(context().readToManyPart(a, Interview::Segments, part, 4));
+    EXPECT_TRUE(a->isRelationshipLoaded(Interview::Segments));
+
+    const QList<double> expected{0, 3000, 4000, 5000, 6000, 7000, 9000, 20000};
+    EXPECT_EQ(startTimes(a->segments()), expected);
+    EXPECT_EQ(startTimes(b->segments()), QList<double>{2000});
+    // Once read, it is simply read.
+    EXPECT_TRUE(context().readToManyPart(a, Interview::Segments, part, 4));
+    EXPECT_EQ(startTimes(a->segments()), expected);
+    // The file agrees.
+    context().save();
+    reopen();
+    EXPECT_EQ(startTimes(context().fetch<Interview>({.sortBy = [](const Interview &x, const Interview &y) {
+                  return x.candidateName() < y.candidateName();
+              }}).at(0)->segments()),
+              expected);
+}
+
 TEST_F(StoreGraph, DeletingAnInterviewDeletesItsSegmentsInMemoryAndInTheFile)
 {
     Interview *gone = newInterview(QStringLiteral("Gone"));
